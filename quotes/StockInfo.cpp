@@ -1,0 +1,37 @@
+#include "quotes/StockInfo.h"
+
+std::string TStockInfo::RealStock6Num() const {
+  return StockNum.size() < 6 ? StockNum : StockNum.substr(StockNum.size() - 6);
+}
+
+void TStockInfo::Assign(const TStockInfo& other) {
+  CurOver = other.CurOver;
+  CurPrice = other.CurPrice;
+  OrderPos = other.OrderPos;
+  bVisible = other.bVisible;
+  StockNum = other.StockNum;
+  StockName = other.StockName;
+  GetResult = other.GetResult;
+}
+
+std::string TShowStockList::LastError() const {
+  switch (LastErrorCode) {
+    case E_None:
+      return "";
+    case E_Net:
+      return "网络错误";
+    case E_NONum:
+      return "未找到匹配项";
+    case E_Data:
+      return "服务端异常";
+    case E_Other:
+      break;
+  }
+  return FLastError.empty() ? "未知错误" : FLastError;
+}
+
+TStockInfo* TShowStockList::GetStockInfoItem(const std::string& sStockNum) const {
+  for (const auto& item : StockList)
+    if (item->StockNum == sStockNum) return item.get();
+  return nullptr;
+}

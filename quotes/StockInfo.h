@@ -1,0 +1,52 @@
+// The watch list: entries with their latest quotes, and the outcome of the last fetch.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSQLiteDB;
+
+enum TQueryMode { TimeShow = 0, QueryCode = 1 };
+
+enum TAPIErrCode { E_None = 0, E_Net = 1, E_NONum = 2, E_Data = 3, E_Other = 4 };
+
+// Number of visible entries the system handles.
+inline constexpr int MaxShowStockCount = 10;
+
+class TStockInfo {
+ public:
+  std::string CurOver;   // change in percent, without a percent sign
+  std::string CurPrice;  // current price
+  int32_t OrderPos = 0;
+  bool bVisible = false;
+  std::string StockNum;  // market prefix + six-digit code, e.g. sh000001
+  std::string StockName;
+  bool GetResult = false;  // this fetch filled CurPrice and CurOver
+
+  // The last six characters of StockNum (all of it when shorter).
+  std::string RealStock6Num() const;
+  void Assign(const TStockInfo& other);
+};
+
+class TShowStockList {
+ public:
+  // The entries in display order; the list owns them.
+  std::vector<std::unique_ptr<TStockInfo>> StockList;
+  TAPIErrCode LastErrorCode = E_None;
+  uint32_t LastGetTime = 0;
+
+  // The text for LastErrorCode; the stored free text matters only for E_Other.
+  std::string LastError() const;
+  void SetLastError(const std::string& text) { FLastError = text; }
+
+  // The entry whose StockNum equals sStockNum exactly, or nullptr.
+  TStockInfo* GetStockInfoItem(const std::string& sStockNum) const;
+
+  // Replace the entries from, or write them to, the watch list table (db/StockListTable.cpp).
+  void LoadFromDB(TSQLiteDB& db);
+  void SaveToDB(TSQLiteDB& db);
+
+ private:
+  std::string FLastError;
+};

@@ -1,0 +1,65 @@
+// Small stateless services shared by the whole program.
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <string>
+
+enum TRT_MessageBox_Type { MES_HINT, MES_ERROR, MES_WARNING, MES_SELECT };
+
+// A native window handle (an X11 window id here, an HWND on Windows); 0 is none.
+using TWindowHandle = std::uintptr_t;
+
+// How the core reaches the user interface: the program installs a handler at start.
+// Until one is installed, messages go to standard error (ShowMsg answers false).
+class IRTMessageHandler {
+ public:
+  virtual ~IRTMessageHandler() = default;
+  virtual bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) = 0;
+  virtual void ShowOKFormTips(const std::string& sTips) = 0;
+};
+
+// How the core reaches the screen: the platform layer installs one at start.
+class IRTScreenService {
+ public:
+  virtual ~IRTScreenService() = default;
+  // The screen scale in percent as the window system reports it (not yet clamped).
+  virtual int MeasureScreenScale() = 0;
+  // Draws a red 3-pixel outline around the window, waits 120 ms and erases it again.
+  virtual void DrawFlashFrame(TWindowHandle h) = 0;
+};
+
+class TRTCore {
+ public:
+  static void SetMessageHandler(IRTMessageHandler* handler);
+  static void SetScreenService(IRTScreenService* service);
+
+  static bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType);
+  static void ShowMsgError(const std::string& msg);
+  static void ShowMsgError(const std::exception& e);
+  static bool ShowMsgSelect(const std::string& msg);
+  static void HideWait();
+  static void ShowOKFormTips(const std::string& sTips);
+
+  static std::string GetCodeByMaskChar(const std::string& sText, const std::string& MaskChar);
+  static std::string GetvalueByMaskChar(const std::string& sText, const std::string& MaskChar);
+  static int32_t GetFileSize(const std::string& FileNamePath);
+  static uint16_t GetScreenScale();
+  static void ControlSetFocus(TWindowHandle H);
+  static void ControlSetFocus(TWindowHandle H, int32_t FlickerNumber);
+  static void lock(const void* obj);
+  static void unlock(const void* obj);
+  static std::string GetLocalPath();
+  static std::string FormatFilePath(const std::string& FilePath);
+  static int64_t GetVersion_Int(const std::string& sVersion, uint8_t len);
+  static int32_t RunCMD(const std::string& Command);
+  // Blocking GET. AnEncoding: iconv name such as "GBK"; empty = the answer's charset, else UTF-8.
+  // Raises std::runtime_error on network errors; HTTP error statuses are not errors.
+  static std::string HttpGet(const std::string& sUrl, const std::string& AnEncoding = "");
+};
+
+// Converts between UTF-8 and another iconv encoding; raises std::runtime_error when the
+// text cannot be converted.
+std::string RTFromEncoding(const std::string& bytes, const std::string& encoding);
+std::string RTToEncoding(const std::string& utf8, const std::string& encoding);
+// Trims blanks and control characters (bytes <= 0x20) from both ends.
+std::string RTTrim(const std::string& s);

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Quovix needs.
+# Idempotent: only packages that are missing are installed. Run as root (or with sudo available).
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  # libraries
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libx11-dev
+  libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev nettle-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev python3 valgrind
+  sqlcipher sqlite3 xvfb xauth xdotool x11-utils imagemagick
+  # a CJK font for the Chinese texts
+  fonts-wqy-microhei
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

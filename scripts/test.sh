@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds Quovix and runs every test: the full build (core, Qt and end-to-end tests), then the
+# Qt-free core once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+JOBS=${JOBS:-$(nproc)}
+
+echo "== build (build/)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+echo "== tests (build/)"
+(cd build && ctest --output-on-failure -j "$JOBS")
+
+echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOVIX_CORE_ONLY=ON \
+  -DQUOVIX_SANITIZE=ON -DQUOVIX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$JOBS"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$JOBS")
