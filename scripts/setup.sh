@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libx11-dev
-  libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev nettle-dev
+  libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev nettle-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 valgrind
   sqlcipher sqlite3 xvfb xauth xdotool x11-utils imagemagick

@@ -1,0 +1,436 @@
+#include "tests/support/FakeHttpServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
+  }
+}
+
+std::string HeaderOf(const FakeHeaders& headers, const std::string& name, bool* found) {
+  for (const auto& [k, v] : headers) {
+    if (EqualsNoCase(k, name)) {
+      if (found) *found = true;
+      return v;
+    }
+  }
+  if (found) *found = false;
+  return "";
+}
+
+void SetNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL, 0);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+}  // namespace
+
+// ---- FakeRequest / FakeResponse ----
+
+std::string FakeRequest::Header(const std::string& name) const {
+  return HeaderOf(Headers, name, nullptr);
+}
+
+bool FakeRequest::HasHeader(const std::string& name) const {
+  bool found = false;
+  HeaderOf(Headers, name, &found);
+  return found;
+}
+
+std::string FakeRequest::Path() const {
+  return Target.substr(0, Target.find('?'));
+}
+
+std::string FakeRequest::Query() const {
+  std::size_t q = Target.find('?');
+  return q == std::string::npos ? "" : Target.substr(q + 1);
+}
+
+FakeResponse FakeResponse::Text(std::string body, std::string contentType) {
+  FakeResponse r;
+  r.Body = std::move(body);
+  r.Headers.emplace_back("Content-Type", std::move(contentType));
+  return r;
+}
+
+FakeResponse FakeResponse::Json(std::string body) {
+  return Text(std::move(body), "application/json; charset=utf-8");
+}
+
+FakeResponse FakeResponse::WithStatus(int status, std::string body) {
+  FakeResponse r = Text(std::move(body));
+  r.Status = status;
+  return r;
+}
+
+FakeResponse FakeResponse::Redirect(std::string location, int status) {
+  FakeResponse r;
+  r.Status = status;
+  r.Headers.emplace_back("Location", std::move(location));
+  return r;
+}
+
+FakeResponse FakeResponse::Stall() {
+  FakeResponse r;
+  r.Misbehaviour = FakeMisbehaviour::Stall;
+  return r;
+}
+
+FakeResponse FakeResponse::CloseWithoutAnswer() {
+  FakeResponse r;
+  r.Misbehaviour = FakeMisbehaviour::CloseWithoutAnswer;
+  return r;
+}
+
+std::string FakeGzip(const std::string& data) {
+  z_stream zs{};
+  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("FakeGzip: deflateInit2 failed");
+  std::string out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  int rc = deflate(&zs, Z_FINISH);
+  deflateEnd(&zs);
+  if (rc != Z_STREAM_END) throw std::runtime_error("FakeGzip: deflate failed");
+  out.resize(zs.total_out);
+  return out;
+}
+
+// ---- FakeHttpServer ----
+
+FakeHttpServer::FakeHttpServer(Handler handler) : FHandler(std::move(handler)) {
+  if (pipe(FWakePipe) != 0) throw std::runtime_error("FakeHttpServer: pipe failed");
+  FListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (FListenFd < 0) throw std::runtime_error("FakeHttpServer: socket failed");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (bind(FListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(FListenFd, 64) != 0) {
+    close(FListenFd);
+    throw std::runtime_error("FakeHttpServer: bind/listen failed");
+  }
+  socklen_t len = sizeof addr;
+  getsockname(FListenFd, reinterpret_cast<sockaddr*>(&addr), &len);
+  FPort = ntohs(addr.sin_port);
+  SetNonBlocking(FListenFd);
+  FAcceptThread = std::thread([this] { AcceptLoop(); });
+}
+
+FakeHttpServer::~FakeHttpServer() {
+  Stop();
+}
+
+std::string FakeHttpServer::BaseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(FPort);
+}
+
+void FakeHttpServer::SetHandler(Handler handler) {
+  std::lock_guard<std::mutex> g(FMutex);
+  FHandler = std::move(handler);
+}
+
+std::vector<FakeRequest> FakeHttpServer::Requests() const {
+  std::lock_guard<std::mutex> g(FMutex);
+  return FRequests;
+}
+
+std::size_t FakeHttpServer::RequestCount() const {
+  std::lock_guard<std::mutex> g(FMutex);
+  return FRequests.size();
+}
+
+bool FakeHttpServer::WaitForRequests(std::size_t n, int timeoutMs) const {
+  std::unique_lock<std::mutex> g(FMutex);
+  return FRequestArrived.wait_for(g, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return FRequests.size() >= n; });
+}
+
+void FakeHttpServer::Stop() {
+  if (FStopping.exchange(true)) return;
+  // The wake pipe stays readable from now on, so every wait below ends at once.
+  char b = 'x';
+  [[maybe_unused]] ssize_t w = write(FWakePipe[1], &b, 1);
+  if (FAcceptThread.joinable()) FAcceptThread.join();
+  std::list<Conn> conns;
+  {
+    std::lock_guard<std::mutex> g(FMutex);
+    conns.swap(FConns);
+  }
+  for (auto& c : conns)
+    if (c.Thread.joinable()) c.Thread.join();
+  close(FListenFd);
+  close(FWakePipe[0]);
+  close(FWakePipe[1]);
+  FListenFd = FWakePipe[0] = FWakePipe[1] = -1;
+}
+
+bool FakeHttpServer::WaitFd(int fd, short events, int timeoutMs, bool* timedOut) {
+  if (timedOut) *timedOut = false;
+  for (;;) {
+    pollfd p[2] = {{FWakePipe[0], POLLIN, 0}, {fd, events, 0}};
+    int n = poll(p, fd >= 0 ? 2 : 1, timeoutMs);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (FStopping.load() || (p[0].revents & POLLIN)) return false;
+    if (n == 0) {
+      if (timedOut) *timedOut = true;
+      return false;
+    }
+    return true;  // ready, or an error/hang-up the next read or write reports
+  }
+}
+
+bool FakeHttpServer::SleepMs(int ms) {
+  bool timedOut = false;
+  WaitFd(-1, 0, ms, &timedOut);
+  return timedOut;
+}
+
+void FakeHttpServer::AcceptLoop() {
+  while (WaitFd(FListenFd, POLLIN, -1)) {
+    int fd = accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) continue;
+    int id = ++FConnections;
+    std::lock_guard<std::mutex> g(FMutex);
+    FConns.emplace_back();
+    FConns.back().Fd = fd;
+    FConns.back().Thread = std::thread([this, fd, id] { Serve(fd, id); });
+  }
+}
+
+bool FakeHttpServer::SendAll(int fd, const char* data, std::size_t len) {
+  while (len > 0) {
+    ssize_t n = send(fd, data, len, MSG_NOSIGNAL);
+    if (n > 0) {
+      data += n;
+      len -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFd(fd, POLLOUT, -1)) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+FakeResponse FakeHttpServer::CallHandler(const FakeRequest& req) {
+  Handler h;
+  {
+    std::lock_guard<std::mutex> g(FMutex);
+    h = FHandler;
+  }
+  if (!h) return FakeResponse::WithStatus(404, "not found");
+  return h(req);
+}
+
+void FakeHttpServer::Serve(int fd, int connId) {
+  std::string in;
+  char buf[16384];
+  // Reads more bytes into `in`; false when the peer closed, on error or on stop.
+  auto readMore = [&]() -> bool {
+    for (;;) {
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n > 0) {
+        in.append(buf, static_cast<std::size_t>(n));
+        return true;
+      }
+      if (n == 0) return false;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      if (!WaitFd(fd, POLLIN, -1)) return false;
+    }
+  };
+
+  bool keepOpen = true;
+  while (keepOpen) {
+    std::size_t headEnd;
+    while ((headEnd = in.find("\r\n\r\n")) == std::string::npos)
+      if (!readMore()) goto done;
+
+    {
+      FakeRequest req;
+      req.ConnectionId = connId;
+      std::string head = in.substr(0, headEnd);
+      in.erase(0, headEnd + 4);
+      std::size_t lineEnd = head.find("\r\n");
+      std::string requestLine = head.substr(0, lineEnd);
+      std::size_t s1 = requestLine.find(' ');
+      std::size_t s2 = requestLine.rfind(' ');
+      if (s1 == std::string::npos || s2 == s1) break;
+      req.Method = requestLine.substr(0, s1);
+      req.Target = requestLine.substr(s1 + 1, s2 - s1 - 1);
+      req.Version = requestLine.substr(s2 + 1);
+      std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+      while (pos < head.size()) {
+        std::size_t e = head.find("\r\n", pos);
+        if (e == std::string::npos) e = head.size();
+        std::string line = head.substr(pos, e - pos);
+        std::size_t colon = line.find(':');
+        if (colon != std::string::npos)
+          req.Headers.emplace_back(TrimBlanks(line.substr(0, colon)),
+                                   TrimBlanks(line.substr(colon + 1)));
+        pos = e + 2;
+      }
+      std::size_t bodyLen = 0;
+      if (req.HasHeader("Content-Length")) bodyLen = std::stoul(req.Header("Content-Length"));
+      while (in.size() < bodyLen)
+        if (!readMore()) goto done;
+      req.Body = in.substr(0, bodyLen);
+      in.erase(0, bodyLen);
+
+      {
+        std::lock_guard<std::mutex> g(FMutex);
+        FRequests.push_back(req);
+      }
+      FRequestArrived.notify_all();
+
+      FakeResponse resp = CallHandler(req);
+      std::string connHdr = req.Header("Connection");
+      bool clientCloses = EqualsNoCase(connHdr, "close") ||
+                          (req.Version == "HTTP/1.0" && !EqualsNoCase(connHdr, "keep-alive"));
+      keepOpen = !resp.Close && !clientCloses;
+
+      switch (resp.Misbehaviour) {
+        case FakeMisbehaviour::Stall:
+          // Hold the connection until the server stops (or the client gives up).
+          while (WaitFd(fd, POLLIN, -1)) {
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+          }
+          goto done;
+        case FakeMisbehaviour::CloseWithoutAnswer:
+          goto done;
+        default:
+          break;
+      }
+
+      std::string body = resp.Gzip ? FakeGzip(resp.Body) : resp.Body;
+      FakeHeaders headers = resp.Headers;
+      if (resp.Gzip) headers.emplace_back("Content-Encoding", "gzip");
+      bool hasLength = false;
+      HeaderOf(headers, "Content-Length", &hasLength);
+      if (!hasLength) headers.emplace_back("Content-Length", std::to_string(body.size()));
+      if (!keepOpen) headers.emplace_back("Connection", "close");
+      std::string out =
+          "HTTP/1.1 " + std::to_string(resp.Status) + " " + ReasonPhrase(resp.Status) + "\r\n";
+      for (const auto& [k, v] : headers) out += k + ": " + v + "\r\n";
+      out += "\r\n";
+      bool headOnly = req.Method == "HEAD";
+
+      if (resp.Misbehaviour == FakeMisbehaviour::ResetMidBody) {
+        out += body.substr(0, body.size() / 2);
+        SendAll(fd, out.data(), out.size());
+        SleepMs(50);  // let the client read the first half
+        linger l{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        goto done;
+      }
+      if (!SendAll(fd, out.data(), out.size())) goto done;
+      if (headOnly) continue;
+      if (resp.Misbehaviour == FakeMisbehaviour::Drip) {
+        std::size_t step = resp.DripBytes == 0 ? 1 : resp.DripBytes;
+        for (std::size_t i = 0; i < body.size(); i += step) {
+          if (!SendAll(fd, body.data() + i, std::min(step, body.size() - i))) goto done;
+          if (i + step < body.size() && !SleepMs(resp.DripEveryMs)) goto done;
+        }
+      } else if (!SendAll(fd, body.data(), body.size())) {
+        goto done;
+      }
+    }
+  }
+done:
+  close(fd);
+}
+
+// ---- FakeRefusedPort ----
+
+FakeRefusedPort::FakeRefusedPort() {
+  FFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (FFd < 0) throw std::runtime_error("FakeRefusedPort: socket failed");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(FFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(FFd);
+    throw std::runtime_error("FakeRefusedPort: bind failed");
+  }
+  socklen_t len = sizeof addr;
+  getsockname(FFd, reinterpret_cast<sockaddr*>(&addr), &len);
+  FPort = ntohs(addr.sin_port);
+}
+
+FakeRefusedPort::~FakeRefusedPort() {
+  close(FFd);
+}
+
+std::string FakeRefusedPort::BaseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(FPort);
+}
