@@ -1,0 +1,24 @@
+// Window-system services for the program's own top-level windows.
+#pragma once
+#include <QRect>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+class IWindowService {
+ public:
+  virtual ~IWindowService() = default;
+  // Gives the window the class by which other processes find it (before it is shown).
+  virtual void SetWindowClass(QWidget* window, const std::string& className) = 0;
+  // Keeps the window out of the taskbar and the pager.
+  virtual void HideFromTaskbar(QWidget* window) = 0;
+  // Keeps the window above all others, or lets it be covered again; no move, no resize.
+  virtual void SetTopmost(QWidget* window, bool topmost) = 0;
+  // Per-window opacity, 0 (invisible) to 255 (opaque).
+  virtual void SetOpacity(QWidget* window, int alpha) = 0;
+  // The primary screen's area without panels and docks, in screen pixels.
+  virtual QRect WorkArea() = 0;
+};
+
+std::unique_ptr<IWindowService> CreateWindowService();

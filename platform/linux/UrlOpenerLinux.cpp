@@ -1,0 +1,25 @@
+// Opening addresses on Linux: xdg-open starts the desktop's browser. The address travels
+// as one argv entry, so no shell ever sees it.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include "platform/UrlOpener.h"
+
+bool IsBrowserUrl(const std::string& url) {
+  QString text = QString::fromStdString(url);
+  if (text.isEmpty() || text.startsWith(QLatin1Char('-'))) return false;
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSpace()) return false;
+  QUrl u(text, QUrl::StrictMode);
+  if (!u.isValid() || u.isRelative() || u.host().isEmpty()) return false;
+  QString scheme = u.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool OpenUrlInBrowser(const std::string& url, const std::string& opener) {
+  if (!IsBrowserUrl(url)) return false;
+  QString program = opener.empty() ? QStringLiteral("xdg-open") : QString::fromStdString(opener);
+  return QProcess::startDetached(program, QStringList{QString::fromStdString(url)});
+}
