@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 enum TRT_MessageBox_Type { MES_HINT, MES_ERROR, MES_WARNING, MES_SELECT };
@@ -26,6 +27,12 @@ class IRTScreenService {
   virtual int MeasureScreenScale() = 0;
   // Draws a red 3-pixel outline around the window, waits 120 ms and erases it again.
   virtual void DrawFlashFrame(TWindowHandle h) = 0;
+};
+
+// A network failure of TRTCore::HttpGet (host not found, refused, time-out, bad redirect).
+class THttpError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class TRTCore {
@@ -53,7 +60,8 @@ class TRTCore {
   static int64_t GetVersion_Int(const std::string& sVersion, uint8_t len);
   static int32_t RunCMD(const std::string& Command);
   // Blocking GET. AnEncoding: iconv name such as "GBK"; empty = the answer's charset, else UTF-8.
-  // Raises std::runtime_error on network errors; HTTP error statuses are not errors.
+  // Only http and https, also for redirects (at most 5). Raises THttpError (a
+  // std::runtime_error) on network errors; HTTP error statuses are not errors.
   static std::string HttpGet(const std::string& sUrl, const std::string& AnEncoding = "");
 };
 

@@ -1,7 +1,9 @@
 // Buffered, threaded log writer: lines are stamped and buffered in memory; writer threads
-// move them into a daily file about every 100 ms and roll the file over past 20 MiB.
+// move them into a daily file about every 100 ms and roll the file over past 20 MiB. Text
+// still buffered when the writer is destroyed is written before the threads end.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,13 +18,17 @@ class TTheadLog {
   explicit TTheadLog(TRTLog* RTLog);
   ~TTheadLog();
   void Start();
-  void Stop();  // tells the thread to stop and waits for it
+  void Stop();  // tells the thread to stop and waits for it; buffered text is written first
  private:
+  friend class TRTLog;
   void Execute();
+  void TakeShared();  // moves the shared buffer's text into the private buffer
   void WriteToFile();
   std::string FBuffThead;
   TRTLog* FRTLog;
   std::atomic<bool> FTerminated{false};
+  std::mutex FWaitMutex;
+  std::condition_variable FWake;
   std::thread FThread;
 };
 

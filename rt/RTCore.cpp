@@ -1,0 +1,285 @@
+#include "rt/RTCore.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "rt/RTEncoding.h"
+
+extern char** environ;
+
+namespace {
+
+std::atomic<IRTMessageHandler*> g_messageHandler{nullptr};
+std::atomic<IRTScreenService*> g_screenService{nullptr};
+// The measured screen scale in percent; 0 until measured. Never reset.
+std::atomic<uint16_t> g_screenScale{0};
+
+const char* KindName(TRT_MessageBox_Type t) {
+  switch (t) {
+    case MES_ERROR:
+      return "错误";
+    case MES_SELECT:
+      return "选择";
+    default:
+      return "提示";
+  }
+}
+
+// ---- per-object monitors ----
+
+struct TMonitor {
+  std::recursive_mutex Mutex;
+  std::atomic<std::thread::id> Owner{};
+  int Depth = 0;  // entries of the owner; touched by the owner only
+  int Users = 0;  // lock calls not yet matched by unlock (holders and waiters); registry lock
+};
+
+std::mutex g_monitorsMutex;
+std::map<const void*, std::unique_ptr<TMonitor>> g_monitors;
+
+}  // namespace
+
+// ---- message operations ----
+
+void TRTCore::SetMessageHandler(IRTMessageHandler* handler) {
+  g_messageHandler = handler;
+}
+
+void TRTCore::SetScreenService(IRTScreenService* service) {
+  g_screenService = service;
+}
+
+bool TRTCore::ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) {
+  HideWait();
+  if (IRTMessageHandler* h = g_messageHandler.load()) return h->ShowMsg(msg, aType);
+  std::fprintf(stderr, "[%s] %s\n", KindName(aType), msg.c_str());
+  return false;
+}
+
+void TRTCore::ShowMsgError(const std::string& msg) {
+  ShowMsg(msg, MES_ERROR);
+}
+
+void TRTCore::ShowMsgError(const std::exception& e) {
+  ShowMsgError(std::string(e.what()));
+}
+
+bool TRTCore::ShowMsgSelect(const std::string& msg) {
+  return ShowMsg(msg, MES_SELECT);
+}
+
+void TRTCore::HideWait() {}
+
+void TRTCore::ShowOKFormTips(const std::string& sTips) {
+  HideWait();
+  if (IRTMessageHandler* h = g_messageHandler.load()) {
+    h->ShowOKFormTips(sTips);
+    return;
+  }
+  std::fprintf(stderr, "[%s] %s\n", KindName(MES_HINT), sTips.c_str());
+}
+
+// ---- texts and paths ----
+
+std::string TRTCore::GetCodeByMaskChar(const std::string& sText, const std::string& MaskChar) {
+  std::size_t p = sText.find(MaskChar);
+  return p == std::string::npos ? sText : sText.substr(0, p);
+}
+
+std::string TRTCore::GetvalueByMaskChar(const std::string& sText, const std::string& MaskChar) {
+  std::size_t p = sText.find(MaskChar);
+  return p == std::string::npos ? std::string() : sText.substr(p + MaskChar.size());
+}
+
+int32_t TRTCore::GetFileSize(const std::string& FileNamePath) {
+  struct stat st {};
+  if (FileNamePath.empty() || stat(FileNamePath.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) return 0;  // folders and other kinds exist but carry no size
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(st.st_size)));
+}
+
+std::string RTTrim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
+std::string TRTCore::GetLocalPath() {
+  std::vector<char> buf(PATH_MAX + 1);
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return "./";
+  std::string exe(buf.data(), static_cast<std::size_t>(n));
+  return exe.substr(0, exe.rfind('/') + 1);
+}
+
+std::string TRTCore::FormatFilePath(const std::string& FilePath) {
+  std::string p = RTTrim(FilePath);
+  if (p.empty()) return p;
+  char last = p.back();
+  if (last == '\\' || last == '/') return p;
+  return p + '/';  // the folder separator of this system
+}
+
+namespace {
+
+// Splits a version text into parts at "." and at blanks; a part in double quotes is taken
+// whole ("" inside it stands for one quote).
+std::vector<std::string> SplitVersion(const std::string& s) {
+  std::vector<std::string> parts;
+  std::size_t i = 0, n = s.size();
+  auto isBlank = [&](std::size_t k) {
+    return k < n && s[k] != '\0' && static_cast<unsigned char>(s[k]) <= ' ';
+  };
+  while (isBlank(i)) ++i;
+  while (i < n) {
+    std::string part;
+    if (s[i] == '"') {
+      ++i;
+      while (i < n) {
+        if (s[i] == '"') {
+          if (i + 1 < n && s[i + 1] == '"') {
+            part += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        part += s[i++];
+      }
+    } else {
+      std::size_t b = i;
+      while (i<n&& static_cast<unsigned char>(s[i])> ' ' && s[i] != '.') ++i;
+      part = s.substr(b, i - b);
+    }
+    parts.push_back(part);
+    while (isBlank(i)) ++i;
+    if (i < n && s[i] == '.') {
+      if (i + 1 == n) parts.emplace_back();
+      do ++i;
+      while (isBlank(i));
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+int64_t TRTCore::GetVersion_Int(const std::string& sVersion, uint8_t len) {
+  if (sVersion.empty()) return 0;
+  std::vector<std::string> parts = SplitVersion(sVersion);
+  std::string digits;
+  for (uint8_t i = 0; i < len; ++i) {
+    if (i >= parts.size())
+      throw std::runtime_error("Error Message GetVersion_Int: list index out of bounds (" +
+                               std::to_string(i) + ") in \"" + sVersion + "\"");
+    const std::string& part = parts[i];
+    if (part.size() < 3) digits += std::string(3 - part.size(), '0');
+    digits += part;
+  }
+  // A decimal integer with an optional sign; anything else, or an overflow, gives 0.
+  std::size_t k = (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) ? 1 : 0;
+  if (k == digits.size()) return 0;
+  for (std::size_t j = k; j < digits.size(); ++j)
+    if (digits[j] < '0' || digits[j] > '9') return 0;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(digits.c_str(), &end, 10);
+  if (errno == ERANGE) return 0;
+  return static_cast<int64_t>(v);
+}
+
+// ---- screen ----
+
+uint16_t TRTCore::GetScreenScale() {
+  if (uint16_t cached = g_screenScale.load()) return cached;
+  IRTScreenService* s = g_screenService.load();
+  if (s == nullptr) return 100;  // nothing to measure with yet; not cached
+  int v = s->MeasureScreenScale();
+  if (v < 100) v = 100;
+  if (v > 200) v = 200;
+  g_screenScale = static_cast<uint16_t>(v);
+  return static_cast<uint16_t>(v);
+}
+
+void TRTCore::ControlSetFocus(TWindowHandle H) {
+  if (H == 0) return;
+  IRTScreenService* s = g_screenService.load();
+  if (s == nullptr) return;
+  try {
+    s->DrawFlashFrame(H);
+    s->DrawFlashFrame(H);
+  } catch (...) {
+  }
+}
+
+void TRTCore::ControlSetFocus(TWindowHandle H, int32_t FlickerNumber) {
+  try {
+    for (int32_t i = 0; i < FlickerNumber; ++i) ControlSetFocus(H);
+  } catch (...) {
+  }
+}
+
+// ---- per-object monitor ----
+
+void TRTCore::lock(const void* obj) {
+  TMonitor* m;
+  {
+    std::lock_guard<std::mutex> g(g_monitorsMutex);
+    auto& slot = g_monitors[obj];
+    if (!slot) slot = std::make_unique<TMonitor>();
+    m = slot.get();
+    ++m->Users;  // keeps the monitor alive while this thread waits for it
+  }
+  m->Mutex.lock();
+  m->Owner = std::this_thread::get_id();
+  ++m->Depth;
+}
+
+void TRTCore::unlock(const void* obj) {
+  std::lock_guard<std::mutex> g(g_monitorsMutex);
+  auto it = g_monitors.find(obj);
+  if (it == g_monitors.end() || it->second->Owner.load() != std::this_thread::get_id())
+    throw std::runtime_error("Error Message unlock: the object is not locked by this thread");
+  TMonitor* m = it->second.get();
+  if (--m->Depth == 0) m->Owner = std::thread::id();
+  m->Mutex.unlock();
+  if (--m->Users == 0) g_monitors.erase(it);
+}
+
+// ---- hidden command ----
+
+int32_t TRTCore::RunCMD(const std::string& Command) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return 0;
+  for (int fd = 0; fd <= 2; ++fd)
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  std::string cmd = Command;
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), cmd.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return rc <= 32 ? rc : 0;
+  // The command runs on its own; a detached waiter reaps it when it ends.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return 42;
+}

@@ -1,0 +1,17 @@
+// Text encodings through iconv, beyond the strict conversions declared in rt/RTCore.h.
+#pragma once
+#include <string>
+
+// The iconv name for a charset label as web pages and callers give it: case and blanks are
+// ignored, "gb2312" and the other labels of the Chinese code page mean GBK, an empty label
+// means UTF-8.
+std::string RTEncodingName(const std::string& label);
+// True when iconv knows the encoding.
+bool RTEncodingKnown(const std::string& label);
+// Decodes bytes to UTF-8 replacing every undecodable sequence with U+FFFD. Raises
+// std::runtime_error only for an unknown encoding.
+std::string RTDecodeLenient(const std::string& bytes, const std::string& encoding);
+// Encodes UTF-8 text into an encoding, replacing every character it cannot represent (and
+// every invalid UTF-8 byte) with "?", as the Windows code page conversions do. Raises
+// std::runtime_error only for an unknown encoding.
+std::string RTEncodeLenient(const std::string& utf8, const std::string& encoding);
