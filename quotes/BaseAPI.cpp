@@ -1,0 +1,37 @@
+#include "quotes/BaseAPI.h"
+
+#include <exception>
+
+void TBaseAPI::InnerShowStockList(TShowStockList& /*List*/, TQueryMode /*QueryMode*/) {}
+
+void TBaseAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
+  List.LastErrorCode = E_Other;
+  List.SetLastError("未知错误");
+  for (auto& item : List.StockList) item->GetResult = false;
+
+  // Every attempt that returns counts twice; success or a "no such code" answer resets it.
+  ++FGetErrorCount;
+  try {
+    InnerShowStockList(List, QueryMode);
+  } catch (const std::exception& e) {
+    // Sources catch their own errors; this is the last line that keeps the chain alive.
+    List.LastErrorCode = E_Net;
+    List.SetLastError(e.what());
+  } catch (...) {
+    List.LastErrorCode = E_Net;
+    List.SetLastError("未知错误");
+  }
+  ++FGetErrorCount;
+
+  if (List.LastErrorCode == E_NONum) {
+    FGetErrorCount = 0;
+    return;
+  }
+  for (const auto& item : List.StockList) {
+    if (item->GetResult) {
+      FGetErrorCount = 0;
+      List.LastErrorCode = E_None;
+      return;
+    }
+  }
+}

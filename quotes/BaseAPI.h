@@ -1,0 +1,33 @@
+// The common base of the quote sources: every fetch goes through ShowStockList, which resets
+// the list's outcome, counts the attempt and decides success from the filled entries.
+#pragma once
+#include <cstdint>
+
+#include "quotes/StockInfo.h"
+
+class TBaseAPI {
+ public:
+  TBaseAPI() = default;
+  virtual ~TBaseAPI() = default;
+  TBaseAPI(const TBaseAPI&) = delete;
+  TBaseAPI& operator=(const TBaseAPI&) = delete;
+
+  // Runs one attempt of this source on List. Never raises: the outcome is in the list.
+  void ShowStockList(TShowStockList& List, TQueryMode QueryMode);
+
+  // Whether the source may be tried now.
+  virtual bool CanConeectServer() { return true; }
+
+  // Attempts since the source last succeeded or last answered that no code exists.
+  uint32_t GetErrorCount() const { return FGetErrorCount; }
+
+ protected:
+  // The source's own fetch. Requests the visible entries (at most MaxShowStockCount, the first
+  // ones in list order), fills CurPrice, CurOver (and StockName where the source has one) and
+  // GetResult of each entry it can match; on failure sets LastErrorCode to E_Net (with the
+  // message in LastError), E_NONum or E_Data. Must never raise.
+  virtual void InnerShowStockList(TShowStockList& List, TQueryMode QueryMode);
+
+ private:
+  uint32_t FGetErrorCount = 0;
+};

@@ -1,0 +1,41 @@
+// The source chain: holds the Tencent source and the XueQiu source, picks the order of
+// attempts from their error counts, falls over from one to the other, and looks up six-digit
+// codes in the three markets.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quotes/BaseAPI.h"
+#include "quotes/StockInfo.h"
+
+class TCurStockAPI {
+ public:
+  // The Tencent source on the configured Tencent address first, then the XueQiu source on the
+  // configured XueQiu addresses.
+  TCurStockAPI();
+  // Takes the two sources in order: the first (Tencent) is also the one used for lookups.
+  TCurStockAPI(std::unique_ptr<TBaseAPI> first, std::unique_ptr<TBaseAPI> second);
+  ~TCurStockAPI();
+  TCurStockAPI(const TCurStockAPI&) = delete;
+  TCurStockAPI& operator=(const TCurStockAPI&) = delete;
+
+  // Fetches quotes into List with failover; the outcome is in the list. A call that arrives
+  // while a fetch on the same list is still running (a timer tick served during the XueQiu
+  // source's wait) is refused: it returns at once and changes neither the list nor the counts.
+  void ShowStockList(TShowStockList& List, TQueryMode QueryMode);
+
+  // Looks a six-digit code up in the Shanghai, Shenzhen and Beijing markets. Raises
+  // "必须是6位数字代码" when the text is not six characters long. The caller owns the result.
+  std::unique_ptr<TShowStockList> QueryStock(const std::string& StockNum);
+
+  // Whether a fetch on List is running (the caller is inside its wait).
+  bool IsFetching(const TShowStockList& List) const;
+
+  // The sources: index 0 Tencent, index 1 XueQiu.
+  TBaseAPI& API(size_t index) const { return *FAPIList.at(index); }
+
+ private:
+  std::vector<std::unique_ptr<TBaseAPI>> FAPIList;
+  std::vector<const TShowStockList*> FRunning;  // lists whose fetch is under way
+};

@@ -1,0 +1,119 @@
+#include "quotes/StockAPI_TX.h"
+
+#include <curl/curl.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "rt/RTEncoding.h"
+
+namespace {
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view TrimView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+const std::string& Field(const std::vector<std::string>& fields, size_t index) {
+  if (index >= fields.size())
+    throw std::runtime_error("Error Message TStockAPI_TX: record without field " +
+                             std::to_string(index));
+  return fields[index];
+}
+
+}  // namespace
+
+TStockAPI_TX::TStockAPI_TX(std::string BaseUrl)
+    : FBaseUrl(QuotesBaseUrl(BaseUrl)), FHttp(QuotesNewEasyHandle()) {}
+
+TStockAPI_TX::~TStockAPI_TX() = default;
+
+std::vector<std::string> TStockAPI_TX::SplitPieces(std::string_view Text, char Sep) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (true) {
+    size_t end = Text.find(Sep, start);
+    std::string_view piece =
+        Text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    pieces.emplace_back(TrimView(piece));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return pieces;
+}
+
+std::string TStockAPI_TX::RequestUrl(const TShowStockList& List) const {
+  std::string codes;
+  int count = 0;
+  for (const auto& item : List.StockList) {
+    if (!item->bVisible) continue;
+    if (count == MaxShowStockCount) break;
+    if (count > 0) codes += ',';
+    codes += "s_" + QuotesUrlPiece(item->StockNum);
+    ++count;
+  }
+  return FBaseUrl + "/q=" + codes;
+}
+
+void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
+  std::string_view text = TrimView(Text);
+  if (StartsWith(text, "v_pv_none_match")) {
+    List.LastErrorCode = E_NONum;
+    return;
+  }
+  if (!StartsWith(text, "v_")) {
+    List.LastErrorCode = E_Data;
+    return;
+  }
+  for (const std::string& record : SplitPieces(text, ';')) {
+    if (!StartsWith(record, "v_")) continue;  // e.g. the empty piece after the last ";"
+    std::vector<std::string> fields = SplitPieces(record, '~');
+    for (auto& item : List.StockList) {
+      if (Field(fields, 2) != item->RealStock6Num()) continue;
+      if (!StartsWith(record, "v_s_" + item->StockNum)) continue;
+      item->CurPrice = Field(fields, 3);
+      item->StockName = Field(fields, 1);
+      item->CurOver = Field(fields, 5);
+      item->GetResult = true;
+      break;  // one entry per record
+    }
+  }
+}
+
+void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMode*/) {
+  try {
+    CURL* h = FHttp.get();
+    std::string body;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    std::string url = RequestUrl(List);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, RequestTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    CURLcode rc = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+    if (rc != CURLE_OK)
+      throw std::runtime_error(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
+    // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
+    ParseAnswer(RTDecodeLenient(body, "GBK"), List);
+  } catch (const std::exception& e) {
+    List.LastErrorCode = E_Net;
+    List.SetLastError(e.what());
+  } catch (...) {
+    List.LastErrorCode = E_Net;
+    List.SetLastError("未知错误");
+  }
+}

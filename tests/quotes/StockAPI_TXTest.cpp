@@ -1,0 +1,244 @@
+// The Tencent source against a fake quote service on 127.0.0.1 serving GBK text.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+
+#include "quotes/CurStockAPI.h"
+#include "quotes/StockAPI_TX.h"
+#include "tests/quotes/QuotesTestUtil.h"
+#include "tests/support/FakeHttpServer.h"
+
+namespace {
+
+// Runs the source's attempt through the base class, as the chain does.
+void Fetch(TStockAPI_TX& api, TShowStockList& list) {
+  api.ShowStockList(list, TimeShow);
+}
+
+// A fake quote service whose answer the test sets.
+class TxServer {
+ public:
+  TxServer()
+      : FServer([this](const FakeRequest&) {
+          std::lock_guard<std::mutex> lock(FMutex);
+          return FResponse;
+        }) {}
+  void Answer(FakeResponse r) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FResponse = std::move(r);
+  }
+  void AnswerText(const std::string& utf8) {
+    Answer(FakeResponse::Text(Gbk(utf8), "text/html; charset=GBK"));
+  }
+  FakeHttpServer& Server() { return FServer; }
+
+ private:
+  std::mutex FMutex;
+  FakeResponse FResponse = FakeResponse::Text("");
+  FakeHttpServer FServer;
+};
+
+}  // namespace
+
+TEST(StockAPI_TX, SplitPiecesEndsOnlyAtTheSeparatorAndTrimsEachPiece) {
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string Text;
+    char Sep;
+    V Pieces;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a;b;", ';', {"a", "b", ""}},
+           {" a ;\r\n b\n", ';', {"a", "b"}},
+           {"1~五 粮 液~000858", '~', {"1", "五 粮 液", "000858"}},
+           {"1~~3~ ~", '~', {"1", "", "3", "", ""}},
+           {"", ';', {""}},
+           {"\"q\"~x", '~', {"\"q\"", "x"}},
+       }) {
+    EXPECT_EQ(TStockAPI_TX::SplitPieces(c.Text, c.Sep), c.Pieces) << c.Text;
+  }
+}
+
+TEST(StockAPI_TX, RequestAsksForTheFirstTenVisibleEntriesInListOrder) {
+  TxServer tx;
+  TStockAPI_TX api(tx.Server().BaseUrl() + "/");
+  struct Case {
+    std::unique_ptr<TShowStockList> List;
+    std::string Target;
+  };
+  std::vector<Case> cases;
+  cases.push_back({MakeList({"sh000001", "sz399001", "-sh600000"}), "/q=s_sh000001,s_sz399001"});
+  cases.push_back({MakeList({"-sh600000", "sz399001"}), "/q=s_sz399001"});
+  cases.push_back({MakeList({}), "/q="});
+  auto eleven = MakeList({});
+  std::string expected = "/q=";
+  for (int i = 0; i < 11; ++i) {
+    auto item = std::make_unique<TStockInfo>();
+    item->StockNum = "sh60000" + std::to_string(i % 10) + (i == 10 ? "x" : "");
+    item->bVisible = true;
+    if (i < 10) expected += (i ? ",s_" : "s_") + item->StockNum;
+    eleven->StockList.push_back(std::move(item));
+  }
+  cases.push_back({std::move(eleven), expected});
+  // A code can never smuggle another code, a query or a fragment into the request.
+  cases.push_back({MakeList({"sh0,s_x?y#"}), "/q=s_sh0%2Cs_x%3Fy%23"});
+
+  for (auto& c : cases) {
+    size_t before = tx.Server().RequestCount();
+    Fetch(api, *c.List);
+    ASSERT_EQ(tx.Server().RequestCount(), before + 1);
+    EXPECT_EQ(tx.Server().Requests().back().Target, c.Target);
+  }
+}
+
+// The answers of the service and what each leaves in the list.
+TEST(StockAPI_TX, AnswersFillTheMatchingEntriesOrMapToTheirErrorCodes) {
+  const std::string moutai = TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14");
+  const std::string wly = TxRecord("sz000858", "五 粮 液", "125.10", "0.52");
+  const std::string vanke = TxRecord("sz000002", "万 科Ａ", "6.80", "-1.02");
+  struct Case {
+    std::string Name;
+    std::vector<std::string> Codes;
+    int Status;
+    std::string Body;  // UTF-8; sent as GBK
+    TAPIErrCode Code;
+    std::vector<std::string> Filled;
+  };
+  std::vector<Case> cases = {
+      {"one record as the service sends it", {"sh600519"}, 200, moutai, E_None, {"sh600519"}},
+      {"two records, ';' and a line break",
+       {"sh600519", "sz000858"},
+       200,
+       moutai + wly,
+       E_None,
+       {"sh600519", "sz000858"}},
+      {"names with spaces fill and do not cut later records",
+       {"sz000858", "sz000002", "sh600519"},
+       200,
+       wly + vanke + moutai,
+       E_None,
+       {"sz000858", "sz000002", "sh600519"}},
+      {"no such code, even with records after it",
+       {"sh600519"},
+       200,
+       "v_pv_none_match=\"1\";\n" + moutai,
+       E_NONum,
+       {}},
+      {"an HTML error page",
+       {"sh600519"},
+       500,
+       "<html><body>502 Bad Gateway</body></html>",
+       E_Data,
+       {}},
+      {"an empty body", {"sh600519"}, 200, "", E_Data, {}},
+      {"a blank body", {"sh600519"}, 200, " \r\n", E_Data, {}},
+      {"sz000001 fills sz000001 only",
+       {"sh000001", "sz000001"},
+       200,
+       TxRecord("sz000001", "平安银行", "11.00", "0.27"),
+       E_None,
+       {"sz000001"}},
+      {"a record cut short ends the parse",
+       {"sh600519"},
+       200,
+       "v_s_sh600519=\"1~贵州茅台\";",
+       E_Net,
+       {}},
+      {"a cut record after a good one keeps the good one",
+       {"sh600519", "sz000858"},
+       200,
+       moutai + "v_s_sz000858=\"1~五粮液~000858~125.10~-1.84\";",
+       E_None,
+       {"sh600519"}},
+      {"no entry matches", {"sh600000"}, 200, moutai, E_Other, {}},
+      {"hidden entries are still matched", {"-sh600519"}, 200, moutai, E_None, {"sh600519"}},
+  };
+  TxServer tx;
+  TStockAPI_TX api(tx.Server().BaseUrl());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tx.Answer(FakeResponse::WithStatus(c.Status, Gbk(c.Body)));
+    auto list = MakeList(c.Codes);
+    Fetch(api, *list);
+    EXPECT_EQ(list->LastErrorCode, c.Code);
+    EXPECT_EQ(Filled(*list), c.Filled);
+  }
+}
+
+TEST(StockAPI_TX, FilledEntriesCarryNamePriceAndChangeAsDelivered) {
+  TxServer tx;
+  TStockAPI_TX api(tx.Server().BaseUrl());
+  tx.AnswerText(TxRecord("sz000002", "万 科Ａ", "6.80", "-1.02") +
+                "v_s_sh600519=\"1~贵州茅台~600519~1342.25~~-0.14~48082~\";\n");
+  auto list = MakeList({"sh600519", "sz000002"});
+  list->StockList[0]->StockName = "旧名";
+  Fetch(api, *list);
+  ASSERT_EQ(list->LastErrorCode, E_None);
+  const TStockInfo& moutai = *list->StockList[0];
+  EXPECT_EQ(moutai.StockName, "贵州茅台");
+  EXPECT_EQ(moutai.CurPrice, "1342.25");
+  EXPECT_EQ(moutai.CurOver, "-0.14");  // an empty field 4 shifts nothing
+  const TStockInfo& vanke = *list->StockList[1];
+  EXPECT_EQ(vanke.StockName, "万 科Ａ");
+  EXPECT_EQ(vanke.CurPrice, "6.80");
+  EXPECT_EQ(vanke.CurOver, "-1.02");
+  EXPECT_EQ(list->LastError(), "");
+}
+
+TEST(StockAPI_TX, TheConnectionIsKeptAliveAcrossRefreshes) {
+  TxServer tx;
+  tx.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14"));
+  TStockAPI_TX api(tx.Server().BaseUrl());
+  auto list = MakeList({"sh600519"});
+  for (int i = 0; i < 5; ++i) {
+    Fetch(api, *list);
+    EXPECT_EQ(list->LastErrorCode, E_None);
+  }
+  EXPECT_EQ(tx.Server().RequestCount(), 5u);
+  EXPECT_EQ(tx.Server().ConnectionCount(), 1);
+}
+
+TEST(StockAPI_TX, NetworkFailuresEndAsE_NetWithTheirMessage) {
+  TxServer stalled;
+  stalled.Answer(FakeResponse::Stall());
+  TxServer reset;
+  FakeResponse half = FakeResponse::Text(Gbk(TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14")));
+  half.Misbehaviour = FakeMisbehaviour::ResetMidBody;
+  reset.Answer(half);
+  TxServer slow;
+  FakeResponse drip = FakeResponse::Text(Gbk(TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14")));
+  drip.Misbehaviour = FakeMisbehaviour::Drip;
+  drip.DripEveryMs = 100;
+  slow.Answer(drip);
+  FakeRefusedPort refused;
+
+  for (const std::string& base :
+       {stalled.Server().BaseUrl(), reset.Server().BaseUrl(), slow.Server().BaseUrl(),
+        refused.BaseUrl(), std::string("ftp://127.0.0.1:1"), std::string("file:///etc/passwd")}) {
+    SCOPED_TRACE(base);
+    TStockAPI_TX api(base);
+    auto list = MakeList({"sh600519"});
+    auto start = std::chrono::steady_clock::now();
+    Fetch(api, *list);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+    EXPECT_EQ(list->LastErrorCode, E_Net);
+    EXPECT_EQ(list->LastError(), "网络错误");
+    EXPECT_TRUE(Filled(*list).empty());
+    // The time-outs end the attempt; the bound only proves that nothing hangs.
+    EXPECT_LT(ms, 5000);
+  }
+}
+
+TEST(StockAPI_TX, UndecodableBytesDoNotLoseTheRecord) {
+  TxServer tx;
+  tx.Answer(FakeResponse::Text(Gbk("v_s_sh600519=\"1~贵州") + "\xff" +
+                               Gbk("~600519~1342.25~-1.84~-0.14~\";")));
+  TStockAPI_TX api(tx.Server().BaseUrl());
+  auto list = MakeList({"sh600519"});
+  Fetch(api, *list);
+  EXPECT_EQ(list->LastErrorCode, E_None);
+  EXPECT_EQ(list->StockList[0]->CurPrice, "1342.25");
+}

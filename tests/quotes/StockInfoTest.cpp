@@ -1,0 +1,53 @@
+// The watch list model: error texts, the six-digit code, lookup and copying.
+#include <gtest/gtest.h>
+
+#include "quotes/StockInfo.h"
+#include "tests/quotes/QuotesTestUtil.h"
+
+TEST(ShowStockList, LastErrorReadsTheTextOfItsCode) {
+  TShowStockList list;
+  EXPECT_EQ(list.LastError(), "");
+  EXPECT_EQ(list.LastGetTime, 0u);
+
+  struct Case {
+    TAPIErrCode Code;
+    std::string Stored;
+    std::string Reads;
+  };
+  for (const Case& c : std::vector<Case>{{E_None, "boom", ""},
+                                         {E_Net, "Connection refused", "网络错误"},
+                                         {E_NONum, "", "未找到匹配项"},
+                                         {E_Data, "x", "服务端异常"},
+                                         {E_Other, "", "未知错误"},
+                                         {E_Other, "自定义", "自定义"}}) {
+    list.LastErrorCode = c.Code;
+    list.SetLastError(c.Stored);
+    EXPECT_EQ(list.LastError(), c.Reads) << c.Code << " " << c.Stored;
+  }
+}
+
+TEST(StockInfo, RealStock6NumAndAssign) {
+  TStockInfo a;
+  for (auto [num, six] : std::vector<std::pair<std::string, std::string>>{
+           {"sh600000", "600000"}, {"sz399001", "399001"}, {"bj43", "bj43"}, {"", ""}}) {
+    a.StockNum = num;
+    EXPECT_EQ(a.RealStock6Num(), six);
+  }
+  a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", true};
+  TStockInfo b;
+  b.Assign(a);
+  EXPECT_EQ(b.CurOver, "-0.39");
+  EXPECT_EQ(b.CurPrice, "11.2");
+  EXPECT_EQ(b.OrderPos, 7);
+  EXPECT_TRUE(b.bVisible);
+  EXPECT_EQ(b.StockNum, "sz000002");
+  EXPECT_EQ(b.StockName, "万 科Ａ");
+  EXPECT_TRUE(b.GetResult);
+}
+
+TEST(ShowStockList, GetStockInfoItemMatchesTheWholeCodeExactly) {
+  auto list = MakeList({"sh000001", "sz000001"});
+  EXPECT_EQ(list->GetStockInfoItem("sz000001"), list->StockList[1].get());
+  EXPECT_EQ(list->GetStockInfoItem("SH000001"), nullptr);
+  EXPECT_EQ(list->GetStockInfoItem("000001"), nullptr);
+}
