@@ -1,0 +1,53 @@
+// The update announcement published on the remote-info page, and the form of that page.
+//
+// The page body (trimmed) holds kRemoteInfoStartMark, the payload and kRemoteInfoEndMark.
+// The payload is the announcement's JSON enciphered by TRT_Encrypt under the default key
+// ("~12~" and hex digits); a plain JSON payload passes the decipher step unchanged. Only the
+// first opening marker counts, and the first closing marker after it; without a closing
+// marker the payload runs to the end of the body.
+#pragma once
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "rt/JsonUnit.h"
+
+inline constexpr const char* kRemoteInfoStartMark = "###px4417.info###";
+inline constexpr const char* kRemoteInfoEndMark = "@@@px4417.info@@@";
+
+class TRemoteInfo {
+ public:
+  std::string NewSoftV;    // newest released version, two numbers joined by a point ("1.1")
+  std::string NewSoftUrl;  // address of the download page
+  std::string QQNum;       // the maker's QQ number
+  std::string QQGroupNum;  // the maker's QQ group number
+  std::string Email;       // the maker's e-mail address
+
+  // Compact JSON with the five keys in declared order.
+  std::string toJson() const;
+  // Missing keys stay empty; raises TJsonError for text that is not valid JSON or a member
+  // that is not a string.
+  static TRemoteInfo LoadByJson(const std::string& sJson);
+
+  // Validates the record for publishing; raises std::runtime_error with the first failed
+  // rule: "Error Message NewSoftV 1" (empty), "... NewSoftV 2" (not two point-separated
+  // parts), "... NewSoftV 3" (first part not above 0 or second part not a number >= 0),
+  // "Error Message NewSoftUrl " (not starting with "http"), "Error Message QQNum " and
+  // "Error Message QQGroupNum " (below 12345678 or not a number).
+  void Check() const;
+
+  static constexpr auto JsonFields() {
+    return std::make_tuple(
+        JsonField("NewSoftV", &TRemoteInfo::NewSoftV),
+        JsonField("NewSoftUrl", &TRemoteInfo::NewSoftUrl), JsonField("QQNum", &TRemoteInfo::QQNum),
+        JsonField("QQGroupNum", &TRemoteInfo::QQGroupNum), JsonField("Email", &TRemoteInfo::Email));
+  }
+};
+
+// The deciphered payload of a remote-info page body: the text between the markers,
+// deciphered with the default key. Empty when the opening marker is missing.
+std::string RemoteInfoPayload(const std::string& pageBody);
+
+// The announcement a page body carries: the payload when it is a JSON text in braces that
+// reads as an announcement; nothing otherwise.
+std::optional<TRemoteInfo> RemoteInfoFromPage(const std::string& pageBody);

@@ -1,0 +1,70 @@
+// The update-notice state: the once-a-day read of the remote-info page, the stored
+// announcement and the decision between quote mode and notice mode.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "app/RemoteInfo.h"
+
+class TSQLiteDB;
+class TGlobal;
+
+enum TWarningType { WarningType_None, WarningType_Error };
+
+// Configuration keys of the update notice.
+inline constexpr const char* kRemoteInfoDateKey = "RemoteInfoDate";  // day of the last read
+inline constexpr const char* kRemoteInfoKey = "RemoteInfo";          // JSON of that read
+inline constexpr const char* kLastDBVKey = "LastDBV";                // version set by others
+
+// The notice line shown instead of quotes when a newer version is announced.
+inline constexpr const char* kNewVersionNotice = "请下载安装最新版本";
+
+class TWarningInfo {
+ public:
+  // Performs the daily read. On a day whose read already succeeded, RemoteInfo comes from the
+  // stored record and nothing is fetched. Otherwise the page at remoteInfoUrl is fetched
+  // (an empty address fetches nothing); an announcement found there becomes RemoteInfo and is
+  // stored with today's date. A failed read of any kind (network, missing marker, payload
+  // that is not a JSON announcement) leaves RemoteInfo empty and stores nothing; a stored
+  // record that is not valid JSON is likewise taken as empty. Database errors propagate.
+  TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl);
+  TWarningInfo(const TWarningInfo&) = delete;
+  TWarningInfo& operator=(const TWarningInfo&) = delete;
+
+  TWarningType WarningType = WarningType_None;
+  std::string WarningText;  // kNewVersionNotice in notice mode
+  TRemoteInfo RemoteInfo;   // the announcement; all fields empty after a failed read
+
+  // True when RemoteInfo.NewSoftV is newer than this program's version. An empty version,
+  // or one with fewer than two point-separated parts, is not newer.
+  bool HasNewSoft() const;
+  // Stores today's date under RemoteInfoDate and RemoteInfo's JSON under RemoteInfo.
+  void SaveRemoteInfo();
+
+  // Steps 2-4 of the evaluation: notice mode when a newer version is announced or when the
+  // stored LastDBV names a version newer than this program's; quote mode otherwise.
+  void Evaluate();
+
+  // Whether sVersion ("major.minor") is newer than this program's own version; a version
+  // that cannot be read is not newer.
+  static bool IsNewerVersion(const std::string& sVersion);
+
+ private:
+  // The announcement of the remote page, or nothing when the read fails.
+  std::optional<TRemoteInfo> ReadRemotePage() const;
+
+  TSQLiteDB& FDB;
+  std::string FRemoteInfoUrl;
+};
+
+// The update evaluation the quote window runs once, at its first show, before the first
+// quote refresh. The first call creates the context's update state (which performs the
+// daily read); every call then resets WarningType to WarningType_None and decides the mode
+// again (TWarningInfo::Evaluate).
+//
+// The window reads from the returned state:
+//   WarningType != WarningType_None  -> notice mode: show WarningText instead of quotes and
+//                                       stop the timed refreshes;
+//   RemoteInfo.NewSoftUrl            -> the address a click on the notice opens (may be empty).
+// Database errors propagate to the caller.
+TWarningInfo& EvaluateWarningInfo(TGlobal& global);
