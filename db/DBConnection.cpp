@@ -1,0 +1,394 @@
+// sqlite3_key is declared only for builds with the codec.
+#define SQLITE_HAS_CODEC 1
+#include "db/DBConnection.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "db/TextUtil.h"
+
+namespace {
+
+bool IsIdentChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c >= 0x80;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Statement handle released on every path.
+struct TStmt {
+  sqlite3_stmt* p = nullptr;
+  ~TStmt() { sqlite3_finalize(p); }
+};
+
+TFieldType TypeFromDecl(const char* decl) {
+  if (decl == nullptr || *decl == '\0') return TFieldType::Unknown;
+  std::string d = LowerAscii(decl);
+  if (d.find("int") != std::string::npos) return TFieldType::Integer;
+  if (d.find("char") != std::string::npos || d.find("clob") != std::string::npos ||
+      d.find("text") != std::string::npos)
+    return TFieldType::Text;
+  if (d.find("blob") != std::string::npos) return TFieldType::Blob;
+  return TFieldType::Real;
+}
+
+TFieldType TypeFromValue(int t) {
+  switch (t) {
+    case SQLITE_INTEGER:
+      return TFieldType::Integer;
+    case SQLITE_FLOAT:
+      return TFieldType::Real;
+    case SQLITE_TEXT:
+      return TFieldType::Text;
+    case SQLITE_BLOB:
+      return TFieldType::Blob;
+    default:
+      return TFieldType::Unknown;
+  }
+}
+
+int BindValue(sqlite3_stmt* st, int index, const TDBValue& v) {
+  if (v.IsNull()) return sqlite3_bind_null(st, index);
+  if (v.IsInteger()) return sqlite3_bind_int64(st, index, v.AsInteger());
+  if (v.IsReal()) return sqlite3_bind_double(st, index, v.AsFloat());
+  const std::string* s = v.TextIf();
+  return sqlite3_bind_text(st, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+}
+
+std::once_flag GLibraryInit;
+
+}  // namespace
+
+size_t NormalizeParamMarkers(const std::string& sql, std::string& out) {
+  out.clear();
+  out.reserve(sql.size());
+  size_t count = 0;
+  const size_t n = sql.size();
+  size_t i = 0;
+  auto copyUntil = [&](size_t end) {
+    out.append(sql, i, end - i);
+    i = end;
+  };
+  while (i < n) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      // Literal or quoted name; a doubled quote stays inside it.
+      const char close = (c == '[') ? ']' : c;
+      size_t j = i + 1;
+      while (j < n) {
+        if (sql[j] == close) {
+          if (close != ']' && j + 1 < n && sql[j + 1] == close) {
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        ++j;
+      }
+      if (j > n) j = n;
+      copyUntil(j);
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t j = sql.find('\n', i);
+      copyUntil(j == std::string::npos ? n : j);
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      copyUntil(j == std::string::npos ? n : j + 2);
+    } else if (c == '?') {
+      size_t j = i + 1;
+      while (j < n && sql[j] >= '0' && sql[j] <= '9') ++j;
+      out += '?';
+      ++count;
+      i = j;
+    } else if ((c == ':' || c == '@' || c == '$') && i + 1 < n &&
+               IsIdentChar(static_cast<unsigned char>(sql[i + 1]))) {
+      size_t j = i + 1;
+      while (j < n && IsIdentChar(static_cast<unsigned char>(sql[j]))) ++j;
+      out += '?';
+      ++count;
+      i = j;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return count;
+}
+
+// ---- TDBConnection ----
+
+TDBConnection::~TDBConnection() {
+  Close();
+}
+
+std::string TDBConnection::ParamValue(const std::string& key) const {
+  for (const auto& line : Params) {
+    auto eq = line.find('=');
+    if (eq != std::string::npos && SameTextAscii(TrimBlanks(line.substr(0, eq)), key))
+      return line.substr(eq + 1);
+  }
+  return "";
+}
+
+void TDBConnection::RaiseLast() {
+  const int code = FDB != nullptr ? sqlite3_extended_errcode(FDB) : SQLITE_ERROR;
+  std::string msg = FDB != nullptr ? sqlite3_errmsg(FDB) : "database not open";
+  throw EDBError(msg, code);
+}
+
+void TDBConnection::Open() {
+  std::lock_guard<std::recursive_mutex> guard(FMutex);
+  if (FDB != nullptr) return;
+  std::call_once(GLibraryInit, [] { sqlite3_initialize(); });
+
+  const std::string path = ParamValue("Database");
+  if (path.empty()) throw EDBError("Error Message Open: no database file given", 0);
+  FFileName = path;
+  const std::string nameForUser = "无法打开数据库文件“" + path + "”：";
+
+  // A new file is made here so that it is readable by its owner only from the first byte
+  // on; SQLite's own journal files take over the permissions of the database file.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != EEXIST) {
+    throw EDBError(nameForUser + std::strerror(errno), SQLITE_CANTOPEN);
+  }
+
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  auto fail = [&](const std::string& why, int code) {
+    sqlite3_close(db);
+    throw EDBError(nameForUser + why, code);
+  };
+  if (rc != SQLITE_OK) fail(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+  sqlite3_extended_result_codes(db, 1);
+
+  const std::string password = ParamValue("Password");
+  if (!password.empty() &&
+      sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK)
+    fail(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+
+  const std::string busy = ParamValue("BusyTimeout");
+  sqlite3_busy_timeout(db, busy.empty() ? 0 : static_cast<int>(TDBValue(busy).AsInteger()));
+
+  const std::string locking = LowerAscii(ParamValue("LockingMode"));
+  if (!locking.empty()) {
+    if (locking != "normal" && locking != "exclusive")
+      fail("Error Message Open: unknown locking mode", SQLITE_MISUSE);
+    const std::string pragma = "PRAGMA locking_mode=" + locking;
+    if (sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      fail(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+  }
+
+  // The first read tells whether the password fits: a wrong one, or a file that is not a
+  // database, fails here, before anything could be written to the file.
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    const int code = sqlite3_extended_errcode(db);
+    const std::string why =
+        (code & 0xff) == SQLITE_NOTADB
+            ? "密码不符或不是数据库文件（" + std::string(sqlite3_errmsg(db)) + "）"
+            : std::string(sqlite3_errmsg(db));
+    fail(why, code);
+  }
+  FDB = db;
+}
+
+void TDBConnection::Close() {
+  std::lock_guard<std::recursive_mutex> guard(FMutex);
+  if (FDB == nullptr) return;
+  sqlite3_close_v2(FDB);
+  FDB = nullptr;
+}
+
+sqlite3* TDBConnection::Handle() {
+  if (FDB == nullptr) Open();
+  return FDB;
+}
+
+bool TDBConnection::InTransaction() {
+  std::lock_guard<std::recursive_mutex> guard(FMutex);
+  return FDB != nullptr && sqlite3_get_autocommit(FDB) == 0;
+}
+
+int64_t TDBConnection::ExecSQL(const std::string& sql) {
+  std::lock_guard<std::recursive_mutex> guard(FMutex);
+  sqlite3* db = Handle();
+  const int before = sqlite3_total_changes(db);
+  const char* tail = sql.c_str();
+  while (tail != nullptr && *tail != '\0') {
+    TStmt st;
+    if (sqlite3_prepare_v2(db, tail, -1, &st.p, &tail) != SQLITE_OK) RaiseLast();
+    if (st.p == nullptr) continue;  // blanks or a comment
+    int rc;
+    while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) RaiseLast();
+  }
+  return sqlite3_total_changes(db) - before;
+}
+
+int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValue>& params) {
+  std::string text;
+  const size_t markers = NormalizeParamMarkers(sql, text);
+  if (markers != params.size())
+    throw EDBError("Error Message DoExecSQL: " + std::to_string(markers) + " parameter(s) in " +
+                       "the statement, " + std::to_string(params.size()) + " value(s) given",
+                   SQLITE_RANGE);
+  std::lock_guard<std::recursive_mutex> guard(FMutex);
+  sqlite3* db = Handle();
+  const int before = sqlite3_total_changes(db);
+  const char* tail = text.c_str();
+  size_t next = 0;
+  while (tail != nullptr && *tail != '\0') {
+    TStmt st;
+    if (sqlite3_prepare_v2(db, tail, -1, &st.p, &tail) != SQLITE_OK) RaiseLast();
+    if (st.p == nullptr) continue;
+    const int count = sqlite3_bind_parameter_count(st.p);
+    if (next + static_cast<size_t>(count) > params.size())
+      throw EDBError("Error Message DoExecSQL: too few parameter values", SQLITE_RANGE);
+    for (int k = 1; k <= count; ++k)
+      if (BindValue(st.p, k, params[next++]) != SQLITE_OK) RaiseLast();
+    int rc;
+    while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) RaiseLast();
+  }
+  return sqlite3_total_changes(db) - before;
+}
+
+TQueryResult TDBConnection::Query(const std::string& sql, const std::vector<TDBValue>& params) {
+  std::string text;
+  const size_t markers = NormalizeParamMarkers(sql, text);
+  if (markers != params.size())
+    throw EDBError("Error Message Query: " + std::to_string(markers) + " parameter(s) in the " +
+                       "statement, " + std::to_string(params.size()) + " value(s) given",
+                   SQLITE_RANGE);
+  std::lock_guard<std::recursive_mutex> guard(FMutex);
+  sqlite3* db = Handle();
+  TStmt st;
+  if (sqlite3_prepare_v2(db, text.c_str(), -1, &st.p, nullptr) != SQLITE_OK) RaiseLast();
+  if (st.p == nullptr) throw EDBError("Error Message Query: empty statement", SQLITE_MISUSE);
+  if (static_cast<size_t>(sqlite3_bind_parameter_count(st.p)) > params.size())
+    throw EDBError("Error Message Query: too few parameter values", SQLITE_RANGE);
+  for (int k = 1; k <= sqlite3_bind_parameter_count(st.p); ++k)
+    if (BindValue(st.p, k, params[static_cast<size_t>(k - 1)]) != SQLITE_OK) RaiseLast();
+
+  TQueryResult result;
+  const int cols = sqlite3_column_count(st.p);
+  for (int c = 0; c < cols; ++c)
+    result.Fields.push_back(
+        {sqlite3_column_name(st.p, c), TypeFromDecl(sqlite3_column_decltype(st.p, c))});
+  int rc;
+  while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
+    TDBRow row(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) {
+      const int t = sqlite3_column_type(st.p, c);
+      auto& f = result.Fields[static_cast<size_t>(c)];
+      if (f.DataType == TFieldType::Unknown) f.DataType = TypeFromValue(t);
+      switch (t) {
+        case SQLITE_INTEGER:
+          row[c] = TDBValue(static_cast<int64_t>(sqlite3_column_int64(st.p, c)));
+          break;
+        case SQLITE_FLOAT:
+          row[c] = TDBValue(sqlite3_column_double(st.p, c));
+          break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+          const auto* p = static_cast<const char*>(
+              t == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st.p, c))
+                               : sqlite3_column_blob(st.p, c));
+          row[c] = TDBValue(std::string(p != nullptr ? p : "",
+                                        static_cast<size_t>(sqlite3_column_bytes(st.p, c))));
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    result.Rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) RaiseLast();
+  return result;
+}
+
+// ---- TDBTransaction ----
+
+TDBTransaction::TDBTransaction(TDBConnection& conn) : FConn(conn), FLock(conn.Mutex()) {
+  FNested = FConn.InTransaction();
+  FConn.ExecSQL(FNested ? "SAVEPOINT quovix_nested" : "BEGIN IMMEDIATE");
+}
+
+TDBTransaction::~TDBTransaction() {
+  if (FDone) return;
+  try {
+    if (FNested) {
+      FConn.ExecSQL("ROLLBACK TO quovix_nested; RELEASE quovix_nested");
+    } else if (FConn.InTransaction()) {
+      // A failed statement may already have ended the transaction on its own.
+      FConn.ExecSQL("ROLLBACK");
+    }
+  } catch (...) {
+  }
+}
+
+void TDBTransaction::Commit() {
+  FConn.ExecSQL(FNested ? "RELEASE quovix_nested" : "COMMIT");
+  FDone = true;
+}
+
+// ---- TDBScript ----
+
+void TDBScript::SetScript(const std::string& text) {
+  FStatements.clear();
+  FValid = true;
+  FLastError.clear();
+  std::string current;
+  for (char c : text) {
+    current += c;
+    if (c == ';' && sqlite3_complete(current.c_str())) {
+      std::string st = TrimBlanks(current);
+      if (st != ";") FStatements.push_back(st);
+      current.clear();
+    }
+  }
+  std::string rest = TrimBlanks(current);
+  if (!rest.empty()) {
+    // A last statement may go without its semicolon.
+    if (sqlite3_complete((rest + "\n;").c_str()))
+      FStatements.push_back(rest);
+    else
+      FValid = false;
+  }
+}
+
+bool TDBScript::ValidateAll() {
+  if (!FValid) FLastError = "the script ends inside an unfinished statement";
+  return FValid;
+}
+
+bool TDBScript::ExecuteAll() {
+  if (!FValid) return false;
+  for (const auto& st : FStatements) {
+    try {
+      FConn.ExecSQL(st);
+    } catch (const std::exception& e) {
+      FLastError = e.what();
+      return false;
+    }
+  }
+  return true;
+}

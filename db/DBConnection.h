@@ -1,0 +1,112 @@
+// One connection to an SQLite file (SQLCipher: page encryption keyed by a password), the
+// statement runner with positional parameters, transactions and the script runner.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/MemTable.h"
+
+struct sqlite3;
+
+// A failure reported by the database. Code is SQLite's (extended) result code, 0 when the
+// failure did not come from SQLite itself.
+class EDBError : public std::runtime_error {
+ public:
+  EDBError(const std::string& msg, int code) : std::runtime_error(msg), Code(code) {}
+  int Code;
+};
+
+struct TQueryResult {
+  std::vector<TFieldDef> Fields;
+  std::vector<TDBRow> Rows;
+};
+
+// Rewrites every parameter marker (?, ?NNN, :name, @name, $name) outside literals,
+// quoted names and comments to an anonymous "?", so that values bind by position in order
+// of appearance whatever the markers are called. Returns the number of markers.
+size_t NormalizeParamMarkers(const std::string& sql, std::string& out);
+
+// The connection opens on first use. Every operation takes the connection's re-entrant lock,
+// so statements from several threads run one after another.
+class TDBConnection {
+ public:
+  TDBConnection() = default;
+  ~TDBConnection();
+  TDBConnection(const TDBConnection&) = delete;
+  TDBConnection& operator=(const TDBConnection&) = delete;
+
+  // Settings as "Key=Value" lines, read when the connection opens:
+  //   Database=<file path>     the file; a missing file is created readable by its owner only
+  //   Password=<text>          page encryption key, applied before the first statement
+  //   BusyTimeout=<ms>         how long a statement waits for another connection's lock
+  //   LockingMode=Normal|Exclusive
+  //   StringFormat=Unicode     text goes in and out as UTF-8 (the only form supported)
+  //   DriverID=SQLite
+  std::vector<std::string> Params;
+  std::string ParamValue(const std::string& key) const;
+
+  // Opens the file and checks that it can be read with the password; a file that cannot
+  // (wrong password, not a database) is left untouched and raises an EDBError naming it.
+  void Open();
+  void Close();
+  bool Connected() const { return FDB != nullptr; }
+
+  // Runs every statement of the text in order; returns the number of rows changed.
+  int64_t ExecSQL(const std::string& sql);
+  // Same, binding the values to the markers in order of appearance (across statements).
+  // The number of values must equal the number of markers.
+  int64_t ExecSQL(const std::string& sql, const std::vector<TDBValue>& params);
+  // Runs one SELECT and fetches every row.
+  TQueryResult Query(const std::string& sql, const std::vector<TDBValue>& params = {});
+
+  bool InTransaction();
+  std::recursive_mutex& Mutex() { return FMutex; }
+  const std::string& FileName() const { return FFileName; }
+
+ private:
+  sqlite3* Handle();  // opens on first use
+  [[noreturn]] void RaiseLast();
+  std::recursive_mutex FMutex;
+  sqlite3* FDB = nullptr;
+  std::string FFileName;
+};
+
+// A transaction on a connection: BEGIN IMMEDIATE, or a savepoint inside one already open.
+// Rolls back when destroyed without Commit. Holds the connection's lock for its lifetime so
+// that no other thread's statement lands inside it.
+class TDBTransaction {
+ public:
+  explicit TDBTransaction(TDBConnection& conn);
+  ~TDBTransaction();
+  TDBTransaction(const TDBTransaction&) = delete;
+  TDBTransaction& operator=(const TDBTransaction&) = delete;
+  void Commit();
+
+ private:
+  TDBConnection& FConn;
+  std::unique_lock<std::recursive_mutex> FLock;
+  bool FNested = false;
+  bool FDone = false;
+};
+
+// Splits a multi-statement text into its statements, checks it and runs it.
+class TDBScript {
+ public:
+  explicit TDBScript(TDBConnection& conn) : FConn(conn) {}
+  void SetScript(const std::string& text);
+  const std::vector<std::string>& Statements() const { return FStatements; }
+  // False when the text ends inside an unfinished statement (open literal, comment, trigger).
+  bool ValidateAll();
+  // Runs the statements in order and stops at the first failure; false when one failed.
+  bool ExecuteAll();
+  const std::string& LastError() const { return FLastError; }
+
+ private:
+  TDBConnection& FConn;
+  std::vector<std::string> FStatements;
+  bool FValid = true;
+  std::string FLastError;
+};

@@ -1,0 +1,175 @@
+#include "db/SQLiteDB.h"
+
+#include <charconv>
+#include <filesystem>
+#include <limits>
+
+#include "db/TextUtil.h"
+#include "rt/RTCore.h"
+#include "rt/RTDate.h"
+#include "rt/RTEncrypt.h"
+
+namespace {
+
+const char* const kSysConfigSQL =
+    "CREATE TABLE if not exists Sys_Config (RecID INTEGER PRIMARY KEY AUTOINCREMENT, CfgKey "
+    "VARCHAR( 200 )  UNIQUE, CfgValue VARCHAR( 2000 ), Lastmodified  VARCHAR(20) ); ";
+const char* const kSysCacheSQLSQL =
+    "CREATE TABLE if not exists Sys_CacheSQL (RecID INTEGER PRIMARY KEY AUTOINCREMENT, SQL Text, "
+    "Lastmodified  VARCHAR(20) ); ";
+const char* const kSysStockListSQL =
+    "CREATE TABLE if not exists Sys_StockList (StockNum  VARCHAR(20) PRIMARY KEY, StockName "
+    "VARCHAR(100),StockCustomName VARCHAR(100), Stock_City   INTEGER,  bVisible INTEGER,OrderPos "
+    "INTEGER);";
+
+const char* const kStoreFolder = "{YS_0QY580K7-7235-95G2-W41Q-07T58305491T}";
+
+// A whole decimal number in the 32-bit range, else the fallback.
+int StrToIntDef(const std::string& s, int fallback) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  int v = 0;
+  auto res = std::from_chars(b, e, v);
+  return (b != e && res.ec == std::errc() && res.ptr == e) ? v : fallback;
+}
+
+}  // namespace
+
+// ---- TRT_SQLiteDB ----
+
+TRT_SQLiteDB::TRT_SQLiteDB(const std::string& DBFileName, const std::string& Password)
+    : TRT_LocalDB(), FFileName(DBFileName) {
+  // Missing folders on the way; a failure shows when the file is opened.
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(DBFileName).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+
+  TDBConnection* conn = FDConnection();
+  conn->Params.clear();
+  conn->Params.push_back("DriverID=SQLite");
+  conn->Params.push_back("Database=" + DBFileName);
+  conn->Params.push_back("StringFormat=Unicode");
+  conn->Params.push_back("BusyTimeout=30000");
+  conn->Params.push_back("LockingMode=Normal");
+  conn->Params.push_back("Password=" + Password);
+
+  FLockDBObj = std::make_unique<std::recursive_mutex>();
+
+  if (!std::filesystem::exists(DBFileName, ec)) conn->Open();
+}
+
+TRT_SQLiteDB::TRT_SQLiteDB(TDBConnection* FDConnection) : TRT_LocalDB(FDConnection) {
+  FLockDBObj = std::make_unique<std::recursive_mutex>();
+  if (FDConnection != nullptr) FFileName = FDConnection->ParamValue("Database");
+}
+
+std::string TRT_SQLiteDB::GetAllTableNames() {
+  TStringList names;
+  SetDBList(
+      "SELECT name FROM sqlite_master where type ='table' and name not in  ('sqlite_sequence')",
+      names);
+  std::string joined;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) joined += ',';
+    joined += names[i];
+  }
+  return joined;
+}
+
+void TRT_SQLiteDB::AddOperatorLog(const std::string& sContext, const std::string& sOperator) {
+  TRT_LocalDB::AddOperatorLog(sContext, sOperator);
+}
+
+// ---- TSQLiteDB ----
+
+const char* SQLiteDBCacheNameText(TSQLiteDBCacheName name) {
+  return name == TSQLiteDBCacheName::Sys_Config ? "Sys_Config" : "Table_ALL";
+}
+
+std::string TSQLiteDB::DefaultFilePath(const std::string& DataDir) {
+  return TRTCore::FormatFilePath(DataDir) + kStoreFolder + "/Local.dat";
+}
+
+void TSQLiteDB::initial() {
+  const std::string names = LowerAscii(GetAllTableNames());
+  TStringList list;
+  if (names.find(LowerAscii("Sys_Config")) == std::string::npos) list.push_back(kSysConfigSQL);
+  if (names.find(LowerAscii("Sys_CacheSQL")) == std::string::npos) list.push_back(kSysCacheSQLSQL);
+  if (!list.empty()) DoExecSQL(list);
+}
+
+void TSQLiteDB::Bootstrap() {
+  initial();
+  const int version = StrToIntDef(
+      GetSysConfigValueByKey(kDBVersionKey, std::to_string(kDBVersionDefault)), kDBVersionDefault);
+  if (version >= kDBVersionCurrent) return;
+  // The version is recorded before the step's statements run; one transaction keeps the
+  // record from outliving a step that failed.
+  TDBTransaction tx(*FDConnection());
+  TStringList pending;
+  pending.push_back(kSysStockListSQL);
+  UpdateSysValue(kDBVersionKey, std::to_string(kDBVersionCurrent));
+  for (const auto& sql : pending) DoExecSQL(sql);
+  tx.Commit();
+}
+
+TMemTable* TSQLiteDB::TableCache(TSQLiteDBCacheName SQLiteDBCacheName) {
+  {
+    std::lock_guard<std::recursive_mutex> g(FCacheSQLLock);
+    if (FCacheSQLList.empty() && SQLiteDBCacheName == TSQLiteDBCacheName::Sys_Config) {
+      auto info = std::make_unique<TCacheInfo>();
+      info->TableName = LowerAscii("Sys_Config");
+      info->TableSQL = "select CfgKey,CfgValue from Sys_Config ";
+      const std::string key = info->TableName;
+      FCacheSQLList.emplace(key, std::move(info));
+    }
+  }
+  return TableCacheByName(SQLiteDBCacheNameText(SQLiteDBCacheName));
+}
+
+void TSQLiteDB::RemoveTableCache(TSQLiteDBCacheName SQLiteDBCacheName) {
+  if (SQLiteDBCacheName == TSQLiteDBCacheName::Table_ALL)
+    RemoveTableCacheByName("all");
+  else
+    RemoveTableCacheByName(SQLiteDBCacheNameText(SQLiteDBCacheName));
+}
+
+std::string TSQLiteDB::GetSysConfigValueByKey(const std::string& cfgkey,
+                                              const std::string& defualtValue) {
+  TMemTable* t = TableCache(TSQLiteDBCacheName::Sys_Config);
+  if (!t->Locate("cfgkey", cfgkey, true)) return defualtValue;
+  return TRT_Encrypt::AESDecrypt(t->FieldByName("CfgValue").AsString(), "");
+}
+
+void TSQLiteDB::UpdateSysValue(const std::string& cfgkey, const std::string& cfgvalue) {
+  TMemTable* t = TableCache(TSQLiteDBCacheName::Sys_Config);
+  const bool found = t->Locate("cfgkey", cfgkey, true);
+  // The row is found whatever the letter case of the key; the update must address it by
+  // the key as stored, or it would change nothing.
+  const std::string key = found ? t->FieldByName("CfgKey").AsString() : cfgkey;
+  const std::vector<TDBValue> params{TRT_Encrypt::AESEncrypt(cfgvalue, ""),
+                                     TRTDate::GetCurDateTime(), key};
+  if (found)
+    DoExecSQL(
+        "update Sys_Config set CfgValue=:CfgValue,Lastmodified=:Lastmodified where CfgKey=:CfgKey",
+        params);
+  else
+    DoExecSQL("insert into Sys_Config(CfgValue,Lastmodified,CfgKey) values (:1,:2,:3);", params);
+  RemoveTableCache(TSQLiteDBCacheName::Sys_Config);
+}
+
+void TSQLiteDB::DeleteSysConfigByKey(const std::string& cfgkey) {
+  TMemTable* t = TableCache(TSQLiteDBCacheName::Sys_Config);
+  if (!t->Locate("cfgkey", cfgkey, true)) return;
+  DoExecSQL("delete from Sys_Config where CfgKey = :1", {t->FieldByName("CfgKey").AsString()});
+  t->Delete();
+}
+
+void TSQLiteDB::AddCacheSQL(const std::string& sCacheSQL) {
+  try {
+    DoExecSQL("insert into Sys_CacheSQL(SQL,Lastmodified) values(:1,:2)",
+              {sCacheSQL, TRTDate::GetCurDateTime()});
+  } catch (...) {
+  }
+}

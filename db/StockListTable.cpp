@@ -1,0 +1,60 @@
+// The watch list in the table Sys_StockList of the configuration store.
+#include <memory>
+#include <stdexcept>
+
+#include "db/SQLiteDB.h"
+#include "quotes/StockInfo.h"
+
+namespace {
+
+void AddDefaultEntry(TShowStockList& list, const char* num, const char* name) {
+  auto item = std::make_unique<TStockInfo>();
+  item->StockNum = num;
+  item->StockName = name;
+  item->bVisible = true;
+  item->OrderPos = static_cast<int32_t>(list.StockList.size());
+  list.StockList.push_back(std::move(item));
+}
+
+}  // namespace
+
+void TShowStockList::LoadFromDB(TSQLiteDB& db) {
+  StockList.clear();
+  std::unique_ptr<TMemTable> t =
+      db.Open("select StockNum,StockName,bVisible,OrderPos from Sys_StockList order by OrderPos");
+  const size_t fNum = t->FieldByName("StockNum").Index();
+  const size_t fName = t->FieldByName("StockName").Index();
+  const size_t fVisible = t->FieldByName("bVisible").Index();
+  const size_t fPos = t->FieldByName("OrderPos").Index();
+  for (const TDBRow& row : t->Rows()) {
+    auto item = std::make_unique<TStockInfo>();
+    item->StockNum = row[fNum].AsString();
+    item->StockName = row[fName].AsString();
+    item->bVisible = row[fVisible].AsInteger() == 1;
+    item->OrderPos = static_cast<int32_t>(row[fPos].AsInteger());
+    StockList.push_back(std::move(item));
+  }
+  if (StockList.empty()) {
+    AddDefaultEntry(*this, "sh000001", "上证指数");
+    AddDefaultEntry(*this, "sz399001", "深证成指");
+  }
+}
+
+void TShowStockList::SaveToDB(TSQLiteDB& db) {
+  int visible = 0;
+  for (const auto& item : StockList)
+    if (item->bVisible) ++visible;
+  if (visible > MaxShowStockCount)
+    throw std::runtime_error("需显示股票数量不能超过【" + std::to_string(MaxShowStockCount) +
+                             "】个");
+  // The delete and every insert form one transaction: a failure part-way leaves the stored
+  // list as it was.
+  TDBTransaction tx(*db.FDConnection());
+  db.DoExecSQL("delete from Sys_StockList");
+  for (const auto& item : StockList)
+    db.DoExecSQL(
+        "insert into Sys_StockList(StockNum,StockName,bVisible,OrderPos) values(:1,:2,:3,:4) ",
+        {item->StockNum, item->StockName, item->bVisible ? 1 : 0,
+         static_cast<int64_t>(item->OrderPos)});
+  tx.Commit();
+}
