@@ -1,0 +1,263 @@
+#include "rt/RTCore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(RTCoreMarker, SplitsAtTheFirstOccurrence) {
+  struct Case {
+    std::string text, mask, code, value;
+  };
+  const Case cases[] = {
+      {"abc", "|", "abc", ""},
+      {"|abc", "|", "", "abc"},
+      {"abc|", "|", "abc", ""},
+      {"a|b|c", "|", "a", "b|c"},
+      {"xx##yy##zz", "##", "xx", "yy##zz"},
+      {"A|b", "a", "A|b", ""},
+      {"", "|", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TRTCore::GetCodeByMaskChar(c.text, c.mask), c.code) << c.text;
+    EXPECT_EQ(TRTCore::GetvalueByMaskChar(c.text, c.mask), c.value) << c.text;
+  }
+  // The update check's use: the text between a start and an end marker.
+  std::string page = "<p>[[BEGIN]]~12~ABCD[[END]]</p>";
+  EXPECT_EQ(TRTCore::GetCodeByMaskChar(TRTCore::GetvalueByMaskChar(page, "[[BEGIN]]"), "[[END]]"),
+            "~12~ABCD");
+}
+
+TEST(RTCoreVersion, PadsPartsToThreeDigits) {
+  struct Case {
+    std::string text;
+    uint8_t len;
+    int64_t want;
+  };
+  const Case cases[] = {
+      {"", 2, 0},
+      {"", 0, 0},
+      {"1.0", 2, 1000},
+      {"1.1", 2, 1001},
+      {"2.10", 2, 2010},
+      {"1.2.3", 2, 1002},
+      {"10.20", 2, 10020},
+      {"1.1000", 2, 11000},
+      {"1.x", 2, 0},
+      {"1 2", 2, 1002},
+      {"\"1\".2", 2, 1002},
+      {"1..2", 3, 1000002},
+      {"1.2.3", 3, 1002003},
+      {"1.0", 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TRTCore::GetVersion_Int(c.text, c.len), c.want) << c.text << " len " << int(c.len);
+  EXPECT_LT(TRTCore::GetVersion_Int("1.0", 2), TRTCore::GetVersion_Int("1.1", 2));
+}
+
+TEST(RTCoreVersion, TooFewPartsRaise) {
+  EXPECT_THROW(TRTCore::GetVersion_Int("1", 2), std::runtime_error);
+  EXPECT_THROW(TRTCore::GetVersion_Int("1.2", 3), std::runtime_error);
+}
+
+TEST(RTCorePath, FormatFilePath) {
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {"C:\\data\\", "C:\\data\\"}, {"C:/data/", "C:/data/"}, {"   ", ""}, {"", ""},
+      {" /tmp/x \t", "/tmp/x/"},    {"/tmp/x", "/tmp/x/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TRTCore::FormatFilePath(c.in), c.want) << c.in;
+}
+
+TEST(RTCorePath, LocalPathIsTheExecutablesFolder) {
+  std::string p = TRTCore::GetLocalPath();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.back(), '/');
+  EXPECT_TRUE(fs::exists(p + "rt_core_test"));
+}
+
+TEST(RTCorePath, GetFileSize) {
+  fs::path dir = fs::temp_directory_path() / ("quovix_rt_size_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "empty").close();
+  std::ofstream(dir / "five") << "12345";
+  EXPECT_EQ(TRTCore::GetFileSize((dir / "missing").string()), -1);
+  EXPECT_EQ(TRTCore::GetFileSize(""), -1);
+  EXPECT_EQ(TRTCore::GetFileSize((dir / "empty").string()), 0);
+  EXPECT_EQ(TRTCore::GetFileSize((dir / "five").string()), 5);
+  fs::remove_all(dir);
+}
+
+TEST(RTCoreText, Trim) {
+  EXPECT_EQ(RTTrim(" \t\r\n abc \x01\n"), "abc");
+  EXPECT_EQ(RTTrim("   "), "");
+  EXPECT_EQ(RTTrim("中 文"), "中 文");
+}
+
+TEST(RTCoreText, EncodingsRoundTripAndRefuseWhatTheyCannotHold) {
+  std::string gbk = RTToEncoding("上证指数", "GBK");
+  EXPECT_EQ(gbk, "\xC9\xCF\xD6\xA4\xD6\xB8\xCA\xFD");
+  EXPECT_EQ(RTFromEncoding(gbk, "gbk"), "上证指数");
+  EXPECT_EQ(RTFromEncoding(gbk, "GB2312"), "上证指数");  // the label web pages use for GBK
+  EXPECT_THROW(RTToEncoding("a😀", "GBK"), std::runtime_error);
+  EXPECT_THROW(RTFromEncoding("\xFF\xFF", "UTF-8"), std::runtime_error);
+  EXPECT_THROW(RTFromEncoding("abc", "no-such-encoding"), std::runtime_error);
+  EXPECT_EQ(RTFromEncoding("", "GBK"), "");
+}
+
+// ---- screen service ----
+
+struct FakeScreen : IRTScreenService {
+  std::atomic<int> Measures{0};
+  std::atomic<int> Flashes{0};
+  int Scale = 250;
+  bool Throw = false;
+  int MeasureScreenScale() override {
+    ++Measures;
+    return Scale;
+  }
+  void DrawFlashFrame(TWindowHandle) override {
+    ++Flashes;
+    if (Throw) throw std::runtime_error("no display");
+  }
+};
+
+TEST(RTCoreScreen, ScaleIsMeasuredOnceClampedAndCached) {
+  // Without a screen service there is nothing to measure: 100, and nothing is cached.
+  EXPECT_EQ(TRTCore::GetScreenScale(), 100);
+  FakeScreen screen;
+  TRTCore::SetScreenService(&screen);
+  EXPECT_EQ(TRTCore::GetScreenScale(), 200);  // 250 clamped
+  screen.Scale = 125;
+  EXPECT_EQ(TRTCore::GetScreenScale(), 200);  // the cache holds
+  EXPECT_EQ(screen.Measures, 1);
+
+  // Window flash: twice per call, nothing for a null handle, errors swallowed.
+  TRTCore::ControlSetFocus(0);
+  EXPECT_EQ(screen.Flashes, 0);
+  TRTCore::ControlSetFocus(42);
+  EXPECT_EQ(screen.Flashes, 2);
+  TRTCore::ControlSetFocus(42, 3);
+  EXPECT_EQ(screen.Flashes, 8);
+  TRTCore::ControlSetFocus(42, 0);
+  TRTCore::ControlSetFocus(42, -1);
+  EXPECT_EQ(screen.Flashes, 8);
+  screen.Throw = true;
+  EXPECT_NO_THROW(TRTCore::ControlSetFocus(42, 2));
+  TRTCore::SetScreenService(nullptr);
+  EXPECT_NO_THROW(TRTCore::ControlSetFocus(42));
+}
+
+// ---- messages ----
+
+struct FakeMessages : IRTMessageHandler {
+  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Shown;
+  std::vector<std::string> Tips;
+  bool Answer = true;
+  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type t) override {
+    Shown.emplace_back(msg, t);
+    return Answer;
+  }
+  void ShowOKFormTips(const std::string& s) override { Tips.push_back(s); }
+};
+
+TEST(RTCoreMessages, GoThroughTheInstalledHandlerElseStandardError) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(TRTCore::ShowMsgSelect("继续吗？"));
+  TRTCore::ShowMsgError("执行失败");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("继续吗？"), std::string::npos);
+  EXPECT_NE(err.find("执行失败"), std::string::npos);
+
+  FakeMessages ui;
+  TRTCore::SetMessageHandler(&ui);
+  EXPECT_TRUE(TRTCore::ShowMsgSelect("q"));
+  ui.Answer = false;
+  EXPECT_FALSE(TRTCore::ShowMsg("h", MES_HINT));
+  TRTCore::ShowMsgError(std::runtime_error("boom"));
+  TRTCore::ShowOKFormTips("保存成功");
+  TRTCore::SetMessageHandler(nullptr);
+  ASSERT_EQ(ui.Shown.size(), 3u);
+  EXPECT_EQ(ui.Shown[0].second, MES_SELECT);
+  EXPECT_EQ(ui.Shown[1].second, MES_HINT);
+  EXPECT_EQ(ui.Shown[2], std::make_pair(std::string("boom"), MES_ERROR));
+  EXPECT_EQ(ui.Tips, std::vector<std::string>{"保存成功"});
+}
+
+// ---- monitor ----
+
+TEST(RTCoreLock, IsReentrantAndExcludesOtherThreads) {
+  int guarded = 0;
+  int other = 0;
+  TRTCore::lock(&guarded);
+  TRTCore::lock(&guarded);  // the holder may enter again
+  std::atomic<bool> entered{false}, otherEntered{false};
+  std::thread t([&] {
+    TRTCore::lock(&other);  // another object's monitor is free
+    otherEntered = true;
+    TRTCore::unlock(&other);
+    TRTCore::lock(&guarded);
+    entered = true;
+    TRTCore::unlock(&guarded);
+  });
+  while (!otherEntered) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(entered);
+  TRTCore::unlock(&guarded);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(entered);  // still held once
+  TRTCore::unlock(&guarded);
+  t.join();
+  EXPECT_TRUE(entered);
+  // Leaving a monitor this thread does not hold is an error, not undefined behaviour.
+  EXPECT_THROW(TRTCore::unlock(&guarded), std::runtime_error);
+}
+
+TEST(RTCoreLock, CountsStayExactUnderContention) {
+  int obj = 0;
+  long counter = 0;
+  std::vector<std::thread> ts;
+  for (int i = 0; i < 4; ++i)
+    ts.emplace_back([&] {
+      for (int k = 0; k < 2000; ++k) {
+        TRTCore::lock(&obj);
+        TRTCore::lock(&obj);
+        ++counter;
+        TRTCore::unlock(&obj);
+        TRTCore::unlock(&obj);
+      }
+    });
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(counter, 8000);
+}
+
+// ---- hidden command ----
+
+TEST(RTCoreRunCmd, StartsTheCommandWithoutWaiting) {
+  fs::path dir = fs::temp_directory_path() / ("quovix_rt_cmd_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path gate = dir / "gate", out = dir / "out";
+  // The command waits for a file the test creates only after RunCMD has returned.
+  std::string cmd = "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; echo done > '" +
+                    out.string() + "'";
+  EXPECT_GT(TRTCore::RunCMD(cmd), 32);
+  EXPECT_FALSE(fs::exists(out));
+  std::ofstream(gate).close();
+  for (int i = 0; i < 1000 && !fs::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(out));
+  fs::remove_all(dir);
+}
+
+}  // namespace
