@@ -1,0 +1,94 @@
+#include "ui/DM_Image.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "rt/RTCore.h"
+
+namespace {
+TDM_Image* g_instance = nullptr;
+// The glyph pictures are drawn in this colour and recoloured when they are rendered.
+constexpr char kGlyphColorToken[] = "#010203";
+}  // namespace
+
+void InitQuovixResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Q_INIT_RESOURCE(quovix);
+}
+
+TDM_Image::TDM_Image(QObject* parent) : QObject(parent) {
+  InitQuovixResources();
+  FImageSize = ImageSizeForScale(TRTCore::GetScreenScale());
+  ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light"));
+  g_instance = this;
+}
+
+TDM_Image::~TDM_Image() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+TDM_Image* TDM_Image::Instance() {
+  return g_instance;
+}
+
+const QStringList& TDM_Image::ImageNames() {
+  static const QStringList names = {
+      QStringLiteral("Apply_32x32"),  QStringLiteral("Exit_32x32"), QStringLiteral("help"),
+      QStringLiteral("options_2"),    QStringLiteral("Save_32x32"), QStringLiteral("copy"),
+      QStringLiteral("Export_32x32"), QStringLiteral("play"),       QStringLiteral("Grid_32x32")};
+  return names;
+}
+
+QPixmap TDM_Image::Pixmap(const QString& name) const {
+  if (!ImageNames().contains(name)) return {};
+  return RenderSvg(QStringLiteral(":/images/%1.svg").arg(name), FImageSize);
+}
+
+QIcon TDM_Image::Icon(const QString& name) const {
+  QPixmap pm = Pixmap(name);
+  return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
+QPixmap TDM_Image::RenderSvg(const QString& resourcePath, int size) {
+  InitQuovixResources();
+  QFile f(resourcePath);
+  if (size <= 0 || !f.open(QIODevice::ReadOnly)) return {};
+  QSvgRenderer renderer(f.readAll());
+  if (!renderer.isValid()) return {};
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&p);
+  return pm;
+}
+
+QPixmap TDM_Image::Glyph(const QString& name, const QColor& color, int size) {
+  InitQuovixResources();
+  QFile f(QStringLiteral(":/glyphs/%1.svg").arg(name));
+  if (size <= 0 || !f.open(QIODevice::ReadOnly)) return {};
+  QByteArray svg = f.readAll();
+  svg.replace(kGlyphColorToken, color.name(QColor::HexRgb).toLatin1());
+  QSvgRenderer renderer(svg);
+  if (!renderer.isValid()) return {};
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&p);
+  return pm;
+}
+
+bool ApplyVisualStyle(const QString& name) {
+  InitQuovixResources();
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app == nullptr) return false;
+  QFile f(QStringLiteral(":/styles/%1.qss").arg(name));
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  app->setStyleSheet(QString::fromUtf8(f.readAll()));
+  return true;
+}

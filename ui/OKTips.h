@@ -1,0 +1,42 @@
+// The fading tip: a short confirmation in the middle of the screen that stays 600 ms at full
+// opacity, then fades out and closes by itself (about a second in all).
+#pragma once
+#include <QDialog>
+#include <cstdint>
+
+class QLabel;
+class QTimer;
+
+class TFrm_OKTips : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFrm_OKTips(QWidget* parent = nullptr);
+
+  // Creates, shows modally and destroys one tip; returns when it has faded out.
+  static void ShowOKTips(const QString& sTips);
+
+  // Prepares the tip for a text: width = measured text width + 80, at least 240.
+  void SetTips(const QString& sTips);
+  static int WidthForTextWidth(int textWidth) { return std::max(240, textWidth + 80); }
+
+  static constexpr int kHeight = 66;
+  static constexpr int kHoldMs = 600;
+  static constexpr int kFadeStep = 6;
+  static constexpr int kCloseAlpha = 40;
+
+  int Alpha() const { return FAlpha; }
+  QString Tips() const { return FTips; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Timer1Timer();
+
+  uint32_t FStartTime = 0;
+  int FTag = 0;
+  int FAlpha = 255;
+  QString FTips;
+  QLabel* FMeasure = nullptr;
+  QTimer* Timer1 = nullptr;
+};

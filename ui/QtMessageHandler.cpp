@@ -1,0 +1,46 @@
+#include "ui/QtMessageHandler.h"
+
+#include <QApplication>
+
+#include "ui/OKTips.h"
+#include "ui/UserMsg.h"
+
+TQtMessageHandler::TQtMessageHandler() = default;
+
+TQtMessageHandler::~TQtMessageHandler() {
+  delete FBox;
+}
+
+bool TQtMessageHandler::ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) {
+  TRTCore::HideWait();
+  const QString text = QString::fromUtf8(msg.data(), static_cast<qsizetype>(msg.size()));
+  if (FBoxBusy) {
+    // Nested request: a box of its own in front of the open one.
+    TFrm_UserMsg nested;
+    nested.initializa(QString(), text, aType);
+    ++FOpen;
+    int result = nested.exec();
+    --FOpen;
+    return result == QDialog::Accepted;
+  }
+  if (FBox == nullptr) FBox = new TFrm_UserMsg();
+  FBox->initializa(QString(), text, aType);
+  FBoxBusy = true;
+  ++FOpen;
+  int result = FBox->exec();
+  --FOpen;
+  FBoxBusy = false;
+  return result == QDialog::Accepted;
+}
+
+void TQtMessageHandler::ShowOKFormTips(const std::string& sTips) {
+  TRTCore::HideWait();
+  TFrm_OKTips::ShowOKTips(QString::fromStdString(sTips));
+}
+
+TQtMessageHandler& TQtMessageHandler::Install() {
+  // Lives until the process ends; the program ends without running destructors.
+  static TQtMessageHandler* handler = new TQtMessageHandler();
+  TRTCore::SetMessageHandler(handler);
+  return *handler;
+}
