@@ -133,6 +133,8 @@ struct FakeScreen : IRTScreenService {
   }
 };
 
+// The scale cache lives as long as the process, so this is the one test of this program that
+// measures the scale.
 TEST(RTCoreScreen, ScaleIsMeasuredOnceClampedAndCached) {
   // Without a screen service there is nothing to measure: 100, and nothing is cached.
   EXPECT_EQ(TRTCore::GetScreenScale(), 100);
