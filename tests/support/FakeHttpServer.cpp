@@ -8,8 +8,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -375,9 +377,13 @@ void FakeHttpServer::Serve(int fd, int connId) {
       std::string body = resp.Gzip ? FakeGzip(resp.Body) : resp.Body;
       FakeHeaders headers = resp.Headers;
       if (resp.Gzip) headers.emplace_back("Content-Encoding", "gzip");
-      bool hasLength = false;
-      HeaderOf(headers, "Content-Length", &hasLength);
-      if (!hasLength) headers.emplace_back("Content-Length", std::to_string(body.size()));
+      if (resp.Chunked) {
+        headers.emplace_back("Transfer-Encoding", "chunked");
+      } else {
+        bool hasLength = false;
+        HeaderOf(headers, "Content-Length", &hasLength);
+        if (!hasLength) headers.emplace_back("Content-Length", std::to_string(body.size()));
+      }
       if (!keepOpen) headers.emplace_back("Connection", "close");
       std::string out =
           "HTTP/1.1 " + std::to_string(resp.Status) + " " + ReasonPhrase(resp.Status) + "\r\n";
@@ -385,8 +391,26 @@ void FakeHttpServer::Serve(int fd, int connId) {
       out += "\r\n";
       bool headOnly = req.Method == "HEAD";
 
+      // The body as it goes on the wire, in pieces: one piece, or one per drip step.
+      std::size_t step = resp.Misbehaviour == FakeMisbehaviour::Drip
+                             ? (resp.DripBytes == 0 ? 1 : resp.DripBytes)
+                             : std::max<std::size_t>(body.size(), 1);
+      std::vector<std::string> pieces;
+      for (std::size_t i = 0; i < body.size(); i += step) {
+        std::string data = body.substr(i, step);
+        if (resp.Chunked) {
+          char size[32];
+          std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+          data = size + data + "\r\n";
+        }
+        pieces.push_back(std::move(data));
+      }
+      if (resp.Chunked) pieces.emplace_back("0\r\n\r\n");
+
       if (resp.Misbehaviour == FakeMisbehaviour::ResetMidBody) {
-        out += body.substr(0, body.size() / 2);
+        std::string wire;
+        for (const auto& piece : pieces) wire += piece;
+        out += wire.substr(0, wire.size() / 2);
         SendAll(fd, out.data(), out.size());
         SleepMs(50);  // let the client read the first half
         linger l{1, 0};
@@ -395,14 +419,11 @@ void FakeHttpServer::Serve(int fd, int connId) {
       }
       if (!SendAll(fd, out.data(), out.size())) goto done;
       if (headOnly) continue;
-      if (resp.Misbehaviour == FakeMisbehaviour::Drip) {
-        std::size_t step = resp.DripBytes == 0 ? 1 : resp.DripBytes;
-        for (std::size_t i = 0; i < body.size(); i += step) {
-          if (!SendAll(fd, body.data() + i, std::min(step, body.size() - i))) goto done;
-          if (i + step < body.size() && !SleepMs(resp.DripEveryMs)) goto done;
-        }
-      } else if (!SendAll(fd, body.data(), body.size())) {
-        goto done;
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!SendAll(fd, pieces[i].data(), pieces[i].size())) goto done;
+        if (resp.Misbehaviour == FakeMisbehaviour::Drip && i + 1 < pieces.size() &&
+            !SleepMs(resp.DripEveryMs))
+          goto done;
       }
     }
   }

@@ -47,13 +47,14 @@ enum class FakeMisbehaviour {
 
 struct FakeResponse {
   int Status = 200;
-  FakeHeaders Headers;  // Content-Length is added unless present
+  FakeHeaders Headers;  // Content-Length is added unless present or Chunked
   std::string Body;
   FakeMisbehaviour Misbehaviour = FakeMisbehaviour::None;
   std::size_t DripBytes = 1;
   int DripEveryMs = 10;
-  bool Gzip = false;   // gzip the body and add "Content-Encoding: gzip"
-  bool Close = false;  // close the connection after this answer ("Connection: close")
+  bool Gzip = false;     // gzip the body and add "Content-Encoding: gzip"
+  bool Chunked = false;  // send the body chunked (one chunk per drip step)
+  bool Close = false;    // close the connection after this answer ("Connection: close")
 
   static FakeResponse Text(std::string body, std::string contentType = "text/plain; charset=utf-8");
   static FakeResponse Json(std::string body);

@@ -73,6 +73,12 @@ TEST(FakeHttpServer, GzipAndDripDeliverTheWholeBody) {
   FakeHttpServer server([&](const FakeRequest& r) {
     FakeResponse resp = FakeResponse::Text(big);
     if (r.Path() == "/gzip") resp.Gzip = true;
+    if (r.Path() == "/chunked") {
+      resp.Chunked = true;
+      resp.Misbehaviour = FakeMisbehaviour::Drip;
+      resp.DripBytes = 1500;
+      resp.DripEveryMs = 1;
+    }
     if (r.Path() == "/drip") {
       resp.Misbehaviour = FakeMisbehaviour::Drip;
       resp.DripBytes = 1000;
@@ -82,6 +88,7 @@ TEST(FakeHttpServer, GzipAndDripDeliverTheWholeBody) {
   });
   EXPECT_EQ(GetOnce(server.Url("/gzip")).Body, big);
   EXPECT_EQ(GetOnce(server.Url("/drip")).Body, big);
+  EXPECT_EQ(GetOnce(server.Url("/chunked")).Body, big);
   EXPECT_LT(FakeGzip(big).size(), big.size());
 }
 
