@@ -4,10 +4,17 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 namespace {
 std::mutex g_clockMutex;
 std::shared_ptr<TRTClock> g_clock;
+// Replaced clocks stay alive until the process ends: a caller may still hold the reference
+// that Instance() handed out while another thread installs a new clock.
+std::vector<std::shared_ptr<TRTClock>>& RetiredClocks() {
+  static auto* retired = new std::vector<std::shared_ptr<TRTClock>>();
+  return *retired;
+}
 
 const TRTClock& SystemClock() {
   static const TRTClock clock;
@@ -46,5 +53,6 @@ const TRTClock& TRTClock::Instance() {
 
 void TRTClock::SetInstance(std::shared_ptr<TRTClock> clock) {
   std::lock_guard<std::mutex> lock(g_clockMutex);
+  if (g_clock) RetiredClocks().push_back(std::move(g_clock));
   g_clock = std::move(clock);
 }
