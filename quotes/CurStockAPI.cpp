@@ -4,12 +4,13 @@
 #include <stdexcept>
 
 #include "quotes/StockAPI_TX.h"
+#include "quotes/StockAPI_XQ.h"
 #include "rt/Clock.h"
 #include "rt/Settings.h"
 
 TCurStockAPI::TCurStockAPI()
     : TCurStockAPI(std::make_unique<TStockAPI_TX>(TQuovixSettings::Current().TencentUrl),
-                   std::make_unique<TBaseAPI>()) {}
+                   std::make_unique<TStockAPI_XQ>()) {}
 
 TCurStockAPI::TCurStockAPI(std::unique_ptr<TBaseAPI> first, std::unique_ptr<TBaseAPI> second) {
   if (!first || !second) throw std::invalid_argument("Error Message TCurStockAPI: missing source");

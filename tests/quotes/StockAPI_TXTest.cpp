@@ -242,3 +242,22 @@ TEST(StockAPI_TX, UndecodableBytesDoNotLoseTheRecord) {
   EXPECT_EQ(list->LastErrorCode, E_None);
   EXPECT_EQ(list->StockList[0]->CurPrice, "1342.25");
 }
+
+TEST(StockAPI_TX, TheChainFallsOverBetweenTwoLoopbackSources) {
+  TxServer failing;
+  failing.Answer(FakeResponse::WithStatus(502, "<html>Bad Gateway</html>"));
+  TxServer good;
+  good.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14"));
+  TCurStockAPI chain(std::make_unique<TStockAPI_TX>(failing.Server().BaseUrl()),
+                     std::make_unique<TStockAPI_TX>(good.Server().BaseUrl()));
+  auto list = MakeList({"sh600519"});
+  for (size_t call = 1; call <= 7; ++call) {
+    chain.ShowStockList(*list, TimeShow);
+    EXPECT_EQ(list->LastErrorCode, E_None);
+    // Six failures in a row keep the first source first; the seventh call skips it.
+    EXPECT_EQ(failing.Server().RequestCount(), std::min<size_t>(call, 6)) << call;
+    EXPECT_EQ(good.Server().RequestCount(), call);
+  }
+  EXPECT_EQ(chain.API(0).GetErrorCount(), 12u);
+  EXPECT_EQ(chain.API(1).GetErrorCount(), 0u);
+}

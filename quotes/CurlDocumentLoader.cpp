@@ -1,0 +1,237 @@
+#include "quotes/CurlDocumentLoader.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
+
+namespace {
+
+struct TSlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// The charset named by a Content-Type value, lower case; empty when none.
+std::string CharsetOf(const char* contentType) {
+  if (contentType == nullptr) return "";
+  std::string ct(contentType);
+  std::transform(ct.begin(), ct.end(), ct.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  size_t p = ct.find("charset=");
+  if (p == std::string::npos) return "";
+  std::string cs = ct.substr(p + 8);
+  cs = cs.substr(0, cs.find(';'));
+  cs.erase(std::remove(cs.begin(), cs.end(), '"'), cs.end());
+  return RTTrim(cs);
+}
+
+}  // namespace
+
+TCurlDocumentLoader::TCurlDocumentLoader(std::string HomeUrl, int BudgetMs)
+    : FHomeUrl(std::move(HomeUrl)), FBudgetMs(BudgetMs), FEasy(QuotesNewEasyHandle()) {
+  CURL* h = FEasy.get();
+  curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
+  curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent);
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  FMulti = curl_multi_init();
+  if (FMulti == nullptr) throw std::runtime_error("Error Message curl_multi_init");
+  FThread = std::thread([this] { Run(); });
+}
+
+TCurlDocumentLoader::~TCurlDocumentLoader() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FQuit = true;
+    ++FGeneration;
+  }
+  FJobReady.notify_all();
+  curl_multi_wakeup(FMulti);
+  FThread.join();
+  curl_multi_cleanup(FMulti);
+}
+
+void TCurlDocumentLoader::Navigate(const std::string& url) {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    ++FGeneration;
+    FJobPending = true;
+    FUrl = url;
+    FCompleted = false;
+    FReadyState = ReadyLoading;
+    FBody.clear();
+    FError.clear();
+  }
+  FJobReady.notify_all();
+  curl_multi_wakeup(FMulti);  // ends a load that is still running
+}
+
+void TCurlDocumentLoader::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    ++FGeneration;
+    FJobPending = false;
+  }
+  curl_multi_wakeup(FMulti);
+}
+
+bool TCurlDocumentLoader::Completed() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FCompleted;
+}
+
+int TCurlDocumentLoader::ReadyState() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FReadyState;
+}
+
+std::string TCurlDocumentLoader::BodyText() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  if (!FCompleted) throw std::runtime_error("Error Message BodyText: no document");
+  if (!FError.empty()) throw std::runtime_error(FError);
+  return FBody;
+}
+
+void TCurlDocumentLoader::SetOnComplete(std::function<void()> handler) {
+  std::lock_guard<std::mutex> lock(FMutex);
+  FOnComplete = std::move(handler);
+}
+
+bool TCurlDocumentLoader::IsNoSessionAnswer(const std::string& body) {
+  std::string text = RTTrim(body);
+  if (text.empty()) return true;
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return false;
+  auto code = j.find("error_code");
+  if (code == j.end() || code->is_null()) return false;
+  bool failed = code->is_string()
+                    ? (code->get<std::string>() != "0" && !code->get<std::string>().empty())
+                    : (code->is_number() && code->get<double>() != 0);
+  auto data = j.find("data");
+  return failed && (data == j.end() || data->is_null());
+}
+
+bool TCurlDocumentLoader::Abandoned(uint64_t generation) const {
+  return FQuit.load() || FGeneration.load() != generation;
+}
+
+void TCurlDocumentLoader::Run() {
+  while (true) {
+    uint64_t generation;
+    std::string url;
+    {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FJobReady.wait(lock, [this] { return FQuit.load() || FJobPending; });
+      if (FQuit) return;
+      FJobPending = false;
+      generation = FGeneration.load();
+      url = FUrl;
+    }
+    Load(generation, url);
+  }
+}
+
+void TCurlDocumentLoader::Load(uint64_t generation, const std::string& url) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FBudgetMs);
+  TTransfer result = Transfer(url, deadline, generation);
+  if (!result.Aborted && result.Error.empty() && IsNoSessionAnswer(result.Body)) {
+    // No session yet (or it expired): collect the cookies once and ask again.
+    TTransfer home = Transfer(FHomeUrl, deadline, generation);
+    result = home.Aborted ? home : Transfer(url, deadline, generation);
+  }
+  if (result.Aborted) return;
+
+  std::function<void()> notify;
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FGeneration.load() != generation) return;
+    FBody = std::move(result.Body);
+    FError = std::move(result.Error);
+    FCompleted = true;
+    FReadyState = ReadyComplete;
+    notify = FOnComplete;
+  }
+  if (notify) notify();
+}
+
+TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
+    const std::string& url, std::chrono::steady_clock::time_point deadline, uint64_t generation) {
+  TTransfer t;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  deadline - std::chrono::steady_clock::now())
+                  .count();
+  if (left <= 0) {
+    t.Error = "Error Message TCurlDocumentLoader: time-out";
+    return t;
+  }
+  CURL* h = FEasy.get();
+  std::unique_ptr<curl_slist, TSlistDeleter> headers;
+  for (const char* line :
+       {"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,application/json;q=0.9,"
+        "*/*;q=0.8",
+        "Accept-Language: zh-CN,zh;q=0.9,en;q=0.8"}) {
+    curl_slist* next = curl_slist_append(headers.get(), line);
+    if (next == nullptr) throw std::bad_alloc();
+    headers.release();
+    headers.reset(next);
+  }
+  std::string raw;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &raw);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+
+  CURLcode code = CURLE_OK;
+  bool done = false;
+  curl_multi_add_handle(FMulti, h);
+  while (!done) {
+    if (Abandoned(generation)) {
+      t.Aborted = true;
+      break;
+    }
+    int running = 0;
+    if (curl_multi_perform(FMulti, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      done = true;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(FMulti, &queued)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
+        code = msg->data.result;
+        done = true;
+      }
+    }
+    // Blocks until the socket is ready, curl's own timer is due, or a wakeup arrives.
+    if (!done) curl_multi_poll(FMulti, nullptr, 0, 1000, nullptr);
+  }
+  curl_multi_remove_handle(FMulti, h);
+
+  const char* contentType = nullptr;
+  curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+  std::string charset = CharsetOf(contentType);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  if (t.Aborted) return t;
+  if (code != CURLE_OK) {
+    t.Error = errbuf[0] != '\0' ? errbuf : curl_easy_strerror(code);
+    return t;
+  }
+  if (charset.empty() || charset == "utf-8" || charset == "utf8") {
+    t.Body = std::move(raw);
+  } else {
+    try {
+      t.Body = RTDecodeLenient(raw, charset);
+    } catch (const std::exception&) {
+      t.Body = std::move(raw);  // an unknown charset: read it as it came
+    }
+  }
+  return t;
+}

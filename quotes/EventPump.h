@@ -1,0 +1,49 @@
+// What a quote source waits on while a transfer runs on another thread: the event loop of the
+// calling thread. The program installs an implementation that serves the user interface's
+// events during the wait, so timers and clicks go on while the XueQiu source waits for its
+// document; tests and tools use the plain one below.
+//
+// How an implementation must behave:
+//  - WaitForEvents(timeoutMs) serves the events pending for the calling thread, then blocks
+//    until an event arrives, Wake() is called or timeoutMs have passed, whichever comes first,
+//    and returns. It may return early for any reason (callers loop until their condition holds
+//    or their own deadline passes). It must block in the operating system while nothing
+//    happens: no busy loop, so that a wait of 30 s costs next to no processor time.
+//  - Handlers run inside WaitForEvents may call back into the quote chain (a timer tick); the
+//    chain and the sources refuse a nested fetch of the list being fetched.
+//  - Wake() may be called from any thread. A Wake() that arrives while no wait runs is kept
+//    and makes the next WaitForEvents return at once, so a completion is never lost.
+//
+// A Qt implementation: WaitForEvents runs a local QEventLoop with a single-shot QTimer of
+// timeoutMs that quits it (QEventLoop::exec() blocks in the event dispatcher and serves every
+// event), after first returning at once if a wake is pending; Wake() sets an atomic pending
+// flag and quits the running loop through a queued call (QMetaObject::invokeMethod with
+// Qt::QueuedConnection), which is safe from any thread.
+#pragma once
+#include <condition_variable>
+#include <mutex>
+
+class IEventPump {
+ public:
+  virtual ~IEventPump() = default;
+  virtual void WaitForEvents(int timeoutMs) = 0;
+  virtual void Wake() = 0;
+
+  // The pump of the process: the one installed, else a process-wide TBlockingEventPump.
+  static IEventPump& Current();
+  // Installs the process's pump (nullptr restores the plain one); not owned.
+  static void Install(IEventPump* pump);
+};
+
+// A pump without events of its own: WaitForEvents blocks on a condition variable until Wake()
+// or the time-out. For tests, tools and programs without a user interface.
+class TBlockingEventPump : public IEventPump {
+ public:
+  void WaitForEvents(int timeoutMs) override;
+  void Wake() override;
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FCond;
+  bool FWoken = false;
+};

@@ -1,0 +1,160 @@
+#include "quotes/StockAPI_XQ.h"
+
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+
+#include "quotes/CurlDocumentLoader.h"
+#include "quotes/CurlSupport.h"
+#include "quotes/XueQiuData.h"
+#include "rt/RTCore.h"
+#include "rt/Settings.h"
+
+namespace {
+
+std::string ToUpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string ToLowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+TStockAPI_XQ::TStockAPI_XQ()
+    : TStockAPI_XQ(
+          TQuovixSettings::Current().XueQiuUrl, std::make_unique<TLinuxContentTypeRegistry>(), [] {
+            return std::make_unique<TCurlDocumentLoader>(TQuovixSettings::Current().XueQiuHomeUrl);
+          }) {}
+
+TStockAPI_XQ::TStockAPI_XQ(std::string BaseUrl, std::unique_ptr<IContentTypeRegistry> Registry,
+                           TLoaderFactory LoaderFactory, IEventPump* Pump)
+    : FBaseUrl(QuotesBaseUrl(BaseUrl)),
+      FRegistry(std::move(Registry)),
+      FLoaderFactory(std::move(LoaderFactory)),
+      FPump(Pump) {}
+
+TStockAPI_XQ::~TStockAPI_XQ() = default;
+
+bool TStockAPI_XQ::RegistryOK() {
+  try {
+    return FRegistry->HasJsonContentTypes();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TStockAPI_XQ::CanConeectServer() {
+  if (FWaiting) return false;
+  if (!RegistryOK()) {
+    bool started = false;
+    try {
+      started = FRegistry->StartRepair();
+    } catch (...) {
+      started = false;
+    }
+    if (!started)
+      TRTCore::ShowMsg("注册环境失败,请右键管理员执行脚本[" + FRegistry->RepairScriptPath() + "]",
+                       MES_HINT);
+  }
+  // The repair is not waited for: entries it adds are found at a later call.
+  bool ok = RegistryOK();
+  if (ok) EnsureLoader();
+  return ok;
+}
+
+void TStockAPI_XQ::EnsureLoader() {
+  if (!FWebBrowser) FWebBrowser = FLoaderFactory();
+  if (!FWebBrowser) throw std::runtime_error("Error Message TStockAPI_XQ: no document loader");
+}
+
+std::string TStockAPI_XQ::RequestUrl(const TShowStockList& List) const {
+  std::string symbols;
+  int count = 0;
+  for (const auto& item : List.StockList) {
+    if (!item->bVisible) continue;
+    if (count == MaxShowStockCount) break;
+    if (count > 0) symbols += ',';
+    symbols += QuotesUrlPiece(ToUpperAscii(item->StockNum));
+    ++count;
+  }
+  return FBaseUrl + QuotePath + "?symbol=" + symbols;
+}
+
+std::string TStockAPI_XQ::FormatNumber(double Value) {
+  if (Value == 0) return "0";  // also for -0
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+  return std::string(buf, res.ptr);
+}
+
+std::string TStockAPI_XQ::FetchAnswerText(const std::string& url) {
+  IEventPump& pump = FPump != nullptr ? *FPump : IEventPump::Current();
+  IDocumentLoader& loader = *FWebBrowser;
+  loader.SetOnComplete([&pump] { pump.Wake(); });
+  loader.Navigate(url);
+
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(FWaitTimeoutMs);
+  while (true) {
+    if (loader.Completed() && loader.ReadyState() == IDocumentLoader::ReadyComplete)
+      return loader.BodyText();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pump.WaitForEvents(static_cast<int>(left));
+  }
+  loader.Stop();
+  return "";
+}
+
+void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMode*/) {
+  if (FWaiting) {
+    List.LastErrorCode = E_Net;
+    List.SetLastError("Error Message TStockAPI_XQ: a fetch is already waiting");
+    return;
+  }
+  try {
+    EnsureLoader();
+    std::string text;
+    FWaiting = true;
+    try {
+      text = FetchAnswerText(RequestUrl(List));
+    } catch (...) {
+      FWaiting = false;
+      throw;
+    }
+    FWaiting = false;
+    text = RTTrim(text);
+    if (!text.empty() && (text.front() != '{' || text.back() != '}')) text = "{}";
+
+    if (text.empty() || text == "{}" || text.find("\"data\"") == std::string::npos) {
+      List.LastErrorCode = E_Data;
+      return;
+    }
+    std::unique_ptr<TXueQiuData> answer = TXueQiuData::LoadByJson(text);
+    if (answer->data.empty()) {
+      List.LastErrorCode = E_NONum;
+      return;
+    }
+    for (const TXueQiuDataItem& item : answer->data) {
+      TStockInfo* entry = List.GetStockInfoItem(ToLowerAscii(item.symbol));
+      // A null price (a suspended security) is no quote rather than a price of 0.
+      if (entry == nullptr || !item.current || !item.percent) continue;
+      entry->CurPrice = FormatNumber(*item.current);
+      entry->CurOver = FormatNumber(*item.percent);
+      entry->GetResult = true;
+    }
+  } catch (const std::exception& e) {
+    List.LastErrorCode = E_Net;
+    List.SetLastError(e.what());
+  } catch (...) {
+    List.LastErrorCode = E_Net;
+    List.SetLastError("未知错误");
+  }
+}

@@ -1,0 +1,390 @@
+// The XueQiu source: the registry check and repair, the answer checks, number formatting, the
+// non-spinning wait, the refusal of nested fetches, and the real loader against a fake
+// service on 127.0.0.1 (session cookie, gzip, stall, empty body).
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quotes/CurStockAPI.h"
+#include "quotes/CurlDocumentLoader.h"
+#include "quotes/StockAPI_TX.h"
+#include "quotes/StockAPI_XQ.h"
+#include "quotes/XueQiuData.h"
+#include "rt/Clock.h"
+#include "tests/quotes/FakeXueQiu.h"
+#include "tests/quotes/QuotesTestUtil.h"
+
+namespace {
+
+// A registry whose entries and repair the test controls.
+class TFakeRegistry : public IContentTypeRegistry {
+ public:
+  bool Present = false;
+  bool RepairStarts = true;
+  bool CheckThrows = false;
+  int RepairsStarted = 0;
+  bool HasJsonContentTypes() override {
+    if (CheckThrows) throw std::runtime_error("access denied");
+    return Present;
+  }
+  bool StartRepair() override {
+    ++RepairsStarted;
+    return RepairStarts;
+  }
+  std::string RepairScriptPath() const override { return "/opt/quovix/RegJson.reg"; }
+};
+
+class TRecordingMessages : public IRTMessageHandler {
+ public:
+  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Shown;
+  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) override {
+    Shown.emplace_back(msg, aType);
+    return true;
+  }
+  void ShowOKFormTips(const std::string&) override {}
+};
+
+// A pump that runs a test's handler as an event served during the wait.
+class THookPump : public IEventPump {
+ public:
+  std::function<void()> OnWait;
+  int Waits = 0;
+  void WaitForEvents(int timeoutMs) override {
+    ++Waits;
+    if (OnWait) OnWait();
+    FPlain.WaitForEvents(timeoutMs);
+  }
+  void Wake() override { FPlain.Wake(); }
+
+ private:
+  TBlockingEventPump FPlain;
+};
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// A XueQiu source on the fake service with the real loader.
+std::unique_ptr<TStockAPI_XQ> MakeXQ(TFakeXueQiu& xq, IEventPump* pump = nullptr) {
+  auto reg = std::make_unique<TFakeRegistry>();
+  reg->Present = true;
+  std::string home = xq.HomeUrl();
+  return std::make_unique<TStockAPI_XQ>(
+      xq.BaseUrl(), std::move(reg), [home] { return std::make_unique<TCurlDocumentLoader>(home); },
+      pump);
+}
+
+void Fetch(TStockAPI_XQ& api, TShowStockList& list) {
+  ASSERT_TRUE(api.CanConeectServer());
+  api.ShowStockList(list, TimeShow);
+}
+
+}  // namespace
+
+TEST(StockAPI_XQ, FormatNumberUsesUpTo15SignificantDigitsWithoutTrailingZeros) {
+  for (auto [value, text] :
+       std::vector<std::pair<double, std::string>>{{11.00, "11"},
+                                                   {-0.50, "-0.5"},
+                                                   {3016.48, "3016.48"},
+                                                   {0.1 + 0.2, "0.3"},
+                                                   {1234567.891, "1234567.891"},
+                                                   {-0.0, "0"},
+                                                   {0.86, "0.86"},
+                                                   {123456789012.345, "123456789012.345"}}) {
+    EXPECT_EQ(TStockAPI_XQ::FormatNumber(value), text) << value;
+  }
+}
+
+TEST(StockAPI_XQ, TheDefaultWaitIsThirtySeconds) {
+  EXPECT_EQ(TStockAPI_XQ::DefaultWaitMs, 30000);
+  TStockAPI_XQ configured;
+  EXPECT_EQ(configured.WaitTimeoutMs(), 30000);
+  EXPECT_EQ(TCurlDocumentLoader::DefaultBudgetMs, 30000);
+}
+
+TEST(StockAPI_XQ, TheRequestAsksForTheFirstTenVisibleSymbolsInUpperCase) {
+  TFakeXueQiu xq;
+  auto api = MakeXQ(xq);
+  auto list = MakeList({"sh000001", "sz399001", "-sh600000"});
+  EXPECT_EQ(api->RequestUrl(*list),
+            xq.BaseUrl() + "/v5/stock/realtime/quotec.json?symbol=SH000001,SZ399001");
+  std::vector<std::string> eleven;
+  std::string expected;
+  for (int i = 0; i < 11; ++i) {
+    eleven.push_back("sz30000" + std::to_string(i));
+    if (i < 10) expected += (i ? ",SZ30000" : "SZ30000") + std::to_string(i);
+  }
+  auto many = MakeList(eleven);
+  Fetch(*api, *many);
+  ASSERT_GE(xq.Server().RequestCount(), 1u);
+  EXPECT_EQ(xq.Server().Requests().front().Query(), "symbol=" + expected);
+}
+
+TEST(StockAPI_XQ, RegistryCheckRepairAndHint) {
+  TRecordingMessages messages;
+  TRTCore::SetMessageHandler(&messages);
+  auto reg = std::make_unique<TFakeRegistry>();
+  TFakeRegistry* r = reg.get();
+  int loadersMade = 0;
+  TStockAPI_XQ api("http://127.0.0.1:1", std::move(reg), [&] {
+    ++loadersMade;
+    return std::make_unique<TCurlDocumentLoader>("http://127.0.0.1:1/hq");
+  });
+
+  // Missing entries: the repair starts and the source is unavailable for now.
+  EXPECT_FALSE(api.CanConeectServer());
+  EXPECT_EQ(r->RepairsStarted, 1);
+  EXPECT_TRUE(messages.Shown.empty());
+  EXPECT_EQ(api.WebBrowser(), nullptr);
+
+  // The repair cannot start: the hint names the script.
+  r->RepairStarts = false;
+  EXPECT_FALSE(api.CanConeectServer());
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Shown[0].first, "注册环境失败,请右键管理员执行脚本[/opt/quovix/RegJson.reg]");
+  EXPECT_EQ(messages.Shown[0].second, MES_HINT);
+
+  // A check that raises counts as missing.
+  r->CheckThrows = true;
+  EXPECT_FALSE(api.CanConeectServer());
+  r->CheckThrows = false;
+
+  // The script has run meanwhile: the entries are found and the loader is made, once.
+  r->Present = true;
+  int repairs = r->RepairsStarted;
+  EXPECT_TRUE(api.CanConeectServer());
+  EXPECT_TRUE(api.CanConeectServer());
+  EXPECT_EQ(r->RepairsStarted, repairs);
+  EXPECT_EQ(loadersMade, 1);
+  EXPECT_NE(api.WebBrowser(), nullptr);
+  TRTCore::SetMessageHandler(nullptr);
+
+  TLinuxContentTypeRegistry linux;
+  EXPECT_TRUE(linux.HasJsonContentTypes());
+}
+
+TEST(StockAPI_XQ, FillsBySymbolAfterTheCookieRoundTrip) {
+  TFakeXueQiu xq;
+  xq.SetQuote("SH000001", "\"current\":11.00,\"percent\":-0.50,\"chg\":-0.06");
+  xq.SetQuote("SZ399001", "\"current\":9876.543,\"percent\":0.86,\"chg\":25.79");
+  xq.SetQuote("SZ000002", "\"current\":6.8,\"percent\":1,\"chg\":0.1");
+  auto api = MakeXQ(xq);
+  auto list = MakeList({"sh000001", "sz399001", "-sz000002"});
+  list->StockList[0]->StockName = "上证指数";
+  Fetch(*api, *list);
+  ASSERT_EQ(list->LastErrorCode, E_None) << list->LastError();
+  EXPECT_EQ(Filled(*list), (std::vector<std::string>{"sh000001", "sz399001"}));
+  EXPECT_EQ(list->StockList[0]->CurPrice, "11");
+  EXPECT_EQ(list->StockList[0]->CurOver, "-0.5");
+  EXPECT_EQ(list->StockList[0]->StockName, "上证指数");
+  EXPECT_EQ(list->StockList[1]->CurPrice, "9876.543");
+  EXPECT_EQ(list->StockList[1]->CurOver, "0.86");
+
+  // First the quote without a session, then the cookie page, then the quote again.
+  auto reqs = xq.Server().Requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[1].Path(), "/hq");
+  EXPECT_EQ(reqs[0].Header("Cookie"), "");
+  EXPECT_NE(reqs[2].Header("Cookie").find(TFakeXueQiu::kCookie), std::string::npos);
+  for (const auto& r : reqs) {
+    EXPECT_NE(r.Header("User-Agent").find("Mozilla/5.0"), std::string::npos);
+    EXPECT_NE(r.Header("Accept").find("text/html"), std::string::npos);
+    EXPECT_NE(r.Header("Accept-Encoding").find("gzip"), std::string::npos);
+  }
+
+  // The cookie is kept: the next fetch asks once.
+  Fetch(*api, *list);
+  EXPECT_EQ(list->LastErrorCode, E_None);
+  EXPECT_EQ(xq.HomeRequests(), 1);
+  EXPECT_EQ(xq.QuoteRequests(), 3);
+}
+
+TEST(StockAPI_XQ, AnswersMapToTheirErrorCodes) {
+  struct Case {
+    std::string Name;
+    std::string Body;
+    TAPIErrCode Code;
+    std::vector<std::string> Filled;
+  };
+  const std::vector<Case> cases = {
+      {"a real answer",
+       "{\"data\":[{\"symbol\":\"SH000001\",\"current\":3016.48,\"percent\":0.86,\"chg\":25.79,"
+       "\"timestamp\":1574407200000}],\"error_code\":0,\"error_description\":null}",
+       E_None,
+       {"sh000001"}},
+      {"an item with no entry",
+       "{\"data\":[{\"symbol\":\"SZ000002\",\"current\":1,\"percent\":1}]}",
+       E_Other,
+       {}},
+      {"a null price is no quote",
+       "{\"data\":[{\"symbol\":\"SH000001\",\"current\":null,\"percent\":null},"
+       "{\"symbol\":\"SZ399001\",\"current\":9800,\"percent\":-1.5}]}",
+       E_None,
+       {"sz399001"}},
+      {"{}", "{}", E_Data, {}},
+      {"not in braces", "[{\"data\":1}]", E_Data, {}},
+      {"an HTML page", "<html>\"data\"</html>", E_Data, {}},
+      {"no data member", "{\"error_code\":0,\"error_description\":null}", E_Data, {}},
+      {"an unknown symbol", "{\"data\":[],\"error_code\":0}", E_NONum, {}},
+      {"a null data", "{\"data\":null,\"error_code\":0}", E_NONum, {}},
+      {"invalid JSON", "{\"data\":[}", E_Net, {}},
+      {"a price that is text",
+       "{\"data\":[{\"symbol\":\"SH000001\",\"current\":\"x\"}]}",
+       E_Net,
+       {}},
+      {"data that is not an array", "{\"data\":5}", E_Net, {}},
+  };
+  TFakeXueQiu xq;
+  auto api = MakeXQ(xq);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    xq.SetMode(TFakeXueQiu::TMode::Fixed, c.Body);
+    auto list = MakeList({"sh000001", "sz399001"});
+    Fetch(*api, *list);
+    EXPECT_EQ(list->LastErrorCode, c.Code) << list->LastError();
+    EXPECT_EQ(Filled(*list), c.Filled);
+  }
+}
+
+TEST(StockAPI_XQ, AnEmptyAnswerGetsOneCookieVisitAndOneRetry) {
+  TFakeXueQiu xq;
+  xq.SetMode(TFakeXueQiu::TMode::Empty);
+  auto api = MakeXQ(xq);
+  auto list = MakeList({"sh000001"});
+  Fetch(*api, *list);
+  EXPECT_EQ(list->LastErrorCode, E_Data);
+  EXPECT_EQ(xq.QuoteRequests(), 2);
+  EXPECT_EQ(xq.HomeRequests(), 1);
+}
+
+TEST(StockAPI_XQ, AFailedTransferIsE_NetWithItsMessage) {
+  FakeRefusedPort refused;
+  auto reg = std::make_unique<TFakeRegistry>();
+  reg->Present = true;
+  std::string home = refused.BaseUrl() + "/hq";
+  TStockAPI_XQ api(refused.BaseUrl(), std::move(reg),
+                   [home] { return std::make_unique<TCurlDocumentLoader>(home); });
+  auto list = MakeList({"sh000001"});
+  Fetch(api, *list);
+  EXPECT_EQ(list->LastErrorCode, E_Net);
+  EXPECT_EQ(list->LastError(), "网络错误");
+}
+
+TEST(StockAPI_XQ, AStallPastTheWaitIsE_DataAndTheWaitCostsNoProcessor) {
+  TFakeXueQiu xq;
+  xq.SetMode(TFakeXueQiu::TMode::Stall);
+  THookPump pump;
+  auto api = MakeXQ(xq, &pump);
+  api->SetWaitTimeoutMs(1500);
+  auto list = MakeList({"sh000001"});
+  ASSERT_TRUE(api->CanConeectServer());
+  double cpuBefore = ThreadCpuMs();
+  auto start = std::chrono::steady_clock::now();
+  api->ShowStockList(*list, TimeShow);
+  auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start)
+                    .count();
+  double cpuMs = ThreadCpuMs() - cpuBefore;
+  RecordProperty("wait_cpu_us", static_cast<int>(cpuMs * 1000));
+  EXPECT_EQ(list->LastErrorCode, E_Data);
+  EXPECT_GE(wallMs, 1400);  // it did wait
+  // A spinning wait would burn about 1500 ms; a blocking one a few.
+  EXPECT_LT(cpuMs, 150.0);
+  EXPECT_LT(pump.Waits, 20);
+
+  // The abandoned load never completes later; the next fetch works.
+  xq.SetMode(TFakeXueQiu::TMode::Normal);
+  xq.SetQuote("SH000001", "\"current\":3016.48,\"percent\":0.86");
+  api->ShowStockList(*list, TimeShow);
+  EXPECT_EQ(list->LastErrorCode, E_None) << list->LastError();
+}
+
+TEST(StockAPI_XQ, AFetchStartedDuringTheWaitIsRefused) {
+  TFakeXueQiu xq;
+  xq.SetQuote("SH000001", "\"current\":3016.48,\"percent\":0.86");
+  FakeRefusedPort tencent;
+  THookPump pump;
+  auto xqApi = MakeXQ(xq, &pump);
+  TStockAPI_XQ* xqRaw = xqApi.get();
+  TCurStockAPI chain(std::make_unique<TStockAPI_TX>(tencent.BaseUrl()), std::move(xqApi));
+  auto list = MakeList({"sh000001"});
+  auto other = MakeList({"sh000001"});
+  int ticks = 0;
+  pump.OnWait = [&] {
+    if (ticks++ > 0) return;
+    // Timer ticks served during the wait: the same list is refused untouched, another list
+    // does not reach the waiting source.
+    EXPECT_TRUE(xqRaw->IsWaiting());
+    EXPECT_FALSE(xqRaw->CanConeectServer());
+    uint32_t txCount = chain.API(0).GetErrorCount();
+    chain.ShowStockList(*list, TimeShow);
+    EXPECT_EQ(chain.API(0).GetErrorCount(), txCount);
+    chain.ShowStockList(*other, TimeShow);
+    EXPECT_EQ(other->LastErrorCode, E_Net);  // Tencent failed and XueQiu was skipped
+    EXPECT_LE(xq.QuoteRequests(), 1);
+  };
+  chain.ShowStockList(*list, TimeShow);
+  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(list->LastErrorCode, E_None) << list->LastError();
+  EXPECT_EQ(list->StockList[0]->CurPrice, "3016.48");
+  EXPECT_FALSE(xqRaw->IsWaiting());
+}
+
+TEST(StockAPI_XQ, TheChainFallsOverFromAFailingTencentSource) {
+  TFakeXueQiu xq;
+  xq.SetQuote("SH000001", "\"current\":3016.48,\"percent\":0.86");
+  FakeHttpServer tencent(
+      [](const FakeRequest&) { return FakeResponse::WithStatus(503, "<html>busy</html>"); });
+  auto clock = std::make_shared<TManualClock>();
+  clock->Ticks = 123456;
+  TRTClock::SetInstance(clock);
+  TCurStockAPI chain(std::make_unique<TStockAPI_TX>(tencent.BaseUrl()), MakeXQ(xq));
+  auto list = MakeList({"sh000001"});
+  for (int call = 1; call <= 7; ++call) {
+    chain.ShowStockList(*list, TimeShow);
+    ASSERT_EQ(list->LastErrorCode, E_None) << call;
+    EXPECT_EQ(tencent.RequestCount(), static_cast<size_t>(std::min(call, 6))) << call;
+  }
+  EXPECT_EQ(list->StockList[0]->CurPrice, "3016.48");
+  EXPECT_EQ(list->LastGetTime, 123456u);
+  EXPECT_EQ(chain.API(0).GetErrorCount(), 12u);
+  EXPECT_EQ(chain.API(1).GetErrorCount(), 0u);
+  TRTClock::SetInstance(nullptr);
+}
+
+TEST(XueQiuData, LoadByJsonMapsTheAnswer) {
+  auto d = TXueQiuData::LoadByJson(
+      "{\"DATA\":[{\"Symbol\":\"SH000001\",\"current\":3016.48,\"percent\":0.86,\"chg\":25.79,"
+      "\"timestamp\":1574407200000}],\"error_code\":0,\"error_description\":null}");
+  ASSERT_EQ(d->data.size(), 1u);
+  EXPECT_EQ(d->data[0].symbol, "SH000001");
+  EXPECT_DOUBLE_EQ(*d->data[0].current, 3016.48);
+  EXPECT_EQ(d->error_description, "");
+  EXPECT_THROW(TXueQiuData::LoadByJson("[]"), TJsonError);
+  EXPECT_THROW(TXueQiuData::LoadByJson("{"), TJsonError);
+}
+
+TEST(CurlDocumentLoader, RecognisesTheNoSessionAnswer) {
+  struct Case {
+    std::string Body;
+    bool NoSession;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", true},
+           {" \n", true},
+           {"{\"error_description\":\"遇到错误\",\"error_code\":\"400016\"}", true},
+           {"{\"error_code\":400016}", true},
+           {"{\"data\":[],\"error_code\":0}", false},
+           {"{\"data\":null,\"error_code\":0,\"error_description\":null}", false},
+           {"{\"data\":[{\"symbol\":\"SH000001\"}],\"error_code\":\"400016\"}", false},
+           {"<html></html>", false},
+       }) {
+    EXPECT_EQ(TCurlDocumentLoader::IsNoSessionAnswer(c.Body), c.NoSession) << c.Body;
+  }
+}
