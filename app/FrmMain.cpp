@@ -1,0 +1,301 @@
+#include "app/FrmMain.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "app/ShowMode.h"
+#include "app/WarningInfo.h"
+#include "db/SQLiteDB.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/UrlOpener.h"
+#include "platform/WindowDrag.h"
+#include "platform/WindowService.h"
+#include "quotes/CurStockAPI.h"
+#include "quotes/StockInfo.h"
+#include "rt/Clock.h"
+#include "ui/UiFonts.h"
+
+TFrmMain* FrmMain = nullptr;
+
+namespace {
+
+constexpr char kHotKeyKey[] = "PX2024SYSHotKey1";
+constexpr char kHotKeyDefault[] = "113";  // F2
+constexpr int kHotKeyFallback = 113;
+constexpr char kLeftKey[] = "MainForm_Left";
+constexpr char kTopKey[] = "MainForm_Top";
+constexpr int kMinClientWidth = 80;
+constexpr int kMinClientHeight = 20;
+constexpr int kMinNoticeFont = 20;
+
+std::function<void()>& ShowConfigHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+std::function<void(int)>& TerminateHandler() {
+  static std::function<void(int)> handler = [](int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  };
+  return handler;
+}
+
+}  // namespace
+
+void TFrmMain::SetShowConfigHandler(std::function<void()> handler) {
+  ShowConfigHandler() = std::move(handler);
+}
+
+void TFrmMain::SetTerminateHandler(std::function<void(int)> handler) {
+  TerminateHandler() = std::move(handler);
+}
+
+TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
+                   std::unique_ptr<IGlobalHotkey> hotkey, QWidget* parent)
+    : QWidget(parent), FGlobal(global), FWindows(std::move(windows)), FHotkey(std::move(hotkey)) {
+  // No border, above the others, no taskbar entry (a tool window).
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFont(SansSerifFont(9));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+  setPalette(pal);
+
+  const Qt::Alignment align[4] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight};
+  for (int i = 0; i < 4; ++i) {
+    FArrayLable[i] = new TQuoteLabel(align[i], this);
+    new TWindowDrag(this, FArrayLable[i]);
+  }
+  lbl_ShowNotice = new TQuoteLabel(Qt::AlignLeft, this);
+  QPalette np = lbl_ShowNotice->palette();
+  np.setColor(QPalette::WindowText, QColor(0, 90, 200));
+  lbl_ShowNotice->setPalette(np);
+  lbl_ShowNotice->setCursor(Qt::PointingHandCursor);
+  lbl_ShowNotice->hide();
+  auto* noticeDrag = new TWindowDrag(this, lbl_ShowNotice);
+  noticeDrag->SetUseSystemMove(false);  // the end of the drag opens the address
+  noticeDrag->SetOnDragEnd([this] { NoticeDragEnded(); });
+
+  PopupMenu1 = new QMenu(this);
+  N3 = PopupMenu1->addAction(QStringLiteral("置顶"), this, &TFrmMain::N3Click);
+  N3->setCheckable(true);
+  N3->setChecked(true);
+  N1 = PopupMenu1->addAction(QStringLiteral("设置"), this, &TFrmMain::N1Click);
+  N2 = PopupMenu1->addAction(QStringLiteral("关闭"), this, &TFrmMain::N2Click);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(400);
+  Timer2->setSingleShot(true);
+  connect(Timer2, &QTimer::timeout, this, &TFrmMain::Timer2Timer);
+
+  if (FHotkey) FHotkey->SetHandler([this](uint32_t vk) { WMHotKey(vk); });
+  FormCreate();
+}
+
+TFrmMain::~TFrmMain() {
+  if (FHotkey) FHotkey->Unregister();
+  if (FrmMain == this) FrmMain = nullptr;
+}
+
+void TFrmMain::FormCreate() {
+  FTag = 0;
+  setWindowTitle(QStringLiteral("Quovix"));
+  // First use of the context: opens the database and loads the display settings.
+  FGlobal.ShowStockList().LoadFromDB(FGlobal.SQLiteDB());
+  for (TQuoteLabel* l : FArrayLable) {
+    l->SetText("");
+    l->resize(0, l->height());
+  }
+  if (FWindows) {
+    FWindows->SetWindowClass(this, "TFrmMain");
+    FWindows->SetOpacity(this, FGlobal.ShowMode()->AlphaBlendValue);
+  }
+  if (FrmMain == nullptr) FrmMain = this;
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TFrmMain::FormShow() {
+  if (FTag == 1) return;
+  FTag = 1;
+  if (FWindows) {
+    FWindows->HideFromTaskbar(this);
+    if (N3->isChecked()) FWindows->SetTopmost(this, true);
+  }
+  CheckWarningInfo();
+  RefreshStock(true);
+
+  G_RegisterHotKey(0, StoredHotKey());
+  Timer1->start();
+
+  TSQLiteDB& db = FGlobal.SQLiteDB();
+  int left = ParseIntOr(db.GetSysConfigValueByKey(kLeftKey, "10"), 10);
+  int top = ParseIntOr(db.GetSysConfigValueByKey(kTopKey, "10"), 10);
+  QRect area = FWindows ? FWindows->WorkArea() : QRect(0, 0, 1024, 768);
+  move(ClampToWorkArea(left, area.left(), area.width(), width()),
+       ClampToWorkArea(top, area.top(), area.height(), height()));
+  Timer2->start();
+}
+
+uint32_t TFrmMain::StoredHotKey() {
+  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyKey, kHotKeyDefault);
+  return static_cast<uint32_t>(ParseIntOr(v, kHotKeyFallback));
+}
+
+bool TFrmMain::NoticeMode() {
+  // The update state exists once the show handler has evaluated it.
+  return FTag == 1 && FGlobal.WarningInfo().WarningType != WarningType_None;
+}
+
+void TFrmMain::CheckWarningInfo() {
+  EvaluateWarningInfo(FGlobal);
+}
+
+void TFrmMain::ApplyColumnSwitches() {
+  const TShowMode& m = *FGlobal.ShowMode();
+  FArrayLable[Col_Code]->setVisible(m.ShowCode == 1);
+  FArrayLable[Col_Name]->setVisible(m.ShowName == 1);
+  FArrayLable[Col_Price]->setVisible(m.ShowPrice == 1);
+  FArrayLable[Col_ZF]->setVisible(m.ShowZF == 1);
+}
+
+void TFrmMain::RefreshStock(bool calcWH) {
+  if (FRefreshing) {
+    // A fetch is waiting on a quote source and serving events meanwhile: do not start a
+    // second one; its layout request runs when the first one ends.
+    if (calcWH) FLayoutPending = true;
+    return;
+  }
+  FRefreshing = true;
+  struct TReset {
+    bool& flag;
+    ~TReset() { flag = false; }
+  } reset{FRefreshing};
+
+  for (auto& s : FArrayTempLable) s.clear();
+  if (calcWH) ApplyColumnSwitches();
+
+  TShowStockList& list = FGlobal.ShowStockList();
+  FGlobal.CurStockAPI().ShowStockList(list, TimeShow);
+  FArrayTempLable = ComposeColumnTexts(list, FGlobal.ShowMode()->ShowHead == 1);
+
+  for (int i = 0; i < 4; ++i) {
+    if (FArrayLable[i]->Text() != FArrayTempLable[i]) FArrayLable[i]->SetText(FArrayTempLable[i]);
+  }
+  if (FLayoutPending) {
+    FLayoutPending = false;
+    calcWH = true;
+    ApplyColumnSwitches();
+  }
+  if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+}
+
+void TFrmMain::ArrangeLabels(uint8_t fontSize) {
+  int clientW = 0, clientH = 0;
+  if (NoticeMode()) {
+    const TWarningInfo& info = FGlobal.WarningInfo();
+    lbl_ShowNotice->SetText("");
+    lbl_ShowNotice->SetLabelFont(SansSerifFont(std::max<int>(fontSize, kMinNoticeFont)));
+    lbl_ShowNotice->SetText(info.WarningText);
+    lbl_ShowNotice->show();
+    lbl_ShowNotice->move(1, 0);
+    clientW = std::max(kMinClientWidth, lbl_ShowNotice->x() + lbl_ShowNotice->width());
+    clientH = std::max(kMinClientHeight, lbl_ShowNotice->height());
+    for (TQuoteLabel* l : FArrayLable) l->hide();
+  } else {
+    lbl_ShowNotice->hide();
+    int x = 1;
+    for (TQuoteLabel* l : FArrayLable) {
+      l->SetLabelFont(SansSerifFont(fontSize));
+      if (l->isHidden()) continue;
+      l->move(x, 0);
+      x += l->width();
+    }
+    clientW = std::max(kMinClientWidth, x);
+    clientH = std::max(kMinClientHeight, FArrayLable[Col_ZF]->height());
+  }
+  setFixedSize(clientW, clientH);
+}
+
+void TFrmMain::Timer1Timer() {
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const TRTClock& clock = TRTClock::Instance();
+  if (!ShouldRefresh(NoticeMode(), clock.TickCount(), list.LastGetTime,
+                     FGlobal.ShowMode()->RefreshTime, clock.LocalNow()))
+    return;
+  RefreshStock(false);
+}
+
+void TFrmMain::Timer2Timer() {
+  Timer2->stop();
+  if (IsDefaultWatchList(FGlobal.ShowStockList()) && ShowConfigHandler()) ShowConfigHandler()();
+}
+
+void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
+  if (!FHotkey) return;
+  FHotkey->Unregister();
+  if (fsModifiers + vk != 0) FHotkey->Register(fsModifiers, vk);
+}
+
+void TFrmMain::WMHotKey(uint32_t vk) {
+  if (StoredHotKey() == vk) close();
+}
+
+void TFrmMain::SetAlphaBlend(int alpha) {
+  if (FWindows) FWindows->SetOpacity(this, alpha);
+}
+
+void TFrmMain::contextMenuEvent(QContextMenuEvent* event) {
+  PopupMenu1->exec(event->globalPos());
+}
+
+void TFrmMain::N3Click() {
+  if (FWindows) FWindows->SetTopmost(this, N3->isChecked());
+}
+
+void TFrmMain::N1Click() {
+  if (ShowConfigHandler()) ShowConfigHandler()();
+}
+
+void TFrmMain::N2Click() {
+  close();
+}
+
+void TFrmMain::NoticeDragEnded() {
+  const std::string& url = FGlobal.WarningInfo().RemoteInfo.NewSoftUrl;
+  if (!url.empty()) OpenUrlInBrowser(url);
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  FormClose();
+}
+
+void TFrmMain::FormClose() {
+  try {
+    TSQLiteDB& db = FGlobal.SQLiteDB();
+    db.UpdateSysValue(kLeftKey, std::to_string(x()));
+    db.UpdateSysValue(kTopKey, std::to_string(y()));
+  } catch (...) {
+  }
+  try {
+    if (FHotkey) FHotkey->Unregister();
+  } catch (...) {
+  }
+  TerminateHandler()(0);
+}

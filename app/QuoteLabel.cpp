@@ -1,0 +1,47 @@
+#include "app/QuoteLabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "app/QuoteView.h"
+
+TQuoteLabel::TQuoteLabel(Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), FAlignment(alignment) {
+  resize(0, sizeHint().height());
+}
+
+void TQuoteLabel::SetText(const std::string& text) {
+  FText = text;
+  ++FAssignments;
+  FLines.clear();
+  if (!text.empty()) FLines = QString::fromStdString(text).split(QString::fromLatin1(kColumnBreak));
+  resize(sizeHint());
+  update();
+}
+
+void TQuoteLabel::SetLabelFont(const QFont& font) {
+  setFont(font);
+  resize(sizeHint());
+  update();
+}
+
+QSize TQuoteLabel::sizeHint() const {
+  QFontMetrics fm(font());
+  int width = 0;
+  for (const QString& line : FLines) width = std::max(width, fm.horizontalAdvance(line));
+  int lines = std::max<int>(1, static_cast<int>(FLines.size()));
+  return {width, lines * fm.lineSpacing()};
+}
+
+void TQuoteLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(font());
+  p.setPen(palette().color(QPalette::WindowText));
+  QFontMetrics fm(font());
+  int y = 0;
+  for (const QString& line : FLines) {
+    QRect r(0, y, width(), fm.lineSpacing());
+    p.drawText(r, FAlignment | Qt::AlignVCenter | Qt::TextIncludeTrailingSpaces, line);
+    y += fm.lineSpacing();
+  }
+}

@@ -1,0 +1,37 @@
+// A text column of the quote window. Its text uses "<br>" as the only markup (a line
+// break); everything else, blanks included, is shown exactly as it stands, so the padding
+// blanks between the columns stay and names from the quote services are never read as
+// markup. The label sizes itself to its text: the widest line (trailing blanks counted) by
+// the number of lines.
+#pragma once
+#include <QStringList>
+#include <QWidget>
+#include <string>
+
+class TQuoteLabel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TQuoteLabel(Qt::Alignment alignment, QWidget* parent = nullptr);
+
+  // The text as composed, "<br>" included.
+  const std::string& Text() const { return FText; }
+  // Sets the text and resizes the label to it.
+  void SetText(const std::string& text);
+  QStringList Lines() const { return FLines; }
+  // Number of times the text was set (each causes a repaint).
+  int TextAssignments() const { return FAssignments; }
+
+  // Applies a font and resizes the label to its text.
+  void SetLabelFont(const QFont& font);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string FText;
+  QStringList FLines;
+  Qt::Alignment FAlignment;
+  int FAssignments = 0;
+};

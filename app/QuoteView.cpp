@@ -1,0 +1,67 @@
+#include "app/QuoteView.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "quotes/StockInfo.h"
+
+const TColumnTexts& ColumnHeaders() {
+  static const TColumnTexts headers = {" 代码 ", " 名称 ", " 当前价 ", "  涨跌幅 "};
+  return headers;
+}
+
+TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead) {
+  TColumnTexts t;
+  if (showHead) t = ColumnHeaders();
+  auto sep = [](const std::string& s, const char* first, const char* next) {
+    return s.empty() ? std::string(first) : std::string(kColumnBreak) + next;
+  };
+  for (const auto& item : list.StockList) {
+    if (!item->bVisible || !item->GetResult) continue;
+    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
+    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->StockName + " ";
+    t[Col_Price] += sep(t[Col_Price], " ", " ") + item->CurPrice + " ";
+    t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + item->CurOver + "% ";
+  }
+  return t;
+}
+
+bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
+                   const TLocalTime& now) {
+  if (noticeMode) return false;
+  uint32_t elapsed = nowTick - lastGetTime;  // wraps like the tick count
+  if (elapsed < static_cast<uint32_t>(refreshTime) * 1000u) return false;
+  if (now.Hour < 9 || now.Hour > 15) return false;
+  if (lastGetTime != 0) {
+    const int hm = now.Hour * 100 + now.Min;
+    if (hm >= 900 && hm <= 910) return false;
+    if (hm >= 1135 && hm <= 1255) return false;
+    if (hm >= 1505 && hm <= 1559) return false;
+  }
+  return true;
+}
+
+bool IsDefaultWatchList(const TShowStockList& list) {
+  return list.StockList.size() == 2 && list.StockList[0]->RealStock6Num() == "000001" &&
+         list.StockList[1]->RealStock6Num() == "399001";
+}
+
+int ClampToWorkArea(int pos, int areaStart, int areaSize, int windowSize) {
+  int p = std::min(pos, areaStart + areaSize - windowSize);
+  return std::max(p, areaStart + 10);
+}
+
+int ParseIntOr(const std::string& text, int fallback) {
+  if (text.empty()) return fallback;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(begin, &end, 10);
+  if (end == begin || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    return fallback;
+  // strtol skips leading blanks; a stored number has none.
+  if (text.front() == ' ' || text.front() == '\t' || text.front() == '\n') return fallback;
+  return static_cast<int>(v);
+}

@@ -1,0 +1,22 @@
+# The quote window (Qt) and the program entry. The window's rules without Qt live in
+# QuoteView.cpp, which the tests reach through this library as well.
+set(CMAKE_AUTOMOC ON)
+# app/ is added before the root finds Qt.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
+
+add_library(quovix_app_window STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.h
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.h
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QtEventPump.h
+  ${CMAKE_CURRENT_LIST_DIR}/QtEventPump.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
+)
+target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
+  Qt6::Core Qt6::Gui Qt6::Widgets)
+
+add_executable(quovix ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(quovix PRIVATE quovix_app_window)
+set_target_properties(quovix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/app)
