@@ -1,0 +1,132 @@
+// The quovix-announce command: pages it makes are read by the program, its --read mode and
+// its handling of bad arguments. Runs the built binary.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/WarningInfo.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/FakeHttpServer.h"
+
+namespace {
+
+struct TRun {
+  int Exit = -1;
+  std::string Out, Err;
+};
+
+class AnnounceToolTest : public AppTest {
+ protected:
+  // Runs the tool with args (already shell-quoted where needed) and optional stdin text.
+  TRun Run(const std::string& args, const std::string& input = "") {
+    const std::string in = FDataDir + "/stdin", out = FDataDir + "/stdout",
+                      err = FDataDir + "/stderr";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string cmd =
+        std::string(QUOVIX_ANNOUNCE_BIN) + " " + args + " <" + in + " >" + out + " 2>" + err;
+    const int status = std::system(cmd.c_str());
+    TRun r;
+    r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.Out = Slurp(out);
+    r.Err = Slurp(err);
+    return r;
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = FDataDir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  static std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  const std::string kArgs =
+      "--version 1.1 --url https://example.org/download --qq 12345678 --group 87654321 "
+      "--email me@example.org";
+  const std::string kJson =
+      "{\"NewSoftV\":\"1.1\",\"NewSoftUrl\":\"https://example.org/download\","
+      "\"QQNum\":\"12345678\",\"QQGroupNum\":\"87654321\",\"Email\":\"me@example.org\"}";
+};
+
+TEST_F(AnnounceToolTest, MadePageIsAcceptedByTheProgram) {
+  TRun made = Run(kArgs);
+  ASSERT_EQ(made.Exit, 0) << made.Err;
+  EXPECT_EQ(made.Out.rfind(std::string(kRemoteInfoStartMark) + "~12~", 0), 0u) << made.Out;
+  EXPECT_EQ(made.Out.find(kJson), std::string::npos) << "the payload is enciphered";
+
+  FakeHttpServer server([&](const FakeRequest&) {
+    return FakeResponse::Text("<html><body>\n" + made.Out + "</body></html>\n", "text/html");
+  });
+  TWarningInfo& w = EvaluateWarningInfo(NewGlobal(server.Url("/info.html")));
+  EXPECT_EQ(w.RemoteInfo.toJson(), kJson);
+  EXPECT_EQ(w.WarningType, WarningType_Error);
+  EXPECT_EQ(w.WarningText, kNewVersionNotice);
+}
+
+TEST_F(AnnounceToolTest, ReadPrintsTheAnnouncementOfAPage) {
+  const std::string page = Run(kArgs).Out;
+  TRun fromFile = Run("--read " + Write("page.txt", page));
+  EXPECT_EQ(fromFile.Exit, 0) << fromFile.Err;
+  EXPECT_EQ(fromFile.Out, kJson + "\n");
+
+  TRun fromStdin = Run("--read -", "  \n" + page);
+  EXPECT_EQ(fromStdin.Exit, 0) << fromStdin.Err;
+  EXPECT_EQ(fromStdin.Out, kJson + "\n");
+}
+
+TEST_F(AnnounceToolTest, ReadFailsWithoutAnAnnouncement) {
+  const std::string start = kRemoteInfoStartMark, end = kRemoteInfoEndMark;
+  for (const std::string& page :
+       {std::string("<html>nothing here</html>"), start + end, start + "{broken" + end}) {
+    SCOPED_TRACE(page);
+    TRun r = Run("--read " + Write("page.txt", page));
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_NE(r.Err.find("no announcement"), std::string::npos) << r.Err;
+  }
+  TRun missing = Run("--read " + FDataDir + "/no-such-file");
+  EXPECT_EQ(missing.Exit, 1);
+  EXPECT_NE(missing.Err.find("cannot read"), std::string::npos) << missing.Err;
+}
+
+TEST_F(AnnounceToolTest, BadArgumentsGetUsageAndExitTwo) {
+  for (const std::string& args :
+       {std::string(""), std::string("--frobnicate"), std::string("--version"),
+        std::string("extra"), std::string("--version 1.1"), std::string("--url http://x"),
+        std::string("--read page.txt --version 1.1"), kArgs + " --qq 23456789",
+        std::string("--read a --read b")}) {
+    SCOPED_TRACE(args);
+    TRun r = Run(args);
+    EXPECT_EQ(r.Exit, 2);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_NE(r.Err.find("Usage:"), std::string::npos) << r.Err;
+  }
+  TRun help = Run("--help");
+  EXPECT_EQ(help.Exit, 0);
+  EXPECT_NE(help.Out.find("Usage:"), std::string::npos);
+}
+
+TEST_F(AnnounceToolTest, AnnouncementIsCheckedUnlessToldOtherwise) {
+  TRun bad = Run("--version 1.1 --url https://example.org --qq 123 --group 87654321");
+  EXPECT_EQ(bad.Exit, 1);
+  EXPECT_EQ(bad.Out, "");
+  EXPECT_NE(bad.Err.find("QQNum"), std::string::npos) << bad.Err;
+
+  TRun forced = Run("--version=2.0 --url=ftp://example.org --qq=123 --group=87654321 --no-check");
+  ASSERT_EQ(forced.Exit, 0) << forced.Err;
+  TRun read = Run("--read " + Write("page.txt", forced.Out));
+  EXPECT_EQ(read.Out,
+            "{\"NewSoftV\":\"2.0\",\"NewSoftUrl\":\"ftp://example.org\",\"QQNum\":\"123\","
+            "\"QQGroupNum\":\"87654321\",\"Email\":\"\"}\n");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The application context: members created on first use and kept, the store's bootstrap
+// order and what a store that cannot be opened leaves behind.
+#include <filesystem>
+
+#include "app/ShowMode.h"
+#include "app/WarningInfo.h"
+#include "db/SQLiteDB.h"
+#include "quotes/CurStockAPI.h"
+#include "quotes/StockInfo.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using AppGlobalTest = AppTest;
+
+TEST_F(AppGlobalTest, MembersAreCreatedOnFirstUseAndKept) {
+  TGlobal& g = NewGlobal();
+  EXPECT_EQ(&GetGlobal(), &g);
+  EXPECT_EQ(g.ShowMode(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(g.DatabasePath())) << "nothing opened before first use";
+
+  TSQLiteDB& db = g.SQLiteDB();
+  EXPECT_TRUE(std::filesystem::exists(g.DatabasePath()));
+  EXPECT_EQ(g.DatabasePath().rfind(FDataDir, 0), 0u) << g.DatabasePath();
+  TShowMode* mode = g.ShowMode();
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(&g.SQLiteDB(), &db);
+  EXPECT_EQ(g.ShowMode(), mode);
+
+  TShowStockList& list = g.ShowStockList();
+  EXPECT_TRUE(list.StockList.empty());
+  EXPECT_EQ(&g.ShowStockList(), &list);
+  TCurStockAPI& api = g.CurStockAPI();
+  EXPECT_EQ(&g.CurStockAPI(), &api);
+  TWarningInfo& warning = g.WarningInfo();
+  EXPECT_EQ(&g.WarningInfo(), &warning);
+}
+
+TEST_F(AppGlobalTest, BootstrapWritesTheSchemaVersionButNotTheDisplaySettings) {
+  TSQLiteDB& db = NewGlobal().SQLiteDB();
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20240318");
+  EXPECT_EQ(db.GetSysConfigValueByKey(kShowModeKey, "<absent>"), "<absent>");
+}
+
+TEST_F(AppGlobalTest, SettingsChangedInPlaceSurviveARestart) {
+  TGlobal& g = NewGlobal();
+  g.SQLiteDB();
+  g.ShowMode()->FontSize = 22;
+  g.ShowMode()->ShowHead = 0;
+  g.SQLiteDB().UpdateSysValue(kShowModeKey, g.ShowMode()->toJson());
+
+  TGlobal& again = NewGlobal();
+  again.SQLiteDB();
+  EXPECT_EQ(again.ShowMode()->FontSize, 22);
+  EXPECT_EQ(again.ShowMode()->ShowHead, 0);
+  EXPECT_EQ(again.ShowMode()->ShowCode, 1);
+}
+
+TEST_F(AppGlobalTest, StoreThatCannotBeReadLeavesDefaultSettingsAndIsKept) {
+  NewGlobal().SQLiteDB().UpdateSysValue(kShowModeKey, "{\"FontSize\":25}");
+  SetGlobal(nullptr);
+
+  TGlobalOptions o;
+  o.DataDir = FDataDir;
+  o.DbPassword = "WrongPass1";
+  SetGlobal(std::make_unique<TGlobal>(o));
+  TGlobal& g = GetGlobal();
+  EXPECT_ANY_THROW(g.SQLiteDB());
+  ASSERT_NE(g.ShowMode(), nullptr);
+  EXPECT_EQ(g.ShowMode()->toJson(), TShowMode::kDefaultJson);
+  // The store is kept; the bootstrap does not run again.
+  EXPECT_NO_THROW(g.SQLiteDB());
+}
+
+TEST_F(AppGlobalTest, SourceChainComesFromTheOptions) {
+  int made = 0;
+  TGlobalOptions o;
+  o.DataDir = FDataDir;
+  o.MakeCurStockAPI = [&made] {
+    ++made;
+    return std::make_unique<TCurStockAPI>();
+  };
+  SetGlobal(std::make_unique<TGlobal>(o));
+  GetGlobal().CurStockAPI();
+  GetGlobal().CurStockAPI();
+  EXPECT_EQ(made, 1);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Display settings: the stored JSON form and how a stored text loads through the context.
+#include <optional>
+
+#include "app/ShowMode.h"
+#include "db/SQLiteDB.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+TEST(ShowModeJson, DefaultRecordWritesTheDefaultTextExactly) {
+  EXPECT_EQ(TShowMode::Default().toJson(), TShowMode::kDefaultJson);
+  EXPECT_EQ(TShowMode().toJson(),
+            "{\"ShowCode\":0,\"ShowName\":0,\"ShowPrice\":0,\"ShowZF\":0,\"ShowHead\":0,"
+            "\"FontSize\":0,\"AlphaBlendValue\":0,\"RefreshTime\":0}");
+}
+
+struct TLoadCase {
+  const char* Name;
+  std::optional<std::string> Stored;  // nullopt: no ShowMode_Json row
+  int32_t Code, Name_, Price, ZF, Head;
+  int FontSize, Alpha, Refresh;
+};
+
+class ShowModeLoad : public AppTest, public ::testing::WithParamInterface<TLoadCase> {};
+
+TEST_P(ShowModeLoad, StoredTextLoadsBounded) {
+  const TLoadCase& c = GetParam();
+  if (c.Stored) NewGlobal().SQLiteDB().UpdateSysValue(kShowModeKey, *c.Stored);
+
+  TGlobal& g = NewGlobal();
+  ASSERT_EQ(g.ShowMode(), nullptr) << "no display settings before the store is opened";
+  g.SQLiteDB();
+  const TShowMode* m = g.ShowMode();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->ShowCode, c.Code);
+  EXPECT_EQ(m->ShowName, c.Name_);
+  EXPECT_EQ(m->ShowPrice, c.Price);
+  EXPECT_EQ(m->ShowZF, c.ZF);
+  EXPECT_EQ(m->ShowHead, c.Head);
+  EXPECT_EQ(m->FontSize, c.FontSize);
+  EXPECT_EQ(m->AlphaBlendValue, c.Alpha);
+  EXPECT_EQ(m->RefreshTime, c.Refresh);
+  // Bounds apply in memory only: the stored text is left as it was.
+  if (c.Stored) {
+    EXPECT_EQ(g.SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""), *c.Stored);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShowModeLoad,
+    ::testing::Values(
+        TLoadCase{"MissingKey", std::nullopt, 1, 1, 1, 1, 1, 15, 255, 10},
+        TLoadCase{"PartialKeysLeaveZero",
+                  "{\"FontSize\":5,\"AlphaBlendValue\":0,\"RefreshTime\":0}", 0, 0, 0, 0, 0, 10,
+                  255, 3},
+        TLoadCase{"UpperBounds",
+                  "{\"ShowCode\":1,\"ShowName\":0,\"ShowPrice\":1,\"ShowZF\":0,\"ShowHead\":2,"
+                  "\"FontSize\":31,\"AlphaBlendValue\":9,\"RefreshTime\":31}",
+                  1, 0, 1, 0, 2, 30, 10, 30},
+        TLoadCase{"ValuesAtTheBoundsStay",
+                  "{\"FontSize\":10,\"AlphaBlendValue\":10,\"RefreshTime\":2}", 0, 0, 0, 0, 0, 10,
+                  10, 3},
+        TLoadCase{"OtherLetterCase", "{\"fontsize\":20,\"SHOWCODE\":1,\"alphablendvalue\":200}", 1,
+                  0, 0, 0, 0, 20, 200, 3},
+        TLoadCase{"UnknownKeysIgnored",
+                  "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":0,"
+                  "\"FontSize\":12,\"AlphaBlendValue\":128,\"RefreshTime\":5,\"Colour\":\"red\"}",
+                  1, 1, 1, 1, 0, 12, 128, 5},
+        TLoadCase{"InvalidJsonGivesDefault", "{\"FontSize\":12,", 1, 1, 1, 1, 1, 15, 255, 10},
+        TLoadCase{"WrongTypeGivesDefault", "{\"FontSize\":\"large\"}", 1, 1, 1, 1, 1, 15, 255, 10},
+        TLoadCase{"NotAnObjectGivesDefault", "[12]", 1, 1, 1, 1, 1, 15, 255, 10}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
