@@ -122,14 +122,14 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
   try {
     EnsureLoader();
     std::string text;
-    FWaiting = true;
-    try {
+    {
+      struct TWaitMark {
+        bool& Waiting;
+        explicit TWaitMark(bool& w) : Waiting(w) { Waiting = true; }
+        ~TWaitMark() { Waiting = false; }
+      } mark(FWaiting);
       text = FetchAnswerText(RequestUrl(List));
-    } catch (...) {
-      FWaiting = false;
-      throw;
     }
-    FWaiting = false;
     text = RTTrim(text);
     if (!text.empty() && (text.front() != '{' || text.back() != '}')) text = "{}";
 

@@ -328,6 +328,11 @@ TEST(StockAPI_XQ, AFetchStartedDuringTheWaitIsRefused) {
     chain.ShowStockList(*other, TimeShow);
     EXPECT_EQ(other->LastErrorCode, E_Net);  // Tencent failed and XueQiu was skipped
     EXPECT_LE(xq.QuoteRequests(), 1);
+    // Even a direct call on the waiting source does not start a second load.
+    auto third = MakeList({"sh000001"});
+    xqRaw->ShowStockList(*third, TimeShow);
+    EXPECT_EQ(third->LastErrorCode, E_Net);
+    EXPECT_TRUE(xqRaw->IsWaiting());
   };
   chain.ShowStockList(*list, TimeShow);
   EXPECT_GE(ticks, 1);
