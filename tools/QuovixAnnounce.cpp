@@ -139,7 +139,15 @@ int MakePage(const TArgs& args) {
       return kExitRejected;
     }
   }
-  std::cout << MakeRemoteInfoPage(info) << "\n";
+  const std::string page = MakeRemoteInfoPage(info);
+  // The payload travels in the Chinese ANSI code page; refuse a page that reads back different.
+  const std::optional<TRemoteInfo> back = RemoteInfoFromPage(page);
+  if (!back || back->toJson() != info.toJson()) {
+    std::cerr << "quovix-announce: the announcement does not survive the page's encoding "
+                 "(characters outside GBK?)\n";
+    return kExitRejected;
+  }
+  std::cout << page << "\n";
   return std::cout.good() ? 0 : kExitRejected;
 }
 

@@ -121,6 +121,12 @@ TEST_F(AnnounceToolTest, AnnouncementIsCheckedUnlessToldOtherwise) {
   EXPECT_EQ(bad.Out, "");
   EXPECT_NE(bad.Err.find("QQNum"), std::string::npos) << bad.Err;
 
+  TRun lossy =
+      Run(kArgs.substr(0, kArgs.find("--email")) + "--email 'a\xF0\x9F\x98\x80@example.org'");
+  EXPECT_EQ(lossy.Exit, 1);
+  EXPECT_EQ(lossy.Out, "");
+  EXPECT_NE(lossy.Err.find("encoding"), std::string::npos) << lossy.Err;
+
   TRun forced = Run("--version=2.0 --url=ftp://example.org --qq=123 --group=87654321 --no-check");
   ASSERT_EQ(forced.Exit, 0) << forced.Err;
   TRun read = Run("--read " + Write("page.txt", forced.Out));
