@@ -393,3 +393,43 @@ TEST(CurlDocumentLoader, RecognisesTheNoSessionAnswer) {
     EXPECT_EQ(TCurlDocumentLoader::IsNoSessionAnswer(c.Body), c.NoSession) << c.Body;
   }
 }
+
+TEST(CurlDocumentLoader, TheBudgetEndsAStalledLoadAndANewNavigationReplacesTheOld) {
+  TFakeXueQiu xq;
+  xq.SetMode(TFakeXueQiu::TMode::Stall);
+  TCurlDocumentLoader loader(xq.HomeUrl(), 300);
+  TBlockingEventPump pump;
+  int completions = 0;
+  loader.SetOnComplete([&] {
+    ++completions;
+    pump.Wake();
+  });
+  auto waitComplete = [&] {
+    for (int i = 0; i < 100 && !loader.Completed(); ++i) pump.WaitForEvents(100);
+    return loader.Completed();
+  };
+
+  EXPECT_EQ(loader.ReadyState(), IDocumentLoader::ReadyUninitialized);
+  EXPECT_THROW(loader.BodyText(), std::runtime_error);
+  loader.Navigate(xq.BaseUrl() + "/v5/stock/realtime/quotec.json?symbol=SH000001");
+  EXPECT_EQ(loader.ReadyState(), IDocumentLoader::ReadyLoading);
+  ASSERT_TRUE(waitComplete());
+  EXPECT_EQ(loader.ReadyState(), IDocumentLoader::ReadyComplete);
+  EXPECT_THROW(loader.BodyText(), std::runtime_error);  // timed out: no document
+  EXPECT_EQ(completions, 1);
+
+  // A load that is abandoned for a new one never reports.
+  TCurlDocumentLoader patient(xq.HomeUrl());
+  patient.SetOnComplete([&] {
+    ++completions;
+    pump.Wake();
+  });
+  patient.Navigate(xq.BaseUrl() + "/v5/stock/realtime/quotec.json?symbol=SH000001");
+  ASSERT_TRUE(xq.Server().WaitForRequests(2));
+  xq.SetMode(TFakeXueQiu::TMode::Fixed, "{\"data\":[]}");
+  patient.Navigate(xq.BaseUrl() + "/v5/stock/realtime/quotec.json?symbol=SZ000001");
+  for (int i = 0; i < 100 && !patient.Completed(); ++i) pump.WaitForEvents(100);
+  ASSERT_TRUE(patient.Completed());
+  EXPECT_EQ(patient.BodyText(), "{\"data\":[]}");
+  EXPECT_EQ(completions, 2);
+}
