@@ -45,7 +45,7 @@ TFrm_UserMsg::TFrm_UserMsg(QWidget* parent) : TFrm_BaseStyleForm(parent) {
   SetResizable(false);
   setWindowTitle(QStringLiteral(" 提示"));
   // Never taller than the screen minus 400 pixels; longer texts scroll in the memo.
-  setMaximumHeight(std::max(200, ScreenRect(this).height() - 400));
+  FMaxHeight = std::max(200, ScreenRect(this).height() - 400);
 
   auto* bar = new QHBoxLayout(pnlBottom);
   bar->setContentsMargins(0, 8, 12, 8);
@@ -129,8 +129,8 @@ void TFrm_UserMsg::showEvent(QShowEvent* event) {
   const int border = 2 * kBorderWidth;
   int clientH = image / 2 + FLable->height() + kTitleHeight + kButtonBarHeight + border;
   int clientW = std::max(kMinWidth, image / 2 + image + FLable->width() + border);
-  const bool fits = clientH + 10 < maximumHeight();
-  setFixedSize(clientW, std::min(clientH, maximumHeight()));
+  const bool fits = clientH + 10 < FMaxHeight;
+  setFixedSize(clientW, std::min(clientH, FMaxHeight));
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 
   // Lay the content area out now, before the layouts have run, so the sizes below hold.

@@ -29,6 +29,8 @@ class TFrm_UserMsg : public TFrm_BaseStyleForm {
   QPlainTextEdit* Memo() const { return Memo1; }
   // Whether the message shows in the scrolling memo (too tall for the label).
   bool MemoShown() const;
+  // The tallest the box gets: the screen height minus 400 pixels (at least 200).
+  int MaxBoxHeight() const { return FMaxHeight; }
   // Puts the untrimmed message on the clipboard ("复制内容").
   void CopyContent();
 
@@ -40,6 +42,7 @@ class TFrm_UserMsg : public TFrm_BaseStyleForm {
   void ShowCopyMenu(QWidget* source, const QPoint& pos);
 
   QString FSrcMsg;
+  int FMaxHeight = 0;  // screen height minus 400
   TRT_MessageBox_Type FType = MES_HINT;
   QLabel* FImage = nullptr;
   QLabel* FLable = nullptr;
