@@ -5,6 +5,7 @@
 // answer) it visits the cookie page once and asks again, all within its time budget.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
