@@ -1,0 +1,642 @@
+// The settings dialog against a real configuration store in a temporary folder, the real
+// quote window (not shown) and a fake Tencent quote service on 127.0.0.1.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+#include <memory>
+
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "app/RemoteInfo.h"
+#include "app/ShowMode.h"
+#include "app/WarningInfo.h"
+#include "db/SQLiteDB.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/WindowService.h"
+#include "quotes/CurStockAPI.h"
+#include "quotes/StockAPI_TX.h"
+#include "rt/RTDate.h"
+#include "tests/settings/SettingsFixture.h"
+#include "ui/FrmSortStock.h"
+#include "ui/FrmSysConfig.h"
+#include "ui/OsDescription.h"
+#include "ui/StockListBox.h"
+
+namespace {
+
+const QString kInvalidHint = QStringLiteral("<font color=red> 请输入6位数字代码 </font>");
+const std::string kLimitMessage = "需显示股票数量不能超过【10】个";
+
+// "sh600519" is a visible entry, "-sh600519" a hidden one.
+struct TEntry {
+  std::string Code;
+  bool Visible;
+};
+std::vector<TEntry> Entries(std::initializer_list<const char*> codes) {
+  std::vector<TEntry> out;
+  for (const char* c : codes) out.push_back({c[0] == '-' ? c + 1 : c, c[0] != '-'});
+  return out;
+}
+
+}  // namespace
+
+class TSysConfigTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<TFakeTencent> FTencent;
+  TMessageRecorder FMessages;
+  TFrmMain* FWindow = nullptr;
+  std::unique_ptr<TRecordingLink> FLink;
+
+  TGlobal& G() { return GetGlobal(); }
+  TShowStockList& List() { return G().ShowStockList(); }
+
+  // Installs a context on the test's folder; the previous one is closed first.
+  void NewGlobal() {
+    SetGlobal(nullptr);
+    TGlobalOptions o;
+    o.DataDir = FDir->path().toStdString();
+    o.DbPassword = "Test4Pass9";
+    const std::string url = FTencent->BaseUrl();
+    o.MakeCurStockAPI = [url] {
+      return std::make_unique<TCurStockAPI>(std::make_unique<TStockAPI_TX>(url),
+                                            std::make_unique<TBaseAPI>());
+    };
+    SetGlobal(std::make_unique<TGlobal>(o));
+    G().SQLiteDB();
+  }
+
+  // Stores a watch list before the window and the dialog read it.
+  void StoreList(const std::vector<TEntry>& entries) {
+    TShowStockList list;
+    for (const TEntry& e : entries) {
+      auto item = std::make_unique<TStockInfo>();
+      item->StockNum = e.Code;
+      item->StockName = FTencent->Name(e.Code);
+      item->bVisible = e.Visible;
+      item->OrderPos = static_cast<int32_t>(list.StockList.size());
+      list.StockList.push_back(std::move(item));
+    }
+    list.SaveToDB(G().SQLiteDB());
+  }
+
+  // The watch list as a new start reads it: "code" for visible entries, "-code" for hidden.
+  QStringList StoredList() {
+    TShowStockList list;
+    list.LoadFromDB(G().SQLiteDB());
+    return Describe(list);
+  }
+  static QStringList Describe(const TShowStockList& list) {
+    QStringList out;
+    for (const auto& e : list.StockList)
+      out << QString::fromStdString((e->bVisible ? "" : "-") + e->StockNum);
+    return out;
+  }
+  QStringList Rows(TFrm_SysConfig& dlg) {
+    QStringList out;
+    TStockListBox* box = dlg.StockListBox();
+    for (int i = 0; i < box->count(); ++i) out << (box->IsChecked(i) ? "" : "-") + box->Detail(i);
+    return out;
+  }
+  TShowMode StoredShowMode() {
+    return TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "{}"));
+  }
+
+  // Creates the quote window (not shown) and opens the dialog; waits until it has been shown.
+  TFrm_SysConfig& Open() {
+    FWindow = new TFrmMain(G(), nullptr, nullptr);
+    FLink = std::make_unique<TRecordingLink>(*FWindow);
+    SetQuoteWindow(FLink.get());
+    TFrm_SysConfig::ShowConfig();
+    TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
+    // Failures here show up in the checks of the tests.
+    if (!QTest::qWaitForWindowExposed(dlg)) qWarning("settings dialog not exposed");
+    if (!QTest::qWaitFor([dlg] { return !dlg->FirstShow(); }, 2000))
+      qWarning("settings dialog still in its first show");
+    return *dlg;
+  }
+
+  static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
+    dlg.CodeEdit()->setFocus();
+    QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
+  }
+
+  // The user ticks or unticks a row with the space key.
+  static void ToggleRow(TFrm_SysConfig& dlg, int row) {
+    dlg.StockListBox()->setCurrentRow(row);
+    dlg.StockListBox()->setFocus();
+    QTest::keyClick(dlg.StockListBox(), Qt::Key_Space);
+  }
+
+  QStringList CodeColumnLines() {
+    QStringList lines = FWindow->ColumnLabel(Col_Code)->Lines();
+    for (QString& l : lines) l = l.trimmed();
+    return lines;
+  }
+
+ private slots:
+  void initTestCase() {
+    FTencent = std::make_unique<TFakeTencent>();
+    TRTCore::SetMessageHandler(&FMessages);
+  }
+
+  void init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    FMessages.Messages.clear();
+    NewGlobal();
+  }
+
+  void cleanup() {
+    TFrm_SysConfig::DestroyInstance();
+    SetQuoteWindow(nullptr);
+    FLink.reset();
+    delete FWindow;
+    FWindow = nullptr;
+    SetGlobal(nullptr);
+    FDir.reset();
+  }
+
+  void cleanupTestCase() { TRTCore::SetMessageHandler(nullptr); }
+
+  void creationState() {
+    // A known announcement fills the contact fields of the terms text.
+    TRemoteInfo info;
+    info.QQNum = "12345678";
+    info.QQGroupNum = "87654321";
+    info.Email = "me@example.org";
+    G().SQLiteDB().UpdateSysValue(kRemoteInfoDateKey, TRTDate::GetCurDate());
+    G().SQLiteDB().UpdateSysValue(kRemoteInfoKey, info.toJson());
+
+    TFrm_SysConfig& dlg = Open();
+    QVERIFY(!dlg.FirstShow());
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("系统设置"));
+    QCOMPARE(dlg.Caption()->text(), QStringLiteral("系统设置"));
+    QCOMPARE(dlg.ButtonBar()->height(), 40);
+    QCOMPARE(dlg.ButtonBar()->minimumHeight(), 40);
+    QCOMPARE(dlg.VersionLabel()->text(),
+             QStringLiteral(" 版本：1.0 发布日期：2024-03-20 操作系统：") +
+                 QString::fromStdString(OsDescription()));
+    QStringList tabs;
+    for (int i = 0; i < dlg.PageTabs()->count(); ++i) tabs << dlg.PageTabs()->item(i)->text();
+    QCOMPARE(tabs, (QStringList{"  基础参数", "  自选设置", "  关于", "  赞助作者"}));
+    QCOMPARE(dlg.PageControl()->currentIndex(), TFrm_SysConfig::kPageBasic);
+
+    QStringList hotkeys;
+    for (int i = 0; i < dlg.HotkeyBox()->count(); ++i)
+      hotkeys << dlg.HotkeyBox()->itemText(i) + "=" + dlg.HotkeyBox()->itemData(i).toString();
+    QCOMPARE(hotkeys.size(), 13);
+    QCOMPARE(hotkeys.first(), QStringLiteral("无=0"));
+    QCOMPARE(hotkeys[1], QStringLiteral("F1=112"));
+    QCOMPARE(hotkeys.last(), QStringLiteral("F12=123"));
+    QCOMPARE(dlg.HotkeyBox()->currentText(), QStringLiteral("F2"));
+
+    QStringList refresh;
+    for (int i = 0; i < dlg.RefreshTimeBox()->count(); ++i)
+      refresh << dlg.RefreshTimeBox()->itemText(i);
+    QCOMPARE(refresh, (QStringList{"5", "10", "20", "30"}));
+    QCOMPARE(dlg.RefreshTimeBox()->currentText(), QStringLiteral("10"));
+    QCOMPARE(dlg.FontSizeBar()->value(), 15);
+    QCOMPARE(dlg.FontSizeBar()->minimum(), 9);
+    QCOMPARE(dlg.FontSizeBar()->maximum(), 30);
+    QCOMPARE(dlg.AlphaBar()->value(), 255);
+    QCOMPARE(dlg.AlphaBar()->minimum(), 10);
+    QCOMPARE(dlg.SampleLabel()->font().pointSize(), 15);
+    for (QCheckBox* c : {dlg.ShowHeadBox(), dlg.ShowCodeBox(), dlg.ShowNameBox(),
+                         dlg.ShowPriceBox(), dlg.ShowZFBox()})
+      QVERIFY(c->isChecked());
+
+    QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001"}));
+    QCOMPARE(dlg.StockListBox()->Caption(0), QStringLiteral("上证指数"));
+    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QCOMPARE(dlg.LimitLabel()->text(),
+             QStringLiteral("<font color=orange>勾选表示正常显示<br>最多可显示10个</font>"));
+    QCOMPARE(dlg.ProductNameLabel()->text(), QStringLiteral("产品名称：  Quovix"));
+    QCOMPARE(dlg.ProductVersionLabel()->text(), QStringLiteral("产品版本：  1.0"));
+    const QString remark = dlg.RemarkMemo()->toPlainText();
+    QVERIFY(
+        remark.endsWith(QStringLiteral("\n\n如有意见或建议，请与我联系。\nQQ：12345678\n"
+                                       "QQ群：87654321\nEmail：me@example.org")));
+    QVERIFY(dlg.RemarkMemo()->isReadOnly());
+    QCOMPARE(dlg.SponsorLabel()->text(),
+             QStringLiteral("<font color=orange>您的支持将为作者提供持续改进的动力</font>"));
+    QVERIFY(!dlg.SponsorPicture(0)->pixmap().isNull());
+    QVERIFY(!dlg.SponsorPicture(1)->pixmap().isNull());
+
+    // Filling the sliders and check boxes raised their change events before the first show;
+    // none of them reached the window or the store.
+    QVERIFY(FLink->Refreshes.empty());
+    QVERIFY(FLink->Alphas.empty());
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "absent"), std::string("absent"));
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  void creationFromStoredValues_data() {
+    QTest::addColumn<QString>("hotkey");  // stored value, "-" for none
+    QTest::addColumn<QString>("showMode");
+    QTest::addColumn<QString>("hotkeyText");
+    QTest::addColumn<QString>("refreshText");
+    QTest::addColumn<int>("font");
+    QTest::addColumn<QStringList>("ticked");
+
+    QTest::newRow("nothing stored")
+        << "-"
+        << ""
+        << "F2"
+        << "10" << 15 << QStringList{"head", "code", "name", "price", "zf"};
+    QTest::newRow("hotkey 0, refresh 3, font 30")
+        << "0"
+        << R"({"ShowCode":0,"ShowName":1,"ShowPrice":0,"ShowZF":1,"ShowHead":0,"FontSize":30,)"
+           R"("AlphaBlendValue":90,"RefreshTime":3})"
+        << "无"
+        << "5" << 30 << QStringList{"name", "zf"};
+    QTest::newRow("F12, refresh 20")
+        << "123"
+        << R"({"ShowCode":1,"ShowName":0,"ShowPrice":1,"ShowZF":0,"ShowHead":1,"FontSize":12,)"
+           R"("AlphaBlendValue":200,"RefreshTime":20})"
+        << "F12"
+        << "20" << 12 << QStringList{"head", "code", "price"};
+    QTest::newRow("unknown hotkey selects nothing")
+        << "65"
+        << ""
+        << ""
+        << "10" << 15 << QStringList{"head", "code", "name", "price", "zf"};
+  }
+
+  void creationFromStoredValues() {
+    QFETCH(QString, hotkey);
+    QFETCH(QString, showMode);
+    QFETCH(QString, hotkeyText);
+    QFETCH(QString, refreshText);
+    QFETCH(int, font);
+    QFETCH(QStringList, ticked);
+    if (hotkey != "-") G().SQLiteDB().UpdateSysValue(kHotKeyConfigKey, hotkey.toStdString());
+    if (!showMode.isEmpty()) {
+      G().SQLiteDB().UpdateSysValue(kShowModeKey, showMode.toStdString());
+      NewGlobal();  // the display settings are read when the store opens
+    }
+    TFrm_SysConfig& dlg = Open();
+    QCOMPARE(dlg.HotkeyBox()->currentText(), hotkeyText);
+    QCOMPARE(dlg.RefreshTimeBox()->currentText(), refreshText);
+    QCOMPARE(dlg.FontSizeBar()->value(), font);
+    QCOMPARE(dlg.SampleLabel()->font().pointSize(), font);
+    QStringList on;
+    const std::pair<const char*, QCheckBox*> boxes[] = {{"head", dlg.ShowHeadBox()},
+                                                        {"code", dlg.ShowCodeBox()},
+                                                        {"name", dlg.ShowNameBox()},
+                                                        {"price", dlg.ShowPriceBox()},
+                                                        {"zf", dlg.ShowZFBox()}};
+    for (const auto& [name, box] : boxes)
+      if (box->isChecked()) on << name;
+    QCOMPARE(on, ticked);
+    QVERIFY(FLink->Refreshes.empty());
+  }
+
+  void codeEntryAddsTheSecurity() {
+    TFrm_SysConfig& dlg = Open();
+    const size_t before = FTencent->Server().RequestCount();
+    TypeCode(dlg, "6005x1");  // the letter is refused by the edit
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("60051"));
+    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QCOMPARE(FTencent->Server().RequestCount(), before);
+
+    dlg.CodeEdit()->setText("60051");
+    TypeCode(dlg, "9");
+    QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
+    QCOMPARE(dlg.StockListBox()->SelectedRow(), 2);
+    QCOMPARE(dlg.CodeEdit()->text(), QString());
+    QCOMPARE(dlg.CodeHint()->text(), QString());
+    QCOMPARE(Describe(List()), (QStringList{"sh000001", "sz399001", "sh600519"}));
+    QCOMPARE(List().StockList[2]->OrderPos, 2);
+    QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600519"}));
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    QCOMPARE(CodeColumnLines(), (QStringList{"代码", "000001", "399001", "600519"}));
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  void codeEntryCases_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("editAfter");
+    QTest::addColumn<QString>("hintAfter");
+
+    QTest::newRow("already listed") << "399001" << QStringList{"sh000001", "sz399001"} << ""
+                                    << "";
+    QTest::newRow("known in two markets")
+        << "000016" << QStringList{"sh000001", "sz399001", "sh000016", "sz000016"} << ""
+        << "";
+    QTest::newRow("unknown code") << "123456" << QStringList{"sh000001", "sz399001"} << "123456"
+                                  << "<font color=red> 未找到匹配项 </font>";
+    QTest::newRow("000000 is refused")
+        << "000000" << QStringList{"sh000001", "sz399001"} << "000000" << kInvalidHint;
+    QTest::newRow("999999 is refused")
+        << "999999" << QStringList{"sh000001", "sz399001"} << "999999" << kInvalidHint;
+  }
+
+  void codeEntryCases() {
+    QFETCH(QString, code);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, editAfter);
+    QFETCH(QString, hintAfter);
+    TFrm_SysConfig& dlg = Open();
+    TypeCode(dlg, code.toLatin1().constData());
+    QCOMPARE(Rows(dlg), rows);
+    QCOMPARE(Describe(List()), rows);
+    QCOMPARE(StoredList(), rows);
+    QCOMPARE(dlg.CodeEdit()->text(), editAfter);
+    QCOMPARE(dlg.CodeHint()->text(), hintAfter);
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  void lookupWithoutNetworkShowsTheFailure() {
+    TFrm_SysConfig& dlg = Open();
+    FTencent->Server().SetHandler(
+        [](const FakeRequest&) { return FakeResponse::CloseWithoutAnswer(); });
+    TypeCode(dlg, "600519");
+    FTencent->Restore();
+    QCOMPARE(dlg.CodeHint()->text(), QStringLiteral("<font color=red> 网络错误 </font>"));
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("600519"));
+    QCOMPARE(Rows(dlg).size(), 2);
+  }
+
+  void eleventhTickIsRefused() {
+    StoreList(Entries({"sh000001", "sz399001", "sh600519", "sh000016", "sz000016", "sh600000",
+                       "sh600036", "sh601318", "sz000002", "sz000858", "-sh601398"}));
+    TFrm_SysConfig& dlg = Open();
+    const QStringList ten = StoredList();
+
+    ToggleRow(dlg, 10);
+    QCOMPARE(FMessages.Messages.size(), size_t(1));
+    QCOMPARE(FMessages.Messages[0].first, kLimitMessage);
+    QCOMPARE(FMessages.Messages[0].second, MES_ERROR);
+    QVERIFY(dlg.StockListBox()->IsChecked(10));
+    QVERIFY(List().StockList[10]->bVisible);
+    QCOMPARE(StoredList(), ten);
+    QVERIFY(FLink->Refreshes.empty());
+
+    // A reorder while eleven are ticked is refused as well; rows and entries stay aligned.
+    QTimer::singleShot(0, this, [] {
+      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
+      QVERIFY(sort != nullptr);
+      QListWidget* lb = sort->ListBox();
+      sort->ListBox_StockMouseDown(lb->visualItemRect(lb->item(10)).center());
+      sort->ListBox_StockDragDrop(lb, lb->visualItemRect(lb->item(0)).center());
+      sort->btnOKClick();
+    });
+    dlg.btnSortClick();
+    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    QCOMPARE(FMessages.Messages[1].first, kLimitMessage);
+    QCOMPARE(Rows(dlg), Describe(List()));
+    QCOMPARE(Rows(dlg).first(), QStringLiteral("sh601398"));
+    QCOMPARE(StoredList(), ten);
+
+    // Unticking another entry saves again.
+    ToggleRow(dlg, 1);
+    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    QStringList expected = Rows(dlg);
+    QCOMPARE(StoredList(), expected);
+    QCOMPARE(expected.filter(QRegularExpression("^[^-]")).size(), 10);
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+  }
+
+  void deleteRemovesTheSelectedEntry() {
+    StoreList(Entries({"sh000001", "sz399001", "sh600519", "sh000016"}));
+    TFrm_SysConfig& dlg = Open();
+    dlg.StockListBox()->clearSelection();
+    dlg.btnDelClick();
+    QCOMPARE(Rows(dlg).size(), 4);
+    QVERIFY(FLink->Refreshes.empty());
+
+    dlg.StockListBox()->setCurrentRow(2);
+    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    const QStringList left{"sh000001", "sz399001", "sh000016"};
+    QCOMPARE(Rows(dlg), left);
+    QCOMPARE(Describe(List()), left);
+    QCOMPARE(StoredList(), left);
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+
+    // An entry added after a delete reads back in its place.
+    dlg.StockListBox()->setCurrentRow(0);
+    dlg.N1Click();
+    TypeCode(dlg, "600519");
+    QCOMPARE(StoredList(), (QStringList{"sz399001", "sh000016", "sh600519"}));
+  }
+
+  void rightClickOpensTheMenu() {
+    TFrm_SysConfig& dlg = Open();
+    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageWatchList);
+    QWidget* vp = dlg.StockListBox()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!dlg.PopupMenu()->isVisible());
+    QTest::mousePress(vp, Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(dlg.PopupMenu()->isVisible());
+    QStringList items;
+    for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
+    QCOMPARE(items, (QStringList{"删除", "拖动排序"}));
+    dlg.PopupMenu()->close();
+  }
+
+  void reorderIsAppliedBack() {
+    StoreList(Entries({"sh000001", "-sz399001", "sh600519"}));
+    TFrm_SysConfig& dlg = Open();
+    QStringList shown;
+    QTimer::singleShot(0, this, [&shown] {
+      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
+      QVERIFY(sort != nullptr);
+      shown = sort->Lines();
+      QListWidget* lb = sort->ListBox();
+      // Drag the first line onto the last one with the mouse, then OK.
+      QTest::mousePress(lb->viewport(), Qt::LeftButton, {},
+                        lb->visualItemRect(lb->item(0)).center());
+      QTest::mouseRelease(lb->viewport(), Qt::LeftButton, {},
+                          lb->visualItemRect(lb->item(2)).center());
+      QTest::mouseClick(sort->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg.SortButton(), Qt::LeftButton);
+
+    QCOMPARE(shown, (QStringList{"sh000001 上证指数", "sz399001 深证成指", "sh600519 贵州茅台"}));
+    const QStringList order{"-sz399001", "sh600519", "sh000001"};
+    QCOMPARE(Rows(dlg), order);
+    QCOMPARE(dlg.StockListBox()->Caption(0), QStringLiteral("深证成指"));
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("上证指数"));
+    QCOMPARE(Describe(List()), order);
+    QCOMPARE(StoredList(), order);
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    QCOMPARE(CodeColumnLines(), (QStringList{"代码", "600519", "000001"}));
+
+    // Closing the reorder dialog without OK changes nothing.
+    FLink->Clear();
+    QTimer::singleShot(0, this, [] {
+      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
+      QVERIFY(sort != nullptr);
+      QListWidget* lb = sort->ListBox();
+      sort->ListBox_StockMouseDown(lb->visualItemRect(lb->item(0)).center());
+      sort->ListBox_StockDragDrop(lb, lb->visualItemRect(lb->item(2)).center());
+      sort->CloseBtn()->click();
+    });
+    dlg.N2Click();
+    QCOMPARE(Rows(dlg), order);
+    QCOMPARE(StoredList(), order);
+    QVERIFY(FLink->Refreshes.empty());
+  }
+
+  void columnSwitchesChangeTheWindowAtOnce() {
+    TFrm_SysConfig& dlg = Open();
+    QTest::mouseClick(dlg.ShowCodeBox(), Qt::LeftButton);
+    QCOMPARE(G().ShowMode()->ShowCode, 0);
+    QVERIFY(FWindow->ColumnLabel(Col_Code)->isHidden());
+    QVERIFY(!FWindow->ColumnLabel(Col_Name)->isHidden());
+    QCOMPARE(StoredShowMode().ShowCode, 0);
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+
+    dlg.ShowHeadBox()->click();
+    dlg.ShowZFBox()->click();
+    const TShowMode stored = StoredShowMode();
+    QCOMPARE(stored.ShowHead, 0);
+    QCOMPARE(stored.ShowZF, 0);
+    QCOMPARE(stored.ShowName, 1);
+    QCOMPARE(stored.ShowPrice, 1);
+    QVERIFY(FWindow->ColumnLabel(Col_ZF)->isHidden());
+    QVERIFY(!FWindow->ColumnLabel(Col_Name)->Text().empty());
+    QVERIFY(!CodeColumnLines().contains("代码"));
+  }
+
+  void slidersChangeTheWindowAtOnce() {
+    TFrm_SysConfig& dlg = Open();
+    dlg.FontSizeBar()->setValue(9);
+    QCOMPARE(G().ShowMode()->FontSize, 9);
+    QCOMPARE(StoredShowMode().FontSize, 10);  // the next start raises it to 10
+    QCOMPARE(
+        TShowMode::LoadByJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "")).FontSize, 9);
+    QCOMPARE(dlg.SampleLabel()->font().pointSize(), 9);
+    QCOMPARE(FWindow->ColumnLabel(Col_Name)->font().pointSize(), 9);
+    QCOMPARE(FLink->Alphas, std::vector<int>{255});
+
+    dlg.AlphaBar()->setValue(100);
+    QCOMPARE(FLink->Alphas.back(), 100);
+    QCOMPARE(StoredShowMode().AlphaBlendValue, 100);
+    QCOMPARE(FLink->Refreshes.size(), size_t(2));
+
+    // One notch of the mouse wheel is one step, and it is stored like any other.
+    QWheelEvent up(QPointF(5, 5), QPointF(dlg.FontSizeBar()->mapToGlobal(QPoint(5, 5))), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dlg.FontSizeBar(), &up);
+    QCOMPARE(dlg.FontSizeBar()->value(), 10);
+    QCOMPARE(StoredShowMode().FontSize, 10);
+    QApplication::sendEvent(dlg.AlphaBar(), &up);
+    QCOMPARE(StoredShowMode().AlphaBlendValue, 101);
+    QCOMPARE(FLink->Alphas.back(), 101);
+  }
+
+  void hotkeyAndRefreshTimeAreStored() {
+    TFrm_SysConfig& dlg = Open();
+    dlg.HotkeyBox()->setFocus();
+    QTest::keyClick(dlg.HotkeyBox(), Qt::Key_Down);  // F2 -> F3
+    QCOMPARE(dlg.HotkeyBox()->currentText(), QStringLiteral("F3"));
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, ""), std::string("114"));
+    QCOMPARE(FLink->Hotkeys, std::vector<uint32_t>{114});
+    dlg.cmbHotkey_CloseSelect(0);
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, ""), std::string("0"));
+    QCOMPARE(FLink->Hotkeys.back(), 0u);
+
+    dlg.RefreshTimeBox()->setFocus();
+    QTest::keyClick(dlg.RefreshTimeBox(), Qt::Key_Down);  // 10 -> 20
+    QCOMPARE(G().ShowMode()->RefreshTime, 20);
+    QCOMPARE(StoredShowMode().RefreshTime, 20);
+    QVERIFY(FLink->Refreshes.empty());
+  }
+
+  void reopeningKeepsPageAndSelections() {
+    TFrm_SysConfig& dlg = Open();
+    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageWatchList);
+    dlg.StockListBox()->setCurrentRow(1);
+    dlg.CodeEdit()->setText("600");
+    dlg.CloseBtn()->click();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(TFrm_SysConfig::Instance(), &dlg);
+
+    TFrm_SysConfig::ShowConfig();
+    QCOMPARE(TFrm_SysConfig::Instance(), &dlg);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.PageControl()->currentIndex(), TFrm_SysConfig::kPageWatchList);
+    QCOMPARE(dlg.StockListBox()->SelectedRow(), 1);
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("600"));
+    QCOMPARE(Rows(dlg).size(), 2);
+  }
+
+  void wheelOverThePicturesIsSwallowed() {
+    TFrm_SysConfig& dlg = Open();
+    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageSponsor);
+    struct TCounter : QObject {
+      int Wheels = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Wheel) ++Wheels;
+        return false;
+      }
+    } counter;
+    QWidget* page = dlg.SponsorPicture(0)->parentWidget();
+    page->installEventFilter(&counter);
+    for (int i = 0; i < 2; ++i) {
+      QLabel* pic = dlg.SponsorPicture(i);
+      const QPixmap before = pic->pixmap();
+      QWheelEvent wheel(QPointF(10, 10), QPointF(pic->mapToGlobal(QPoint(10, 10))), QPoint(),
+                        QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                        false);
+      wheel.setAccepted(false);
+      QApplication::sendEvent(pic, &wheel);
+      QVERIFY(wheel.isAccepted());
+      QCOMPARE(pic->pixmap().size(), before.size());
+    }
+    QCOMPARE(counter.Wheels, 0);
+    // The page itself still gets its wheel.
+    QWheelEvent wheel(QPointF(1, 1), QPointF(page->mapToGlobal(QPoint(1, 1))), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page, &wheel);
+    QCOMPARE(counter.Wheels, 1);
+  }
+
+  void changesPersistAcrossARestart() {
+    {
+      TFrm_SysConfig& dlg = Open();
+      TypeCode(dlg, "600519");
+      ToggleRow(dlg, 0);
+      dlg.ShowNameBox()->click();
+      dlg.AlphaBar()->setValue(180);
+      dlg.cmbHotkey_CloseSelect(5);
+    }
+    // A new start on the same folder.
+    TFrm_SysConfig::DestroyInstance();
+    SetQuoteWindow(nullptr);
+    FLink.reset();
+    delete FWindow;
+    FWindow = nullptr;
+    NewGlobal();
+
+    TFrm_SysConfig& dlg = Open();
+    QCOMPARE(Rows(dlg), (QStringList{"-sh000001", "sz399001", "sh600519"}));
+    QVERIFY(!dlg.ShowNameBox()->isChecked());
+    QVERIFY(dlg.ShowCodeBox()->isChecked());
+    QCOMPARE(dlg.AlphaBar()->value(), 180);
+    QCOMPARE(dlg.HotkeyBox()->currentText(), QStringLiteral("F5"));
+    QCOMPARE(G().ShowMode()->ShowName, 0);
+  }
+};
+
+QTEST_MAIN(TSysConfigTest)
+#include "FrmSysConfigTest.moc"

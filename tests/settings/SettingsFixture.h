@@ -1,0 +1,102 @@
+// Shared pieces of the settings dialog tests: a fake Tencent quote service on 127.0.0.1 that
+// knows a fixed set of codes, a recorder of the messages the user would see, and a link to
+// the quote window that records the dialog's calls before passing them on.
+#pragma once
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/FrmMain.h"
+#include "rt/RTCore.h"
+#include "tests/support/FakeHttpServer.h"
+#include "ui/QuoteWindow.h"
+
+// Answers "/q=s_sh600519,s_sz600519,..." with the records of the codes it knows, in GBK;
+// "v_pv_none_match" when it knows none of them.
+class TFakeTencent {
+ public:
+  TFakeTencent() : FServer([this](const FakeRequest& r) { return Answer(r); }) {
+    const std::pair<const char*, const char*> known[] = {
+        {"sh000001", "上证指数"}, {"sz399001", "深证成指"}, {"sh600519", "贵州茅台"},
+        {"sh000016", "上证50"},   {"sz000016", "深康佳A"},  {"sh600000", "浦发银行"},
+        {"sh600036", "招商银行"}, {"sh601318", "中国平安"}, {"sz000002", "万科A"},
+        {"sz000858", "五粮液"},   {"sh601398", "工商银行"}, {"sz300750", "宁德时代"},
+        {"sh688981", "中芯国际"}};
+    for (const auto& [code, name] : known) FNames[code] = name;
+  }
+
+  std::string BaseUrl() const { return FServer.BaseUrl(); }
+  // Back to the normal answers after a test made the server misbehave.
+  void Restore() {
+    FServer.SetHandler([this](const FakeRequest& r) { return Answer(r); });
+  }
+  FakeHttpServer& Server() { return FServer; }
+  std::string Name(const std::string& code) const { return FNames.at(code); }
+
+ private:
+  FakeResponse Answer(const FakeRequest& r) {
+    std::string body;
+    std::string codes = r.Target.substr(r.Target.find("/q=") + 3);
+    size_t start = 0;
+    while (start <= codes.size()) {
+      size_t end = codes.find(',', start);
+      std::string piece = codes.substr(start, end == std::string::npos ? end : end - start);
+      if (piece.rfind("s_", 0) == 0) piece = piece.substr(2);
+      auto it = FNames.find(piece);
+      if (it != FNames.end())
+        body += "v_s_" + piece + "=\"1~" + it->second + "~" + piece.substr(2) +
+                "~10.50~0.12~1.15~48082~646834~~16808.60~GP-A~\";\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (body.empty()) body = "v_pv_none_match=\"1\";\n";
+    return FakeResponse::Text(RTToEncoding(body, "GBK"), "text/html; charset=GBK");
+  }
+
+  std::map<std::string, std::string> FNames;
+  FakeHttpServer FServer;
+};
+
+// Every message the program would show in its message box.
+class TMessageRecorder : public IRTMessageHandler {
+ public:
+  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) override {
+    std::lock_guard<std::mutex> lock(FMutex);
+    Messages.push_back({msg, aType});
+    return true;
+  }
+  void ShowOKFormTips(const std::string& sTips) override { ShowMsg(sTips, MES_HINT); }
+
+  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Messages;
+
+ private:
+  std::mutex FMutex;
+};
+
+// The quote window as the dialog reaches it, with a record of every call.
+class TRecordingLink : public TQuoteWindowLink<TFrmMain> {
+ public:
+  using TQuoteWindowLink::TQuoteWindowLink;
+  void RefreshStock(bool calcWH) override {
+    Refreshes.push_back(calcWH);
+    TQuoteWindowLink::RefreshStock(calcWH);
+  }
+  void SetAlphaBlend(int alpha) override {
+    Alphas.push_back(alpha);
+    TQuoteWindowLink::SetAlphaBlend(alpha);
+  }
+  void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) override {
+    Hotkeys.push_back(fsModifiers * 1000 + vk);
+    TQuoteWindowLink::G_RegisterHotKey(fsModifiers, vk);
+  }
+  void Clear() {
+    Refreshes.clear();
+    Alphas.clear();
+    Hotkeys.clear();
+  }
+
+  std::vector<bool> Refreshes;
+  std::vector<int> Alphas;
+  std::vector<uint32_t> Hotkeys;  // modifiers * 1000 + virtual-key code
+};

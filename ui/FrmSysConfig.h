@@ -1,0 +1,140 @@
+// The settings dialog: the closing hotkey, the display settings of the quote window (font
+// size, opacity, refresh time, columns, header line) and the watch list (add by six-digit
+// code, tick which entries show, delete, reorder). Every change is written into the
+// application context, stored at once and shown in the quote window; there is no OK or
+// Cancel, and closing only hides the dialog. One dialog object serves the whole run.
+#pragma once
+#include <QString>
+#include <cstdint>
+
+#include "ui/BaseStyleForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class TStockListBox;
+
+// Configuration key of the closing hotkey (a Windows virtual-key code as decimal text).
+inline constexpr const char* kHotKeyConfigKey = "PX2024SYSHotKey1";
+inline constexpr const char* kHotKeyDefault = "113";  // F2
+
+class TFrm_SysConfig : public TFrm_BaseStyleForm {
+  Q_OBJECT
+ public:
+  // Creates the dialog on the first call (the creation steps run once), then shows it
+  // non-modally and brings it to the front. Later calls show the same dialog as it was left.
+  static void ShowConfig();
+  // The dialog of this run; nullptr before the first ShowConfig.
+  static TFrm_SysConfig* Instance();
+  // Destroys the dialog of this run (tests start each case afresh).
+  static void DestroyInstance();
+
+  explicit TFrm_SysConfig(QWidget* parent = nullptr);
+  ~TFrm_SysConfig() override;
+
+  static constexpr int kPageBasic = 0;
+  static constexpr int kPageWatchList = 1;
+  static constexpr int kPageAbout = 2;
+  static constexpr int kPageSponsor = 3;
+
+  // The controls, for the quote window's tests and the dialog's own.
+  QListWidget* PageTabs() const { return tabPages; }
+  QStackedWidget* PageControl() const { return scGPPageControl1; }
+  QLabel* VersionLabel() const { return lblVersion; }
+  QComboBox* HotkeyBox() const { return cmbHotkey_Close; }
+  QToolButton* HintButton() const { return btnHint; }
+  QSlider* FontSizeBar() const { return scGPTrackBar_FontSize; }
+  QSlider* AlphaBar() const { return scGPTrackBar_Alpha; }
+  QLabel* SampleLabel() const { return lblSample; }
+  QComboBox* RefreshTimeBox() const { return cmRefreshTime; }
+  QCheckBox* ShowHeadBox() const { return chk_ShowHead; }
+  QCheckBox* ShowCodeBox() const { return chk_ShowCode; }
+  QCheckBox* ShowNameBox() const { return chk_ShowName; }
+  QCheckBox* ShowPriceBox() const { return chk_ShowPrice; }
+  QCheckBox* ShowZFBox() const { return chk_ShowZF; }
+  QLineEdit* CodeEdit() const { return edtCode; }
+  QLabel* CodeHint() const { return lblCodeHint; }
+  TStockListBox* StockListBox() const { return scGPListBox1; }
+  QPushButton* SortButton() const { return btnSort; }
+  QPushButton* DeleteButton() const { return btnDel; }
+  QLabel* LimitLabel() const { return lblLimit; }
+  QMenu* PopupMenu() const { return PopupMenu1; }
+  QLabel* ProductNameLabel() const { return labelN; }
+  QLabel* ProductVersionLabel() const { return labelV; }
+  QPlainTextEdit* RemarkMemo() const { return mmRemark; }
+  QLabel* SponsorLabel() const { return lblSponsor; }
+  QLabel* SponsorPicture(int index) const { return index == 0 ? DBImageEh1 : DBImageEh2; }
+
+  // Handlers.
+  void edtCodeChange();
+  void btnDelClick();
+  void btnSortClick();
+  void chk_ShowCodeClick();
+  void cmbHotkey_CloseSelect(int index);
+  void cmRefreshTimeSelect(int index);
+  void scGPTrackBar_FontSizeChange();
+  void scGPListBox1ItemCheckClick(int row);
+  void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+  void N1Click() { btnDelClick(); }
+  void N2Click() { btnSortClick(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Swallows the mouse wheel over the two sponsor pictures.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  QWidget* CreateBasicPage();
+  QWidget* CreateWatchListPage();
+  QWidget* CreateAboutPage();
+  QWidget* CreateSponsorPage();
+
+  // Stores the watch list and redraws the quote window.
+  void SaveWatchList();
+  // Stores the display settings' JSON text.
+  void SaveShowMode();
+  // Runs a handler; an error it raises is shown in the error box.
+  template <typename F>
+  void Guarded(F&& step);
+
+  QListWidget* tabPages = nullptr;
+  QStackedWidget* scGPPageControl1 = nullptr;
+  QLabel* lblVersion = nullptr;
+
+  QComboBox* cmbHotkey_Close = nullptr;
+  QToolButton* btnHint = nullptr;
+  QSlider* scGPTrackBar_FontSize = nullptr;
+  QLabel* lblSample = nullptr;
+  QSlider* scGPTrackBar_Alpha = nullptr;
+  QComboBox* cmRefreshTime = nullptr;
+  QCheckBox* chk_ShowHead = nullptr;
+  QCheckBox* chk_ShowCode = nullptr;
+  QCheckBox* chk_ShowName = nullptr;
+  QCheckBox* chk_ShowPrice = nullptr;
+  QCheckBox* chk_ShowZF = nullptr;
+
+  QLineEdit* edtCode = nullptr;
+  QLabel* lblCodeHint = nullptr;
+  TStockListBox* scGPListBox1 = nullptr;
+  QPushButton* btnSort = nullptr;
+  QPushButton* btnDel = nullptr;
+  QLabel* lblLimit = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+
+  QLabel* labelN = nullptr;
+  QLabel* labelV = nullptr;
+  QPlainTextEdit* mmRemark = nullptr;
+
+  QLabel* lblSponsor = nullptr;
+  QLabel* DBImageEh1 = nullptr;
+  QLabel* DBImageEh2 = nullptr;
+};

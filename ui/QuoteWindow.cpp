@@ -1,0 +1,13 @@
+#include "ui/QuoteWindow.h"
+
+namespace {
+IQuoteWindow* g_quoteWindow = nullptr;
+}  // namespace
+
+IQuoteWindow* QuoteWindow() {
+  return g_quoteWindow;
+}
+
+void SetQuoteWindow(IQuoteWindow* window) {
+  g_quoteWindow = window;
+}

@@ -1,0 +1,38 @@
+// What the settings dialog needs of the quote window: a redraw, the opacity and the closing
+// hotkey. The program entry announces the quote window with SetQuoteWindow once it exists;
+// until then the dialog's changes are only stored.
+//
+//   SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(*frm));   // kept for the whole run
+#pragma once
+#include <cstdint>
+
+class IQuoteWindow {
+ public:
+  virtual ~IQuoteWindow() = default;
+  // Fetches quotes for the watch list and redraws the columns; with calcWH also applies
+  // column visibility and lays the window out again.
+  virtual void RefreshStock(bool calcWH) = 0;
+  // The window's opacity, 0 to 255 (255 fully opaque).
+  virtual void SetAlphaBlend(int alpha) = 0;
+  // Releases the window's hotkey, then registers this one unless fsModifiers + vk is 0.
+  virtual void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) = 0;
+};
+
+// Passes the calls on to a window class that has these three operations itself.
+template <typename TWindow>
+class TQuoteWindowLink : public IQuoteWindow {
+ public:
+  explicit TQuoteWindowLink(TWindow& window) : FWindow(window) {}
+  void RefreshStock(bool calcWH) override { FWindow.RefreshStock(calcWH); }
+  void SetAlphaBlend(int alpha) override { FWindow.SetAlphaBlend(alpha); }
+  void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) override {
+    FWindow.G_RegisterHotKey(fsModifiers, vk);
+  }
+
+ private:
+  TWindow& FWindow;
+};
+
+// The quote window of this run; nullptr while there is none.
+IQuoteWindow* QuoteWindow();
+void SetQuoteWindow(IQuoteWindow* window);
