@@ -1,0 +1,288 @@
+#include "db/SQLiteDB.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "DBTestUtil.h"
+#include "rt/RTEncrypt.h"
+#include "rt/Settings.h"
+
+namespace {
+
+const std::string kPassword = TQuovixSettings::Current().DbPassword;
+const std::string kFolder = "{YS_0QY580K7-7235-95G2-W41Q-07T58305491T}";
+
+class SQLiteDBTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock = std::make_shared<TManualClock>();
+    Clock->Now = TLocalTime{2024, 3, 18, 9, 30, 5, 0, 1};
+    TRTClock::SetInstance(Clock);
+    Path = TSQLiteDB::DefaultFilePath(Dir.Path() + "/share");
+  }
+  void TearDown() override { TRTClock::SetInstance(nullptr); }
+
+  std::unique_ptr<TSQLiteDB> OpenStore(const std::string& password = kPassword) {
+    auto db = std::make_unique<TSQLiteDB>(Path, password);
+    db->Bootstrap();
+    return db;
+  }
+  static std::string Raw(TSQLiteDB& db, const std::string& column, const std::string& key) {
+    return db
+        .SqlResult("select " + column + " from Sys_Config where CfgKey='" + key + "'", "<none>")
+        .AsString();
+  }
+  static bool HasTable(TSQLiteDB& db, const std::string& name) {
+    return db.SqlResult("select count(*) from sqlite_master where name='" + name + "'", 0)
+               .AsInteger() == 1;
+  }
+
+  TTempDir Dir;
+  std::shared_ptr<TManualClock> Clock;
+  std::string Path;
+};
+
+TEST(SQLiteDBPathTest, FileLivesInTheStoreFolderOfTheDataFolder) {
+  struct {
+    const char* dataDir;
+    std::string path;
+  } cases[] = {
+      {"/data", "/data/" + kFolder + "/Local.dat"},
+      {"/data/", "/data/" + kFolder + "/Local.dat"},
+      {"  /data \t", "/data/" + kFolder + "/Local.dat"},
+      {"", kFolder + "/Local.dat"},  // no data folder: relative path
+  };
+  for (const auto& c : cases) EXPECT_EQ(TSQLiteDB::DefaultFilePath(c.dataDir), c.path);
+}
+
+TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
+  ASSERT_FALSE(std::filesystem::exists(Dir.Path() + "/share"));
+  TSQLiteDB db(Path, kPassword);
+  ASSERT_TRUE(std::filesystem::exists(Path));  // a new file is opened at once
+  struct stat st {};
+  ASSERT_EQ(stat(Path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  db.Bootstrap();
+  EXPECT_EQ(db.GetAllTableNames(), "Sys_Config,Sys_CacheSQL,Sys_StockList");
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", "x"), "20240318");
+  const std::string raw = Raw(db, "CfgValue", "DBVersion");
+  EXPECT_EQ(raw.rfind("~12~", 0), 0u) << raw;
+  EXPECT_EQ(TRT_Encrypt::AESDecrypt(raw, ""), "20240318");
+  EXPECT_EQ(Raw(db, "Lastmodified", "DBVersion"), "2024-03-18 09:30:05");
+
+  const std::string bytes = ReadFileBytes(Path);
+  EXPECT_EQ(bytes.find("SQLite format 3"), std::string::npos);
+  EXPECT_EQ(bytes.find("Sys_Config"), std::string::npos);
+  EXPECT_EQ(bytes.find("DBVersion"), std::string::npos);
+}
+
+TEST_F(SQLiteDBTest, VersionStepRunsOnlyForOlderOrUnreadableVersions) {
+  struct {
+    const char* stored;
+    bool runs;
+  } cases[] = {{"20240318", false}, {"20991231", false}, {"20240317", true},
+               {"abc", true},       {"-5", true},        {"", true}};
+  for (const auto& c : cases) {
+    {
+      auto db = OpenStore();
+      db->DoExecSQL("drop table if exists Sys_StockList");
+      db->UpdateSysValue("DBVersion", c.stored);
+    }
+    Clock->Now.Sec = 6;
+    auto db = OpenStore();
+    EXPECT_EQ(HasTable(*db, "Sys_StockList"), c.runs) << c.stored;
+    EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", "?"), c.runs ? "20240318" : c.stored);
+    Clock->Now.Sec = 5;
+  }
+}
+
+TEST_F(SQLiteDBTest, KeysAreReadWithoutRegardToLetterCase) {
+  auto db = OpenStore();
+  EXPECT_EQ(db->GetSysConfigValueByKey("dbversion", "x"), "20240318");
+  EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Left", "10"), "10");
+
+  // Writing with another letter case changes the stored row; no second row appears.
+  db->UpdateSysValue("DBVERSION", "20250101");
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", "x"), "20250101");
+  EXPECT_EQ(db->SqlResult("select count(*) from Sys_Config", 0).AsInteger(), 1);
+}
+
+TEST_F(SQLiteDBTest, WritesUpdateInPlaceOrInsertAndAreReadBackAtOnce) {
+  auto db = OpenStore();
+  const std::string recId = Raw(*db, "RecID", "DBVersion");
+  Clock->Now.Min = 45;
+  db->UpdateSysValue("DBVersion", "20300101");
+  EXPECT_EQ(Raw(*db, "RecID", "DBVersion"), recId);
+  EXPECT_EQ(Raw(*db, "Lastmodified", "DBVersion"), "2024-03-18 09:45:05");
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20300101");
+
+  db->UpdateSysValue("ShowMode_Json", "{\"FontSize\":12,\"名\":\"上证\"}");
+  EXPECT_EQ(db->GetSysConfigValueByKey("showmode_json", ""), "{\"FontSize\":12,\"名\":\"上证\"}");
+  db->UpdateSysValue("MainForm_Top", "");
+  EXPECT_EQ(Raw(*db, "CfgValue", "MainForm_Top"), "");
+  EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Top", "10"), "");
+  EXPECT_EQ(db->SqlResult("select count(*) from Sys_Config", 0).AsInteger(), 3);
+}
+
+TEST_F(SQLiteDBTest, ReadsAreServedFromTheCacheUntilAWrite) {
+  auto db = OpenStore();
+  EXPECT_EQ(db->GetSysConfigValueByKey("RemoteInfo", "{}"), "{}");
+  // A plain value written behind the store's back: unseen until the cache is dropped, then
+  // returned exactly as stored.
+  db->DoExecSQL("insert into Sys_Config(CfgKey,CfgValue) values('RemoteInfo','plain ~12~')");
+  EXPECT_EQ(db->GetSysConfigValueByKey("RemoteInfo", "{}"), "{}");
+  db->UpdateSysValue("LastDBV", "1.0");
+  EXPECT_EQ(db->GetSysConfigValueByKey("RemoteInfo", "{}"), "plain ~12~");
+  EXPECT_EQ(db->TableCache(TSQLiteDBCacheName::Sys_Config),
+            db->TableCache(TSQLiteDBCacheName::Sys_Config));
+  try {
+    db->TableCache(TSQLiteDBCacheName::Table_ALL);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "系统未配制缓存SQL");
+  }
+  db->RemoveTableCache(TSQLiteDBCacheName::Table_ALL);
+}
+
+TEST_F(SQLiteDBTest, FailedWriteKeepsTheCacheAndReportsThePlainMessage) {
+  auto db = OpenStore();
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20240318");
+  db->DoExecSQL("drop table Sys_Config");
+  try {
+    db->UpdateSysValue("DBVersion", "1");
+    FAIL();
+  } catch (const EDBError&) {
+    FAIL() << "expected a plain error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20240318");
+}
+
+TEST_F(SQLiteDBTest, DeleteAndCacheStatementLog) {
+  auto db = OpenStore();
+  db->UpdateSysValue("MainForm_Left", "200");
+  db->GetSysConfigValueByKey("MainForm_Left", "");
+  db->DeleteSysConfigByKey("mainform_left");
+  EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Left", "10"), "10");  // cached row gone too
+  db->RemoveTableCache(TSQLiteDBCacheName::Sys_Config);
+  EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Left", "10"), "10");
+  db->DeleteSysConfigByKey("absent");
+
+  db->AddCacheSQL("select 1");
+  EXPECT_EQ(db->SqlResult("select SQL||'|'||Lastmodified from Sys_CacheSQL", "").AsString(),
+            "select 1|2024-03-18 09:30:05");
+  db->DoExecSQL("drop table Sys_CacheSQL");
+  EXPECT_NO_THROW(db->AddCacheSQL("select 2"));
+}
+
+TEST_F(SQLiteDBTest, UnreadableFilesAreNeverTouched) {
+  // A plain, unencrypted database and one under another password.
+  const std::string plainDb = Dir.File("plain.db"), otherDb = Dir.File("other.db");
+  {
+    TDBConnection c;
+    c.Params = {"Database=" + plainDb};
+    c.ExecSQL("create table Sys_Config(x); insert into Sys_Config values('secret')");
+  }
+  {
+    TSQLiteDB other(otherDb, "another password");
+    other.Bootstrap();
+  }
+  std::string noise(8192, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 131 + 7) % 251);
+  const std::pair<const char*, std::string> cases[] = {
+      {"plain database", ReadFileBytes(plainDb)},
+      {"other password", ReadFileBytes(otherDb)},
+      {"noise", noise},
+      {"text", "hello, this is not a database\n"},
+  };
+  std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+  for (const auto& [what, bytes] : cases) {
+    WriteFileBytes(Path, bytes);
+    TSQLiteDB db(Path, kPassword);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        db.Bootstrap();
+        ADD_FAILURE() << what << ": opened";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(Path), std::string::npos) << what << ": " << e.what();
+      }
+    }
+    EXPECT_THROW(db.UpdateSysValue("DBVersion", "1"), std::runtime_error) << what;
+    EXPECT_THROW(db.GetSysConfigValueByKey("DBVersion", ""), std::runtime_error) << what;
+    EXPECT_EQ(ReadFileBytes(Path), bytes) << what;
+    EXPECT_FALSE(std::filesystem::exists(Path + "-journal")) << what;
+  }
+}
+
+TEST_F(SQLiteDBTest, PasswordWithQuotesIsUsedVerbatim) {
+  const std::string odd = "a'b\"c;--x";
+  {
+    auto db = OpenStore(odd);
+    db->UpdateSysValue("LastDBV", "2.0");
+  }
+  auto db = OpenStore(odd);
+  EXPECT_EQ(db->GetSysConfigValueByKey("LastDBV", ""), "2.0");
+  TSQLiteDB wrong(Path, "a");
+  EXPECT_THROW(wrong.Bootstrap(), std::runtime_error);
+}
+
+TEST_F(SQLiteDBTest, StatementsWaitForAnotherConnectionsLock) {
+  auto db = OpenStore();
+  std::atomic<bool> held{false};
+  std::thread holder([&] {
+    TSQLiteDB other(Path, kPassword);
+    TDBTransaction tx(*other.FDConnection());
+    other.DoExecSQL("insert into Sys_CacheSQL(SQL) values('held')");
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tx.Commit();
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_NO_THROW(db->UpdateSysValue("MainForm_Left", "5"));  // waits, then succeeds
+  holder.join();
+  EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Left", ""), "5");
+  EXPECT_EQ(db->SqlResult("select SQL from Sys_CacheSQL", "").AsString(), "held");
+}
+
+// Runs a shell with the script on standard input; returns its exit status and output.
+std::pair<int, std::string> RunShell(const std::string& command, const std::string& script) {
+  TTempDir tmp;
+  WriteFileBytes(tmp.File("in.sql"), script);
+  std::string out;
+  FILE* p = popen((command + " < '" + tmp.File("in.sql") + "' 2>&1").c_str(), "r");
+  if (p == nullptr) return {-1, ""};
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  return {pclose(p), out};
+}
+
+TEST_F(SQLiteDBTest, RealClientsNeedThePassword) {
+  if (system("command -v sqlcipher >/dev/null && command -v sqlite3 >/dev/null") != 0)
+    GTEST_SKIP() << "sqlcipher or sqlite3 shell missing";
+  OpenStore()->UpdateSysValue("MainForm_Left", "42");
+  const std::string file = "'" + Path + "'";
+
+  auto [rc, out] = RunShell("sqlcipher " + file,
+                            "PRAGMA key = '" + kPassword +
+                                "';\nSELECT CfgKey, CfgValue FROM Sys_Config ORDER BY RecID;\n");
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("DBVersion|~12~"), std::string::npos) << out;
+  const auto line = out.substr(out.find("MainForm_Left|") + 14);
+  EXPECT_EQ(TRT_Encrypt::AESDecrypt(line.substr(0, line.find('\n')), ""), "42");
+
+  for (const char* shell : {"sqlcipher ", "sqlite3 "}) {
+    auto [rc2, out2] = RunShell(shell + file, "SELECT CfgKey FROM Sys_Config;\n");
+    EXPECT_NE(out2.find("not a database"), std::string::npos) << shell << out2;
+    EXPECT_EQ(out2.find("DBVersion"), std::string::npos) << shell << out2;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "DBTestUtil.h"
+#include "db/SQLiteDB.h"
+#include "quotes/StockInfo.h"
+
+namespace {
+
+struct Entry {
+  std::string num, name;
+  bool visible;
+  int pos;
+  bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* os) {
+  *os << e.num << "/" << e.name << "/" << e.visible << "/" << e.pos;
+}
+
+class StockListTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(); }
+  void Open() {
+    Db = std::make_unique<TSQLiteDB>(TSQLiteDB::DefaultFilePath(Dir.Path()), "test-pw");
+    Db->Bootstrap();
+  }
+  static void Fill(TShowStockList& list, const std::vector<Entry>& entries) {
+    list.StockList.clear();
+    for (const auto& e : entries) {
+      auto item = std::make_unique<TStockInfo>();
+      item->StockNum = e.num;
+      item->StockName = e.name;
+      item->bVisible = e.visible;
+      item->OrderPos = e.pos;
+      item->CurPrice = "3000.00";
+      item->GetResult = true;
+      list.StockList.push_back(std::move(item));
+    }
+  }
+  static std::vector<Entry> Entries(const TShowStockList& list) {
+    std::vector<Entry> out;
+    for (const auto& i : list.StockList)
+      out.push_back({i->StockNum, i->StockName, i->bVisible, i->OrderPos});
+    return out;
+  }
+  std::vector<Entry> Stored() {
+    TShowStockList l;
+    l.LoadFromDB(*Db);
+    return Entries(l);
+  }
+  void Save(const std::vector<Entry>& entries) {
+    TShowStockList l;
+    Fill(l, entries);
+    l.SaveToDB(*Db);
+  }
+  static std::vector<Entry> Many(size_t n, size_t visible, const std::string& prefix) {
+    std::vector<Entry> v;
+    for (size_t i = 0; i < n; ++i)
+      v.push_back({prefix + std::to_string(100000 + i), "名称" + std::to_string(i), i < visible,
+                   static_cast<int>(i)});
+    return v;
+  }
+  int64_t RowCount() { return Db->SqlResult("select count(*) from Sys_StockList", -1).AsInteger(); }
+
+  TTempDir Dir;
+  std::unique_ptr<TSQLiteDB> Db;
+};
+
+const std::vector<Entry> kDefaults = {{"sh000001", "上证指数", true, 0},
+                                      {"sz399001", "深证成指", true, 1}};
+const std::vector<Entry> kThree = {{"sh600000", "浦发银行", true, 0},
+                                   {"sz000002", "万科A", false, 2},
+                                   {"bj830799", "艾融软件", true, 5}};
+
+TEST_F(StockListTableTest, EmptyTableLoadsTheDefaultsWithoutWritingThem) {
+  TShowStockList list;
+  Fill(list, {{"sz000001", "old", true, 9}});
+  list.LastErrorCode = E_Net;
+  list.LastGetTime = 77;
+  list.LoadFromDB(*Db);
+  EXPECT_EQ(Entries(list), kDefaults);
+  EXPECT_EQ(list.StockList[0]->CurPrice, "");
+  EXPECT_FALSE(list.StockList[0]->GetResult);
+  EXPECT_EQ(list.LastErrorCode, E_Net);  // the outcome of fetches is not touched
+  EXPECT_EQ(list.LastGetTime, 77u);
+  EXPECT_EQ(RowCount(), 0);
+}
+
+TEST_F(StockListTableTest, SavedEntriesLoadBackInPositionOrder) {
+  Save({kThree[2], kThree[0], kThree[1]});
+  EXPECT_EQ(Db->SqlResult("select group_concat(bVisible) from Sys_StockList", "").AsString(),
+            "1,1,0");
+  EXPECT_EQ(Db->SqlResult("select count(*) from Sys_StockList where StockCustomName is null "
+                          "and Stock_City is null",
+                          0)
+                .AsInteger(),
+            3);
+  EXPECT_EQ(Stored(), kThree);
+  TShowStockList list;
+  list.LoadFromDB(*Db);
+  list.LoadFromDB(*Db);  // loading twice gives the same list
+  EXPECT_EQ(Entries(list), kThree);
+}
+
+TEST_F(StockListTableTest, OnlyTheValueOneMeansVisible) {
+  Db->DoExecSQL(
+      "insert into Sys_StockList(StockNum,StockName,bVisible,OrderPos) values"
+      "('a',null,2,null),('b','B',null,1),('c','C','1',2),('d','D',1,3),('e','E','x',4)");
+  EXPECT_EQ(Stored(), (std::vector<Entry>{{"a", "", false, 0},
+                                          {"b", "B", false, 1},
+                                          {"c", "C", true, 2},
+                                          {"d", "D", true, 3},
+                                          {"e", "E", false, 4}}));
+}
+
+TEST_F(StockListTableTest, AtMostTenVisibleEntriesAreSaved) {
+  Save(kThree);
+  Save(Many(10, 10, "sh"));
+  EXPECT_EQ(RowCount(), 10);
+  Save(Many(30, 10, "sz"));
+  EXPECT_EQ(Stored(), Many(30, 10, "sz"));
+  try {
+    Save(Many(11, 11, "bj"));
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "需显示股票数量不能超过【10】个");
+  }
+  EXPECT_EQ(Stored(), Many(30, 10, "sz"));
+}
+
+TEST_F(StockListTableTest, FailingInsertLeavesTheStoredListAsItWas) {
+  Save(kThree);
+  auto dup = Many(5, 3, "sh");
+  dup.push_back(dup[1]);
+  dup.push_back({"sh999999", "after", false, 9});
+  try {
+    Save(dup);
+    FAIL();
+  } catch (const EDBError&) {
+    FAIL() << "expected a plain error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Stored(), kThree);
+  // The connection is usable afterwards and nothing of the failed save comes back later.
+  Db->UpdateSysValue("MainForm_Left", "3");
+  Db.reset();
+  Open();
+  EXPECT_EQ(Stored(), kThree);
+  EXPECT_EQ(Db->GetSysConfigValueByKey("MainForm_Left", ""), "3");
+}
+
+TEST_F(StockListTableTest, ProcessKilledDuringASaveLeavesTheStoredListAsItWas) {
+  Save(kThree);
+  const std::string path = TSQLiteDB::DefaultFilePath(Dir.Path());
+  const std::string journal = path + "-journal";
+  Db.reset();  // the child uses its own connection
+
+  const auto big = Many(20000, 10, "sz");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      TSQLiteDB db(path, "test-pw");
+      TShowStockList list;
+      Fill(list, big);
+      list.SaveToDB(db);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  // The journal exists from the first changed page to the end of the commit. Some time
+  // after it first appears, with the journal present, the save is well under way: kill then.
+  bool seen = false;
+  std::chrono::steady_clock::time_point first{};
+  for (int i = 0; i < 200000; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ADD_FAILURE() << "the save ended before it could be interrupted";
+      pid = -1;
+      break;
+    }
+    if (std::filesystem::exists(journal)) {
+      const auto now = std::chrono::steady_clock::now();
+      if (first == std::chrono::steady_clock::time_point{}) {
+        first = now;
+      } else if (now - first >= std::chrono::milliseconds(30)) {
+        kill(pid, SIGKILL);
+        seen = true;
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  if (pid > 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  }
+  ASSERT_TRUE(seen);
+  Open();
+  EXPECT_EQ(Stored(), kThree);
+  // And a full save still works afterwards.
+  Save(big);
+  EXPECT_EQ(RowCount(), 20000);
+}
+
+TEST_F(StockListTableTest, QueryFailureLeavesTheListEmpty) {
+  Db->DoExecSQL("drop table Sys_StockList");
+  TShowStockList list;
+  Fill(list, kThree);
+  EXPECT_THROW(list.LoadFromDB(*Db), std::runtime_error);
+  EXPECT_TRUE(list.StockList.empty());
+}
+
+}  // namespace
