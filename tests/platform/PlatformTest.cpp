@@ -1,0 +1,146 @@
+// The platform services that need no display: the instance lock, the browser opener, the
+// key table and the screen scale.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/GlobalHotkey.h"
+#include "platform/InstanceLock.h"
+#include "platform/ScreenService.h"
+#include "platform/UrlOpener.h"
+
+namespace fs = std::filesystem;
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quovix-platform-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    FDir = tmpl;
+  }
+  void TearDown() override {
+    chmod(FDir.c_str(), 0700);
+    fs::remove_all(FDir);
+  }
+  std::string FDir;
+};
+
+using InstanceLock = TempDir;
+
+TEST_F(InstanceLock, SecondHolderIsToldTheProgramRunsUntilTheFirstLetsGo) {
+  auto first = CreateInstanceLockIn(FDir, "quovix");
+  ASSERT_EQ(first->Acquire(), TInstanceLockResult::Acquired);
+  EXPECT_EQ(first->Acquire(), TInstanceLockResult::Acquired);  // holding it already
+  auto second = CreateInstanceLockIn(FDir, "quovix");
+  EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning);
+  // Another name is another program.
+  EXPECT_EQ(CreateInstanceLockIn(FDir, "other")->Acquire(), TInstanceLockResult::Acquired);
+  first.reset();
+  EXPECT_EQ(second->Acquire(), TInstanceLockResult::Acquired);
+}
+
+TEST_F(InstanceLock, LockOfAKilledProcessNeverBlocksAStart) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto lock = CreateInstanceLockIn(FDir, "quovix");
+    char ok = lock->Acquire() == TInstanceLockResult::Acquired ? '1' : '0';
+    (void)!write(ready[1], &ok, 1);
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, '1');
+  EXPECT_EQ(CreateInstanceLockIn(FDir, "quovix")->Acquire(), TInstanceLockResult::AlreadyRunning);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(CreateInstanceLockIn(FDir, "quovix")->Acquire(), TInstanceLockResult::Acquired);
+}
+
+TEST_F(InstanceLock, ALockThatCannotBeMadeIsAFailureNotARunningProgram) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  chmod(FDir.c_str(), 0500);
+  EXPECT_EQ(CreateInstanceLockIn(FDir, "quovix")->Acquire(), TInstanceLockResult::Failed);
+}
+
+TEST_F(InstanceLock, NamesCannotLeaveTheFolder) {
+  auto lock = CreateInstanceLockIn(FDir, "../../etc/x");
+  EXPECT_EQ(lock->Acquire(), TInstanceLockResult::Acquired);
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(FDir)) {
+    ++files;
+    EXPECT_EQ(e.path().filename().string().find('/'), std::string::npos);
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(BrowserUrl, OnlyHttpAndHttpsAddressesAreOpened) {
+  for (const char* good : {"http://example.com/download", "https://example.com/a?b=c&d=e",
+                           "HTTPS://Example.com:8443/x"}) {
+    SCOPED_TRACE(good);
+    EXPECT_TRUE(IsBrowserUrl(good));
+  }
+  for (const char* bad :
+       {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "example.com",
+        "/usr/bin/xterm", "--help", "http://", "http://exa mple.com/", "https://x.com/\nmore",
+        "smb://host/share", "mailto:a@b.c"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(IsBrowserUrl(bad));
+  }
+}
+
+TEST_F(TempDir, OpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
+  const std::string out = FDir + "/args";
+  const std::string opener = FDir + "/opener.sh";
+  {
+    std::ofstream f(opener);
+    f << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" << out << "'; done\n";
+  }
+  chmod(opener.c_str(), 0700);
+  const std::string url = "https://example.com/get?a=1&b=$(touch$IFS" + FDir + "/pwned);c='x'";
+  ASSERT_TRUE(OpenUrlInBrowser(url, opener));
+  EXPECT_FALSE(OpenUrlInBrowser("file:///etc/passwd", opener));
+  // The opener runs detached: wait for its complete output.
+  const std::string expected = "[" + url + "]\n";
+  std::string text;
+  for (int i = 0; i < 300 && text != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream f(out);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    text = ss.str();
+  }
+  EXPECT_EQ(text, expected);
+  EXPECT_FALSE(fs::exists(FDir + "/pwned"));
+}
+
+TEST(HotkeyKeys, WindowsKeyCodesMapToKeysyms) {
+  EXPECT_EQ(KeySymForVirtualKey(112), 0xFFBEul);  // F1
+  EXPECT_EQ(KeySymForVirtualKey(113), 0xFFBFul);  // F2
+  EXPECT_EQ(KeySymForVirtualKey(123), 0xFFC9ul);  // F12
+  EXPECT_EQ(KeySymForVirtualKey('A'), static_cast<unsigned long>('a'));
+  EXPECT_EQ(KeySymForVirtualKey('7'), static_cast<unsigned long>('7'));
+  EXPECT_EQ(KeySymForVirtualKey(0), 0ul);
+  EXPECT_EQ(KeySymForVirtualKey(124), 0ul);  // F13: not offered
+}
+
+TEST(ScreenScale, FromTheReportedResolution) {
+  EXPECT_EQ(ScreenScaleFromDpi(96, 1), 100);
+  EXPECT_EQ(ScreenScaleFromDpi(120, 1), 125);
+  EXPECT_EQ(ScreenScaleFromDpi(144, 1), 150);
+  EXPECT_EQ(ScreenScaleFromDpi(96, 2), 200);
+  EXPECT_EQ(ScreenScaleFromDpi(0, 1), 100);
+}
