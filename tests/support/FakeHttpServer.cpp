@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -257,6 +258,9 @@ void FakeHttpServer::AcceptLoop() {
   while (WaitFd(FListenFd, POLLIN, -1)) {
     int fd = accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) continue;
+    // Answers go out in several writes; without this each would wait for a delayed ACK.
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     int id = ++FConnections;
     std::lock_guard<std::mutex> g(FMutex);
     FConns.emplace_back();
