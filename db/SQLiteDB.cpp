@@ -129,6 +129,9 @@ TMemTable* TSQLiteDB::TableCache(TSQLiteDBCacheName SQLiteDBCacheName) {
 }
 
 void TSQLiteDB::RemoveTableCache(TSQLiteDBCacheName SQLiteDBCacheName) {
+  std::lock_guard<std::recursive_mutex> g(FTableCacheLock);
+  FPlainValues.clear();
+  FPlainValuesOf = nullptr;
   if (SQLiteDBCacheName == TSQLiteDBCacheName::Table_ALL)
     RemoveTableCacheByName("all");
   else
@@ -137,9 +140,18 @@ void TSQLiteDB::RemoveTableCache(TSQLiteDBCacheName SQLiteDBCacheName) {
 
 std::string TSQLiteDB::GetSysConfigValueByKey(const std::string& cfgkey,
                                               const std::string& defualtValue) {
+  std::lock_guard<std::recursive_mutex> g(FTableCacheLock);
   TMemTable* t = TableCache(TSQLiteDBCacheName::Sys_Config);
+  if (t != FPlainValuesOf) {
+    FPlainValues.clear();
+    FPlainValuesOf = t;
+  }
+  std::string key = LowerAscii(cfgkey);
+  if (auto it = FPlainValues.find(key); it != FPlainValues.end()) return it->second;
   if (!t->Locate("cfgkey", cfgkey, true)) return defualtValue;
-  return TRT_Encrypt::AESDecrypt(t->FieldByName("CfgValue").AsString(), "");
+  std::string value = TRT_Encrypt::AESDecrypt(t->FieldByName("CfgValue").AsString(), "");
+  FPlainValues.emplace(std::move(key), value);
+  return value;
 }
 
 void TSQLiteDB::UpdateSysValue(const std::string& cfgkey, const std::string& cfgvalue) {
@@ -163,7 +175,9 @@ void TSQLiteDB::DeleteSysConfigByKey(const std::string& cfgkey) {
   TMemTable* t = TableCache(TSQLiteDBCacheName::Sys_Config);
   if (!t->Locate("cfgkey", cfgkey, true)) return;
   DoExecSQL("delete from Sys_Config where CfgKey = :1", {t->FieldByName("CfgKey").AsString()});
+  std::lock_guard<std::recursive_mutex> g(FTableCacheLock);
   t->Delete();
+  FPlainValues.clear();
 }
 
 void TSQLiteDB::AddCacheSQL(const std::string& sCacheSQL) {

@@ -6,6 +6,8 @@
 //                                         settings.DbPassword);   // keep it at once
 //   db->Bootstrap();  // tables, version step; raises (naming the file) when it cannot be read
 #pragma once
+#include <functional>
+#include <map>
 #include <string>
 
 #include "db/LocalDB.h"
@@ -69,4 +71,10 @@ class TSQLiteDB final : public TRT_SQLiteDB {
   void DeleteSysConfigByKey(const std::string& cfgkey);
   // Records a statement in Sys_CacheSQL; failures are swallowed.
   void AddCacheSQL(const std::string& sCacheSQL);
+
+ private:
+  // Deciphered values of the cached Sys_Config table by lower-case key, so that repeated
+  // reads skip the cipher; emptied whenever that table is dropped or changed.
+  std::map<std::string, std::string, std::less<>> FPlainValues;
+  const TMemTable* FPlainValuesOf = nullptr;
 };
