@@ -56,6 +56,11 @@ class TStockRowDelegate : public QStyledItemDelegate {
 
 TStockListBox::TStockListBox(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new TStockRowDelegate(this));
+  // A light selection, so the dark caption and the grey detail line stay readable on it.
+  setObjectName(QStringLiteral("StockListBox"));
+  setStyleSheet(
+      QStringLiteral("#StockListBox::item:hover { background: #eef5fc; }"
+                     "#StockListBox::item:selected { background: #cce4f7; color: #1f1f1f; }"));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   connect(this, &QListWidget::itemChanged, this, &TStockListBox::OnItemChanged);

@@ -1,0 +1,270 @@
+// The four pages of the settings dialog and their controls.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/DM_Image.h"
+#include "ui/FrmSysConfig.h"
+#include "ui/StockListBox.h"
+#include "ui/UiFonts.h"
+
+// Makes the sponsor pictures available (they live in a resource file of their own).
+static void InitSponsorResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Q_INIT_RESOURCE(sponsor);
+}
+
+namespace {
+
+// The terms of use; the contact fields are filled in when the dialog is created.
+const QString& RemarkTemplate() {
+  static const QString text = QStringLiteral(
+      "使用条款\n"
+      "\n"
+      "1. 本软件免费提供，仅供个人查看证券行情使用，不得用于任何商业用途。\n"
+      "2. 软件显示的行情数据来自公开的行情服务，可能存在延迟、中断或错误，仅供参考，"
+      "不构成任何投资建议。\n"
+      "3. 股市有风险，投资需谨慎。依据本软件所示数据进行的任何操作，其后果由使用者自行承担，"
+      "作者不承担任何责任。\n"
+      "4. 本软件的全部设置均加密保存在本机。\n"
+      "\n"
+      "如有意见或建议，请与我联系。\n"
+      "QQ：###QQNum###\n"
+      "QQ群：###QQGroupNum###\n"
+      "Email：###Email###");
+  return text;
+}
+
+QLabel* NewHeaderBar(const QString& text, QWidget* parent) {
+  auto* bar = new QLabel(text, parent);
+  bar->setFont(YaHeiFont(19, true));
+  bar->setFixedHeight(44);
+  bar->setContentsMargins(14, 0, 0, 0);
+  bar->setStyleSheet(QStringLiteral("background: rgba(69, 129, 180, 28); color: #1f3f5f;"));
+  return bar;
+}
+
+QLabel* NewRowLabel(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(YaHeiFont(16));
+  return l;
+}
+
+QIcon ListIcon(const QString& name) {
+  TDM_Image* dm = TDM_Image::Instance();
+  return dm != nullptr ? dm->Icon(name)
+                       : QIcon(TDM_Image::RenderSvg(":/images/" + name + ".svg", 30));
+}
+
+}  // namespace
+
+QWidget* TFrm_SysConfig::CreateBasicPage() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(NewHeaderBar(QStringLiteral("基础参数"), page));
+
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(30, 24, 30, 10);
+  grid->setHorizontalSpacing(18);
+  grid->setVerticalSpacing(22);
+  v->addLayout(grid);
+  v->addStretch(1);
+
+  cmbHotkey_Close = new QComboBox(page);
+  cmbHotkey_Close->setEditable(false);
+  cmbHotkey_Close->setMinimumWidth(160);
+  btnHint = new QToolButton(page);
+  btnHint->setIcon(ListIcon(QStringLiteral("help")));
+  btnHint->setIconSize(QSize(22, 22));
+  btnHint->setAutoRaise(true);
+  btnHint->setToolTip(
+      QStringLiteral("如果设置自启动失败或被安全软件阻止,可以手工把当前程序的快捷方式拷贝\n"
+                     "【C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\】"));
+  auto* hotkeyRow = new QHBoxLayout;
+  hotkeyRow->addWidget(cmbHotkey_Close);
+  hotkeyRow->addStretch(1);
+  hotkeyRow->addWidget(btnHint);
+  grid->addWidget(NewRowLabel(QStringLiteral("快速关闭快捷键"), page), 0, 0);
+  grid->addLayout(hotkeyRow, 0, 1);
+
+  scGPTrackBar_FontSize = new QSlider(Qt::Horizontal, page);
+  scGPTrackBar_FontSize->setRange(9, 30);
+  scGPTrackBar_FontSize->setSingleStep(1);
+  scGPTrackBar_FontSize->setPageStep(1);
+  scGPTrackBar_FontSize->setFixedWidth(320);
+  lblSample = new QLabel(QStringLiteral("挑战4417！"), page);
+  lblSample->setObjectName(QStringLiteral("lblSample"));
+  lblSample->setFont(YaHeiFont(17));
+  lblSample->setStyleSheet(QStringLiteral(
+      "#lblSample { background: rgba(255, 0, 0, 30); border: 1px solid rgba(255, 0, 0, 100);"
+      " border-radius: 15px; padding: 4px 12px; }"));
+  auto* fontRow = new QHBoxLayout;
+  fontRow->addWidget(scGPTrackBar_FontSize);
+  fontRow->addSpacing(16);
+  fontRow->addWidget(lblSample);
+  fontRow->addStretch(1);
+  grid->addWidget(NewRowLabel(QStringLiteral("界面字体大小"), page), 1, 0);
+  grid->addLayout(fontRow, 1, 1);
+
+  scGPTrackBar_Alpha = new QSlider(Qt::Horizontal, page);
+  scGPTrackBar_Alpha->setRange(10, 255);
+  scGPTrackBar_Alpha->setSingleStep(1);
+  scGPTrackBar_Alpha->setPageStep(1);
+  scGPTrackBar_Alpha->setFixedWidth(320);
+  grid->addWidget(NewRowLabel(QStringLiteral("界面透明度"), page), 2, 0);
+  grid->addWidget(scGPTrackBar_Alpha, 2, 1, Qt::AlignLeft);
+
+  cmRefreshTime = new QComboBox(page);
+  cmRefreshTime->setEditable(false);
+  cmRefreshTime->setMinimumWidth(160);
+  grid->addWidget(NewRowLabel(QStringLiteral("刷新时间(秒)"), page), 3, 0);
+  grid->addWidget(cmRefreshTime, 3, 1, Qt::AlignLeft);
+
+  chk_ShowHead = new QCheckBox(QStringLiteral("显示列标题"), page);
+  chk_ShowCode = new QCheckBox(QStringLiteral("显示代码"), page);
+  chk_ShowName = new QCheckBox(QStringLiteral("显示名称"), page);
+  chk_ShowPrice = new QCheckBox(QStringLiteral("显示当前价"), page);
+  chk_ShowZF = new QCheckBox(QStringLiteral("显示幅度"), page);
+  auto* checks = new QHBoxLayout;
+  checks->setSpacing(18);
+  for (QCheckBox* c : {chk_ShowHead, chk_ShowCode, chk_ShowName, chk_ShowPrice, chk_ShowZF}) {
+    c->setFont(YaHeiFont(15));
+    checks->addWidget(c);
+  }
+  checks->addStretch(1);
+  grid->addWidget(NewRowLabel(QStringLiteral("自选界面显示"), page), 4, 0);
+  grid->addLayout(checks, 4, 1);
+  grid->setColumnStretch(1, 1);
+  return page;
+}
+
+QWidget* TFrm_SysConfig::CreateWatchListPage() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(NewHeaderBar(QStringLiteral("自选设置"), page));
+
+  auto* codeBar = new QWidget(page);
+  codeBar->setFixedHeight(40);
+  auto* codeRow = new QHBoxLayout(codeBar);
+  codeRow->setContentsMargins(12, 4, 12, 4);
+  edtCode = new QLineEdit(codeBar);
+  edtCode->setMaxLength(6);
+  edtCode->setFixedWidth(160);
+  edtCode->setFont(YaHeiFont(16));
+  edtCode->setPlaceholderText(QStringLiteral("股票代码"));
+  edtCode->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtCode));
+  lblCodeHint = new QLabel(codeBar);
+  lblCodeHint->setTextFormat(Qt::RichText);
+  lblCodeHint->setFont(YaHeiFont(15));
+  codeRow->addWidget(edtCode);
+  codeRow->addWidget(lblCodeHint, 1);
+  v->addWidget(codeBar);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(12, 0, 12, 10);
+  body->setSpacing(16);
+  v->addLayout(body, 1);
+
+  auto* left = new QVBoxLayout;
+  scGPListBox1 = new TStockListBox(page);
+  scGPListBox1->setFixedWidth(345);
+  scGPListBox1->setFont(YaHeiFont(16));
+  left->addWidget(scGPListBox1, 1);
+  auto* buttons = new QHBoxLayout;
+  btnSort = new QPushButton(QStringLiteral("排序"), page);
+  btnDel = new QPushButton(QStringLiteral("删除"), page);
+  for (QPushButton* b : {btnSort, btnDel}) {
+    b->setFont(YaHeiFont(16));
+    b->setFixedHeight(34);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  left->addLayout(buttons);
+  body->addLayout(left);
+
+  lblLimit = new QLabel(page);
+  lblLimit->setTextFormat(Qt::RichText);
+  lblLimit->setFont(YaHeiFont(16));
+  lblLimit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  body->addWidget(lblLimit, 1);
+
+  PopupMenu1 = new QMenu(this);
+  QAction* n1 = PopupMenu1->addAction(QStringLiteral("删除"));
+  QAction* n2 = PopupMenu1->addAction(QStringLiteral("拖动排序"));
+  n1->setObjectName(QStringLiteral("N1"));
+  n2->setObjectName(QStringLiteral("N2"));
+  connect(n1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(n2, &QAction::triggered, this, [this] { N2Click(); });
+  lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lblLimit, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenu1->popup(lblLimit->mapToGlobal(pos)); });
+  return page;
+}
+
+QWidget* TFrm_SysConfig::CreateAboutPage() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(24, 18, 24, 18);
+  v->setSpacing(10);
+  labelN = new QLabel(page);
+  labelV = new QLabel(page);
+  for (QLabel* l : {labelN, labelV}) {
+    l->setFont(YaHeiFont(18));
+    l->setTextFormat(Qt::PlainText);
+    v->addWidget(l);
+  }
+  mmRemark = new QPlainTextEdit(page);
+  mmRemark->setReadOnly(true);
+  mmRemark->setFont(YaHeiFont(15));
+  mmRemark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmRemark->setPlainText(RemarkTemplate());
+  v->addWidget(mmRemark, 1);
+  return page;
+}
+
+QWidget* TFrm_SysConfig::CreateSponsorPage() {
+  InitSponsorResources();
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(24, 18, 24, 18);
+  lblSponsor = new QLabel(page);
+  lblSponsor->setTextFormat(Qt::RichText);
+  lblSponsor->setFont(YaHeiFont(20));
+  lblSponsor->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lblSponsor, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenu1->popup(lblSponsor->mapToGlobal(pos)); });
+  v->addWidget(lblSponsor);
+
+  auto* grid = new QGridLayout;
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  const QString files[] = {QStringLiteral(":/sponsor/coffee.svg"),
+                           QStringLiteral(":/sponsor/thanks.svg")};
+  for (int i = 0; i < 2; ++i) {
+    // A picture only: it cannot be edited, zoomed or scrolled.
+    auto* pic = new QLabel(page);
+    pic->setAlignment(Qt::AlignCenter);
+    pic->setPixmap(TDM_Image::RenderSvg(files[i], 300));
+    pic->setFocusPolicy(Qt::NoFocus);
+    pic->installEventFilter(this);
+    grid->addWidget(pic, 0, i);
+    (i == 0 ? DBImageEh1 : DBImageEh2) = pic;
+  }
+  v->addLayout(grid, 1);
+  return page;
+}
