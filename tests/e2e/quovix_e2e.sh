@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# End-to-end test of the real program under its own Xvfb with a fake Tencent service on
+# 127.0.0.1 and a temporary data folder:
+#   1. a fresh start shows the window "Quovix" and requests the two default codes;
+#   2. a second start shows the hint, exits 0 and leaves the first running;
+#   3. F2 pressed anywhere ends the first with exit code 0 and stores its position;
+#   4. the next start opens at the stored position with the stored opacity.
+# Every process started here is ended on exit.
+#
+# usage: quovix_e2e.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT
+set -uo pipefail
+
+QUOVIX=$1
+CONFIG=$2
+FAKE=$3
+
+work=$(mktemp -d /tmp/quovix-e2e-XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
+wait_for() {
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A free display: no lock file and no socket.
+for n in $(seq 140 240); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    display=":$n"
+    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    pids+=("$xvfb_pid")
+    if wait_for 50 xdpyinfo -display "$display"; then break; fi
+    kill "$xvfb_pid" 2>/dev/null
+    display=""
+  fi
+done
+[ -n "${display:-}" ] || fail "no Xvfb display"
+
+python3 "$FAKE" "$work/port" "$work/requests.log" >"$work/fake.log" 2>&1 &
+pids+=($!)
+wait_for 50 test -s "$work/port" || fail "fake Tencent server did not start"
+port=$(cat "$work/port")
+
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export DISPLAY=$display
+export QUOVIX_DATA_DIR=$work/data
+export QUOVIX_TENCENT_URL=http://127.0.0.1:$port
+export QUOVIX_XUEQIU_URL=http://127.0.0.1:9
+export QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:9/hq
+export QUOVIX_REMOTE_INFO_URL=
+export XDG_RUNTIME_DIR=$work/run
+export QT_QPA_PLATFORM=xcb
+
+quote_window() { xdotool search --onlyvisible --class '^TFrmMain$' 2>/dev/null | head -1; }
+has_quote_window() { [ -n "$(quote_window)" ]; }
+
+# 1. Fresh start.
+"$QUOVIX" >"$work/first.log" 2>&1 &
+first=$!
+pids+=("$first")
+wait_for 100 has_quote_window || fail "the quote window did not appear"
+win=$(quote_window)
+[ "$(xdotool getwindowname "$win")" = "Quovix" ] || fail "window title is not Quovix"
+wait_for 50 grep -qx '/q=s_sh000001,s_sz399001' "$work/requests.log" ||
+  fail "the default codes were not requested"
+echo "ok 1 - window Quovix appears and requests /q=s_sh000001,s_sz399001"
+
+# 2. Second start: hint box, exit 0, the first keeps running.
+"$QUOVIX" >"$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+hint_box() { xdotool search --onlyvisible --name '^ 提示$' 2>/dev/null | head -1; }
+has_hint_box() { [ -n "$(hint_box)" ]; }
+wait_for 100 has_hint_box || fail "the second start showed no hint"
+box=$(hint_box)
+kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+sleep 0.3
+xdotool key --clearmodifiers Return
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && fail "the second start did not end after its hint"
+wait "$second"
+rc=$?
+[ "$rc" -eq 0 ] || fail "the second start exited with $rc"
+kill -0 "$first" 2>/dev/null || fail "the first instance ended with the second"
+echo "ok 2 - a second start shows the hint and exits 0; the first keeps running"
+
+# 3. F2 pressed anywhere ends the program and stores its position.
+xdotool windowmove --sync "$win" 321 234 2>/dev/null || xdotool windowmove "$win" 321 234
+sleep 0.5
+xdotool key F2
+for _ in $(seq 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$first" 2>/dev/null && fail "F2 did not end the program"
+wait "$first"
+rc=$?
+[ "$rc" -eq 0 ] || fail "the program ended with exit code $rc after F2"
+left=$("$CONFIG" get MainForm_Left none)
+top=$("$CONFIG" get MainForm_Top none)
+[ "$left" = 321 ] && [ "$top" = 234 ] || fail "stored position is $left,$top, not 321,234"
+echo "ok 3 - F2 ends the program with exit code 0 and the position is stored"
+
+# 4. The stored opacity and position are applied at the next start.
+"$CONFIG" set ShowMode_Json \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":128,"RefreshTime":10}' ||
+  fail "could not store the display settings"
+"$QUOVIX" >"$work/third.log" 2>&1 &
+third=$!
+pids+=("$third")
+wait_for 100 has_quote_window || fail "the quote window did not appear again"
+win=$(quote_window)
+opacity=$(xprop -id "$win" _NET_WM_WINDOW_OPACITY | sed -n 's/.*= *//p')
+expected=$((128 * 0xffffffff / 255))
+[ -n "$opacity" ] || fail "no opacity on the window"
+diff=$((opacity - expected))
+[ "${diff#-}" -lt 65536 ] || fail "opacity $opacity, expected about $expected"
+geometry=$(xwininfo -id "$win" | sed -n 's/.*Absolute upper-left X: *//p;s/.*Absolute upper-left Y: *//p' | tr '\n' ' ')
+[ "$geometry" = "321 234 " ] || fail "window at $geometry, expected 321 234"
+echo "ok 4 - the stored opacity (128) and position are applied"
+kill "$third"
+exit 0
