@@ -101,8 +101,7 @@ void TDBSQLThread::Execute() {
     {
       // About 100 ms, ended early by a request to stop.
       std::unique_lock<std::mutex> l(GWakeMutex);
-      GWake.wait_for(l, std::chrono::milliseconds(100),
-                     [this] { return FTerminated.load() || FRT_LocalDB == nullptr; });
+      GWake.wait_for(l, std::chrono::milliseconds(100), [this] { return FTerminated.load(); });
     }
     try {
       FlushSQL(tempList);

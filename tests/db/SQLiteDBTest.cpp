@@ -221,6 +221,19 @@ TEST_F(SQLiteDBTest, UnreadableFilesAreNeverTouched) {
   }
 }
 
+TEST_F(SQLiteDBTest, FlavourWorksOnAConnectionMadeElsewhere) {
+  OpenStore();
+  TDBConnection conn;
+  conn.Params = {"Database=" + Path, "Password=" + kPassword};
+  {
+    TRT_SQLiteDB layer(&conn);
+    EXPECT_EQ(layer.GetAllTableNames(), "Sys_Config,Sys_CacheSQL,Sys_StockList");
+    EXPECT_EQ(layer.FileName(), Path);
+    layer.AddOperatorLog("a", "b");
+  }
+  EXPECT_TRUE(conn.Connected());  // the layer does not close what it does not own
+}
+
 TEST_F(SQLiteDBTest, PasswordWithQuotesIsUsedVerbatim) {
   const std::string odd = "a'b\"c;--x";
   {
