@@ -15,16 +15,20 @@
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
 #include "ui/DM_Image.h"
+#include "ui/FrmSysConfig.h"
 #include "ui/QtMessageHandler.h"
+#include "ui/QuoteWindow.h"
 #include "ui/QuovixApplication.h"
 
 namespace {
 constexpr char kInstanceLockName[] = "quovix";
 constexpr char kAlreadyRunning[] = "当前程序已在运行中，不能重复启动！";
 
-// Hooks of dialogs built elsewhere in the program are installed here.
-void InstallDialogHooks() {
-  // The settings dialog: TFrmMain::SetShowConfigHandler([] { TFrm_SysConfig::ShowConfig(); });
+// Connects the settings dialog and the quote window: "设置" and the first-run prompt open
+// the dialog, and the dialog's changes reach the window.
+void InstallDialogHooks(TFrmMain& frm) {
+  TFrmMain::SetShowConfigHandler([] { TFrm_SysConfig::ShowConfig(); });
+  SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(frm));  // kept for the whole run
 }
 }  // namespace
 
@@ -50,7 +54,6 @@ int main(int argc, char** argv) {
 
   auto* pump = new TQtEventPump();
   IEventPump::Install(pump);
-  InstallDialogHooks();
 
   TFrmMain* frm = nullptr;
   try {
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     TRTCore::ShowMsgError(e);
     return 1;
   }
+  InstallDialogHooks(*frm);
   new TDM_Image(&app);
   frm->show();
   return app.exec();
