@@ -101,9 +101,11 @@ sleep 0.3
 xdotool mousemove --window "$cfg" 234 102 click 1
 sleep 0.3
 xdotool type --delay 50 600519
+# The fake service knows every code in every market, so all three markets join the list.
+after=/q=s_sh000001,s_sz399001,s_sh600519,s_sz600519,s_bj600519
 wait_for 50 grep -qx '/q=s_sh600519,s_sz600519,s_bj600519' "$work/requests.log" ||
   fail "the typed code was not looked up"
-wait_for 50 grep -qx '/q=s_sh000001,s_sz399001,s_sh600519' "$work/requests.log" ||
+wait_for 50 grep -qx "$after" "$work/requests.log" ||
   fail "the quote window did not fetch the new entry at once"
 echo "ok 2 - a typed code is looked up and the quote window shows it at once"
 close_program "$first"
@@ -114,7 +116,7 @@ close_program "$first"
 second=$!
 pids+=("$second")
 wait_for 100 has_quote_window || fail "the quote window did not appear again"
-wait_for 50 grep -qx '/q=s_sh000001,s_sz399001,s_sh600519' "$work/requests.log" ||
+wait_for 50 grep -qx "$after" "$work/requests.log" ||
   fail "the stored watch list was not fetched"
 sleep 1.5
 has_settings_window && fail "the settings window opened although the watch list was changed"
