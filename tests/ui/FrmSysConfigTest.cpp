@@ -30,7 +30,7 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTDate.h"
-#include "tests/settings/SettingsFixture.h"
+#include "tests/ui/SettingsFixture.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/OsDescription.h"
