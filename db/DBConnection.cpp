@@ -105,6 +105,11 @@ size_t NormalizeParamMarkers(const std::string& sql, std::string& out) {
     } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
       size_t j = sql.find("*/", i + 2);
       copyUntil(j == std::string::npos ? n : j + 2);
+    } else if (IsIdentChar(static_cast<unsigned char>(c))) {
+      // A word (name, keyword or number); names may contain "$".
+      size_t j = i + 1;
+      while (j < n && (IsIdentChar(static_cast<unsigned char>(sql[j])) || sql[j] == '$')) ++j;
+      copyUntil(j);
     } else if (c == '?') {
       size_t j = i + 1;
       while (j < n && sql[j] >= '0' && sql[j] <= '9') ++j;

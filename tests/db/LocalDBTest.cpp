@@ -277,6 +277,7 @@ TEST(NormalizeParamMarkersTest, RewritesMarkersOutsideLiteralsAndComments) {
        "/* :c */ -- :d\n?",
        1},
       {"select 1", "select 1", 0},
+      {"select a$b, c from t where x=$x and y=:y2", "select a$b, c from t where x=? and y=?", 2},
       {"'open :x", "'open :x", 0},
   };
   for (const auto& c : cases) {
