@@ -1,7 +1,6 @@
 #include "db/LocalDB.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <stdexcept>
 
 #include "db/TextUtil.h"
@@ -16,9 +15,6 @@ std::atomic<TDBSQLThread*> GDBSQLThread{nullptr};
 struct TExecutorHolder {
   ~TExecutorHolder() { delete GDBSQLThread.exchange(nullptr); }
 } GExecutorHolder;
-
-std::mutex GWakeMutex;
-std::condition_variable GWake;
 
 // Rebuilds a data set without firing its after-scroll handler or notifying its controls on
 // the way; afterwards, also after a failure, the handler is attached again and called once.
@@ -66,10 +62,10 @@ void TDBSQLThread::Start() {
 
 void TDBSQLThread::Terminate() {
   {
-    std::lock_guard<std::mutex> g(GWakeMutex);
+    std::lock_guard<std::mutex> g(FWakeMutex);
     FTerminated = true;
   }
-  GWake.notify_all();
+  FWake.notify_all();
 }
 
 void TDBSQLThread::WaitFor() {
@@ -100,8 +96,8 @@ void TDBSQLThread::Execute() {
   while (!FTerminated) {
     {
       // About 100 ms, ended early by a request to stop.
-      std::unique_lock<std::mutex> l(GWakeMutex);
-      GWake.wait_for(l, std::chrono::milliseconds(100), [this] { return FTerminated.load(); });
+      std::unique_lock<std::mutex> l(FWakeMutex);
+      FWake.wait_for(l, std::chrono::milliseconds(100), [this] { return FTerminated.load(); });
     }
     try {
       FlushSQL(tempList);

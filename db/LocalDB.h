@@ -4,6 +4,7 @@
 // background statement queue.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,6 +57,8 @@ class TDBSQLThread {
   std::mutex FLogList_CS;
   TStringList FDBlogList;
   std::atomic<bool> FTerminated{false};
+  std::mutex FWakeMutex;  // with FWake: ends the wait between flushes early
+  std::condition_variable FWake;
   std::thread FThread;
 };
 
