@@ -48,7 +48,18 @@ std::function<void(int)>& TerminateHandler() {
   return handler;
 }
 
+std::function<void(const std::string&)>& OpenUrlHandler() {
+  static std::function<void(const std::string&)> handler = [](const std::string& url) {
+    OpenUrlInBrowser(url);
+  };
+  return handler;
+}
+
 }  // namespace
+
+void TFrmMain::SetOpenUrlHandler(std::function<void(const std::string&)> handler) {
+  OpenUrlHandler() = std::move(handler);
+}
 
 void TFrmMain::SetShowConfigHandler(std::function<void()> handler) {
   ShowConfigHandler() = std::move(handler);
@@ -278,7 +289,7 @@ void TFrmMain::N2Click() {
 
 void TFrmMain::NoticeDragEnded() {
   const std::string& url = FGlobal.WarningInfo().RemoteInfo.NewSoftUrl;
-  if (!url.empty()) OpenUrlInBrowser(url);
+  if (!url.empty()) OpenUrlHandler()(url);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {

@@ -43,6 +43,9 @@ class TFrmMain : public QWidget {
   static void SetShowConfigHandler(std::function<void()> handler);
   // How the close handler ends the process (tests replace it; default: exit at once).
   static void SetTerminateHandler(std::function<void(int)> handler);
+  // How the notice click opens the download address (tests replace it; default: the
+  // user's browser, for http and https addresses only).
+  static void SetOpenUrlHandler(std::function<void(const std::string&)> handler);
 
   bool NoticeMode();
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }

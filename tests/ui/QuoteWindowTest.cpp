@@ -13,6 +13,7 @@
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
+#include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
@@ -98,6 +99,7 @@ class QuoteWindowTest : public QObject {
   THotkeyLog FHotkeys;
   std::vector<int> FTerminated;
   int FConfigShown = 0;
+  std::vector<std::string> FOpened;
   std::unique_ptr<TFrmMain> FFrm;
 
   // A context on the test's folder; store() may write configuration values first.
@@ -135,6 +137,7 @@ class QuoteWindowTest : public QObject {
  private slots:
   void initTestCase() {
     TFrmMain::SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
+    TFrmMain::SetOpenUrlHandler([this](const std::string& url) { FOpened.push_back(url); });
     TFrmMain::SetShowConfigHandler([this] { ++FConfigShown; });
   }
 
@@ -148,6 +151,7 @@ class QuoteWindowTest : public QObject {
     FHotkeys = {};
     FTerminated.clear();
     FConfigShown = 0;
+    FOpened.clear();
   }
 
   void cleanup() {
@@ -333,6 +337,35 @@ class QuoteWindowTest : public QObject {
     FClock->Ticks += 60'000;
     frm.Timer1Timer();
     QCOMPARE(FSource->Fetches, fetches);
+  }
+
+  // Without a window manager that moves windows, the window follows the mouse.
+  void draggingAColumnMovesTheWindow() {
+    TFrmMain& frm = NewWindow();
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    const QPoint start = frm.pos();
+    QWidget* label = frm.ColumnLabel(Col_Name);
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(35, 25), label->mapToGlobal(QPointF(35, 25)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(35, 25));
+    QCOMPARE(frm.pos(), start + QPoint(30, 20));
+    QVERIFY(FOpened.empty());
+  }
+
+  void clickOnTheNoticeOpensTheDownloadAddress() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) { db.UpdateSysValue("LastDBV", "9.9"); });
+    frm.show();
+    QVERIFY(frm.NoticeMode());
+    QTest::mouseClick(frm.NoticeLabel(), Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(FOpened.empty());  // no address announced: nothing to open
+    GetGlobal().WarningInfo().RemoteInfo.NewSoftUrl = "https://example.com/quovix";
+    QTest::mouseClick(frm.NoticeLabel(), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(FOpened, std::vector<std::string>{"https://example.com/quovix"});
+    QTest::mouseClick(frm.NoticeLabel(), Qt::RightButton, {}, QPoint(3, 3));
+    QCOMPARE(FOpened.size(), size_t(1));
   }
 
   void hotkeyClosesOnlyForTheStoredKeyAndStoresThePosition() {
