@@ -102,6 +102,23 @@ TEST_F(SQLiteDBTest, VersionStepRunsOnlyForOlderOrUnreadableVersions) {
   }
 }
 
+TEST_F(SQLiteDBTest, FailedVersionStepKeepsTheOldVersion) {
+  {
+    auto db = OpenStore();
+    db->DoExecSQL("drop table Sys_StockList");
+    // An index of that name makes the step's CREATE TABLE fail.
+    db->DoExecSQL("create index Sys_StockList on Sys_CacheSQL(SQL)");
+    db->UpdateSysValue("DBVersion", "20200101");
+  }
+  TSQLiteDB db(Path, kPassword);
+  EXPECT_THROW(db.Bootstrap(), std::runtime_error);
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20200101");
+  db.DoExecSQL("drop index Sys_StockList");
+  db.Bootstrap();  // the step runs again and completes
+  EXPECT_TRUE(HasTable(db, "Sys_StockList"));
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20240318");
+}
+
 TEST_F(SQLiteDBTest, KeysAreReadWithoutRegardToLetterCase) {
   auto db = OpenStore();
   EXPECT_EQ(db->GetSysConfigValueByKey("dbversion", "x"), "20240318");
