@@ -127,7 +127,9 @@ void TFrm_UserMsg::showEvent(QShowEvent* event) {
 
   const int image = kImageWidth;
   const int border = 2 * kBorderWidth;
-  int clientH = image / 2 + FLable->height() + kTitleHeight + kButtonBarHeight + border;
+  // The content area holds the glyph image (at least 70 high, 10 above and below) in full.
+  const int content = std::max(image / 2 + FLable->height(), kMinImageHeight + 20);
+  int clientH = content + kTitleHeight + kButtonBarHeight + border;
   int clientW = std::max(kMinWidth, image / 2 + image + FLable->width() + border);
   const bool fits = clientH + 10 < FMaxHeight;
   setFixedSize(clientW, std::min(clientH, FMaxHeight));
@@ -136,7 +138,7 @@ void TFrm_UserMsg::showEvent(QShowEvent* event) {
   // Lay the content area out now, before the layouts have run, so the sizes below hold.
   layout()->activate();
   const QRect area = pnlCenter->rect();
-  FImage->setGeometry(5, 10, image, std::max(70, area.height() - 20));
+  FImage->setGeometry(5, 10, image, std::max(kMinImageHeight, area.height() - 20));
   FLable->move(5 + image, (area.height() - FLable->height()) / 2 + 2);
   if (fits) {
     Memo1->move(2 * ScreenRect(this).width(), 0);

@@ -20,6 +20,7 @@ class TFrm_UserMsg : public TFrm_BaseStyleForm {
 
   static constexpr int kImageWidth = 90;
   static constexpr int kMinWidth = 300;
+  static constexpr int kMinImageHeight = 70;
 
   QString SrcMsg() const { return FSrcMsg; }
   QPushButton* OkButton() const { return btnOK; }
