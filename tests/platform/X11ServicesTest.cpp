@@ -1,0 +1,163 @@
+// The X11 services on a private Xvfb display: the window lookup, the global hotkey (also
+// when another program holds the key) and the window states.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QWidget>
+#include <QtTest>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/GlobalHotkey.h"
+#include "platform/WindowFinder.h"
+#include "platform/WindowService.h"
+
+// X11 last: its macros clash with Qt's headers.
+#include <X11/Xlib.h>
+
+namespace {
+
+pid_t g_xvfb = 0;
+
+// Starts Xvfb on a free display and points DISPLAY at it; false when none could be started.
+bool StartXvfb() {
+  for (int n = 300; n < 400; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(lock.c_str(), F_OK) == 0 || access(sock.c_str(), F_OK) == 0) continue;
+    std::string display = ":" + std::to_string(n);
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+      if (Display* d = XOpenDisplay(display.c_str())) {
+        XCloseDisplay(d);
+        g_xvfb = pid;
+        setenv("DISPLAY", display.c_str(), 1);
+        return true;
+      }
+      if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // lost the race for this display
+      usleep(50'000);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return false;
+}
+
+void StopXvfb() {
+  if (g_xvfb > 0) {
+    kill(g_xvfb, SIGTERM);
+    waitpid(g_xvfb, nullptr, 0);
+    g_xvfb = 0;
+  }
+}
+
+bool PressKey(const char* key) {
+  return QProcess::execute(QStringLiteral("xdotool"),
+                           {QStringLiteral("key"), QLatin1String(key)}) == 0;
+}
+
+}  // namespace
+
+class X11ServicesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void findsTheVisibleWindowByClassAndTitle() {
+    auto windows = CreateWindowService();
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Quovix"));
+    w.resize(200, 50);
+    windows->SetWindowClass(&w, "TFrmMain");
+    QCOMPARE(FindTopLevelWindow("TFrmMain", "Quovix"), TWindowHandle(0));  // not shown yet
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(FindTopLevelWindow("TFrmMain", "Quovix"), TWindowHandle(w.winId()));
+    QCOMPARE(FindTopLevelWindow("TFrmMain", "Other"), TWindowHandle(0));
+    QCOMPARE(FindTopLevelWindow("Other", "Quovix"), TWindowHandle(0));
+    w.hide();
+    QTRY_COMPARE(FindTopLevelWindow("TFrmMain", "Quovix"), TWindowHandle(0));
+  }
+
+  void hotkeyFiresWhateverTheLockKeysAndOnlyForItsKey() {
+    auto hotkey = CreateGlobalHotkey();
+    std::vector<uint32_t> pressed;
+    hotkey->SetHandler([&](uint32_t vk) { pressed.push_back(vk); });
+    QVERIFY(hotkey->Register(0, 113));
+    QVERIFY(PressKey("F2"));
+    QTRY_COMPARE(pressed, std::vector<uint32_t>{113});
+    QVERIFY(PressKey("F3"));  // not grabbed
+    QVERIFY(PressKey("Num_Lock"));
+    QVERIFY(PressKey("F2"));  // Num Lock on: still ours
+    QVERIFY(PressKey("Num_Lock"));
+    QTRY_COMPARE(pressed, (std::vector<uint32_t>{113, 113}));
+    hotkey->Unregister();
+    QVERIFY(PressKey("F2"));
+    QTest::qWait(100);
+    QCOMPARE(pressed.size(), size_t(2));
+    QVERIFY(!hotkey->Register(0, 0));    // none
+    QVERIFY(!hotkey->Register(0, 200));  // a key the table does not know
+  }
+
+  void aKeyHeldByAnotherProgramIsSkippedSilently() {
+    Display* other = XOpenDisplay(nullptr);
+    QVERIFY(other != nullptr);
+    Window root = DefaultRootWindow(other);
+    KeyCode f4 = XKeysymToKeycode(other, KeySymForVirtualKey(115));
+    XGrabKey(other, f4, 0, root, False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+
+    auto hotkey = CreateGlobalHotkey();
+    QVERIFY(!hotkey->Register(0, 115));  // BadAccess, caught; the program goes on
+    QVERIFY(hotkey->Register(0, 116));   // another key still works
+
+    XUngrabKey(other, f4, 0, root);
+    XSync(other, False);
+    XCloseDisplay(other);
+    QVERIFY(hotkey->Register(0, 115));
+  }
+
+  void workAreaAndOpacity() {
+    auto windows = CreateWindowService();
+    QRect area = windows->WorkArea();
+    QCOMPARE(area, QRect(0, 0, 1024, 768));
+    QWidget w;
+    w.resize(100, 40);
+    windows->SetOpacity(&w, 51);
+    QCOMPARE(qRound(w.windowOpacity() * 255), 51);
+    windows->SetOpacity(&w, 300);
+    QCOMPARE(w.windowOpacity(), 1.0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    windows->SetTopmost(&w, true);  // no window manager here: must simply not fail
+    windows->SetTopmost(&w, false);
+    windows->HideFromTaskbar(&w);
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!StartXvfb()) {
+    fprintf(stderr, "no Xvfb display could be started\n");
+    return 1;
+  }
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  int rc;
+  {
+    QApplication app(argc, argv);
+    X11ServicesTest test;
+    rc = QTest::qExec(&test, argc, argv);
+  }
+  StopXvfb();
+  return rc;
+}
+
+#include "X11ServicesTest.moc"
