@@ -1,0 +1,294 @@
+#include "tests/fuzz/FuzzEntries.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app/RemoteInfo.h"
+#include "app/ShowMode.h"
+#include "app/WarningInfo.h"
+#include "quotes/ContentTypeRegistry.h"
+#include "quotes/CurlDocumentLoader.h"
+#include "quotes/EventPump.h"
+#include "quotes/StockAPI_TX.h"
+#include "quotes/StockAPI_XQ.h"
+#include "quotes/XueQiuData.h"
+#include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
+#include "rt/RTEncrypt.h"
+
+namespace {
+
+bool g_throw = false;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  if (g_throw) throw TFuzzFailure(what);
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+std::string Bytes(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Well-formed UTF-8: shortest forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len;
+    uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+std::unique_ptr<TShowStockList> MakeList(std::initializer_list<const char*> codes) {
+  auto list = std::make_unique<TShowStockList>();
+  for (const char* c : codes) {
+    auto item = std::make_unique<TStockInfo>();
+    item->bVisible = c[0] != '-';
+    item->StockNum = item->bVisible ? c : c + 1;
+    list->StockList.push_back(std::move(item));
+  }
+  return list;
+}
+
+bool AnyFilled(const TShowStockList& list) {
+  return std::any_of(list.StockList.begin(), list.StockList.end(),
+                     [](const auto& item) { return item->GetResult; });
+}
+
+// A piece of a split record or field: no separator, no blank at either end.
+bool IsCleanPiece(const std::string& piece, char sep) {
+  if (piece.find(sep) != std::string::npos) return false;
+  return piece.empty() || (!IsBlank(piece.front()) && !IsBlank(piece.back()));
+}
+
+bool SameAnnouncement(const TRemoteInfo& a, const TRemoteInfo& b) {
+  return a.NewSoftV == b.NewSoftV && a.NewSoftUrl == b.NewSoftUrl && a.QQNum == b.QQNum &&
+         a.QQGroupNum == b.QQGroupNum && a.Email == b.Email;
+}
+
+// A loader that completes every navigation at once with a fixed text.
+class TTextLoader : public IDocumentLoader {
+ public:
+  std::string Text;
+  void Navigate(const std::string&) override {
+    if (FOnComplete) FOnComplete();
+  }
+  void Stop() override {}
+  bool Completed() const override { return true; }
+  int ReadyState() const override { return ReadyComplete; }
+  std::string BodyText() const override { return Text; }
+  void SetOnComplete(std::function<void()> handler) override { FOnComplete = std::move(handler); }
+
+ private:
+  std::function<void()> FOnComplete;
+};
+
+}  // namespace
+
+void SetFuzzFailuresThrow(bool doThrow) {
+  g_throw = doThrow;
+}
+
+int FuzzTencentAnswer(const uint8_t* data, size_t size) {
+  const std::string text = RTDecodeLenient(Bytes(data, size), "GBK");
+  Check(IsUtf8(text), "the decoded answer is not UTF-8");
+
+  for (char sep : {';', '~'}) {
+    const std::vector<std::string> pieces = TStockAPI_TX::SplitPieces(text, sep);
+    Check(pieces.size() == static_cast<size_t>(std::count(text.begin(), text.end(), sep)) + 1,
+          "a split does not give one piece more than there are separators");
+    for (const std::string& p : pieces) Check(IsCleanPiece(p, sep), "a piece is not trimmed");
+  }
+
+  auto list = MakeList({"sh600519", "sz000858", "sz000001", "-sh000001", "bj430047", "sh000300"});
+  try {
+    TStockAPI_TX::ParseAnswer(text, *list);
+  } catch (const std::runtime_error&) {
+    // a record without a field it needs: the source reports it as E_Net
+  }
+  const std::string trimmed = RTTrim(text);
+  if (StartsWith(trimmed, "v_pv_none_match")) {
+    Check(list->LastErrorCode == E_NONum, "\"v_pv_none_match\" is not E_NONum");
+  } else if (!StartsWith(trimmed, "v_")) {
+    Check(list->LastErrorCode == E_Data, "an answer without \"v_\" is not E_Data");
+  }
+  if (list->LastErrorCode != E_None)
+    Check(!AnyFilled(*list), "an answer refused as a whole filled an entry");
+  for (const auto& item : list->StockList) {
+    if (!item->GetResult) continue;
+    Check(text.find("v_s_" + item->StockNum) != std::string::npos,
+          "an entry was filled without a record of its own");
+    for (const std::string* f : {&item->StockName, &item->CurPrice, &item->CurOver})
+      Check(IsCleanPiece(*f, '~') && f->find(';') == std::string::npos,
+            "a filled field carries a separator or blank ends");
+  }
+  return 0;
+}
+
+int FuzzShowMode(const uint8_t* data, size_t size) {
+  const TShowMode mode = TShowMode::FromStoredJson(Bytes(data, size));
+  Check(mode.FontSize >= 10 && mode.FontSize <= 30, "font size out of range");
+  Check(mode.AlphaBlendValue >= 10, "opacity out of range");
+  Check(mode.RefreshTime >= 3 && mode.RefreshTime <= 30, "refresh time out of range");
+  const TShowMode back = TShowMode::LoadByJson(mode.toJson());
+  Check(back.toJson() == mode.toJson(), "display settings do not survive storing");
+  return 0;
+}
+
+int FuzzAnnouncement(const uint8_t* data, size_t size) {
+  TRemoteInfo info;
+  try {
+    info = TRemoteInfo::LoadByJson(Bytes(data, size));
+  } catch (const TJsonError&) {
+    return 0;
+  }
+  Check(SameAnnouncement(TRemoteInfo::LoadByJson(info.toJson()), info),
+        "an announcement does not survive storing");
+  try {
+    info.Check();
+  } catch (const std::runtime_error&) {
+    // refused for publishing
+  }
+  (void)TWarningInfo::IsNewerVersion(info.NewSoftV);
+  return 0;
+}
+
+int FuzzXueQiuAnswer(const uint8_t* data, size_t size) {
+  const std::string text = Bytes(data, size);
+  (void)TCurlDocumentLoader::IsNoSessionAnswer(text);
+
+  try {
+    std::unique_ptr<TXueQiuData> answer = TXueQiuData::LoadByJson(text);
+    std::unique_ptr<TXueQiuData> back = TXueQiuData::LoadByJson(answer->toJson());
+    Check(back->toJson() == answer->toJson(), "a XueQiu answer does not survive writing");
+  } catch (const TJsonError&) {
+  }
+
+  static TBlockingEventPump pump;
+  static TTextLoader* loader = nullptr;
+  static TStockAPI_XQ api(
+      "http://127.0.0.1:9", std::make_unique<TLinuxContentTypeRegistry>(),
+      [] {
+        auto l = std::make_unique<TTextLoader>();
+        loader = l.get();
+        return l;
+      },
+      &pump);
+  Check(api.CanConeectServer() && loader != nullptr, "the source has no loader");
+  loader->Text = text;
+  auto list = MakeList({"sh000001", "sz399001", "-sh600000", "sz000002"});
+  api.ShowStockList(*list, TimeShow);
+  Check(list->LastErrorCode <= E_Other, "an error code out of range");
+  Check((list->LastErrorCode == E_None) == AnyFilled(*list),
+        "success does not match the filled entries");
+  for (const auto& item : list->StockList) {
+    if (!item->GetResult) continue;
+    for (const std::string* f : {&item->CurPrice, &item->CurOver}) {
+      Check(!f->empty() && f->find_first_not_of("0123456789.-+e") == std::string::npos,
+            "a filled price or change is not a number");
+    }
+  }
+  return 0;
+}
+
+int FuzzDecipher(const uint8_t* data, size_t size) {
+  const std::string text = Bytes(data, size);
+  const std::string plain = TRT_Encrypt::AESDecrypt(text);
+  if (text.size() > 4 && StartsWith(text, "~12~")) {
+    Check(IsUtf8(plain), "a deciphered text is not UTF-8");
+  } else {
+    Check(plain == text, "a text without the cipher mark was changed");
+  }
+  // The same with a key taken from the input.
+  const size_t keyLen = std::min<size_t>(8, text.size());
+  (void)TRT_Encrypt::AESDecrypt(text.substr(keyLen), text.substr(0, keyLen));
+
+  // The input as plain text: enciphering and deciphering give back what the code page keeps,
+  // up to the first NUL.
+  if (text.empty() || StartsWith(text, "~12~")) return 0;
+  const std::string cipher = TRT_Encrypt::AESEncrypt(text);
+  Check(StartsWith(cipher, "~12~") && (cipher.size() - 4) % 16 == 0 &&
+            cipher.find_first_not_of("0123456789ABCDEF", 4) == std::string::npos,
+        "an enciphered text is not the mark and whole blocks of hex digits");
+  std::string kept = RTEncodeLenient(text, "GBK");
+  kept.resize(std::min(kept.size(), kept.find('\0')));
+  Check(TRT_Encrypt::AESDecrypt(cipher) == RTDecodeLenient(kept, "GBK"),
+        "deciphering does not give back the plain text");
+  return 0;
+}
+
+int FuzzRemotePage(const uint8_t* data, size_t size) {
+  const std::string page = Bytes(data, size);
+  if (page.find(kRemoteInfoStartMark) == std::string::npos)
+    Check(RemoteInfoPayload(page).empty(), "a payload without the opening marker");
+  const std::optional<TRemoteInfo> info = RemoteInfoFromPage(page);
+  if (!info) return 0;
+  (void)TWarningInfo::IsNewerVersion(info->NewSoftV);
+
+  // What a page carries is published again the way the announcement tool makes pages, and
+  // read back the same, whenever its text fits the page's code page.
+  const std::string json = info->toJson();
+  try {
+    (void)RTToEncoding(json, "GBK");
+  } catch (const std::runtime_error&) {
+    return 0;
+  }
+  const std::string again =
+      std::string(kRemoteInfoStartMark) + TRT_Encrypt::AESEncrypt(json) + kRemoteInfoEndMark;
+  const std::optional<TRemoteInfo> back = RemoteInfoFromPage(again);
+  Check(back && SameAnnouncement(*back, *info), "a published announcement does not read back");
+  return 0;
+}
+
+const std::vector<TFuzzEntry>& FuzzEntries() {
+  static const std::vector<TFuzzEntry> entries = {
+      {"tencent_answer", FuzzTencentAnswer},
+      {"show_mode", FuzzShowMode},
+      {"announcement", FuzzAnnouncement},
+      {"xueqiu_answer", FuzzXueQiuAnswer},
+      {"decipher", FuzzDecipher},
+      {"remote_page", FuzzRemotePage},
+  };
+  return entries;
+}
