@@ -40,19 +40,13 @@ wait_for() {
   return 1
 }
 
-# A free display: no lock file and no socket.
-for n in $(seq 140 240); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    pids+=("$xvfb_pid")
-    if wait_for 50 xdpyinfo -display "$display"; then break; fi
-    kill "$xvfb_pid" 2>/dev/null
-    display=""
-  fi
-done
-[ -n "${display:-}" ] || fail "no Xvfb display"
+# Xvfb picks a free display itself and tells its number (no race with other tests).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+display=":$(head -n1 "$work/display")"
+wait_for 50 xdpyinfo -display "$display" || fail "Xvfb display $display does not answer"
 
 python3 "$FAKE" "$work/port" "$work/requests.log" >"$work/fake.log" 2>&1 &
 pids+=($!)

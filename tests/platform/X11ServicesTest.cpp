@@ -23,32 +23,35 @@ namespace {
 
 pid_t g_xvfb = 0;
 
-// Starts Xvfb on a free display and points DISPLAY at it; false when none could be started.
+// Starts Xvfb on a display it picks itself (-displayfd: no race with other tests) and points
+// DISPLAY at it; false when none could be started.
 bool StartXvfb() {
-  for (int n = 300; n < 400; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) == 0 || access(sock.c_str(), F_OK) == 0) continue;
-    std::string display = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(fds[0]);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  g_xvfb = pid;
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return false;
+  std::string display = ":" + number;
+  setenv("DISPLAY", display.c_str(), 1);
+  for (int i = 0; i < 100; ++i) {
+    if (Display* d = XOpenDisplay(display.c_str())) {
+      XCloseDisplay(d);
+      return true;
     }
-    for (int i = 0; i < 100; ++i) {
-      if (Display* d = XOpenDisplay(display.c_str())) {
-        XCloseDisplay(d);
-        g_xvfb = pid;
-        setenv("DISPLAY", display.c_str(), 1);
-        return true;
-      }
-      if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // lost the race for this display
-      usleep(50'000);
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    usleep(50'000);
   }
   return false;
 }
@@ -147,6 +150,7 @@ class X11ServicesTest : public QObject {
 int main(int argc, char** argv) {
   if (!StartXvfb()) {
     fprintf(stderr, "no Xvfb display could be started\n");
+    StopXvfb();
     return 1;
   }
   setenv("QT_QPA_PLATFORM", "xcb", 1);
