@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quovix and runs every test: the full build (core, Qt and end-to-end tests), then the
-# Qt-free core once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Qt-free core once more under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,3 +20,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOVIX_CORE_ONLY=ON
 cmake --build build-asan -j "$JOBS"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$JOBS")
+
+echo "== fuzz targets, a short run of each (build-fuzz/, clang; long runs: scripts/fuzz.sh)"
+JOBS="$JOBS" bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"

@@ -96,6 +96,9 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
   TSoakXueQiu xq;
   auto clock = std::make_shared<TManualClock>();
   TRTClock::SetInstance(clock);
+  struct TClockBack {
+    ~TClockBack() { TRTClock::SetInstance(nullptr); }
+  } clockBack;
 
   std::vector<TAttempt> attempts;
   auto txSource =
@@ -203,12 +206,11 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
       tally.Cycles, tally.Successes, tally.XqFirst, tally.Attempts[0], tally.Attempts[1],
       static_cast<int>(tx.Server().RequestCount()), xq.QuoteRequests(), xq.HomeRequests(),
       tally.LateGoodAnswers, tally.GoodAnswers);
+  if (HasFailure()) return;
   // Both sources were exercised, the fallback order included, and nearly every good answer
   // was read (a late one only shows a machine too busy to serve loopback in time).
   EXPECT_EQ(tally.Cycles, kCycles);
   EXPECT_GT(tally.XqFirst, 0);
   EXPECT_GT(tally.Attempts[1], 0);
   EXPECT_LT(tally.LateGoodAnswers * 10, tally.GoodAnswers);
-
-  TRTClock::SetInstance(nullptr);
 }
