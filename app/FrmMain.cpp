@@ -131,6 +131,7 @@ void TFrmMain::FormCreate() {
   }
   if (FWindows) {
     FWindows->SetWindowClass(this, "TFrmMain");
+    FWindows->HideFromTaskbar(this);
     FWindows->SetOpacity(this, FGlobal.ShowMode()->AlphaBlendValue);
   }
   if (FrmMain == nullptr) FrmMain = this;

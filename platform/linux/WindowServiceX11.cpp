@@ -58,10 +58,20 @@ class TWindowServiceX11 : public IWindowService {
 
   void HideFromTaskbar(QWidget* window) override {
     Display* d = Connection();
-    if (d == nullptr || !window->isVisible()) return;
+    if (d == nullptr) return;
+    Window w = static_cast<Window>(window->winId());
     TX11ErrorTrap trap(d);
-    SendNetWmState(d, static_cast<Window>(window->winId()), kNetWmStateAdd,
-                   "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER");
+    XWindowAttributes attr{};
+    if (XGetWindowAttributes(d, w, &attr) && attr.map_state == IsUnmapped) {
+      // Not mapped yet: the window manager reads the state when the window maps (Qt merges
+      // its own states into the property then).
+      Atom atoms[2] = {XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                       XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False)};
+      XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                      reinterpret_cast<unsigned char*>(atoms), 2);
+      return;
+    }
+    SendNetWmState(d, w, kNetWmStateAdd, "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER");
   }
 
   void SetTopmost(QWidget* window, bool topmost) override {

@@ -73,6 +73,8 @@ pids+=("$first")
 wait_for 100 has_quote_window || fail "the quote window did not appear"
 win=$(quote_window)
 [ "$(xdotool getwindowname "$win")" = "Quovix" ] || fail "window title is not Quovix"
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+  fail "the window is not kept out of the taskbar"
 wait_for 50 grep -qx '/q=s_sh000001,s_sz399001' "$work/requests.log" ||
   fail "the default codes were not requested"
 echo "ok 1 - window Quovix appears and requests /q=s_sh000001,s_sz399001"
