@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   auto* lock = CreateInstanceLock(kInstanceLockName).release();
   if (lock->Acquire() == TInstanceLockResult::AlreadyRunning) {
     TRTCore::ControlSetFocus(FindTopLevelWindow("TFrmMain", "Quovix"));
+    ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light"));
     TRTCore::ShowMsg(kAlreadyRunning, MES_HINT);
     return 0;
   }
