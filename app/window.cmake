@@ -2,7 +2,6 @@
 # QuoteView.cpp, which the tests reach through this library as well.
 set(CMAKE_AUTOMOC ON)
 # app/ is added before the root finds Qt.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 
 add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QuoteView.h
