@@ -1,7 +1,6 @@
 # The quote window (Qt) and the program entry. The window's rules without Qt live in
 # QuoteView.cpp, which the tests reach through this library as well.
 set(CMAKE_AUTOMOC ON)
-# app/ is added before the root finds Qt.
 
 add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QuoteView.h
