@@ -15,56 +15,12 @@ CONFIG=$2
 FAKE=$3
 
 work=$(mktemp -d /tmp/quovix-e2e-XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Xvfb picks a free display itself and tells its number (no race with other tests).
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-display=":$(head -n1 "$work/display")"
-wait_for 50 xdpyinfo -display "$display" || fail "Xvfb display $display does not answer"
-
-python3 "$FAKE" "$work/port" "$work/requests.log" >"$work/fake.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/port" || fail "fake Tencent server did not start"
-port=$(cat "$work/port")
-
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export DISPLAY=$display
-export QUOVIX_DATA_DIR=$work/data
-export QUOVIX_TENCENT_URL=http://127.0.0.1:$port
-export QUOVIX_XUEQIU_URL=http://127.0.0.1:9
-export QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:9/hq
-export QUOVIX_REMOTE_INFO_URL=
-export XDG_RUNTIME_DIR=$work/run
-export QT_QPA_PLATFORM=xcb
-
-quote_window() { xdotool search --onlyvisible --class '^TFrmMain$' 2>/dev/null | head -1; }
-has_quote_window() { [ -n "$(quote_window)" ]; }
+start_xvfb
+start_fake_tencent "$FAKE"
+use_test_environment
 
 # 1. Fresh start.
 "$QUOVIX" >"$work/first.log" 2>&1 &

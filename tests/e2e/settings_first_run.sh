@@ -15,62 +15,13 @@ QUOVIX=$1
 FAKE=$2
 
 work=$(mktemp -d /tmp/quovix-settings-e2e-XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
-  exit 1
-}
+start_xvfb
+start_fake_tencent "$FAKE"
+use_test_environment
 
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# A free display: no lock file and no socket.
-for n in $(seq 241 340); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    pids+=("$xvfb_pid")
-    if wait_for 50 xdpyinfo -display "$display"; then break; fi
-    kill "$xvfb_pid" 2>/dev/null
-    display=""
-  fi
-done
-[ -n "${display:-}" ] || fail "no Xvfb display"
-
-python3 "$FAKE" "$work/port" "$work/requests.log" >"$work/fake.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/port" || fail "fake Tencent server did not start"
-port=$(cat "$work/port")
-
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export DISPLAY=$display
-export QUOVIX_DATA_DIR=$work/data
-export QUOVIX_TENCENT_URL=http://127.0.0.1:$port
-export QUOVIX_XUEQIU_URL=http://127.0.0.1:9
-export QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:9/hq
-export QUOVIX_REMOTE_INFO_URL=
-export XDG_RUNTIME_DIR=$work/run
-export QT_QPA_PLATFORM=xcb
-
-quote_window() { xdotool search --onlyvisible --class '^TFrmMain$' 2>/dev/null | head -1; }
-has_quote_window() { [ -n "$(quote_window)" ]; }
 settings_window() { xdotool search --onlyvisible --name '^系统设置$' 2>/dev/null | head -1; }
 has_settings_window() { [ -n "$(settings_window)" ]; }
 
