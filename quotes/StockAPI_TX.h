@@ -3,6 +3,7 @@
 //   v_s_sh600519="1~贵州茅台~600519~1342.25~-1.84~-0.14~48082~646834~~16808.60~GP-A~";
 // and name, price and change filled into the matching entries.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ class TStockAPI_TX : public TBaseAPI {
   // after the connection time-out).
   static constexpr long ConnectTimeoutMs = 50;
   static constexpr long RequestTimeoutMs = 250;
+  // The largest answer read: ten records take about a kilobyte, so anything near this is not
+  // a quote answer, and reading, decoding and splitting it would only cost memory and time
+  // on the user-interface thread. A larger answer ends the attempt as a network error.
+  static constexpr size_t MaxAnswerBytes = 64 * 1024;
 
   // BaseUrl: scheme and host of the service, e.g. "http://qt.gtimg.cn"; "/q=..." is appended.
   explicit TStockAPI_TX(std::string BaseUrl);

@@ -261,3 +261,45 @@ TEST(StockAPI_TX, TheChainFallsOverBetweenTwoLoopbackSources) {
   EXPECT_EQ(chain.API(0).GetErrorCount(), 12u);
   EXPECT_EQ(chain.API(1).GetErrorCount(), 0u);
 }
+
+TEST(StockAPI_TX, AnswersBeyondTheSizeCapEndAsE_NetWithoutBeingKept) {
+  const std::string record = Gbk(TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14"));
+  const size_t cap = TStockAPI_TX::MaxAnswerBytes;
+  struct TCase {
+    const char* Name;
+    size_t Size;
+    bool Chunked;  // no Content-Length: the size shows only while reading
+    bool Accepted;
+  };
+  const TCase cases[] = {
+      {"exactly the cap", cap, false, true},
+      {"exactly the cap, chunked", cap, true, true},
+      {"one byte over", cap + 1, false, false},
+      {"one byte over, chunked", cap + 1, true, false},
+      {"ten megabytes", 10u << 20, false, false},
+      {"ten megabytes, chunked", 10u << 20, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TxServer tx;
+    // The record, then blanks, which the parse trims away.
+    FakeResponse r = FakeResponse::Text(record + std::string(c.Size - record.size(), ' '),
+                                        "text/html; charset=GBK");
+    if (c.Chunked) {
+      r.Chunked = true;
+      r.Misbehaviour = FakeMisbehaviour::Drip;
+      r.DripBytes = 16 * 1024;
+      r.DripEveryMs = 0;
+    }
+    tx.Answer(r);
+    TStockAPI_TX api(tx.Server().BaseUrl());
+    auto list = MakeList({"sh600519"});
+    Fetch(api, *list);
+    EXPECT_EQ(list->LastErrorCode, c.Accepted ? E_None : E_Net);
+    EXPECT_EQ(Filled(*list).size(), c.Accepted ? 1u : 0u);
+    // The next attempt works again on a fresh connection.
+    tx.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14"));
+    Fetch(api, *list);
+    EXPECT_EQ(list->LastErrorCode, E_None);
+  }
+}
