@@ -45,6 +45,15 @@ std::vector<int> FilledIndexes(const TShowStockList& list) {
   return out;
 }
 
+// The message a source stored with its error code (LastError() shows it only for E_Other).
+std::string StoredError(TShowStockList& list) {
+  const TAPIErrCode code = list.LastErrorCode;
+  list.LastErrorCode = E_Other;
+  std::string text = list.LastError();
+  list.LastErrorCode = code;
+  return text;
+}
+
 // A real source that notes each of its attempts.
 template <class TSource>
 class TNoted : public TSource {
@@ -56,7 +65,7 @@ class TNoted : public TSource {
  protected:
   void InnerShowStockList(TShowStockList& List, TQueryMode QueryMode) override {
     TSource::InnerShowStockList(List, QueryMode);
-    FLog.push_back({FWhich, List.LastErrorCode, List.LastError(), FilledIndexes(List)});
+    FLog.push_back({FWhich, List.LastErrorCode, StoredError(List), FilledIndexes(List)});
   }
 
  private:

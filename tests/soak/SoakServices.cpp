@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
 #include "rt/RTCore.h"
 
@@ -25,10 +26,11 @@ T Pick(const std::vector<TWeighted<T>>& table, uint32_t draw) {
 }
 
 const std::vector<TWeighted<TTxMode>> kTencentMix = {
-    {TTxMode::Good, 45},   {TTxMode::Chunked, 5}, {TTxMode::LongAnswer, 3}, {TTxMode::NotGbk, 5},
-    {TTxMode::Partial, 7}, {TTxMode::NoMatch, 3}, {TTxMode::OtherCodes, 3}, {TTxMode::ErrorPage, 5},
-    {TTxMode::Garbage, 5}, {TTxMode::Empty, 4},   {TTxMode::Stall, 2},      {TTxMode::Reset, 6},
-    {TTxMode::Close, 6},   {TTxMode::Drip, 1},
+    {TTxMode::Good, 43},     {TTxMode::Chunked, 5},    {TTxMode::LongAnswer, 3},
+    {TTxMode::Oversized, 2}, {TTxMode::NotGbk, 5},     {TTxMode::Partial, 7},
+    {TTxMode::NoMatch, 3},   {TTxMode::OtherCodes, 3}, {TTxMode::ErrorPage, 5},
+    {TTxMode::Garbage, 5},   {TTxMode::Empty, 4},      {TTxMode::Stall, 2},
+    {TTxMode::Reset, 6},     {TTxMode::Close, 6},      {TTxMode::Drip, 1},
 };
 const std::vector<TWeighted<TTxMode>> kTencentDown = {
     {TTxMode::ErrorPage, 20}, {TTxMode::Garbage, 15}, {TTxMode::Empty, 10},
@@ -126,6 +128,7 @@ TSoakExpect TencentExpectation(TTxMode mode, int cycle) {
     case TTxMode::Garbage:
     case TTxMode::Empty:
       return {false, {}, {E_Data}};
+    case TTxMode::Oversized:
     case TTxMode::Stall:
     case TTxMode::Reset:
     case TTxMode::Close:
@@ -199,8 +202,14 @@ FakeResponse TSoakTencent::Answer(const FakeRequest& r) {
       return resp;
     }
     case TTxMode::LongAnswer:
+    case TTxMode::Oversized: {
+      // A filler record is some 75 bytes: 2 x cap/200 of them stay below the cap, 2 x cap/50
+      // go well beyond it.
+      const int fill = static_cast<int>(TStockAPI_TX::MaxAnswerBytes) /
+                       (FMode == TTxMode::LongAnswer ? 200 : 50);
       return FakeResponse::Text(
-          FillerRecords(0, 1000) + records(codes.size(), false) + FillerRecords(1000, 1000), gbk);
+          FillerRecords(0, fill) + records(codes.size(), false) + FillerRecords(fill, fill), gbk);
+    }
     case TTxMode::NotGbk:
       return FakeResponse::Text(records(codes.size(), true), gbk);
     case TTxMode::Partial: {

@@ -32,7 +32,8 @@ TSoakQuote SoakQuote(int cycle, int index);
 enum class TTxMode {
   Good,        // one record per requested code
   Chunked,     // the same, chunked
-  LongAnswer,  // two thousand records of other securities around the good ones
+  LongAnswer,  // many records of other securities around the good ones, within the size cap
+  Oversized,   // the same, beyond the size the source accepts
   NotGbk,      // good records whose names hold bytes that are not GBK
   Partial,     // some good records, then one cut short
   NoMatch,     // "v_pv_none_match"
