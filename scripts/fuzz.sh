@@ -8,7 +8,8 @@
 #   bash scripts/fuzz.sh 1800 tencent_answer  # a long run of one target (half an hour)
 #   bash scripts/fuzz.sh 3600                 # the long run before a release: an hour each
 #
-# Targets: tencent_answer show_mode announcement xueqiu_answer decipher remote_page.
+# Targets: tencent_answer show_mode announcement xueqiu_answer decipher remote_page. Each
+# runs with a dictionary of its input's tokens (tests/fuzz/dict/).
 # Inputs found on the way are kept in build-fuzz/corpus/<target>/, so later runs go on from
 # there. An input that makes a target fail is written to tests/fuzz/regressions/<target>/
 # (crash-..., leak-..., timeout-...); give it a telling name, fix the fault and commit the
@@ -40,17 +41,30 @@ cmake --build "$BUILD" -j "$JOBS" --target "${programs[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The tokens of each target's input (tests/fuzz/dict/), joined into one dictionary per target.
+dicts_of() {
+  case "$1" in
+    tencent_answer) echo tencent_answer ;;
+    show_mode | announcement | xueqiu_answer) echo json ;;
+    decipher) echo cipher ;;
+    remote_page) echo cipher json ;;
+  esac
+}
+
 failed=()
 summary=()
 for t in "${TARGETS[@]}"; do
   work="$BUILD/corpus/$t"
   found="tests/fuzz/regressions/$t"
-  mkdir -p "$work" "$found"
+  mkdir -p "$work" "$found" "$BUILD/dict"
+  dict="$BUILD/dict/$t.dict"
+  : >"$dict"
+  for d in $(dicts_of "$t"); do cat "tests/fuzz/dict/$d.dict" >>"$dict"; done
   log="$BUILD/fuzz_$t.log"
   echo "== fuzz $t for ${SECONDS_PER_TARGET} s"
   rc=0
   "$BUILD/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$found/" \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$found/" -dict="$dict" \
     "$work" "tests/fuzz/corpus/$t" "$found" >"$log" 2>&1 || rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
   last=$(grep -E '^#[0-9]+' "$log" | tail -n1 || true)
