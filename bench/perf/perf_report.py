@@ -1,0 +1,382 @@
+#!/usr/bin/env python3
+"""Performance report of the quote window against the floor program (one frameless label
+window), measured side by side under a private Xvfb with fake services on 127.0.0.1.
+
+Phases:
+  1. start to first paint, RUNS times each, interleaved: the floor, the program on an existing
+     data folder, the program on a fresh data folder;
+  2. for MINUTES minutes, RUNS instances of each at once: the floor, the program refreshing ten
+     entries (RefreshTime 3, quotes that change at every request, clock inside trading hours)
+     and the program idle outside trading hours; resident memory and processor time from
+     /proc; column paints counted from the program's trace lines; meanwhile two runs under
+     callgrind (changing and unchanged quotes) count the instructions per refresh.
+Every figure is the median over the runs. Usage: see perf_report.sh.
+"""
+import argparse
+import glob
+import os
+import re
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import faults_lib as L  # noqa: E402
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+REFRESH_FN = "TFrmMain::RefreshStock(bool)"
+PAINT_FN = "TQuoteLabel::paintEvent(QPaintEvent*)"
+PARSE_FN = "TStockAPI_TX::ParseAnswer("
+DECODE_FN = "RTDecodeLenient("
+FETCH_FN = "curl_easy_perform"
+SETTEXT_FN = "TQuoteLabel::SetText("
+COUNTED = (REFRESH_FN, PAINT_FN, PARSE_FN, DECODE_FN, FETCH_FN, SETTEXT_FN)
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def outside_trading_tz():
+    """A TZ value under which the local hour is 20 now (outside 09:00-15:59 for hours)."""
+    offset = 20 - time.gmtime().tm_hour
+    return "QVX%+d" % (-offset)
+
+
+class Report:
+    def __init__(self, args):
+        self.args = args
+        self.build = os.path.abspath(args.build)
+        self.quovix = os.path.join(self.build, "app", "quovix")
+        self.floor = os.path.join(self.build, "bench", "floor", "quovix-floor")
+        self.config = os.path.join(self.build, "tests", "e2e", "faults_config")
+        for f in (self.quovix, self.floor, self.config):
+            if not os.access(f, os.X_OK):
+                sys.exit("missing %s: build %s first" % (f, self.build))
+        self.s = L.Session("quovix-perf-")
+        self.rows = []
+
+    def log(self, text):
+        print("# " + text, file=sys.stderr, flush=True)
+
+    # ---- phase 1: start to first paint
+    def first_paint(self, argv, env):
+        t0 = time.time_ns()
+        p, out = self.s.start_program(argv, env)
+        ok = L.wait_for(lambda: L.trace(out)[0] is not None or p.poll() is not None, 30, 0.01)
+        first = L.trace(out)[0]
+        time.sleep(0.3)
+        self.s.stop(p)
+        if not ok or first is None:
+            self.log("no first paint from %s" % argv[0])
+            return None
+        return (first - t0) / 1e6
+
+    def phase_start(self, tencent):
+        floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
+        existing = self.s.data_dir(self.config, L.TEN_CODES, 3)
+        times = {"floor": [], "existing": [], "fresh": []}
+        for i in range(self.args.runs + 1):  # the first round warms the caches and is dropped
+            fl = self.first_paint([self.floor], floor_env)
+            ex = self.first_paint([self.quovix], self.s.program_env(existing, tencent))
+            fresh_dir = self.s.fresh("fresh")
+            fr = self.first_paint([self.quovix], self.s.program_env(fresh_dir, tencent))
+            if i > 0:
+                times["floor"].append(fl)
+                times["existing"].append(ex)
+                times["fresh"].append(fr)
+        self.log("start times (ms): %r" % times)
+        return {k: median(v) for k, v in times.items()}
+
+    # ---- phase 2: memory, processor time, paints, callgrind
+    def start_callgrind(self, server, label):
+        d = self.s.data_dir(self.config, L.TEN_CODES, 3)
+        out_file = self.s.fresh("callgrind-" + label) + ".out"
+        argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file,
+                "--collect-atstart=no", "--toggle-collect=" + REFRESH_FN,
+                "--toggle-collect=" + PAINT_FN, self.quovix]
+        p, trace = self.s.start_program(argv, self.s.program_env(d, server[0]))
+        return {"p": p, "out": out_file, "log": server[1], "zeroed": None}
+
+    def zero_callgrind(self, run):
+        """Once the first show and one timer refresh are behind it, starts counting afresh."""
+        if run["zeroed"] is None and len(L.requests(run["log"], "/q=")) >= 2:
+            time.sleep(1)
+            subprocess.run(["callgrind_control", "-z", str(run["p"].pid)],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            run["zeroed"] = len(L.requests(run["log"], "/q="))
+
+    def finish_callgrind(self, run):
+        p = run["p"]
+        if run["zeroed"] is None:
+            self.log("callgrind run never reached its second refresh")
+            self.s.stop(p)
+            return None
+        subprocess.run(["callgrind_control", "-d", str(p.pid)],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        refreshes = len(L.requests(run["log"], "/q=")) - run["zeroed"]
+        self.s.stop(p)
+        dumps = sorted(glob.glob(run["out"] + ".*"), key=os.path.getmtime)
+        if not dumps:
+            self.log("callgrind wrote no dump")
+            return None
+        return refreshes, self.inclusive(dumps[-1])
+
+    def inclusive(self, out_file):
+        text = subprocess.run(["callgrind_annotate", "--inclusive=yes", out_file],
+                              capture_output=True, text=True).stdout
+        found = {}
+        for line in text.splitlines():
+            m = re.match(r"\s*([\d,]+)\s+\(\s*[\d.]+%\)\s+(.*)$", line)
+            if not m:
+                continue
+            ir, name = int(m.group(1).replace(",", "")), m.group(2)
+            if name.lstrip().startswith("=>"):
+                continue
+            for key in COUNTED:
+                if key in name and key not in found:
+                    found[key] = ir
+        return found
+
+    def phase_steady(self, tencent_vary, tencent_vary_log, tencent_same, tencent_same_log,
+                     cg_vary_server, cg_same_server):
+        runs, seconds = self.args.runs, self.args.minutes * 60
+        warm = min(120, seconds / 5)  # "minute 2" of a ten-minute run
+        floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
+        busy, idle, floors = [], [], []
+        for _ in range(runs):
+            floors.append(self.s.spawn([self.floor], env=floor_env))
+            d = self.s.data_dir(self.config, L.TEN_CODES, 3)
+            busy.append(self.s.start_program([self.quovix], self.s.program_env(d, tencent_vary)))
+            d = self.s.data_dir(self.config, L.TEN_CODES, 3)
+            env = self.s.program_env(d, tencent_same, trading=False,
+                                     extra={"TZ": outside_trading_tz()})
+            idle.append(self.s.start_program([self.quovix], env))
+        cg_runs = {"vary": self.start_callgrind(cg_vary_server, "vary"),
+                   "same": self.start_callgrind(cg_same_server, "same")}
+
+        start = time.monotonic()
+        procs = {"floor": floors, "busy": [p for p, _ in busy], "idle": [p for p, _ in idle]}
+        samples = {}  # (kind, index) -> list of (t, cpu, rss, hwm)
+
+        def sample():
+            t = time.monotonic() - start
+            for kind, ps in procs.items():
+                for i, p in enumerate(ps):
+                    if p.poll() is None:
+                        samples.setdefault((kind, i), []).append((t, *L.proc_stat(p.pid)))
+
+        cg_result = {}
+        cg_end = min(seconds, self.args.callgrind_seconds)
+        while time.monotonic() - start < seconds:
+            sample()
+            for run in cg_runs.values():
+                self.zero_callgrind(run)
+            if not cg_result and time.monotonic() - start > cg_end:
+                cg_result = {k: self.finish_callgrind(r) for k, r in cg_runs.items()}
+            time.sleep(2)
+        sample()
+        if not cg_result:
+            cg_result = {k: self.finish_callgrind(r) for k, r in cg_runs.items()}
+
+        alive = {k: sum(p.poll() is None for p in ps) for k, ps in procs.items()}
+        res = {"alive": alive, "warm": warm, "seconds": seconds}
+        for kind in procs:
+            hwm, rss, rss_warm, cpu, slope, anon = [], [], [], [], [], []
+            for i in range(runs):
+                ss = samples.get((kind, i), [])
+                if len(ss) < 2:
+                    continue
+                at_warm = min(ss, key=lambda s: abs(s[0] - warm))
+                last = ss[-1]
+                hwm.append(last[3])
+                anon.append(last[4])
+                rss.append(last[2])
+                rss_warm.append(at_warm[2])
+                cpu.append(100.0 * (last[1] - at_warm[1]) / CLK_TCK / (last[0] - at_warm[0]))
+                tail = [s for s in ss if s[0] >= warm]
+                if len(tail) >= 2:
+                    slope.append(statistics.linear_regression([s[0] for s in tail],
+                                                              [s[2] for s in tail]).slope * 60)
+            res[kind] = {"hwm": median(hwm), "rss": median(rss), "rss_warm": median(rss_warm),
+                         "cpu": median(cpu), "slope": median(slope),
+                         "anon": median(anon)}
+        # Column paints in the refreshing programs after their first refresh.
+        paints, refreshes = [], []
+        for (p, trace), _ in zip(busy, range(runs)):
+            with open(trace) as f:
+                paints.append(sum(1 for line in f if line.startswith("PAINT ")))
+        res["busy_paints"] = median(paints)
+        res["busy_refreshes"] = len(L.requests(tencent_vary_log, "/q=")) / runs
+        res["idle_fetches"] = len(L.requests(tencent_same_log, "/q=")) / runs
+        res["idle_paints"] = median(
+            [sum(1 for line in open(t) if line.startswith("PAINT ")) for _, t in idle])
+        res["callgrind"] = cg_result
+        return res
+
+    def unchanged_paints(self, tencent, tencent_log):
+        """Column paints during refreshes whose quotes do not change (after the first)."""
+        counts = []
+        d = self.s.data_dir(self.config, L.TEN_CODES, 3)
+        p, trace = self.s.start_program([self.quovix], self.s.program_env(d, tencent))
+        L.wait_for(lambda: len(L.requests(tencent_log, "/q=")) >= 2, 20)
+        time.sleep(0.5)
+        with open(trace) as f:
+            before = sum(1 for line in f if line.startswith("PAINT "))
+        n0 = len(L.requests(tencent_log, "/q="))
+        L.wait_for(lambda: len(L.requests(tencent_log, "/q=")) >= n0 + self.args.unchanged_refreshes,
+                   10 + 5 * self.args.unchanged_refreshes)
+        time.sleep(0.5)
+        with open(trace) as f:
+            after = sum(1 for line in f if line.startswith("PAINT "))
+        counts = after - before, len(L.requests(tencent_log, "/q=")) - n0
+        self.s.stop(p)
+        return counts
+
+    def run(self):
+        try:
+            self.s.start_xvfb()
+            vary, vary_log = self.s.start_server("tencent", "ok", vary=True)
+            same, same_log = self.s.start_server("tencent", "ok")
+            cg_vary = self.s.start_server("tencent", "ok", vary=True)
+            cg_same = self.s.start_server("tencent", "ok")
+            start_srv, _ = self.s.start_server("tencent", "ok")
+            unch_srv, unch_log = self.s.start_server("tencent", "ok")
+            self.log("phase 1: start to first paint, %d runs" % self.args.runs)
+            st = self.phase_start(start_srv)
+            self.log("unchanged quotes: counting column paints")
+            unchanged = self.unchanged_paints(unch_srv, unch_log)
+            self.log("phase 2: %g minutes, %d instances each" % (self.args.minutes, self.args.runs))
+            kdf = self.key_derivation()
+            steady = self.phase_steady(vary, vary_log, same, same_log, cg_vary, cg_same)
+        finally:
+            self.s.close()
+        self.print_table(st, unchanged, steady, kdf)
+
+    def key_derivation(self):
+        """Milliseconds the cipher's key derivation adds to opening a database: the sqlcipher
+        shell on a keyed file, less the same shell without opening one (median of runs)."""
+        db = self.s.path("kdf.db")
+        key = "PRAGMA key='quovix-perf';"
+        subprocess.run(["sqlcipher", db, key + "create table t(a);"], check=True,
+                       stdout=subprocess.DEVNULL)
+
+        def timed(sql):
+            t0 = time.perf_counter()
+            subprocess.run(["sqlcipher", db, sql], stdout=subprocess.DEVNULL)
+            return (time.perf_counter() - t0) * 1000
+
+        keyed = [timed(key + "select count(*) from t;") for _ in range(self.args.runs)]
+        plain = [timed("select 1;") for _ in range(self.args.runs)]
+        return median(keyed) - median(plain)
+
+    def print_table(self, st, unchanged, sd, kdf):
+        rows = []
+
+        def ratio(a, b):
+            return a / b if a is not None and b else None
+
+        def add(name, value, unit="", target="", met=None):
+            rows.append((name, value, unit, target,
+                         "" if met is None else ("yes" if met else "NO")))
+
+        def fmt(v, unit):
+            if v is None:
+                return "-"
+            if isinstance(v, str):
+                return v
+            if unit == "x":
+                return "%.2fx" % v
+            if unit == "%":
+                return "%.3f %%" % v
+            if unit == "Ir":
+                return "{:,} Ir".format(int(round(v)))
+            if unit:
+                return "%.1f %s" % (v, unit)
+            return "%g" % v
+
+        fl, ex, fr = st["floor"], st["existing"], st["fresh"]
+        add("start to first paint, floor", fl, "ms", "(reference)")
+        add("start to first paint, existing data folder", ex, "ms")
+        r = ratio(ex, fl)
+        add("  ratio to floor, existing data folder", r, "x", "<= 1.5x", r is not None and r <= 1.5)
+        add("start to first paint, fresh data folder", fr, "ms")
+        add("  ratio to floor, fresh data folder", ratio(fr, fl), "x", "(no target)")
+        add("  SQLCipher key derivation alone (sqlcipher shell)", kdf, "ms", "(cause)")
+        r = ratio(ex - kdf, fl) if ex is not None and kdf is not None else None
+        add("  ratio to floor without the key derivation", r, "x", "(explains)")
+        f, b, i = sd["floor"], sd["busy"], sd["idle"]
+        mins, warm = sd["seconds"] / 60, sd["warm"] / 60
+        add("peak resident (VmHWM), floor", f["hwm"], "kB", "(reference)")
+        add("peak resident (VmHWM), refreshing, after %g min" % mins, b["hwm"], "kB")
+        r = ratio(b["hwm"], f["hwm"])
+        add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
+        add("steady resident (VmRSS), floor", f["rss"], "kB", "(reference)")
+        add("steady resident (VmRSS), refreshing, after %g min" % mins, b["rss"], "kB")
+        r = ratio(b["rss"], f["rss"])
+        add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
+        add("  private part (RssAnon), floor", f["anon"], "kB", "(reference)")
+        add("  private part (RssAnon), refreshing", b["anon"], "kB")
+        add("  private part, ratio to floor", ratio(b["anon"], f["anon"]), "x", "(explains)")
+        grow = (b["rss"] - b["rss_warm"]
+                if b["rss"] is not None and b["rss_warm"] is not None else None)
+        add("VmRSS growth, minute %g to minute %g" % (warm, mins), grow, "kB",
+            "none (<= 1 %)", grow is not None and grow <= 0.01 * b["rss_warm"])
+        add("  trend of VmRSS over that span", b["slope"], "kB/min", "(about 0)")
+        add("processor time, idle outside trading hours", i["cpu"], "%", "< 0.1 %",
+            i["cpu"] is not None and i["cpu"] < 0.1)
+        add("  fetches of the idle programs (first show only)", sd["idle_fetches"])
+        add("processor time, floor", f["cpu"], "%", "(reference)")
+        add("processor time, refreshing 10 entries (RefreshTime 3)", b["cpu"], "%", "< 0.5 %",
+            b["cpu"] is not None and b["cpu"] < 0.5)
+        add("  refreshes per refreshing program in the run", sd["busy_refreshes"])
+        for label, key in (("changing quotes", "vary"), ("unchanged quotes", "same")):
+            cg = sd["callgrind"].get(key)
+            if not cg or not cg[0]:
+                add("instructions per timer refresh, %s" % label, None, "Ir", "(measured)")
+                continue
+            n, tot = cg
+            per = lambda k: tot.get(k, 0) / n  # noqa: E731
+            add("instructions per timer refresh, %s (%d refreshes)" % (label, n),
+                per(REFRESH_FN) + per(PAINT_FN), "Ir", "(measured)")
+            add("  fetch (libcurl)", per(FETCH_FN), "Ir")
+            add("  decode (GBK) and parse the answer", per(DECODE_FN) + per(PARSE_FN), "Ir")
+            add("  assign changed column texts", per(SETTEXT_FN), "Ir")
+            add("  redraw of the columns", per(PAINT_FN), "Ir")
+        add("column paints in %d refreshes with unchanged quotes" % unchanged[1], unchanged[0], "",
+            "0", unchanged[0] == 0 and unchanged[1] > 0)
+        add("column paints while quotes change (per program)", sd["busy_paints"], "",
+            "(> 0: counter works)")
+        add("column paints of an idle program (its first show paints 4)", sd["idle_paints"])
+        add("programs still running at the end (floor/refreshing/idle)",
+            "%(floor)d/%(busy)d/%(idle)d" % sd["alive"], "", "all %d" % self.args.runs,
+            all(v == self.args.runs for v in sd["alive"].values()))
+
+        w = max(len(r[0]) for r in rows)
+        print()
+        print("Quovix performance report (median of %d runs; %g-minute steady run)"
+              % (self.args.runs, mins))
+        print("%-*s  %16s  %-22s  %s" % (w, "figure", "value", "target", "met"))
+        print("-" * (w + 48))
+        for name, value, unit, target, met in rows:
+            print("%-*s  %16s  %-22s  %s" % (w, name, fmt(value, unit), target, met))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build-perf"))
+    ap.add_argument("--minutes", type=float, default=10.0)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--callgrind-seconds", type=float, default=90.0)
+    ap.add_argument("--unchanged-refreshes", type=int, default=3)
+    Report(ap.parse_args()).run()
+
+
+if __name__ == "__main__":
+    main()
