@@ -166,6 +166,7 @@ class TJsonUnit {
 
   template <class T>
   static std::string ObjectToJson(const T& obj) {
-    return json_detail::ToJson(obj).dump(-1, ' ', false, json_detail::Json::error_handler_t::replace);
+    return json_detail::ToJson(obj).dump(-1, ' ', false,
+                                         json_detail::Json::error_handler_t::replace);
   }
 };
