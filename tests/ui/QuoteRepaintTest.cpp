@@ -1,0 +1,137 @@
+// Paints of the quote window's columns on the offscreen platform: a refresh whose quotes are
+// unchanged paints no column, one that changes a value paints that value's column and leaves
+// the others alone. The real window, a context on a private data folder and a scripted
+// quote source.
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "db/SQLiteDB.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/WindowService.h"
+#include "quotes/BaseAPI.h"
+#include "quotes/CurStockAPI.h"
+#include "rt/Clock.h"
+
+namespace {
+
+struct TQuote {
+  std::string Name, Price, ZF;
+};
+
+// Answers from a table that the test edits between refreshes.
+class TTableSource : public TBaseAPI {
+ public:
+  std::map<std::string, TQuote> Quotes;
+
+ protected:
+  void InnerShowStockList(TShowStockList& List, TQueryMode) override {
+    for (auto& s : List.StockList) {
+      auto it = Quotes.find(s->StockNum);
+      if (!s->bVisible || it == Quotes.end()) continue;
+      s->StockName = it->second.Name;
+      s->CurPrice = it->second.Price;
+      s->CurOver = it->second.ZF;
+      s->GetResult = true;
+    }
+  }
+};
+
+// Counts the paint events of the watched widgets.
+class TPaintCounter : public QObject {
+ public:
+  std::map<QObject*, int> Paints;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints[watched];
+    return false;
+  }
+};
+
+using TEdit = std::function<void(std::map<std::string, TQuote>&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TEdit)
+
+class QuoteRepaintTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> FDir;
+  TTableSource* FSource = nullptr;
+
+ private slots:
+  void init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    auto clock = std::make_shared<TManualClock>();
+    clock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
+    clock->Ticks = 1'000'000;
+    TRTClock::SetInstance(clock);
+    TGlobalOptions o;
+    o.DataDir = FDir->path().toStdString();
+    o.DbPassword = "RepaintTest";
+    o.MakeCurStockAPI = [this] {
+      auto first = std::make_unique<TTableSource>();
+      FSource = first.get();
+      FSource->Quotes = {{"sh000001", {"上证指数", "3050.12", "-0.39"}},
+                         {"sz399001", {"深证成指", "9532.77", "1.05"}}};
+      return std::make_unique<TCurStockAPI>(std::move(first), std::make_unique<TTableSource>());
+    };
+    SetGlobal(std::make_unique<TGlobal>(o));
+  }
+
+  void cleanup() {
+    SetGlobal(nullptr);
+    TRTClock::SetInstance(nullptr);
+  }
+
+  void refreshPaintsOnlyTheColumnsThatChanged_data() {
+    QTest::addColumn<TEdit>("edit");
+    QTest::addColumn<QList<int>>("painted");    // columns that must paint
+    QTest::addColumn<QList<int>>("untouched");  // columns that must not paint
+    auto all = QList<int>{Col_Code, Col_Name, Col_Price, Col_ZF};
+    QTest::newRow("unchanged quotes") << TEdit([](auto&) {}) << QList<int>{} << all;
+    QTest::newRow("a price") << TEdit([](auto& q) { q["sz399001"].Price = "9532.78"; })
+                             << QList<int>{Col_Price} << QList<int>{Col_Code, Col_Name};
+    QTest::newRow("a change") << TEdit([](auto& q) { q["sh000001"].ZF = "-0.38"; })
+                              << QList<int>{Col_ZF} << QList<int>{Col_Code, Col_Name};
+    QTest::newRow("a name") << TEdit([](auto& q) { q["sh000001"].Name = "上证综指"; })
+                            << QList<int>{Col_Name} << QList<int>{Col_Code};
+  }
+  void refreshPaintsOnlyTheColumnsThatChanged() {
+    QFETCH(TEdit, edit);
+    QFETCH(QList<int>, painted);
+    QFETCH(QList<int>, untouched);
+    TFrmMain frm(GetGlobal(), nullptr, nullptr);
+    GetGlobal().CurStockAPI();  // the scripted source exists from here on
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QTRY_VERIFY(!frm.ColumnLabel(Col_Price)->Text().empty());
+
+    TPaintCounter counter;
+    for (int c = 0; c < 4; ++c) frm.ColumnLabel(c)->installEventFilter(&counter);
+    // The first show's paints are over once a repaint of the whole window has come through.
+    frm.repaint();
+    QTest::qWait(50);
+    counter.Paints.clear();
+
+    edit(FSource->Quotes);
+    frm.RefreshStock(false);
+    QTest::qWait(200);  // room for the paint events that the refresh may have caused
+    for (int c : painted)
+      QVERIFY2(counter.Paints[frm.ColumnLabel(c)] >= 1, qPrintable(QString::number(c)));
+    for (int c : untouched)
+      QVERIFY2(counter.Paints[frm.ColumnLabel(c)] == 0, qPrintable(QString::number(c)));
+  }
+};
+
+QTEST_MAIN(QuoteRepaintTest)
+#include "QuoteRepaintTest.moc"
