@@ -58,6 +58,9 @@ std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncod
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 50L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+  // The whole read ends after 60 s too: a server that trickles a few bytes a second never
+  // falls below the speed floor and would hold the caller (the program's start) for ever.
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   // Only web addresses, for the request and for every redirect.
