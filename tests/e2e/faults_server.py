@@ -16,6 +16,8 @@ One process plays one service in one mode:
   xueqiu stall     the cookie page works, the quote path never answers
   xueqiu html      the cookie page works, the quote path answers an HTML page
   remote stall     reads the request and never answers
+  remote drip      the head, then two bytes of a long page a second (just above a floor of
+                   one byte a second)
 
 Every request is appended to the log file as "<unix-ns> <target>" once its head has been read;
 the port goes to the port file once the service listens. Runs until it is killed.
@@ -164,6 +166,11 @@ def handle(conn):
             serve_tencent(conn, target)
         elif SERVICE == "xueqiu":
             serve_xueqiu(conn, target, headers)
+        elif MODE == "drip":
+            conn.sendall(head("200 OK", "text/html; charset=utf-8", 100000))
+            for _ in range(50000):
+                conn.sendall(b"  ")
+                time.sleep(1)
         else:
             hold(conn)
     except OSError:
