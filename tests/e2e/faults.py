@@ -39,7 +39,10 @@ TENCENT_PRECEDENCE = 6  # failures the Tencent source survives while XueQiu succ
 
 
 class Case:
-    def __init__(self, name, tencent, xueqiu="ok", remote=None, seconds=31):
+    # 38 s: refreshes come about every 4 s once the XueQiu source answers (RefreshTime 3 and
+    # the one-second timer), so the eighth refresh, the second after the Tencent source lost
+    # its precedence, is due after about 28 s; the rest is room for a loaded machine.
+    def __init__(self, name, tencent, xueqiu="ok", remote=None, seconds=38):
         self.name, self.tencent_mode, self.xueqiu_mode = name, tencent, xueqiu
         self.remote_mode, self.seconds = remote, seconds
         self.errors, self.facts = [], {}
