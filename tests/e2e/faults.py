@@ -99,7 +99,8 @@ class Case:
             self.fail("only %d timer ticks" % len(ticks))
             return
         self.facts["ticks"] = len(ticks)
-        self.facts["longest tick gap"] = "%d ms" % max(gaps)
+        if len(ticks) >= 2:
+            self.facts["longest tick gap"] = "%d ms" % max(gaps)
         if max(gaps) > self.gap_bound_ms:
             self.fail("a gap of %d ms between ticks (bound %d ms)" % (max(gaps), self.gap_bound_ms))
         last = ticks[-1]
@@ -144,6 +145,13 @@ class XueQiuStallCase(Case):
             self.facts["start blocked"] = "%.1f s" % took
             if took > START_BOUND_XUEQIU_S:
                 self.fail("the start took %.1f s (bound %d s)" % (took, START_BOUND_XUEQIU_S))
+            ticks = L.trace(self.trace)[1]
+            if ticks:
+                # The first tick's handler waits for the source too before its line comes.
+                wait = (ticks[0] - first) / 1e6
+                self.facts["first paint to first tick"] = "%d ms" % wait
+                if wait > self.gap_bound_ms:
+                    self.fail("the first tick came %d ms after the first paint" % wait)
         super().check()
 
 
