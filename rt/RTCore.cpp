@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -141,7 +142,8 @@ namespace {
 // whole ("" inside it stands for one quote).
 std::vector<std::string> SplitVersion(const std::string& s) {
   std::vector<std::string> parts;
-  std::size_t i = 0, n = s.size();
+  // The text ends at its first NUL character, if any.
+  std::size_t i = 0, n = std::min(s.size(), s.find('\0'));
   auto isBlank = [&](std::size_t k) {
     return k < n && s[k] != '\0' && static_cast<unsigned char>(s[k]) <= ' ';
   };

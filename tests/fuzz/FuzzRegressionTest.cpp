@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/RTCore.h"
 #include "tests/fuzz/FuzzEntries.h"
 
 namespace fs = std::filesystem;
@@ -58,4 +59,26 @@ TEST(FuzzInputs, StartingCorpusOfEveryTargetPasses) {
 
 TEST(FuzzInputs, EveryInputThatOnceFailedPasses) {
   RunAll("regressions", false);
+}
+
+// Found by the announcement target: a NUL inside the announced version made the version split
+// loop without end, taking all memory at start-up. The text now ends at the NUL.
+TEST(FuzzFindings, AVersionTextEndsAtItsFirstNul) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string Text;
+    int64_t Want;  // -1: too few parts, raises
+  };
+  const Case cases[] = {
+      {"1.2\0"s, 1002}, {"1.2\0.7"s, 1002}, {"9.9\0junk"s, 9009},
+      {"1\0.2"s, -1},   {"\0"s, -1},        {"\"1\0\".2"s, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Text));
+    if (c.Want < 0) {
+      EXPECT_THROW(TRTCore::GetVersion_Int(c.Text, 2), std::runtime_error);
+    } else {
+      EXPECT_EQ(TRTCore::GetVersion_Int(c.Text, 2), c.Want);
+    }
+  }
 }
