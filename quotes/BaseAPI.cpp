@@ -35,3 +35,17 @@ void TBaseAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
     }
   }
 }
+
+std::string TBaseAPI::JoinRequestedCodes(
+    const TShowStockList& List, const std::function<std::string(const std::string&)>& Piece) {
+  std::string codes;
+  int count = 0;
+  for (const auto& item : List.StockList) {
+    if (!item->bVisible) continue;
+    if (count == MaxShowStockCount) break;
+    if (count > 0) codes += ',';
+    codes += Piece(item->StockNum);
+    ++count;
+  }
+  return codes;
+}

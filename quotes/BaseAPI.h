@@ -2,6 +2,8 @@
 // the list's outcome, counts the attempt and decides success from the filled entries.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "quotes/StockInfo.h"
 
@@ -22,6 +24,11 @@ class TBaseAPI {
   uint32_t GetErrorCount() const { return FGetErrorCount; }
 
  protected:
+  // The request's code list: Piece of each visible entry's StockNum, at most MaxShowStockCount
+  // of them (the first ones in list order), joined by ",".
+  static std::string JoinRequestedCodes(
+      const TShowStockList& List, const std::function<std::string(const std::string&)>& Piece);
+
   // The source's own fetch. Requests the visible entries (at most MaxShowStockCount, the first
   // ones in list order), fills CurPrice, CurOver (and StockName where the source has one) and
   // GetResult of each entry it can match; on failure sets LastErrorCode to E_Net (with the

@@ -74,16 +74,9 @@ std::vector<std::string> TStockAPI_TX::SplitPieces(std::string_view Text, char S
 }
 
 std::string TStockAPI_TX::RequestUrl(const TShowStockList& List) const {
-  std::string codes;
-  int count = 0;
-  for (const auto& item : List.StockList) {
-    if (!item->bVisible) continue;
-    if (count == MaxShowStockCount) break;
-    if (count > 0) codes += ',';
-    codes += "s_" + QuotesUrlPiece(item->StockNum);
-    ++count;
-  }
-  return FBaseUrl + "/q=" + codes;
+  return FBaseUrl + "/q=" + JoinRequestedCodes(List, [](const std::string& code) {
+           return "s_" + QuotesUrlPiece(code);
+         });
 }
 
 void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {

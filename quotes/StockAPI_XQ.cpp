@@ -75,16 +75,9 @@ void TStockAPI_XQ::EnsureLoader() {
 }
 
 std::string TStockAPI_XQ::RequestUrl(const TShowStockList& List) const {
-  std::string symbols;
-  int count = 0;
-  for (const auto& item : List.StockList) {
-    if (!item->bVisible) continue;
-    if (count == MaxShowStockCount) break;
-    if (count > 0) symbols += ',';
-    symbols += QuotesUrlPiece(ToUpperAscii(item->StockNum));
-    ++count;
-  }
-  return FBaseUrl + QuotePath + "?symbol=" + symbols;
+  return FBaseUrl + QuotePath + "?symbol=" + JoinRequestedCodes(List, [](const std::string& code) {
+           return QuotesUrlPiece(ToUpperAscii(code));
+         });
 }
 
 std::string TStockAPI_XQ::FormatNumber(double Value) {
