@@ -20,30 +20,9 @@
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
+#include "tests/ui/ScriptedQuoteSource.h"
 
 namespace {
-
-struct TQuote {
-  std::string Name, Price, ZF;
-};
-
-// Answers from a table that the test edits between refreshes.
-class TTableSource : public TBaseAPI {
- public:
-  std::map<std::string, TQuote> Quotes;
-
- protected:
-  void InnerShowStockList(TShowStockList& List, TQueryMode) override {
-    for (auto& s : List.StockList) {
-      auto it = Quotes.find(s->StockNum);
-      if (!s->bVisible || it == Quotes.end()) continue;
-      s->StockName = it->second.Name;
-      s->CurPrice = it->second.Price;
-      s->CurOver = it->second.ZF;
-      s->GetResult = true;
-    }
-  }
-};
 
 // Counts the paint events of the watched widgets.
 class TPaintCounter : public QObject {
@@ -66,7 +45,7 @@ Q_DECLARE_METATYPE(TEdit)
 class QuoteRepaintTest : public QObject {
   Q_OBJECT
   std::unique_ptr<QTemporaryDir> FDir;
-  TTableSource* FSource = nullptr;
+  TScriptedSource* FSource = nullptr;
 
  private slots:
   void init() {
@@ -79,11 +58,11 @@ class QuoteRepaintTest : public QObject {
     o.DataDir = FDir->path().toStdString();
     o.DbPassword = "RepaintTest";
     o.MakeCurStockAPI = [this] {
-      auto first = std::make_unique<TTableSource>();
+      auto first = std::make_unique<TScriptedSource>();
       FSource = first.get();
       FSource->Quotes = {{"sh000001", {"上证指数", "3050.12", "-0.39"}},
                          {"sz399001", {"深证成指", "9532.77", "1.05"}}};
-      return std::make_unique<TCurStockAPI>(std::move(first), std::make_unique<TTableSource>());
+      return std::make_unique<TCurStockAPI>(std::move(first), std::make_unique<TScriptedSource>());
     };
     SetGlobal(std::make_unique<TGlobal>(o));
   }

@@ -20,35 +20,9 @@
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
+#include "tests/ui/ScriptedQuoteSource.h"
 
 namespace {
-
-struct TQuote {
-  std::string Name, Price, ZF;
-};
-
-// A quote source that answers from a table and counts its fetches.
-class TScriptedSource : public TBaseAPI {
- public:
-  std::map<std::string, TQuote> Quotes;
-  int Fetches = 0;
-  std::function<void()> DuringFetch;
-
- protected:
-  void InnerShowStockList(TShowStockList& List, TQueryMode) override {
-    ++Fetches;
-    if (DuringFetch) DuringFetch();
-    for (auto& s : List.StockList) {
-      auto it = Quotes.find(s->StockNum);
-      if (!s->bVisible || it == Quotes.end()) continue;
-      s->StockName = it->second.Name;
-      s->CurPrice = it->second.Price;
-      s->CurOver = it->second.ZF;
-      s->GetResult = true;
-    }
-    if (Quotes.empty()) List.LastErrorCode = E_Data;
-  }
-};
 
 struct TWindowLog {
   std::vector<int> Opacity;
