@@ -13,13 +13,9 @@ void TBaseAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
   ++FGetErrorCount;
   try {
     InnerShowStockList(List, QueryMode);
-  } catch (const std::exception& e) {
-    // Sources catch their own errors; this is the last line that keeps the chain alive.
-    List.LastErrorCode = E_Net;
-    List.SetLastError(e.what());
   } catch (...) {
-    List.LastErrorCode = E_Net;
-    List.SetLastError("未知错误");
+    // Sources catch their own errors; this is the last line that keeps the chain alive.
+    RecordCurrentError(List);
   }
   ++FGetErrorCount;
 
@@ -48,4 +44,15 @@ std::string TBaseAPI::JoinRequestedCodes(
     ++count;
   }
   return codes;
+}
+
+void TBaseAPI::RecordCurrentError(TShowStockList& List) {
+  List.LastErrorCode = E_Net;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    List.SetLastError(e.what());
+  } catch (...) {
+    List.SetLastError("未知错误");
+  }
 }

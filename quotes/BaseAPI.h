@@ -29,6 +29,10 @@ class TBaseAPI {
   static std::string JoinRequestedCodes(
       const TShowStockList& List, const std::function<std::string(const std::string&)>& Piece);
 
+  // Records the exception being handled as a network error: E_Net with its message. Call it
+  // from a catch block only.
+  static void RecordCurrentError(TShowStockList& List);
+
   // The source's own fetch. Requests the visible entries (at most MaxShowStockCount, the first
   // ones in list order), fills CurPrice, CurOver (and StockName where the source has one) and
   // GetResult of each entry it can match; on failure sets LastErrorCode to E_Net (with the

@@ -126,11 +126,7 @@ void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       throw std::runtime_error(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
     // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
     ParseAnswer(RTDecodeLenient(answer.Body, "GBK"), List);
-  } catch (const std::exception& e) {
-    List.LastErrorCode = E_Net;
-    List.SetLastError(e.what());
   } catch (...) {
-    List.LastErrorCode = E_Net;
-    List.SetLastError("未知错误");
+    RecordCurrentError(List);
   }
 }

@@ -143,11 +143,7 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       entry->CurOver = FormatNumber(*item.percent);
       entry->GetResult = true;
     }
-  } catch (const std::exception& e) {
-    List.LastErrorCode = E_Net;
-    List.SetLastError(e.what());
   } catch (...) {
-    List.LastErrorCode = E_Net;
-    List.SetLastError("未知错误");
+    RecordCurrentError(List);
   }
 }
