@@ -53,11 +53,9 @@ QIcon TDM_Image::Icon(const QString& name) const {
   return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
-QPixmap TDM_Image::RenderSvg(const QString& resourcePath, int size) {
-  InitQuovixResources();
-  QFile f(resourcePath);
-  if (size <= 0 || !f.open(QIODevice::ReadOnly)) return {};
-  QSvgRenderer renderer(f.readAll());
+// A square picture of the given size drawn from SVG text; empty when the text is not SVG.
+static QPixmap RenderSvgData(const QByteArray& svg, int size) {
+  QSvgRenderer renderer(svg);
   if (!renderer.isValid()) return {};
   QPixmap pm(size, size);
   pm.fill(Qt::transparent);
@@ -67,20 +65,20 @@ QPixmap TDM_Image::RenderSvg(const QString& resourcePath, int size) {
   return pm;
 }
 
+QPixmap TDM_Image::RenderSvg(const QString& resourcePath, int size) {
+  InitQuovixResources();
+  QFile f(resourcePath);
+  if (size <= 0 || !f.open(QIODevice::ReadOnly)) return {};
+  return RenderSvgData(f.readAll(), size);
+}
+
 QPixmap TDM_Image::Glyph(const QString& name, const QColor& color, int size) {
   InitQuovixResources();
   QFile f(QStringLiteral(":/glyphs/%1.svg").arg(name));
   if (size <= 0 || !f.open(QIODevice::ReadOnly)) return {};
   QByteArray svg = f.readAll();
   svg.replace(kGlyphColorToken, color.name(QColor::HexRgb).toLatin1());
-  QSvgRenderer renderer(svg);
-  if (!renderer.isValid()) return {};
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&p);
-  return pm;
+  return RenderSvgData(svg, size);
 }
 
 bool ApplyVisualStyle(const QString& name) {

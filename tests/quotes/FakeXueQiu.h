@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/XueQiuAnswers.h"
 
 class TFakeXueQiu {
  public:
@@ -65,12 +66,7 @@ class TFakeXueQiu {
         break;
     }
     if (r.Header("Cookie").find(kCookie) == std::string::npos) {
-      FakeResponse denied = FakeResponse::Json(
-          "{\"error_description\":\"遇到错误，请刷新页面或者重新登录帐号后再试\","
-          "\"error_uri\":\"/v5/stock/realtime/quotec.json\",\"error_data\":null,"
-          "\"error_code\":\"400016\"}");
-      denied.Status = 400;
-      return denied;
+      return XueQiuNoSessionAnswer();
     }
     std::string items;
     std::string query = r.Query();  // symbol=SH000001,SZ399001

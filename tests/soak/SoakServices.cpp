@@ -6,6 +6,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
 #include "rt/RTCore.h"
+#include "tests/support/XueQiuAnswers.h"
 
 namespace {
 
@@ -286,12 +287,7 @@ FakeResponse TSoakXueQiu::Answer(const FakeRequest& r) {
   }
   if (r.Path() != "/v5/stock/realtime/quotec.json") return FakeResponse::WithStatus(404);
   if (r.Header("Cookie").find(cookie) == std::string::npos) {
-    FakeResponse denied = FakeResponse::Json(
-        "{\"error_description\":\"遇到错误，请刷新页面或者重新登录帐号后再试\","
-        "\"error_uri\":\"/v5/stock/realtime/quotec.json\",\"error_data\":null,"
-        "\"error_code\":\"400016\"}");
-    denied.Status = 400;
-    return denied;
+    return XueQiuNoSessionAnswer();
   }
   const std::string query = r.Query();
   const std::vector<std::string> codes = CodesOf(query.substr(query.find('=') + 1), "");

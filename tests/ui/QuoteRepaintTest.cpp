@@ -57,13 +57,7 @@ class QuoteRepaintTest : public QObject {
     TGlobalOptions o;
     o.DataDir = FDir->path().toStdString();
     o.DbPassword = "RepaintTest";
-    o.MakeCurStockAPI = [this] {
-      auto first = std::make_unique<TScriptedSource>();
-      FSource = first.get();
-      FSource->Quotes = {{"sh000001", {"上证指数", "3050.12", "-0.39"}},
-                         {"sz399001", {"深证成指", "9532.77", "1.05"}}};
-      return std::make_unique<TCurStockAPI>(std::move(first), std::make_unique<TScriptedSource>());
-    };
+    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
     SetGlobal(std::make_unique<TGlobal>(o));
   }
 

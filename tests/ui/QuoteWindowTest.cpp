@@ -81,13 +81,7 @@ class QuoteWindowTest : public QObject {
     TGlobalOptions o;
     o.DataDir = FDir->path().toStdString();
     o.DbPassword = "Window7Test";
-    o.MakeCurStockAPI = [this] {
-      auto first = std::make_unique<TScriptedSource>();
-      FSource = first.get();
-      FSource->Quotes = {{"sh000001", {"上证指数", "3050.12", "-0.39"}},
-                         {"sz399001", {"深证成指", "9532.77", "1.05"}}};
-      return std::make_unique<TCurStockAPI>(std::move(first), std::make_unique<TScriptedSource>());
-    };
+    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
     if (store) {
       // Written through a first context, read afresh by the one the window gets.
       SetGlobal(std::make_unique<TGlobal>(o));

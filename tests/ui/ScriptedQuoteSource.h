@@ -3,9 +3,11 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "quotes/BaseAPI.h"
+#include "quotes/CurStockAPI.h"
 
 struct TQuote {
   std::string Name, Price, ZF;
@@ -32,3 +34,13 @@ class TScriptedSource : public TBaseAPI {
     if (Quotes.empty()) List.LastErrorCode = E_Data;
   }
 };
+
+// A source chain whose first source is scripted with the two default indices' quotes; First
+// receives that source.
+inline std::unique_ptr<TCurStockAPI> MakeScriptedChain(TScriptedSource*& First) {
+  auto first = std::make_unique<TScriptedSource>();
+  First = first.get();
+  First->Quotes = {{"sh000001", {"上证指数", "3050.12", "-0.39"}},
+                   {"sz399001", {"深证成指", "9532.77", "1.05"}}};
+  return std::make_unique<TCurStockAPI>(std::move(first), std::make_unique<TScriptedSource>());
+}
