@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "db/DBKey.h"
 #include "db/TextUtil.h"
 
 namespace {
@@ -67,6 +68,45 @@ int BindValue(sqlite3_stmt* st, int index, const TDBValue& v) {
 }
 
 std::once_flag GLibraryInit;
+
+// A connection opened with one key, or the reason it could not be.
+struct TKeyedOpen {
+  sqlite3* Db = nullptr;
+  int Code = SQLITE_OK;
+  std::string Why;
+};
+
+// Opens the file, applies the key (none when empty), the busy time-out and the locking mode,
+// and reads the schema. The read tells whether the key fits: a wrong one, or a file that is
+// not a database, fails there, before anything could be written to the file.
+TKeyedOpen OpenKeyed(const std::string& path, const std::string& key, int busyMs,
+                     const std::string& locking) {
+  TKeyedOpen r;
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  auto failed = [&](int code, const std::string& why) {
+    sqlite3_close(db);
+    r.Code = code;
+    r.Why = why;
+    return r;
+  };
+  if (rc != SQLITE_OK) return failed(rc, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  sqlite3_extended_result_codes(db, 1);
+  if (!key.empty() && sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
+    return failed(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  sqlite3_busy_timeout(db, busyMs);
+  if (!locking.empty()) {
+    const std::string pragma = "PRAGMA locking_mode=" + locking;
+    if (sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      return failed(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  }
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+      SQLITE_OK)
+    return failed(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  r.Db = db;
+  return r;
+}
 
 }  // namespace
 
@@ -171,45 +211,39 @@ void TDBConnection::Open() {
     throw EDBError(nameForUser + std::strerror(errno), SQLITE_CANTOPEN);
   }
 
-  sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  auto fail = [&](const std::string& why, int code) {
-    sqlite3_close(db);
-    throw EDBError(nameForUser + why, code);
-  };
-  if (rc != SQLITE_OK) fail(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
-  sqlite3_extended_result_codes(db, 1);
-
   const std::string password = ParamValue("Password");
-  if (!password.empty() &&
-      sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK)
-    fail(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
-
   const std::string busy = ParamValue("BusyTimeout");
-  sqlite3_busy_timeout(db, busy.empty() ? 0 : static_cast<int>(TDBValue(busy).AsInteger()));
-
   const std::string locking = LowerAscii(ParamValue("LockingMode"));
-  if (!locking.empty()) {
-    if (locking != "normal" && locking != "exclusive")
-      fail("Error Message Open: unknown locking mode", SQLITE_MISUSE);
-    const std::string pragma = "PRAGMA locking_mode=" + locking;
-    if (sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-      fail(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
-  }
+  if (!locking.empty() && locking != "normal" && locking != "exclusive")
+    throw EDBError(nameForUser + "Error Message Open: unknown locking mode", SQLITE_MISUSE);
+  const int busyMs = busy.empty() ? 0 : static_cast<int>(TDBValue(busy).AsInteger());
 
-  // The first read tells whether the password fits: a wrong one, or a file that is not a
-  // database, fails here, before anything could be written to the file.
-  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
-    const int code = sqlite3_extended_errcode(db);
-    const std::string why =
-        (code & 0xff) == SQLITE_NOTADB
-            ? "密码不符或不是数据库文件（" + std::string(sqlite3_errmsg(db)) + "）"
-            : std::string(sqlite3_errmsg(db));
-    fail(why, code);
+  // The file is keyed with the raw key. A file still keyed with the password itself (made
+  // by an earlier build) is re-keyed in place on its first open: the re-key rewrites every
+  // page in one journaled transaction, so a process killed on the way leaves a file that
+  // opens with one of the two keys and has lost nothing. A file that opens with neither is
+  // left untouched.
+  const std::string rawKey = password.empty() ? std::string() : RawKeyText(password);
+  TKeyedOpen opened = OpenKeyed(path, rawKey, busyMs, locking);
+  if (opened.Db == nullptr && (opened.Code & 0xff) == SQLITE_NOTADB && !password.empty()) {
+    TKeyedOpen legacy = OpenKeyed(path, password, busyMs, locking);
+    if (legacy.Db != nullptr) {
+      if (sqlite3_rekey(legacy.Db, rawKey.data(), static_cast<int>(rawKey.size())) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(legacy.Db);
+        const std::string why = sqlite3_errmsg(legacy.Db);
+        sqlite3_close(legacy.Db);
+        throw EDBError(nameForUser + "Error Message Open: re-key failed (" + why + ")", code);
+      }
+      opened = std::move(legacy);
+    }
   }
-  FDB = db;
+  if (opened.Db == nullptr) {
+    const std::string why = (opened.Code & 0xff) == SQLITE_NOTADB
+                                ? "密码不符或不是数据库文件（" + opened.Why + "）"
+                                : opened.Why;
+    throw EDBError(nameForUser + why, opened.Code);
+  }
+  FDB = opened.Db;
 }
 
 void TDBConnection::Close() {

@@ -40,7 +40,8 @@ class TDBConnection {
 
   // Settings as "Key=Value" lines, read when the connection opens:
   //   Database=<file path>     the file; a missing file is created readable by its owner only
-  //   Password=<text>          page encryption key, applied before the first statement
+  //   Password=<text>          the password; the pages are keyed with its raw key (db/DBKey.h),
+  //                            applied before the first statement; empty: not encrypted
   //   BusyTimeout=<ms>         how long a statement waits for another connection's lock
   //   LockingMode=Normal|Exclusive
   //   StringFormat=Unicode     text goes in and out as UTF-8 (the only form supported)
@@ -48,8 +49,9 @@ class TDBConnection {
   std::vector<std::string> Params;
   std::string ParamValue(const std::string& key) const;
 
-  // Opens the file and checks that it can be read with the password; a file that cannot
-  // (wrong password, not a database) is left untouched and raises an EDBError naming it.
+  // Opens the file and checks that it can be read with the raw key. A file keyed with the
+  // password itself is re-keyed to the raw key first. A file that opens with neither (wrong
+  // password, not a database) is left untouched and raises an EDBError naming it.
   void Open();
   void Close();
   bool Connected() const { return FDB != nullptr; }

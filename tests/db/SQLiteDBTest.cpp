@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "DBTestUtil.h"
+#include "db/DBKey.h"
 #include "rt/RTEncrypt.h"
 #include "rt/Settings.h"
 
@@ -294,15 +295,15 @@ std::pair<int, std::string> RunShell(const std::string& command, const std::stri
   return {pclose(p), out};
 }
 
-TEST_F(SQLiteDBTest, RealClientsNeedThePassword) {
+TEST_F(SQLiteDBTest, RealClientsNeedTheRawKey) {
   if (system("command -v sqlcipher >/dev/null && command -v sqlite3 >/dev/null") != 0)
     GTEST_SKIP() << "sqlcipher or sqlite3 shell missing";
   OpenStore()->UpdateSysValue("MainForm_Left", "42");
   const std::string file = "'" + Path + "'";
 
   auto [rc, out] = RunShell("sqlcipher " + file,
-                            "PRAGMA key = '" + kPassword +
-                                "';\nSELECT CfgKey, CfgValue FROM Sys_Config ORDER BY RecID;\n");
+                            "PRAGMA key = \"" + RawKeyText(kPassword) +
+                                "\";\nSELECT CfgKey, CfgValue FROM Sys_Config ORDER BY RecID;\n");
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("DBVersion|~12~"), std::string::npos) << out;
   const auto line = out.substr(out.find("MainForm_Left|") + 14);
