@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/BackgroundRead.h"
 #include "app/Global.h"
+#include "app/QuoteFetchRunner.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
+#include "app/UiThreadPost.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
@@ -112,10 +115,14 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   connect(Timer2, &QTimer::timeout, this, &TFrmMain::Timer2Timer);
 
   if (FHotkey) FHotkey->SetHandler([this](uint32_t vk) { WMHotKey(vk); });
+  FPost = std::make_shared<TUiThreadPost>(this);
   FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
+  // Results of fetches and reads still under way are dropped from here on.
+  FPost->Close();
+  FFetch.reset();
   if (FHotkey) FHotkey->Unregister();
   if (FrmMain == this) FrmMain = nullptr;
 }
@@ -174,8 +181,26 @@ bool TFrmMain::NoticeMode() {
   return FTag == 1 && FGlobal.WarningInfo().WarningType != WarningType_None;
 }
 
+bool TFrmMain::Refreshing() const {
+  return FFetch && FFetch->Busy();
+}
+
 void TFrmMain::CheckWarningInfo() {
-  EvaluateWarningInfo(FGlobal);
+  // The stored state decides the mode at once; a read of the page that is due runs in the
+  // background and switches to the notice when it finds a newer version.
+  TWarningInfo& info = FGlobal.WarningInfoWithoutRead();
+  info.Evaluate();
+  if (!info.ReadDue()) return;
+  ReadRemoteInfoInBackground(
+      info.RemoteInfoUrl(), TUiThreadPost::Poster(FPost), [this](std::optional<TRemoteInfo> read) {
+        const bool before = NoticeMode();
+        try {
+          FGlobal.WarningInfo().ApplyRemoteRead(std::move(read));
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "quovix: storing the remote info failed: %s\n", e.what());
+        }
+        if (NoticeMode() != before) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+      });
 }
 
 void TFrmMain::ApplyColumnSwitches() {
@@ -187,34 +212,39 @@ void TFrmMain::ApplyColumnSwitches() {
 }
 
 void TFrmMain::RefreshStock(bool calcWH) {
-  if (FRefreshing) {
-    // A fetch is waiting on a quote source and serving events meanwhile: do not start a
-    // second one; its layout request runs when the first one ends.
-    if (calcWH) FLayoutPending = true;
-    return;
-  }
-  FRefreshing = true;
-  struct TReset {
-    bool& flag;
-    ~TReset() { flag = false; }
-  } reset{FRefreshing};
-
-  for (auto& s : FArrayTempLable) s.clear();
-  if (calcWH) ApplyColumnSwitches();
-
   TShowStockList& list = FGlobal.ShowStockList();
-  FGlobal.CurStockAPI().ShowStockList(list, TimeShow);
-  FArrayTempLable = ComposeColumnTexts(list, FGlobal.ShowMode()->ShowHead == 1);
-
-  for (int i = 0; i < 4; ++i) {
-    if (FArrayLable[i]->Text() != FArrayTempLable[i]) FArrayLable[i]->SetText(FArrayTempLable[i]);
+  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
+  if (calcWH) {
+    ApplyColumnSwitches();
+    ShowColumnTexts(FHaveQuotes ? ComposeColumnTexts(list, showHead)
+                                : ComposeWaitingTexts(list, showHead));
+    ArrangeLabels(FGlobal.ShowMode()->FontSize);
   }
+  if (!FFetch)
+    FFetch =
+        std::make_unique<TQuoteFetchRunner>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(FPost));
+  if (!FFetch->Start(list, TimeShow, [this, calcWH] { FetchApplied(calcWH); })) {
+    // A fetch is in flight: this one is skipped; its layout request runs when that one ends.
+    if (calcWH) FLayoutPending = true;
+  }
+}
+
+void TFrmMain::FetchApplied(bool calcWH) {
+  FHaveQuotes = true;
+  ShowColumnTexts(ComposeColumnTexts(FGlobal.ShowStockList(), FGlobal.ShowMode()->ShowHead == 1));
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;
     ApplyColumnSwitches();
   }
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+}
+
+void TFrmMain::ShowColumnTexts(const std::array<std::string, 4>& texts) {
+  FArrayTempLable = texts;
+  for (int i = 0; i < 4; ++i) {
+    if (FArrayLable[i]->Text() != FArrayTempLable[i]) FArrayLable[i]->SetText(FArrayTempLable[i]);
+  }
 }
 
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {

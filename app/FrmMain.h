@@ -16,6 +16,8 @@ class QMenu;
 class QTimer;
 class TGlobal;
 class TQuoteLabel;
+class TQuoteFetchRunner;
+class TUiThreadPost;
 class IGlobalHotkey;
 class IWindowService;
 
@@ -28,9 +30,11 @@ class TFrmMain : public QWidget {
            std::unique_ptr<IGlobalHotkey> hotkey, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
-  // Fetches quotes and redraws the columns; with calcWH also applies the column switches
-  // and lays the window out again. A call while a fetch is still waiting on a quote source
-  // is refused (its layout request is carried out when the running one ends).
+  // Starts a fetch of quotes off the user-interface thread; the columns are redrawn when its
+  // result arrives. With calcWH the column switches and the layout are applied at once (from
+  // the quotes at hand; codes and names with "--" before the first result) and again with
+  // the result. A call while a fetch is in flight starts none (its layout request is carried
+  // out when the running one ends).
   void RefreshStock(bool calcWH);
   // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
@@ -54,7 +58,8 @@ class TFrmMain : public QWidget {
   QAction* TopmostItem() const { return N3; }
   QTimer* RefreshTimer() const { return Timer1; }
   QTimer* FirstRunTimer() const { return Timer2; }
-  bool Refreshing() const { return FRefreshing; }
+  // Whether a fetch is in flight.
+  bool Refreshing() const;
 
   // The timer handlers, public so that tests can drive them with a manual clock.
   void Timer1Timer();
@@ -76,6 +81,8 @@ class TFrmMain : public QWidget {
   void ApplyColumnSwitches();
   void ArrangeLabels(uint8_t fontSize);
   void CheckWarningInfo();
+  void FetchApplied(bool calcWH);
+  void ShowColumnTexts(const std::array<std::string, 4>& texts);
   uint32_t StoredHotKey();
 
   TGlobal& FGlobal;
@@ -91,8 +98,10 @@ class TFrmMain : public QWidget {
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
   int FTag = 0;  // 1 once the show steps have run
-  bool FRefreshing = false;
   bool FLayoutPending = false;
+  bool FHaveQuotes = false;  // a fetch result has been shown
+  std::shared_ptr<TUiThreadPost> FPost;
+  std::unique_ptr<TQuoteFetchRunner> FFetch;
 };
 
 // The one quote window of the program; nullptr before it is created.

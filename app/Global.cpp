@@ -69,6 +69,14 @@ TWarningInfo& TGlobal::WarningInfo() {
   return *FWarningInfo;
 }
 
+TWarningInfo& TGlobal::WarningInfoWithoutRead() {
+  if (!FWarningInfo) {
+    FWarningInfo = std::make_unique<TWarningInfo>(SQLiteDB(), FOptions.RemoteInfoUrl,
+                                                  TWarningInfo::TDeferRead{});
+  }
+  return *FWarningInfo;
+}
+
 TShowStockList& TGlobal::ShowStockList() {
   if (!FShowStockList) FShowStockList = std::make_unique<TShowStockList>();
   return *FShowStockList;

@@ -56,6 +56,9 @@ class TGlobal {
   // The update state; the first call creates it, which performs the daily remote read, and
   // leaves WarningType at WarningType_None.
   TWarningInfo& WarningInfo();
+  // The same, but a first call leaves a due read of the page to the caller
+  // (TWarningInfo::ReadDue), so it never waits on the network.
+  TWarningInfo& WarningInfoWithoutRead();
   // The watch list, empty until loaded (TShowStockList::LoadFromDB).
   TShowStockList& ShowStockList();
   // The quote source chain.

@@ -28,6 +28,24 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead) {
   return t;
 }
 
+TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead) {
+  TColumnTexts t;
+  if (showHead) t = ColumnHeaders();
+  auto sep = [](const std::string& s, const char* first, const char* next) {
+    return s.empty() ? std::string(first) : std::string(kColumnBreak) + next;
+  };
+  int shown = 0;
+  for (const auto& item : list.StockList) {
+    if (!item->bVisible) continue;
+    if (shown++ == MaxShowStockCount) break;
+    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
+    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->StockName + " ";
+    t[Col_Price] += sep(t[Col_Price], " ", " ") + (item->GetResult ? item->CurPrice : "--") + " ";
+    t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + (item->GetResult ? item->CurOver + "%" : "--") + " ";
+  }
+  return t;
+}
+
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
                    const TLocalTime& now) {
   if (noticeMode) return false;

@@ -23,6 +23,11 @@ const TColumnTexts& ColumnHeaders();
 // under the header cells when showHead is set.
 TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead);
 
+// The column texts before the first fetch result: the visible entries (at most
+// MaxShowStockCount, in list order) with code and name, and "--" for price and change where
+// there is no quote yet.
+TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead);
+
 // Whether the one-second timer refreshes now: never in notice mode, not before refreshTime
 // seconds since the last successful fetch (tick counts wrap), only from 09:00 to 15:59, and
 // after a first success only in the trading sessions 09:11-11:34 and 12:56-15:04.

@@ -16,31 +16,48 @@ constexpr const char* kLastDBVDefault = "1.0";
 
 TWarningInfo::TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl)
     : FDB(db), FRemoteInfoUrl(std::move(remoteInfoUrl)) {
-  const std::string today = TRTDate::GetCurDate();
-  if (FDB.GetSysConfigValueByKey(kRemoteInfoDateKey, kNeverRead) == today) {
-    try {
-      RemoteInfo = TRemoteInfo::LoadByJson(FDB.GetSysConfigValueByKey(kRemoteInfoKey, kNoRecord));
-    } catch (const TJsonError&) {
-      RemoteInfo = TRemoteInfo();
-    }
-    return;
-  }
-  if (std::optional<TRemoteInfo> info = ReadRemotePage()) {
+  if (LoadTodaysRecord()) return;
+  if (std::optional<TRemoteInfo> info = ReadRemotePage(FRemoteInfoUrl)) {
     RemoteInfo = std::move(*info);
     SaveRemoteInfo();
   }
 }
 
-std::optional<TRemoteInfo> TWarningInfo::ReadRemotePage() const {
-  if (FRemoteInfoUrl.empty()) return std::nullopt;
+TWarningInfo::TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, TDeferRead)
+    : FDB(db), FRemoteInfoUrl(std::move(remoteInfoUrl)) {
+  FReadDue = !LoadTodaysRecord() && !FRemoteInfoUrl.empty();
+}
+
+bool TWarningInfo::LoadTodaysRecord() {
+  if (FDB.GetSysConfigValueByKey(kRemoteInfoDateKey, kNeverRead) != TRTDate::GetCurDate())
+    return false;
+  try {
+    RemoteInfo = TRemoteInfo::LoadByJson(FDB.GetSysConfigValueByKey(kRemoteInfoKey, kNoRecord));
+  } catch (const TJsonError&) {
+    RemoteInfo = TRemoteInfo();
+  }
+  return true;
+}
+
+std::optional<TRemoteInfo> TWarningInfo::ReadRemotePage(const std::string& url) {
+  if (url.empty()) return std::nullopt;
   std::string body;
   try {
-    body = TRTCore::HttpGet(FRemoteInfoUrl);
+    body = TRTCore::HttpGet(url);
   } catch (const std::exception&) {
     // Network failures and time-outs are silent; the next start tries again.
     return std::nullopt;
   }
   return RemoteInfoFromPage(body);
+}
+
+void TWarningInfo::ApplyRemoteRead(std::optional<TRemoteInfo> info) {
+  FReadDue = false;
+  if (info) {
+    RemoteInfo = std::move(*info);
+    SaveRemoteInfo();
+  }
+  Evaluate();
 }
 
 void TWarningInfo::SaveRemoteInfo() {

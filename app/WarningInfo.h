@@ -28,6 +28,10 @@ class TWarningInfo {
   // that is not a JSON announcement) leaves RemoteInfo empty and stores nothing; a stored
   // record that is not valid JSON is likewise taken as empty. Database errors propagate.
   TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl);
+  // The same without the network: a read that is due is left to the caller (ReadDue), who
+  // runs ReadRemotePage where waiting harms no one and hands the outcome to ApplyRemoteRead.
+  struct TDeferRead {};
+  TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, TDeferRead);
   TWarningInfo(const TWarningInfo&) = delete;
   TWarningInfo& operator=(const TWarningInfo&) = delete;
 
@@ -45,16 +49,28 @@ class TWarningInfo {
   // stored LastDBV names a version newer than this program's; quote mode otherwise.
   void Evaluate();
 
+  // Whether today's read is still to be made (only after the deferring constructor).
+  bool ReadDue() const { return FReadDue; }
+  const std::string& RemoteInfoUrl() const { return FRemoteInfoUrl; }
+  // Reads the remote-info page: its announcement, or nothing when the read fails or the
+  // address is empty. Touches no state, so it may run on any thread.
+  static std::optional<TRemoteInfo> ReadRemotePage(const std::string& url);
+  // Takes the outcome of a deferred read as the constructor would have (an announcement
+  // becomes RemoteInfo and is stored), then decides the mode again (Evaluate). Database
+  // errors propagate.
+  void ApplyRemoteRead(std::optional<TRemoteInfo> info);
+
   // Whether sVersion ("major.minor") is newer than this program's own version; a version
   // that cannot be read is not newer.
   static bool IsNewerVersion(const std::string& sVersion);
 
  private:
-  // The announcement of the remote page, or nothing when the read fails.
-  std::optional<TRemoteInfo> ReadRemotePage() const;
+  // Takes today's stored record; false when today's read has not been made yet.
+  bool LoadTodaysRecord();
 
   TSQLiteDB& FDB;
   std::string FRemoteInfoUrl;
+  bool FReadDue = false;
 };
 
 // The update evaluation the quote window runs once, at its first show, before the first

@@ -11,7 +11,6 @@
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
-#include "app/QtEventPump.h"
 #include "app/QuoteLabel.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/InstanceLock.h"
@@ -44,7 +43,10 @@ void InstallDialogHooks(TFrmMain& frm) {
 //                          "TICK <unix-ns>" after every tick of the refresh timer and
 //                          "PAINT <column>" for every paint of a column label;
 //   QUOVIX_ALWAYS_TRADING  the clock reports 10:00 (today's date), so the window refreshes at
-//                          any hour of the day.
+//                          any hour of the day;
+//   QUOVIX_HEARTBEAT       a 16 ms timer on the user-interface thread prints "GAP <unix-ns>
+//                          <ms>" whenever two of its ticks lie more than 20 ms apart (the
+//                          thread was busy or blocked in between).
 bool EnvFlag(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && v[0] == '1' && v[1] == '\0';
@@ -98,6 +100,23 @@ class TColumnPaintProbe : public QObject {
   int FColumn;
 };
 
+void InstallHeartbeat(QObject* owner) {
+  constexpr int kBeatMs = 16;
+  constexpr long long kReportNs = 20'000'000;
+  auto* beat = new QTimer(owner);
+  beat->setTimerType(Qt::PreciseTimer);
+  auto last = std::make_shared<long long>(0);
+  QObject::connect(beat, &QTimer::timeout, owner, [last] {
+    const long long now = UnixNs();
+    if (*last != 0 && now - *last > kReportNs) {
+      std::printf("GAP %lld %lld\n", now, (now - *last) / 1'000'000);
+      std::fflush(stdout);
+    }
+    *last = now;
+  });
+  beat->start(kBeatMs);
+}
+
 void InstallTrace(TFrmMain& frm) {
   frm.installEventFilter(new TFirstPaintProbe(&frm));
   for (int i = 0; i < 4; ++i)
@@ -108,11 +127,10 @@ void InstallTrace(TFrmMain& frm) {
     std::fflush(stdout);
   });
 }
-// Opening the configuration database derives the cipher key from the password, tens of
-// milliseconds of processor time. It needs nothing from the user interface, so it runs on a
-// helper thread while the application object connects to the display and the window builds
-// its controls; the window's creation waits for it. An error is raised again on the
-// user-interface thread, where it ends the start as before.
+// Opening the configuration database (file, key, tables, display settings) needs nothing
+// from the user interface, so it runs on a helper thread while the application object connects to
+// the display and the window builds its controls; the window's creation waits for it. An error is
+// raised again on the user-interface thread, where it ends the start as before.
 class TEarlyDatabaseOpen {
  public:
   void Start() {
@@ -168,9 +186,6 @@ int main(int argc, char** argv) {
   if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
     TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
 
-  auto* pump = new TQtEventPump();
-  IEventPump::Install(pump);
-
   TFrmMain* frm = nullptr;
   try {
     database.Wait();
@@ -182,6 +197,7 @@ int main(int argc, char** argv) {
   }
   InstallDialogHooks(*frm);
   if (EnvFlag("QUOVIX_TRACE")) InstallTrace(*frm);
+  if (EnvFlag("QUOVIX_HEARTBEAT")) InstallHeartbeat(&app);
   new TDM_Image(&app);
   frm->show();
   return app.exec();

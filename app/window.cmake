@@ -7,8 +7,8 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.h
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QtEventPump.h
-  ${CMAKE_CURRENT_LIST_DIR}/QtEventPump.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.h
+  ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
 )

@@ -1,6 +1,7 @@
 // The common base of the quote sources: every fetch goes through ShowStockList, which resets
 // the list's outcome, counts the attempt and decides success from the filled entries.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,5 +41,5 @@ class TBaseAPI {
   virtual void InnerShowStockList(TShowStockList& List, TQueryMode QueryMode);
 
  private:
-  uint32_t FGetErrorCount = 0;
+  std::atomic<uint32_t> FGetErrorCount{0};
 };

@@ -16,35 +16,46 @@ TCurStockAPI::TCurStockAPI(std::unique_ptr<TBaseAPI> first, std::unique_ptr<TBas
   if (!first || !second) throw std::invalid_argument("Error Message TCurStockAPI: missing source");
   FAPIList.push_back(std::move(first));
   FAPIList.push_back(std::move(second));
+  for (size_t i = 0; i < FAPIList.size(); ++i)
+    FAPILocks.push_back(std::make_unique<std::recursive_mutex>());
 }
 
 TCurStockAPI::~TCurStockAPI() = default;
 
 bool TCurStockAPI::IsFetching(const TShowStockList& List) const {
+  std::lock_guard<std::mutex> lock(FRunningLock);
   return std::find(FRunning.begin(), FRunning.end(), &List) != FRunning.end();
 }
 
 void TCurStockAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
-  if (IsFetching(List)) return;
-  FRunning.push_back(&List);
+  {
+    std::lock_guard<std::mutex> lock(FRunningLock);
+    if (std::find(FRunning.begin(), FRunning.end(), &List) != FRunning.end()) return;
+    FRunning.push_back(&List);
+  }
   struct TRunningGuard {
-    std::vector<const TShowStockList*>& Running;
+    TCurStockAPI& Chain;
     const TShowStockList* Item;
-    ~TRunningGuard() { std::erase(Running, Item); }
-  } guard{FRunning, &List};
+    ~TRunningGuard() {
+      std::lock_guard<std::mutex> lock(Chain.FRunningLock);
+      std::erase(Chain.FRunning, Item);
+    }
+  } guard{*this, &List};
 
   TBaseAPI* first = FAPIList[0].get();
   TBaseAPI* second = FAPIList[1].get();
-  std::vector<TBaseAPI*> order;
+  std::vector<size_t> order;
   if (QueryMode == QueryCode) {
-    order = {first};
+    order = {0};
   } else if (first->GetErrorCount() > second->GetErrorCount() + 10u) {
-    order = {second, first};
+    order = {1, 0};
   } else {
-    order = {first, second};
+    order = {0, 1};
   }
 
-  for (TBaseAPI* api : order) {
+  for (size_t index : order) {
+    TBaseAPI* api = FAPIList[index].get();
+    std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[index]);
     if (!api->CanConeectServer()) continue;
     api->ShowStockList(List, QueryMode);
     if (List.LastErrorCode == E_None) {

@@ -3,6 +3,7 @@
 // codes in the three markets.
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@ class TCurStockAPI {
   TCurStockAPI& operator=(const TCurStockAPI&) = delete;
 
   // Fetches quotes into List with failover; the outcome is in the list. A call that arrives
-  // while a fetch on the same list is still running (a timer tick served during the XueQiu
-  // source's wait) is refused: it returns at once and changes neither the list nor the counts.
+  // while a fetch on the same list is still running is refused: it returns at once and
+  // changes neither the list nor the counts. Calls on other lists may come from several
+  // threads (the window's worker, the settings dialog's lookup): each source serves one of
+  // them at a time, and another caller waits for it.
   void ShowStockList(TShowStockList& List, TQueryMode QueryMode);
 
   // Looks a six-digit code up in the Shanghai, Shenzhen and Beijing markets. Raises
@@ -37,5 +40,8 @@ class TCurStockAPI {
 
  private:
   std::vector<std::unique_ptr<TBaseAPI>> FAPIList;
+  // One lock per source (re-entrant: a source may be asked again from inside its own wait).
+  std::vector<std::unique_ptr<std::recursive_mutex>> FAPILocks;
+  mutable std::mutex FRunningLock;
   std::vector<const TShowStockList*> FRunning;  // lists whose fetch is under way
 };

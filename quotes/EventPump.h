@@ -1,7 +1,6 @@
-// What a quote source waits on while a transfer runs on another thread: the event loop of the
-// calling thread. The program installs an implementation that serves the user interface's
-// events during the wait, so timers and clicks go on while the XueQiu source waits for its
-// document; tests and tools use the plain one below.
+// What a quote source waits on while a transfer runs on another thread. The window's fetches
+// run on a worker thread, so the XueQiu source waits with a plain blocking pump of its own
+// (below); tests hand in pumps that act during the wait.
 //
 // How an implementation must behave:
 //  - WaitForEvents(timeoutMs) serves the events pending for the calling thread, then blocks
@@ -13,12 +12,7 @@
 //    chain and the sources refuse a nested fetch of the list being fetched.
 //  - Wake() may be called from any thread. A Wake() that arrives while no wait runs is kept
 //    and makes the next WaitForEvents return at once, so a completion is never lost.
-//
-// A Qt implementation: WaitForEvents runs a local QEventLoop with a single-shot QTimer of
-// timeoutMs that quits it (QEventLoop::exec() blocks in the event dispatcher and serves every
-// event), after first returning at once if a wake is pending; Wake() sets an atomic pending
-// flag and quits the running loop through a queued call (QMetaObject::invokeMethod with
-// Qt::QueuedConnection), which is safe from any thread.
+
 #pragma once
 #include <condition_variable>
 #include <mutex>

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -64,9 +65,25 @@ bool TStockAPI_XQ::CanConeectServer() {
                        MES_HINT);
   }
   // The repair is not waited for: entries it adds are found at a later call.
-  bool ok = RegistryOK();
-  if (ok) EnsureLoader();
-  return ok;
+  if (!RegistryOK()) return false;
+  std::string error;
+  try {
+    EnsureLoader();
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "Error Message TStockAPI_XQ: the document loader could not be made";
+  }
+  if (!error.empty())
+    std::fprintf(stderr, "quovix: XueQiu source unavailable: %s\n", error.c_str());
+  std::lock_guard<std::mutex> lock(FErrorLock);
+  FConnectError = error;
+  return error.empty();
+}
+
+std::string TStockAPI_XQ::LastConnectError() const {
+  std::lock_guard<std::mutex> lock(FErrorLock);
+  return FConnectError;
 }
 
 void TStockAPI_XQ::EnsureLoader() {
@@ -88,7 +105,7 @@ std::string TStockAPI_XQ::FormatNumber(double Value) {
 }
 
 std::string TStockAPI_XQ::FetchAnswerText(const std::string& url) {
-  IEventPump& pump = FPump != nullptr ? *FPump : IEventPump::Current();
+  IEventPump& pump = FPump != nullptr ? *FPump : FOwnPump;
   IDocumentLoader& loader = *FWebBrowser;
   loader.SetOnComplete([&pump] { pump.Wake(); });
   loader.Navigate(url);
@@ -117,8 +134,8 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
     std::string text;
     {
       struct TWaitMark {
-        bool& Waiting;
-        explicit TWaitMark(bool& w) : Waiting(w) { Waiting = true; }
+        std::atomic<bool>& Waiting;
+        explicit TWaitMark(std::atomic<bool>& w) : Waiting(w) { Waiting = true; }
         ~TWaitMark() { Waiting = false; }
       } mark(FWaiting);
       text = FetchAnswerText(RequestUrl(List));

@@ -1,9 +1,12 @@
 // The XueQiu quote source: loads the JSON quote address through a document loader, waits for
-// the document while the event pump serves the user interface, and fills price and change of
-// the entries by symbol. It delivers no names.
+// the document on the calling thread (the window's fetches run on a worker thread, so no
+// event loop is entered), and fills price and change of the entries by symbol. It delivers
+// no names.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "quotes/BaseAPI.h"
@@ -18,20 +21,22 @@ class TStockAPI_XQ : public TBaseAPI {
   static constexpr int DefaultWaitMs = 30000;
   static constexpr const char* QuotePath = "/v5/stock/realtime/quotec.json";
 
-  // The configured XueQiu addresses, the Linux registry, the libcurl loader and the process's
-  // event pump.
+  // The configured XueQiu addresses, the Linux registry, the libcurl loader and a pump of its
+  // own.
   TStockAPI_XQ();
   // BaseUrl: scheme and host of the quote service. LoaderFactory is called once, on the first
-  // CanConeectServer that finds the registry entries. Pump: nullptr means the process's pump
-  // (IEventPump::Current()) at the time of each fetch; not owned.
+  // CanConeectServer that finds the registry entries. Pump: what a fetch waits on; nullptr
+  // means a plain blocking pump of the source's own; not owned.
   TStockAPI_XQ(std::string BaseUrl, std::unique_ptr<IContentTypeRegistry> Registry,
                TLoaderFactory LoaderFactory, IEventPump* Pump = nullptr);
   ~TStockAPI_XQ() override;
 
   // True when both registry entries are present, after one repair attempt; creates the
-  // loader on the first true answer. False while a fetch of this source waits: a fetch that
-  // would start from an event served during the wait is refused.
+  // loader on the first true answer. False while a fetch of this source waits, and false when
+  // the loader cannot be created (the error is kept in LastConnectError). Never raises.
   bool CanConeectServer() override;
+  // Why the last CanConeectServer could not create the loader; empty when it could.
+  std::string LastConnectError() const;
 
   // The quote address: "?symbol=" and the upper-cased StockNum of the first ten visible
   // entries, joined with ",".
@@ -62,7 +67,10 @@ class TStockAPI_XQ : public TBaseAPI {
   std::unique_ptr<IContentTypeRegistry> FRegistry;
   TLoaderFactory FLoaderFactory;
   IEventPump* FPump;
+  TBlockingEventPump FOwnPump;
   int FWaitTimeoutMs = DefaultWaitMs;
-  bool FWaiting = false;
+  std::atomic<bool> FWaiting{false};
+  mutable std::mutex FErrorLock;
+  std::string FConnectError;
   std::unique_ptr<IDocumentLoader> FWebBrowser;  // last member: its thread stops first
 };

@@ -70,6 +70,12 @@ void TFrm_SysConfig::DestroyInstance() {
 
 TFrm_SysConfig::TFrm_SysConfig(QWidget* parent) : TFrm_BaseStyleForm(parent) {
   setWindowTitle(QStringLiteral("系统设置"));
+  // Closed is gone: the next ShowConfig builds the dialog again from the store, so a dialog
+  // opened once (every first start opens it) keeps no memory for the rest of the run.
+  setAttribute(Qt::WA_DeleteOnClose);
+  connect(this, &QDialog::finished, this, [this] {
+    if (g_sysConfig == this) g_sysConfig = nullptr;
+  });
 
   // Button bar: 40 pixels, the version line on the left.
   pnlBottom->setFixedHeight(kVersionBarHeight);
@@ -284,6 +290,9 @@ void TFrm_SysConfig::btnDelClick() {
     auto& entries = GetGlobal().ShowStockList().StockList;
     if (row < static_cast<int>(entries.size())) entries.erase(entries.begin() + row);
     delete scGPListBox1->takeItem(row);
+    // Nothing stays selected: a second press (a double click on the button) deletes nothing.
+    scGPListBox1->clearSelection();
+    scGPListBox1->setCurrentRow(-1);
     SaveWatchList();
   });
 }

@@ -2,7 +2,7 @@
 // size, opacity, refresh time, columns, header line) and the watch list (add by six-digit
 // code, tick which entries show, delete, reorder). Every change is written into the
 // application context, stored at once and shown in the quote window; there is no OK or
-// Cancel, and closing only hides the dialog. One dialog object serves the whole run.
+// Cancel. Closing destroys the dialog; opening it again builds it from the store.
 #pragma once
 #include <QString>
 #include <cstdint>
@@ -29,10 +29,10 @@ inline constexpr const char* kHotKeyDefault = "113";  // F2
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
   Q_OBJECT
  public:
-  // Creates the dialog on the first call (the creation steps run once), then shows it
-  // non-modally and brings it to the front. Later calls show the same dialog as it was left.
+  // Creates the dialog unless it is open, then shows it non-modally and brings it to the
+  // front. A closed dialog is destroyed, so the next call builds a new one from the store.
   static void ShowConfig();
-  // The dialog of this run; nullptr before the first ShowConfig.
+  // The open dialog; nullptr when none is open.
   static TFrm_SysConfig* Instance();
   // Destroys the dialog of this run (tests start each case afresh).
   static void DestroyInstance();

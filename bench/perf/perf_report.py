@@ -4,7 +4,13 @@ window), measured side by side under a private Xvfb with fake services on 127.0.
 
 Phases:
   1. start to first paint, RUNS times each, interleaved: the floor, the program on an existing
-     data folder, the program on a fresh data folder;
+     data folder (quote service on loopback, and 100 ms away behind a delaying proxy), the
+     program on a fresh data folder;
+  1b. the longest gap between two ticks of a 16 ms heartbeat timer on the user-interface thread
+     (QUOVIX_HEARTBEAT=1) while the Tencent service stalls, while the XueQiu service stalls and
+     while the remote-info page stalls at start; resident memory over the floor after start and
+     after the first-run settings dialog was opened and closed; the time to open the
+     configuration file and read it with the raw key and with the password;
   2. for MINUTES minutes, RUNS instances of each at once: the floor, the program refreshing ten
      entries (RefreshTime 3, quotes that change at every request, clock inside trading hours)
      and the program idle outside trading hours; resident memory and processor time from
@@ -14,6 +20,7 @@ Every figure is the median over the runs. Usage: see perf_report.sh.
 """
 import argparse
 import glob
+import hashlib
 import os
 import re
 import signal
@@ -77,21 +84,143 @@ class Report:
             return None
         return (first - t0) / 1e6
 
+    def start_delay_proxy(self, base, delay_ms):
+        """A proxy that puts the service at base delay_ms away; returns its base address."""
+        port_file = self.s.fresh("proxy") + ".port"
+        self.s.spawn([sys.executable, os.path.join(HERE, "delay_proxy.py"),
+                      base.rsplit(":", 1)[1], str(delay_ms), port_file])
+        if not L.wait_for(lambda: os.path.exists(port_file), 10):
+            raise RuntimeError("the delaying proxy did not start")
+        with open(port_file) as f:
+            return "http://127.0.0.1:%s" % f.read().strip()
+
     def phase_start(self, tencent):
         floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
         existing = self.s.data_dir(self.config, L.TEN_CODES, 3)
-        times = {"floor": [], "existing": [], "fresh": []}
+        delayed = self.start_delay_proxy(tencent, 100)
+        times = {"floor": [], "existing": [], "delayed": [], "fresh": []}
         for i in range(self.args.runs + 1):  # the first round warms the caches and is dropped
             fl = self.first_paint([self.floor], floor_env)
             ex = self.first_paint([self.quovix], self.s.program_env(existing, tencent))
+            de = self.first_paint([self.quovix], self.s.program_env(existing, delayed))
             fresh_dir = self.s.fresh("fresh")
             fr = self.first_paint([self.quovix], self.s.program_env(fresh_dir, tencent))
             if i > 0:
                 times["floor"].append(fl)
                 times["existing"].append(ex)
+                times["delayed"].append(de)
                 times["fresh"].append(fr)
         self.log("start times (ms): %r" % times)
         return {k: median(v) for k, v in times.items()}
+
+    # ---- phase 1b: heartbeat gaps under stalls, memory over the floor, key open times
+    @staticmethod
+    def gaps(path):
+        """(end in unix ns, length in ms) of the heartbeat's reported gaps."""
+        out = []
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3 and parts[0] == "GAP":
+                    out.append((int(parts[1]), int(parts[2])))
+        return out
+
+    def phase_heartbeat(self, tencent_ok, seconds):
+        """Runs the three stall cases side by side; per case (first paint after start in ms,
+        longest heartbeat gap in ms after the first paint)."""
+        tx_stall, _ = self.s.start_server("tencent", "stall")
+        xq_stall, _ = self.s.start_server("xueqiu", "stall")
+        remote_stall, _ = self.s.start_server("remote", "stall")
+        cases = {
+            "tencent": dict(tencent=tx_stall),
+            "xueqiu": dict(tencent="http://127.0.0.1:9", xueqiu=xq_stall),
+            "remote": dict(tencent=tencent_ok, remote=remote_stall + "/info.html"),
+        }
+        runs = {}
+        for name, kw in cases.items():
+            d = self.s.data_dir(self.config, L.TEN_CODES, 3)
+            env = self.s.program_env(d, extra={"QUOVIX_HEARTBEAT": "1"}, **kw)
+            runs[name] = (time.time_ns(), *self.s.start_program([self.quovix], env))
+        time.sleep(seconds)
+        res = {}
+        for name, (t0, p, out) in runs.items():
+            first = L.trace(out)[0]
+            alive = p.poll() is None
+            self.s.stop(p)
+            if first is None or not alive:
+                self.log("heartbeat case %s: no first paint or ended" % name)
+                res[name] = (None, None)
+                continue
+            # The show's own work ends with the first paint; from then on every gap counts.
+            gaps = [ms for end, ms in self.gaps(out) if end - ms * 1e6 >= first]
+            res[name] = ((first - t0) / 1e6, max(gaps, default=20))
+            self.log("heartbeat %s: first paint %.0f ms, gaps %r" % (name, res[name][0], gaps))
+        return res
+
+    def settings_window(self):
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^系统设置$"],
+                           capture_output=True, text=True, env=dict(os.environ,
+                                                                    DISPLAY=self.s.display))
+        ids = r.stdout.split()
+        return ids[0] if ids else None
+
+    def phase_memory(self, tencent):
+        """Resident memory (kB) of the floor, the program on a prepared data folder, and the
+        program on a fresh one after its first-run settings dialog was opened and closed."""
+        floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
+        xenv = dict(os.environ, DISPLAY=self.s.display)
+        res = {"floor": [], "plain": [], "dialog": []}
+        for _ in range(self.args.runs):
+            fl = self.s.spawn([self.floor], env=floor_env)
+            d = self.s.data_dir(self.config, L.TEN_CODES, 3)
+            plain, _ = self.s.start_program([self.quovix], self.s.program_env(d, tencent))
+            fresh_dir = self.s.fresh("fresh")
+            dialog, _ = self.s.start_program([self.quovix], self.s.program_env(fresh_dir, tencent))
+            if not L.wait_for(lambda: self.settings_window() is not None, 20, 0.2):
+                self.log("the first-run settings dialog did not open")
+                for p in (fl, plain, dialog):
+                    self.s.stop(p)
+                continue
+            time.sleep(2)
+            win = self.settings_window()
+            subprocess.run(["xdotool", "windowfocus", "--sync", win], env=xenv,
+                           stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool", "key", "--window", win, "Escape"], env=xenv)
+            if not L.wait_for(lambda: self.settings_window() is None, 10, 0.2):
+                self.log("the settings dialog did not close")
+            time.sleep(5)
+            for _ in range(3):  # the median of three samples a second apart
+                for key, p in (("floor", fl), ("plain", plain), ("dialog", dialog)):
+                    if p.poll() is None:
+                        res[key].append(L.proc_stat(p.pid)[1])
+                time.sleep(1)
+            for p in (fl, plain, dialog):
+                self.s.stop(p)
+        return {k: median(v) for k, v in res.items()}
+
+    def key_open(self):
+        """Milliseconds from opening the configuration file to its first read, with the raw key
+        and with the password (the sqlcipher shell, less the shell without a file)."""
+        pw = "quovix-perf"
+        raw = "x'%s'" % hashlib.sha256(pw.encode()).hexdigest()
+        dbs = {}
+        for name, key in (("raw", raw), ("password", pw)):
+            db = self.s.path("key-%s.db" % name)
+            subprocess.run(["sqlcipher", db, 'PRAGMA key="%s";create table t(a);' % key],
+                           check=True, stdout=subprocess.DEVNULL)
+            dbs[name] = (db, key)
+
+        def timed(db, sql):
+            t0 = time.perf_counter()
+            subprocess.run(["sqlcipher"] + ([db] if db else []) + [sql],
+                           stdout=subprocess.DEVNULL)
+            return (time.perf_counter() - t0) * 1000
+
+        runs = max(5, self.args.runs)
+        plain = median([timed(None, "select 1;") for _ in range(runs)])
+        return {name: median([timed(db, 'PRAGMA key="%s";select count(*) from t;' % key)
+                              for _ in range(runs)]) - plain
+                for name, (db, key) in dbs.items()}
 
     # ---- phase 2: memory, processor time, paints, callgrind
     def start_callgrind(self, server, label):
@@ -249,33 +378,24 @@ class Report:
             unch_srv, unch_log = self.s.start_server("tencent", "ok")
             self.log("phase 1: start to first paint, %d runs" % self.args.runs)
             st = self.phase_start(start_srv)
+            self.log("heartbeat under stalled services, %g s" % self.args.stall_seconds)
+            beat = self.phase_heartbeat(start_srv, self.args.stall_seconds)
+            self.log("resident memory over the floor, with and without the settings dialog")
+            mem = self.phase_memory(start_srv)
+            keys = self.key_open()
+            self.log("load during the run: %s" % open("/proc/loadavg").read().strip())
+            if self.args.skip_steady:
+                self.print_table(st, None, None, keys, beat, mem)
+                return
             self.log("unchanged quotes: counting column paints")
             unchanged = self.unchanged_paints(unch_srv, unch_log)
             self.log("phase 2: %g minutes, %d instances each" % (self.args.minutes, self.args.runs))
-            kdf = self.key_derivation()
             steady = self.phase_steady(vary, vary_log, same, same_log, cg_vary, cg_same)
         finally:
             self.s.close()
-        self.print_table(st, unchanged, steady, kdf)
+        self.print_table(st, unchanged, steady, keys, beat, mem)
 
-    def key_derivation(self):
-        """Milliseconds the cipher's key derivation adds to opening a database: the sqlcipher
-        shell on a keyed file, less the same shell without opening one (median of runs)."""
-        db = self.s.path("kdf.db")
-        key = "PRAGMA key='quovix-perf';"
-        subprocess.run(["sqlcipher", db, key + "create table t(a);"], check=True,
-                       stdout=subprocess.DEVNULL)
-
-        def timed(sql):
-            t0 = time.perf_counter()
-            subprocess.run(["sqlcipher", db, sql], stdout=subprocess.DEVNULL)
-            return (time.perf_counter() - t0) * 1000
-
-        keyed = [timed(key + "select count(*) from t;") for _ in range(self.args.runs)]
-        plain = [timed("select 1;") for _ in range(self.args.runs)]
-        return median(keyed) - median(plain)
-
-    def print_table(self, st, unchanged, sd, kdf):
+    def print_table(self, st, unchanged, sd, keys, beat, mem):
         rows = []
 
         def ratio(a, b):
@@ -296,20 +416,46 @@ class Report:
                 return "%.3f %%" % v
             if unit == "Ir":
                 return "{:,} Ir".format(int(round(v)))
+            if unit == "ms" and abs(v) < 10:
+                return "%.2f ms" % v
             if unit:
                 return "%.1f %s" % (v, unit)
             return "%g" % v
 
-        fl, ex, fr = st["floor"], st["existing"], st["fresh"]
+        fl, ex, de, fr = st["floor"], st["existing"], st["delayed"], st["fresh"]
         add("start to first paint, floor", fl, "ms", "(reference)")
-        add("start to first paint, existing data folder", ex, "ms")
+        add("start to first paint, existing data folder, service on loopback", ex, "ms")
         r = ratio(ex, fl)
-        add("  ratio to floor, existing data folder", r, "x", "<= 1.5x", r is not None and r <= 1.5)
+        add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
+        add("start to first paint, existing data folder, service 100 ms away", de, "ms")
+        r = ratio(de, fl)
+        add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
         add("start to first paint, fresh data folder", fr, "ms")
         add("  ratio to floor, fresh data folder", ratio(fr, fl), "x", "(no target)")
-        add("  SQLCipher key derivation alone (sqlcipher shell)", kdf, "ms", "(cause)")
-        r = ratio(ex - kdf, fl) if ex is not None and kdf is not None else None
-        add("  ratio to floor without the key derivation", r, "x", "(explains)")
+        for name, label in (("tencent", "Tencent service stalls"),
+                            ("xueqiu", "XueQiu service stalls"),
+                            ("remote", "remote-info page stalls at start")):
+            first, gap = beat[name]
+            add("longest UI heartbeat gap, %s" % label, gap, "ms", "<= 50 ms",
+                gap is not None and gap <= 50)
+            add("  start to first paint meanwhile", first, "ms")
+        mb = lambda a, b: (a - b) / 1024 if a is not None and b is not None else None  # noqa: E731
+        add("resident memory (VmRSS), floor", mem["floor"], "kB", "(reference)")
+        d = mb(mem["plain"], mem["floor"])
+        add("  over the floor after start", d, "MB", "<= +10 MB", d is not None and d <= 10)
+        d = mb(mem["dialog"], mem["floor"])
+        add("  over the floor, settings dialog opened and closed", d, "MB", "<= +10 MB",
+            d is not None and d <= 10)
+        d = mb(mem["dialog"], mem["plain"])
+        add("  dialog opened and closed vs never opened", d, "MB", "<= 1 MB",
+            d is not None and d <= 1)
+        add("open to first read of the configuration file, raw key", keys["raw"], "ms", "< 1 ms",
+            keys["raw"] is not None and keys["raw"] < 1)
+        add("open to first read of the configuration file, password", keys["password"], "ms",
+            "(before)")
+        if sd is None:
+            self.print_rows(rows, fmt, "start figures only")
+            return
         f, b, i = sd["floor"], sd["busy"], sd["idle"]
         mins, warm = sd["seconds"] / 60, sd["warm"] / 60
         add("peak resident (VmHWM), floor", f["hwm"], "kB", "(reference)")
@@ -357,10 +503,12 @@ class Report:
             "%(floor)d/%(busy)d/%(idle)d" % sd["alive"], "", "all %d" % self.args.runs,
             all(v == self.args.runs for v in sd["alive"].values()))
 
+        self.print_rows(rows, fmt, "%g-minute steady run" % mins)
+
+    def print_rows(self, rows, fmt, what):
         w = max(len(r[0]) for r in rows)
         print()
-        print("Quovix performance report (median of %d runs; %g-minute steady run)"
-              % (self.args.runs, mins))
+        print("Quovix performance report (median of %d runs; %s)" % (self.args.runs, what))
         print("%-*s  %16s  %-22s  %s" % (w, "figure", "value", "target", "met"))
         print("-" * (w + 48))
         for name, value, unit, target, met in rows:
@@ -375,6 +523,9 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--callgrind-seconds", type=float, default=90.0)
     ap.add_argument("--unchanged-refreshes", type=int, default=3)
+    ap.add_argument("--stall-seconds", type=float, default=15.0)
+    ap.add_argument("--skip-steady", action="store_true",
+                    help="only the start, heartbeat, memory and key figures")
     Report(ap.parse_args()).run()
 
 

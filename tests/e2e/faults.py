@@ -6,13 +6,14 @@ by side (each program has its own data folder and instance lock).
 
 In every case the program must stay up, paint its window, keep its refresh timer ticking (the
 longest gap between two ticks stays within the timer's second plus the Tencent source's
-time-out plus a margin) and keep its peak memory in bounds. When the Tencent source
+time-out plus a margin), keep its user-interface thread free (fetches and the announcement read
+run on workers: a 16 ms heartbeat timer, QUOVIX_HEARTBEAT=1, never stops for a second, and
+stops for more than 200 ms at most twice, for a loaded machine) and keep its peak memory in
+bounds. When the Tencent source
 misbehaves, the chain must fall over: the Tencent service sees six requests (one per refresh
 while it keeps precedence) and no more, the XueQiu service keeps being asked after that. When
 the XueQiu source misbehaves (the Tencent service refuses connections), it must be asked and
-do no harm (a stalled XueQiu source holds the first show, and each refresh, for its budget).
-When the announcement service stalls, the start may take no longer than the
-announcement read's time-outs allow.
+do no harm. A stalled XueQiu source or announcement service does not delay the start.
 
 usage: faults.py QUOVIX_BINARY FAULTS_CONFIG_BINARY FAULTS_SERVER_SCRIPT [CASE...]
 """
@@ -34,7 +35,14 @@ MEMORY_GROWTH_KB = 10 * 1024
 REMOTE_BOUND_S = 60 + 15
 # The XueQiu source waits at most this long for its answer (cookie visit included).
 XUEQIU_BUDGET_S = 30
-START_BOUND_XUEQIU_S = XUEQIU_BUDGET_S + 5
+# Nothing the start waits for is on the network: a stalled service leaves it as it is (the
+# bound is for a machine loaded by the cases running side by side).
+START_BOUND_S = 15
+# The user-interface thread: the heartbeat's longest stop, and how often it may stop for more
+# than HEARTBEAT_LONG_MS (blocking fetches stopped it at every refresh).
+HEARTBEAT_BOUND_MS = 1000
+HEARTBEAT_LONG_MS = 200
+HEARTBEAT_LONG_ALLOWED = 2
 TENCENT_PRECEDENCE = 6  # failures the Tencent source survives while XueQiu succeeds
 
 
@@ -60,7 +68,8 @@ class Case:
             remote, self.remote_log = s.start_server("remote", self.remote_mode)
             remote += "/info.html"
         data = s.data_dir(config, L.TEN_CODES, 3)
-        env = s.program_env(data, self.tencent, self.xueqiu, remote=remote)
+        env = s.program_env(data, self.tencent, self.xueqiu, remote=remote,
+                            extra={"QUOVIX_HEARTBEAT": "1"})
         self.t0 = time.time_ns()
         self.started = time.monotonic()
         self.p, self.trace = s.start_program([quovix], env)
@@ -79,6 +88,22 @@ class Case:
     def fail(self, text):
         self.errors.append(text)
 
+    def check_heartbeat(self, first):
+        """The heartbeat's gaps after the first paint (the show's own work comes before)."""
+        gaps = []
+        with open(self.trace) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3 and parts[0] == "GAP" and int(parts[1]) - int(parts[2]) * 1e6 >= first:
+                    gaps.append(int(parts[2]))
+        self.facts["longest UI stop"] = "%d ms" % max(gaps, default=0)
+        if max(gaps, default=0) > HEARTBEAT_BOUND_MS:
+            self.fail("the user-interface thread stopped for %d ms" % max(gaps))
+        long_stops = [g for g in gaps if g > HEARTBEAT_LONG_MS]
+        if len(long_stops) > HEARTBEAT_LONG_ALLOWED:
+            self.fail("the user-interface thread stopped for more than %d ms %d times: %r"
+                      % (HEARTBEAT_LONG_MS, len(long_stops), long_stops))
+
     def check(self):
         first, ticks = L.trace(self.trace)
         if not self.alive():
@@ -89,6 +114,7 @@ class Case:
             self.fail("the window never painted")
             return
         self.facts["first paint"] = "%.1f s" % ((first - self.t0) / 1e9)
+        self.check_heartbeat(first)
         if self.base_hwm is not None:
             grew = hwm - self.base_hwm
             self.facts["VmHWM growth"] = "%d kB" % grew
@@ -129,29 +155,16 @@ class Case:
 
 
 class XueQiuStallCase(Case):
-    """The XueQiu source waits for its whole budget at every refresh. Events keep flowing
-    meanwhile, but the timer does not tick inside its own handler, so the gap between ticks
-    is bounded by that budget."""
-
-    def __init__(self, *args, **kwargs):
-        super().__init__(*args, **kwargs)
-        self.gap_bound_ms = XUEQIU_BUDGET_S * 1000 + GAP_BOUND_MS
-        self.min_ticks = 1  # the first tick ends after one budget, the next one after two
+    """The XueQiu source waits for its whole budget at every refresh, on the fetch worker:
+    the start and the timer go on as usual."""
 
     def check(self):
         first = L.trace(self.trace)[0]
         if first is not None:
             took = (first - self.t0) / 1e9
-            self.facts["start blocked"] = "%.1f s" % took
-            if took > START_BOUND_XUEQIU_S:
-                self.fail("the start took %.1f s (bound %d s)" % (took, START_BOUND_XUEQIU_S))
-            ticks = L.trace(self.trace)[1]
-            if ticks:
-                # The first tick's handler waits for the source too before its line comes.
-                wait = (ticks[0] - first) / 1e6
-                self.facts["first paint to first tick"] = "%d ms" % wait
-                if wait > self.gap_bound_ms:
-                    self.fail("the first tick came %d ms after the first paint" % wait)
+            self.facts["start"] = "%.1f s" % took
+            if took > START_BOUND_S:
+                self.fail("the start took %.1f s (bound %d s)" % (took, START_BOUND_S))
         super().check()
 
 
@@ -162,9 +175,10 @@ class RemoteStallCase(Case):
             self.fail("the window never painted")
         else:
             took = (first - self.t0) / 1e9
-            self.facts["start blocked"] = "%.1f s" % took
-            if took > REMOTE_BOUND_S:
-                self.fail("the start took %.1f s (bound %d s)" % (took, REMOTE_BOUND_S))
+            self.facts["start"] = "%.1f s" % took
+            if took > START_BOUND_S:
+                self.fail("the start took %.1f s (bound %d s)" % (took, START_BOUND_S))
+            self.check_heartbeat(first)
         if not self.alive():
             self.fail("the program ended (exit %s)" % self.p.returncode)
         if not L.requests(self.remote_log):
@@ -183,8 +197,6 @@ CASES = [
     Case("tencent-10MB", "big"),
     Case("tencent-not-gbk", "notgbk"),
     Case("tencent-drip", "drip"),
-    # The first show's fetch waits for the XueQiu source (events keep flowing, but the window
-    # is mapped only when the show handler returns), so this start takes the source's budget.
     XueQiuStallCase("xueqiu-stall", "refused", "stall", seconds=2 * XUEQIU_BUDGET_S + 12),
     Case("xueqiu-html", "refused", "html", seconds=12),
     RemoteStallCase("remote-stall", "ok", remote="stall", seconds=REMOTE_BOUND_S + 4),

@@ -341,6 +341,32 @@ TEST(StockAPI_XQ, AFetchStartedDuringTheWaitIsRefused) {
   EXPECT_FALSE(xqRaw->IsWaiting());
 }
 
+// A loader that cannot be made (the factory raises, or makes none) leaves the source
+// unavailable with the reason kept; the chain sees no exception and moves on.
+TEST(StockAPI_XQ, ASourceThatCannotMakeItsLoaderAnswersFalse) {
+  const std::pair<const char*, std::function<std::unique_ptr<IDocumentLoader>()>> cases[] = {
+      {"raises", []() -> std::unique_ptr<IDocumentLoader> { throw std::runtime_error("no curl"); }},
+      {"makes none", [] { return std::unique_ptr<IDocumentLoader>(); }},
+  };
+  for (const auto& [what, factory] : cases) {
+    auto reg = std::make_unique<TFakeRegistry>();
+    reg->Present = true;
+    auto xq = std::make_unique<TStockAPI_XQ>("http://127.0.0.1:1", std::move(reg), factory);
+    TStockAPI_XQ* raw = xq.get();
+    bool answer = true;
+    EXPECT_NO_THROW(answer = raw->CanConeectServer()) << what;
+    EXPECT_FALSE(answer) << what;
+    EXPECT_FALSE(raw->LastConnectError().empty()) << what;
+
+    FakeRefusedPort tencent;
+    TCurStockAPI chain(std::make_unique<TStockAPI_TX>(tencent.BaseUrl()), std::move(xq));
+    auto list = MakeList({"sh000001"});
+    EXPECT_NO_THROW(chain.ShowStockList(*list, TimeShow)) << what;
+    EXPECT_EQ(list->LastErrorCode, E_Net) << what;  // Tencent's failure; XueQiu was skipped
+    EXPECT_EQ(chain.API(1).GetErrorCount(), 0u) << what;
+  }
+}
+
 TEST(StockAPI_XQ, TheChainFallsOverFromAFailingTencentSource) {
   TFakeXueQiu xq;
   xq.SetQuote("SH000001", "\"current\":3016.48,\"percent\":0.86");

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -430,6 +431,12 @@ class TSysConfigTest : public QObject {
     QCOMPARE(Describe(List()), left);
     QCOMPARE(StoredList(), left);
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    // Nothing is selected after a delete: the second click of a double click deletes nothing.
+    QCOMPARE(dlg.StockListBox()->SelectedRow(), -1);
+    QTest::mouseDClick(dlg.DeleteButton(), Qt::LeftButton);
+    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    QCOMPARE(Rows(dlg), left);
+    QCOMPARE(StoredList(), left);
 
     // An entry added after a delete reads back in its place.
     dlg.StockListBox()->setCurrentRow(0);
@@ -562,22 +569,23 @@ class TSysConfigTest : public QObject {
     QVERIFY(FLink->Refreshes.empty());
   }
 
-  void reopeningKeepsPageAndSelections() {
+  // A closed dialog is destroyed; the next one is built from the store with every setting.
+  void closingDestroysAndReopeningRebuildsFromTheStore() {
     TFrm_SysConfig& dlg = Open();
-    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageWatchList);
-    dlg.StockListBox()->setCurrentRow(1);
-    dlg.CodeEdit()->setText("600");
+    dlg.AlphaBar()->setValue(180);
+    ToggleRow(dlg, 1);
+    QPointer<TFrm_SysConfig> first(&dlg);
     dlg.CloseBtn()->click();
-    QVERIFY(!dlg.isVisible());
-    QCOMPARE(TFrm_SysConfig::Instance(), &dlg);
+    QCOMPARE(TFrm_SysConfig::Instance(), nullptr);
+    QTRY_VERIFY(first.isNull());
 
     TFrm_SysConfig::ShowConfig();
-    QCOMPARE(TFrm_SysConfig::Instance(), &dlg);
-    QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.PageControl()->currentIndex(), TFrm_SysConfig::kPageWatchList);
-    QCOMPARE(dlg.StockListBox()->SelectedRow(), 1);
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("600"));
-    QCOMPARE(Rows(dlg).size(), 2);
+    QVERIFY(TFrm_SysConfig::Instance() != nullptr);
+    TFrm_SysConfig& again = *TFrm_SysConfig::Instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.AlphaBar()->value(), 180);
+    QCOMPARE(Rows(again), (QStringList{"sh000001", "-sz399001"}));
+    QCOMPARE(again.PageControl()->currentIndex(), TFrm_SysConfig::kPageBasic);
   }
 
   void wheelOverThePicturesIsSwallowed() {

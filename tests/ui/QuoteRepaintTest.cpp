@@ -87,7 +87,7 @@ class QuoteRepaintTest : public QObject {
     GetGlobal().CurStockAPI();  // the scripted source exists from here on
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    QTRY_VERIFY(!frm.ColumnLabel(Col_Price)->Text().empty());
+    QTRY_VERIFY(!frm.Refreshing());  // the first fetch's quotes are shown
 
     TPaintCounter counter;
     for (int c = 0; c < 4; ++c) frm.ColumnLabel(c)->installEventFilter(&counter);

@@ -3,9 +3,12 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/FrmMain.h"
@@ -20,6 +23,8 @@
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
+#include "rt/RTDate.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 
 namespace {
@@ -75,6 +80,7 @@ class QuoteWindowTest : public QObject {
   int FConfigShown = 0;
   std::vector<std::string> FOpened;
   std::unique_ptr<TFrmMain> FFrm;
+  std::string FRemoteInfoUrl;
 
   // A context on the test's folder; store() may write configuration values first.
   TGlobal& NewContext(const std::function<void(TSQLiteDB&)>& store = nullptr) {
@@ -82,6 +88,7 @@ class QuoteWindowTest : public QObject {
     o.DataDir = FDir->path().toStdString();
     o.DbPassword = "Window7Test";
     o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
+    o.RemoteInfoUrl = FRemoteInfoUrl;
     if (store) {
       // Written through a first context, read afresh by the one the window gets.
       SetGlobal(std::make_unique<TGlobal>(o));
@@ -100,6 +107,8 @@ class QuoteWindowTest : public QObject {
   }
 
   TShowMode& Mode() { return *GetGlobal().ShowMode(); }
+  // Waits until the fetch in flight has been applied.
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
   std::string Text(int column) { return FFrm->ColumnLabel(column)->Text(); }
 
  private slots:
@@ -141,6 +150,12 @@ class QuoteWindowTest : public QObject {
     QCOMPARE(Text(Col_Code), std::string(""));
 
     frm.show();
+    // The first paint needs no fetch: codes and names at once, "--" until the quotes come.
+    QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 000001 <br> 399001 "));
+    QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> -- <br> -- "));
+    QCOMPARE(Text(Col_ZF), std::string("  涨跌幅 <br>  -- <br>  -- "));
+    QVERIFY(frm.Refreshing());
+    Settle();
     QCOMPARE(FSource->Fetches, 1);
     QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 000001 <br> 399001 "));
     QCOMPARE(Text(Col_ZF), std::string("  涨跌幅 <br>  -0.39% <br>  1.05% "));
@@ -190,6 +205,7 @@ class QuoteWindowTest : public QObject {
     QFETCH(QList<bool>, visible);
     TFrmMain& frm = NewWindow();
     frm.show();
+    Settle();
     Mode().ShowCode = switches[0];
     Mode().ShowName = switches[1];
     Mode().ShowPrice = switches[2];
@@ -214,6 +230,7 @@ class QuoteWindowTest : public QObject {
     Mode().ShowHead = 0;
     FSource->Quotes.clear();  // every fetch fails
     frm.show();
+    Settle();
     for (int c = 0; c < 4; ++c) QCOMPARE(Text(c), std::string());
     QCOMPARE(frm.width(), 80);
     QVERIFY(frm.height() >= 20);
@@ -222,11 +239,14 @@ class QuoteWindowTest : public QObject {
   void unchangedQuotesAreNotAssignedAgain() {
     TFrmMain& frm = NewWindow();
     frm.show();
+    Settle();
     const int before = frm.ColumnLabel(Col_Price)->TextAssignments();
     frm.RefreshStock(false);
+    Settle();
     QCOMPARE(frm.ColumnLabel(Col_Price)->TextAssignments(), before);
     FSource->Quotes["sh000001"].Price = "3051.00";
     frm.RefreshStock(false);
+    Settle();
     QCOMPARE(frm.ColumnLabel(Col_Price)->TextAssignments(), before + 1);
     QCOMPARE(frm.ColumnLabel(Col_Code)->TextAssignments(), 1 + 1);  // creation, first show
   }
@@ -234,12 +254,14 @@ class QuoteWindowTest : public QObject {
   void timerRefreshesOnlyAfterTheIntervalInTradingHours() {
     TFrmMain& frm = NewWindow();
     frm.show();
+    Settle();
     QCOMPARE(FSource->Fetches, 1);  // LastGetTime is now the manual tick count
     FClock->Ticks += 9'999;
     frm.Timer1Timer();
     QCOMPARE(FSource->Fetches, 1);
     FClock->Ticks += 1;
     frm.Timer1Timer();
+    Settle();
     QCOMPARE(FSource->Fetches, 2);
     FClock->Ticks += 60'000;
     FClock->Now.Hour = 12;  // lunch break after a first success
@@ -249,26 +271,75 @@ class QuoteWindowTest : public QObject {
     QCOMPARE(FSource->Fetches, 2);
   }
 
-  // A refresh asked for while one is waiting on a quote source (which serves events during
-  // its wait) is refused; a layout request made meanwhile runs when the first one ends.
-  void refreshDuringAWaitingRefreshIsRefused() {
+  // Fetches run on a worker thread: while one is in flight, a tick starts none and a layout
+  // request is carried out at once and again with the result; the window stays responsive.
+  void tickDuringAFetchIsSkipped() {
     TFrmMain& frm = NewWindow();
     frm.show();
-    const int fetches = FSource->Fetches;
-    bool nestedRan = false;
+    Settle();
+    std::atomic<bool> entered{false}, release{false};
     FSource->DuringFetch = [&] {
-      nestedRan = true;
-      QVERIFY(frm.Refreshing());
-      Mode().ShowName = 0;
-      frm.RefreshStock(true);   // as the settings dialog would during the wait
-      frm.RefreshStock(false);  // as a timer tick would
+      entered = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    frm.RefreshStock(false);
+    FClock->Ticks += 60'000;
+    frm.Timer1Timer();
+    QTRY_VERIFY(entered.load());
+    QVERIFY(frm.Refreshing());
+    FClock->Ticks += 60'000;
+    frm.Timer1Timer();  // skipped
+    Mode().ShowName = 0;
+    frm.RefreshStock(true);  // as the settings dialog would
+    QVERIFY(!frm.ColumnLabel(Col_Name)->isVisible());
+    QTest::qWait(20);  // events go on meanwhile
+    release = true;
+    Settle();
     FSource->DuringFetch = nullptr;
-    QVERIFY(nestedRan);
-    QCOMPARE(FSource->Fetches, fetches + 1);
-    QVERIFY(!frm.Refreshing());
-    QVERIFY(!frm.ColumnLabel(Col_Name)->isVisible());  // the layout request was carried out
+    QCOMPARE(FSource->Fetches, 2);
+    QVERIFY(!frm.ColumnLabel(Col_Name)->isVisible());
+  }
+
+  // The window destroyed while its fetch waits on a source: the destruction waits for the
+  // worker, the late result is dropped, nothing crashes.
+  void closingWhileAFetchRunsEndsCleanly() {
+    TFrmMain& frm = NewWindow();
+    std::atomic<bool> entered{false}, release{false};
+    FSource->DuringFetch = [&] {
+      entered = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    frm.show();
+    QTRY_VERIFY(entered.load());
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      release = true;
+    });
+    FFrm.reset();
+    releaser.join();
+    QTest::qWait(50);  // a result posted late would run here
+    QCOMPARE(FSource->Fetches, 1);
+  }
+
+  // The daily read of the remote-info page runs in the background: the window starts in
+  // quote mode and switches to the notice when the page announces a newer version.
+  void noticeModeArrivesAfterTheStart() {
+    FakeHttpServer server([](const FakeRequest&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return FakeResponse::Text(
+          R"(<p>###px4417.info###{"NewSoftV":"9.9","NewSoftUrl":"https://example.com/q"}@@@px4417.info@@@)");
+    });
+    FRemoteInfoUrl = server.Url("/info");
+    TFrmMain& frm = NewWindow();
+    frm.show();
+    QVERIFY(!frm.NoticeMode());
+    QVERIFY(frm.ColumnLabel(Col_Code)->isVisible());
+    QTRY_VERIFY(frm.NoticeMode());
+    QVERIFY(frm.NoticeLabel()->isVisible());
+    QCOMPARE(frm.NoticeLabel()->Text(), std::string("请下载安装最新版本"));
+    QVERIFY(!frm.ColumnLabel(Col_Code)->isVisible());
+    QCOMPARE(GetGlobal().SQLiteDB().GetSysConfigValueByKey("RemoteInfoDate", ""),
+             TRTDate::GetCurDate());
+    FRemoteInfoUrl.clear();
   }
 
   void firstRunPromptOpensTheSettingsForTheDefaultListOnly() {

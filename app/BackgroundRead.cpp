@@ -1,0 +1,13 @@
+#include "app/BackgroundRead.h"
+
+#include <thread>
+
+#include "app/WarningInfo.h"
+
+void ReadRemoteInfoInBackground(std::string url, TPostToOwner post,
+                                std::function<void(std::optional<TRemoteInfo>)> done) {
+  std::thread([url = std::move(url), post = std::move(post), done = std::move(done)]() mutable {
+    std::optional<TRemoteInfo> info = TWarningInfo::ReadRemotePage(url);
+    post([done = std::move(done), info = std::move(info)]() mutable { done(std::move(info)); });
+  }).detach();
+}

@@ -1,0 +1,184 @@
+// The window's fetch runner: fetches on a worker with a copy of the list, results applied
+// on the owner's thread in order, one fetch at a time, and a runner destroyed mid-fetch.
+#include "app/QuoteFetchRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "quotes/BaseAPI.h"
+#include "quotes/CurStockAPI.h"
+
+namespace {
+
+// A source that waits at a gate, then prices every visible entry with its fetch number.
+class TGatedSource : public TBaseAPI {
+ public:
+  std::atomic<int> Fetches{0};
+  std::atomic<bool> Open{true};
+
+ protected:
+  void InnerShowStockList(TShowStockList& List, TQueryMode) override {
+    const int n = ++Fetches;
+    while (!Open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (auto& s : List.StockList) {
+      if (!s->bVisible) continue;
+      s->CurPrice = std::to_string(n);
+      s->CurOver = "0." + std::to_string(n);
+      s->GetResult = true;
+    }
+  }
+};
+
+// The owner's thread: tasks posted by the worker wait here until the test runs them.
+class TPostQueue {
+ public:
+  void Post(std::function<void()> task) {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FTasks.push_back(std::move(task));
+    }
+    FCond.notify_all();
+  }
+  // Waits for the next task and runs it on the calling thread.
+  void RunNext() {
+    std::unique_lock<std::mutex> lock(FLock);
+    ASSERT_TRUE(FCond.wait_for(lock, std::chrono::seconds(10), [this] { return !FTasks.empty(); }));
+    auto task = std::move(FTasks.front());
+    FTasks.pop_front();
+    lock.unlock();
+    task();
+  }
+  size_t Pending() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FTasks.size();
+  }
+  void Drop() {
+    std::lock_guard<std::mutex> lock(FLock);
+    FTasks.clear();
+  }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FCond;
+  std::deque<std::function<void()>> FTasks;
+};
+
+std::unique_ptr<TStockInfo> Entry(const std::string& code, bool visible = true) {
+  auto e = std::make_unique<TStockInfo>();
+  e->StockNum = code;
+  e->StockName = "name " + code;
+  e->bVisible = visible;
+  return e;
+}
+
+class QuoteFetchRunnerTest : public ::testing::Test {
+ protected:
+  QuoteFetchRunnerTest() {
+    auto first = std::make_unique<TGatedSource>();
+    Source = first.get();
+    Chain = std::make_unique<TCurStockAPI>(std::move(first), std::make_unique<TGatedSource>());
+    List.StockList.push_back(Entry("sh000001"));
+    List.StockList.push_back(Entry("sz399001"));
+  }
+  TQuoteFetchRunner::TPost Poster() {
+    return [this](std::function<void()> t) { Queue.Post(std::move(t)); };
+  }
+
+  TGatedSource* Source = nullptr;
+  std::unique_ptr<TCurStockAPI> Chain;
+  TShowStockList List;
+  TPostQueue Queue;
+};
+
+TEST_F(QuoteFetchRunnerTest, ResultsAreAppliedOnTheOwnersThreadOneFetchAtATime) {
+  TQuoteFetchRunner runner(*Chain, Poster());
+  std::vector<std::string> applied;
+  auto note = [&] { applied.push_back(List.StockList[0]->CurPrice); };
+  Source->Open = false;
+  ASSERT_TRUE(runner.Start(List, TimeShow, note));
+  EXPECT_TRUE(runner.Busy());
+  EXPECT_FALSE(runner.Start(List, TimeShow, note));  // a tick during the fetch: skipped
+  Source->Open = true;
+  while (Queue.Pending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Done on the worker, but nothing reaches the list before the owner runs the task.
+  EXPECT_EQ(List.StockList[0]->CurPrice, "");
+  EXPECT_TRUE(runner.Busy());
+  Queue.RunNext();
+  EXPECT_FALSE(runner.Busy());
+  EXPECT_EQ(List.LastErrorCode, E_None);
+
+  ASSERT_TRUE(runner.Start(List, TimeShow, note));
+  Queue.RunNext();
+  EXPECT_EQ(applied, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Source->Fetches, 2);
+}
+
+TEST_F(QuoteFetchRunnerTest, EditsOfTheListDuringAFetchAreKept) {
+  TQuoteFetchRunner runner(*Chain, Poster());
+  Source->Open = false;
+  ASSERT_TRUE(runner.Start(List, TimeShow, nullptr));
+  // The settings dialog meanwhile: one entry deleted, one added with its looked-up quote.
+  List.StockList.erase(List.StockList.begin());
+  List.StockList.push_back(Entry("sh600519"));
+  List.StockList.back()->CurPrice = "1700";
+  List.StockList.back()->GetResult = true;
+  List.StockList[0]->bVisible = false;
+  Source->Open = true;
+  Queue.RunNext();
+  ASSERT_EQ(List.StockList.size(), 2u);
+  EXPECT_EQ(List.StockList[0]->StockNum, "sz399001");
+  EXPECT_EQ(List.StockList[0]->CurPrice, "1");
+  EXPECT_FALSE(List.StockList[0]->bVisible);  // the user's switch stays
+  EXPECT_EQ(List.StockList[1]->CurPrice, "1700");
+  EXPECT_TRUE(List.StockList[1]->GetResult);
+}
+
+// The window closed mid-fetch: destroying the runner waits for the worker; its result,
+// posted or not, never touches the list (which may be gone) and leaks nothing.
+TEST_F(QuoteFetchRunnerTest, RunnerDestroyedWhileAFetchRunsEndsCleanly) {
+  for (bool runLateTask : {true, false}) {
+    auto list = std::make_unique<TShowStockList>();
+    list->StockList.push_back(Entry("sh000001"));
+    auto runner = std::make_unique<TQuoteFetchRunner>(*Chain, Poster());
+    Source->Open = false;
+    ASSERT_TRUE(runner->Start(*list, TimeShow, [] { ADD_FAILURE() << "applied after the end"; }));
+    while (Source->Fetches == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread opener([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Source->Open = true;
+    });
+    runner.reset();
+    opener.join();
+    list.reset();
+    ASSERT_EQ(Queue.Pending(), 1u);
+    if (runLateTask)
+      Queue.RunNext();
+    else
+      Queue.Drop();
+    Source->Fetches = 0;
+  }
+}
+
+TEST(QuoteFetchCopyTest, CopyIsDeepAndCarriesTheOutcome) {
+  TShowStockList list;
+  list.StockList.push_back(Entry("sh000001", false));
+  list.StockList[0]->OrderPos = 3;
+  list.LastErrorCode = E_Data;
+  list.LastGetTime = 77;
+  auto copy = CopyStockList(list);
+  ASSERT_EQ(copy->StockList.size(), 1u);
+  EXPECT_NE(copy->StockList[0].get(), list.StockList[0].get());
+  EXPECT_EQ(copy->StockList[0]->StockName, "name sh000001");
+  EXPECT_EQ(copy->StockList[0]->OrderPos, 3);
+  EXPECT_FALSE(copy->StockList[0]->bVisible);
+  EXPECT_EQ(copy->LastError(), "服务端异常");
+  EXPECT_EQ(copy->LastGetTime, 77u);
+}
+
+}  // namespace
