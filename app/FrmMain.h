@@ -4,6 +4,7 @@
 // program on a global hotkey and remembers its position. In notice mode it shows one
 // clickable notice line instead.
 #pragma once
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -38,6 +39,11 @@ class TFrmMain : public QWidget {
   void WMHotKey(uint32_t vk);
   // Window opacity, 0 to 255 (the settings dialog moves it live).
   void SetAlphaBlend(int alpha);
+  // Hiding unmaps the window and stops the fetching; showing maps it where it was and
+  // fetches at once.
+  void SetQuotesHidden(bool hidden);
+  void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
+  bool QuotesHidden() const { return FQuotesHidden; }
 
   // What "设置" and the first-run prompt open (the settings dialog installs itself here).
   static void SetShowConfigHandler(std::function<void()> handler);
@@ -93,6 +99,8 @@ class TFrmMain : public QWidget {
   int FTag = 0;  // 1 once the show steps have run
   bool FRefreshing = false;
   bool FLayoutPending = false;
+  bool FQuotesHidden = false;
+  QPoint FShownPos;  // where the window was when it was hidden
 };
 
 // The one quote window of the program; nullptr before it is created.

@@ -162,18 +162,21 @@ void TDBConnection::Open() {
   FFileName = path;
   const std::string nameForUser = "无法打开数据库文件“" + path + "”：";
 
+  // A read-only connection neither creates the file nor can change it.
+  const bool readOnly = SameTextAscii(ParamValue("ReadOnly"), "True");
   // A new file is made here so that it is readable by its owner only from the first byte
   // on; SQLite's own journal files take over the permissions of the database file.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = readOnly ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::close(fd);
-  } else if (errno != EEXIST) {
+  } else if (!readOnly && errno != EEXIST) {
     throw EDBError(nameForUser + std::strerror(errno), SQLITE_CANTOPEN);
   }
 
   sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db,
+      (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX, nullptr);
   auto fail = [&](const std::string& why, int code) {
     sqlite3_close(db);
     throw EDBError(nameForUser + why, code);
