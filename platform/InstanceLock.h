@@ -26,7 +26,7 @@ class IInstanceLock {
 
 // name: the program's lock name; key: what one instance is about (the configuration file's
 // path; paths naming the same file give the same lock). The folder is $XDG_RUNTIME_DIR when
-// it is the user's own, else /tmp/<name>-<uid>, created private to the user.
+// it is the user's own, else $TMPDIR (or /tmp)/<name>-<uid>, created private to the user.
 std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key);
 // The same, with the lock file in an explicit folder (tests).
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
@@ -34,8 +34,9 @@ std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
                                                     const std::string& key = "");
 
 // The folder for the lock files of name: $XDG_RUNTIME_DIR when it is an absolute path to a
-// folder owned by the user, else fallbackBase/<name>-<uid>.
-std::string InstanceFolder(const std::string& name, const std::string& fallbackBase = "/tmp");
+// folder owned by the user, else <fallbackBase>/<name>-<uid>; an empty fallbackBase means
+// $TMPDIR when it is an absolute path, else /tmp.
+std::string InstanceFolder(const std::string& name, const std::string& fallbackBase = "");
 // Makes sure path is a folder that only the current user can reach: creates it 0700 when
 // missing; a folder of the user with wider rights is narrowed to 0700. Refuses (false, with
 // the reason in error) a symbolic link, a non-folder or a folder owned by another user.

@@ -143,7 +143,12 @@ std::string InstanceFolder(const std::string& name, const std::string& fallbackB
   if (runtime != nullptr && *runtime == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
       st.st_uid == getuid())
     return runtime;
-  return fallbackBase + "/" + SafePart(name) + "-" + std::to_string(getuid());
+  std::string base = fallbackBase;
+  if (base.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    base = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+  }
+  return base + "/" + SafePart(name) + "-" + std::to_string(getuid());
 }
 
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
