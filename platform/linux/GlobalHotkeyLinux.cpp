@@ -3,15 +3,30 @@
 // fires only while an X window has the focus), else by the X key grab. The portal is asked
 // first; the grab is taken only when the portal is missing or refuses, and the portal's
 // session is closed before that, so one press never fires twice.
+#include <sys/stat.h>
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/GlobalHotkey.h"
 #include "platform/linux/GlobalShortcutsPortal.h"
 
 namespace {
+
+// A session bus to ask: its address is given, or the user's bus sits in the runtime folder.
+// Without either, no connection is tried (it could start a bus of its own for the display).
+bool SessionBusConfigured() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  return runtime != nullptr && *runtime == '/' &&
+         stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 class TGlobalHotkeyLinux : public IGlobalHotkey {
  public:
@@ -22,6 +37,7 @@ class TGlobalHotkeyLinux : public IGlobalHotkey {
     FGrab->SetHandler([this](uint32_t vk) {
       if (FHandler) FHandler(vk);
     });
+    if (!SessionBusConfigured()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!TGlobalShortcutsPortal::Available(bus)) return;
     FPortal = std::make_unique<TGlobalShortcutsPortal>(bus);
