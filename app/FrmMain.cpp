@@ -275,6 +275,7 @@ void TFrmMain::ArrangeLabels(uint8_t fontSize) {
 }
 
 void TFrmMain::Timer1Timer() {
+  if (FQuotesHidden) return;
   const TShowStockList& list = FGlobal.ShowStockList();
   const TRTClock& clock = TRTClock::Instance();
   if (!ShouldRefresh(NoticeMode(), clock.TickCount(), list.LastGetTime,
@@ -300,6 +301,25 @@ void TFrmMain::WMHotKey(uint32_t vk) {
 
 void TFrmMain::SetAlphaBlend(int alpha) {
   if (FWindows) FWindows->SetOpacity(this, alpha);
+}
+
+void TFrmMain::SetQuotesHidden(bool hidden) {
+  if (hidden == FQuotesHidden) {
+    if (!hidden) raise();
+    return;
+  }
+  FQuotesHidden = hidden;
+  if (hidden) {
+    FShownPos = pos();
+    hide();
+    return;
+  }
+  // The window manager forgets the states of an unmapped window: ask for them again.
+  if (FWindows) FWindows->HideFromTaskbar(this);
+  show();
+  move(FShownPos);
+  if (FWindows && N3->isChecked()) FWindows->SetTopmost(this, true);
+  RefreshStock(false);
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event) {

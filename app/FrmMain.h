@@ -4,6 +4,7 @@
 // program on a global hotkey and remembers its position. In notice mode it shows one
 // clickable notice line instead.
 #pragma once
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -42,6 +43,11 @@ class TFrmMain : public QWidget {
   void WMHotKey(uint32_t vk);
   // Window opacity, 0 to 255 (the settings dialog moves it live).
   void SetAlphaBlend(int alpha);
+  // Hiding unmaps the window and stops the fetching; showing maps it where it was and
+  // fetches at once.
+  void SetQuotesHidden(bool hidden);
+  void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
+  bool QuotesHidden() const { return FQuotesHidden; }
 
   // What "设置" and the first-run prompt open (the settings dialog installs itself here).
   static void SetShowConfigHandler(std::function<void()> handler);
@@ -102,6 +108,8 @@ class TFrmMain : public QWidget {
   bool FHaveQuotes = false;  // a fetch result has been shown
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;
+  bool FQuotesHidden = false;
+  QPoint FShownPos;  // where the window was when it was hidden
 };
 
 // The one quote window of the program; nullptr before it is created.

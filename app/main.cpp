@@ -8,11 +8,16 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include "app/CommandChannel.h"
+#include "app/CommandLine.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/PlatformChoice.h"
 #include "app/QuoteLabel.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
@@ -23,12 +28,12 @@
 #include "rt/Settings.h"
 #include "ui/DM_Image.h"
 #include "ui/FrmSysConfig.h"
+#include "ui/OKTips.h"
 #include "ui/QtMessageHandler.h"
 #include "ui/QuoteWindow.h"
 #include "ui/QuovixApplication.h"
 
 namespace {
-constexpr char kInstanceLockName[] = "quovix";
 constexpr char kAlreadyRunning[] = "当前程序已在运行中，不能重复启动！";
 
 // Connects the settings dialog and the quote window: "设置" and the first-run prompt open
@@ -158,15 +163,30 @@ class TEarlyDatabaseOpen {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TRTDate::SetDateFormatSetting();
-  // One instance per session, decided before anything else: a second start must not touch
-  // the database. A lock that cannot be made at all lets the start go on.
-  auto* lock = CreateInstanceLock(kInstanceLockName).release();  // held until the process ends
-  const bool alreadyRunning = lock->Acquire() == TInstanceLockResult::AlreadyRunning;
-  TEarlyDatabaseOpen database;
-  if (!alreadyRunning) database.Start();
+  // Commands for the running program, --print and the like end here, without a window.
+  const TCommandLine cmd = ParseCommandLine(argc, argv);
+  if (cmd.Action != TCommandAction::Run) return RunCommandLine(cmd);
+  ApplyQtPlatformChoice();
 
-  TQuovixApplication app(argc, argv);
+  TRTDate::SetDateFormatSetting();
+  // One instance per user and configuration file, decided before anything else: a second
+  // start must not touch the database. A lock that cannot be made at all lets the start go on.
+  auto* lock = CreateInstanceLock(kInstanceLockName, GetGlobal().DatabasePath())
+                   .release();  // held until the process ends
+  const TInstanceLockResult lockResult = lock->Acquire();
+  const bool alreadyRunning = lockResult == TInstanceLockResult::AlreadyRunning;
+  if (lockResult == TInstanceLockResult::Failed)
+    std::fprintf(stderr, "quovix: no instance lock: %s\n", lock->Error().c_str());
+  TEarlyDatabaseOpen database;
+  if (lockResult == TInstanceLockResult::Acquired || lockResult == TInstanceLockResult::Failed)
+    database.Start();
+
+  // Qt sees only its own options.
+  std::vector<char*> qtArgv{argv[0]};
+  for (const std::string& a : cmd.ToolkitArgs) qtArgv.push_back(const_cast<char*>(a.c_str()));
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+  TQuovixApplication app(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("Quovix"));
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -182,6 +202,19 @@ int main(int argc, char** argv) {
     TRTCore::ShowMsg(kAlreadyRunning, MES_HINT);
     return 0;
   }
+  if (lockResult == TInstanceLockResult::Unsafe) {
+    // Someone else's folder or file where the lock belongs: never run on a lock others hold.
+    ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light"));
+    std::fprintf(stderr, "quovix: %s\n", lock->Error().c_str());
+    TRTCore::ShowMsg("无法确认只有一个 Quovix 在运行：" + lock->Error(), MES_ERROR);
+    return 1;
+  }
+  // The command channel listens from here on; commands wait until the window exists.
+  auto* channel = new TInstanceServer(&app);
+  std::string channelError;
+  if (lockResult == TInstanceLockResult::Acquired &&
+      !channel->Listen(lock->ChannelPath(), channelError))
+    std::fprintf(stderr, "quovix: no command channel: %s\n", channelError.c_str());
 
   if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
     TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
@@ -189,7 +222,8 @@ int main(int argc, char** argv) {
   TFrmMain* frm = nullptr;
   try {
     database.Wait();
-    frm = new TFrmMain(GetGlobal(), CreateWindowService(), CreateGlobalHotkey());
+    frm =
+        new TFrmMain(GetGlobal(), CreateWindowService(), CreateGlobalHotkey("quit", "关闭 Quovix"));
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);
@@ -199,6 +233,11 @@ int main(int argc, char** argv) {
   if (EnvFlag("QUOVIX_TRACE")) InstallTrace(*frm);
   if (EnvFlag("QUOVIX_HEARTBEAT")) InstallHeartbeat(&app);
   new TDM_Image(&app);
+  ServeInstanceCommands(*channel, *frm);
   frm->show();
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    qWarning("%s", NativeWaylandNotice());
+    TFrm_OKTips::ShowOKTips(QString::fromUtf8(NativeWaylandNotice()));
+  }
   return app.exec();
 }

@@ -1,7 +1,10 @@
 # The Qt-free model of the application: context, display settings, update notice.
 add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundRead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Global.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlatformChoice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuoteFetchRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowMode.cpp

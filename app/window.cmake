@@ -11,6 +11,8 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
 )
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)

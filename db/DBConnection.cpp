@@ -80,11 +80,12 @@ struct TKeyedOpen {
 // and reads the schema. The read tells whether the key fits: a wrong one, or a file that is
 // not a database, fails there, before anything could be written to the file.
 TKeyedOpen OpenKeyed(const std::string& path, const std::string& key, int busyMs,
-                     const std::string& locking) {
+                     const std::string& locking, bool readOnly) {
   TKeyedOpen r;
   sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db,
+      (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX, nullptr);
   auto failed = [&](int code, const std::string& why) {
     sqlite3_close(db);
     r.Code = code;
@@ -202,12 +203,14 @@ void TDBConnection::Open() {
   FFileName = path;
   const std::string nameForUser = "无法打开数据库文件“" + path + "”：";
 
+  // A read-only connection neither creates the file nor can change it.
+  const bool readOnly = SameTextAscii(ParamValue("ReadOnly"), "True");
   // A new file is made here so that it is readable by its owner only from the first byte
   // on; SQLite's own journal files take over the permissions of the database file.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = readOnly ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::close(fd);
-  } else if (errno != EEXIST) {
+  } else if (!readOnly && errno != EEXIST) {
     throw EDBError(nameForUser + std::strerror(errno), SQLITE_CANTOPEN);
   }
 
@@ -224,11 +227,13 @@ void TDBConnection::Open() {
   // opens with one of the two keys and has lost nothing. A file that opens with neither is
   // left untouched.
   const std::string rawKey = password.empty() ? std::string() : RawKeyText(password);
-  TKeyedOpen opened = OpenKeyed(path, rawKey, busyMs, locking);
+  TKeyedOpen opened = OpenKeyed(path, rawKey, busyMs, locking, readOnly);
   if (opened.Db == nullptr && (opened.Code & 0xff) == SQLITE_NOTADB && !password.empty()) {
-    TKeyedOpen legacy = OpenKeyed(path, password, busyMs, locking);
+    TKeyedOpen legacy = OpenKeyed(path, password, busyMs, locking, readOnly);
     if (legacy.Db != nullptr) {
-      if (sqlite3_rekey(legacy.Db, rawKey.data(), static_cast<int>(rawKey.size())) != SQLITE_OK) {
+      // A read-only reader takes the file as it is; the next writing start re-keys it.
+      if (!readOnly &&
+          sqlite3_rekey(legacy.Db, rawKey.data(), static_cast<int>(rawKey.size())) != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(legacy.Db);
         const std::string why = sqlite3_errmsg(legacy.Db);
         sqlite3_close(legacy.Db);

@@ -45,6 +45,7 @@ class TDBConnection {
   //   BusyTimeout=<ms>         how long a statement waits for another connection's lock
   //   LockingMode=Normal|Exclusive
   //   StringFormat=Unicode     text goes in and out as UTF-8 (the only form supported)
+  //   ReadOnly=True            opens an existing file read-only (never creates or writes it)
   //   DriverID=SQLite
   std::vector<std::string> Params;
   std::string ParamValue(const std::string& key) const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class IGlobalHotkey {
  public:
@@ -20,7 +21,14 @@ class IGlobalHotkey {
 };
 
 // Needs a running QCoreApplication (presses arrive through its event loop).
+// The X key grab alone.
 std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey();
+// The desktop's global-shortcuts portal where the session bus offers it, the action
+// registered as actionId with its description and the chosen key as the preferred trigger;
+// the X key grab when the portal is missing or refuses. Only one of the two is held at a
+// time, so one press fires once.
+std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey(const std::string& actionId,
+                                                  const std::string& description);
 
 // The X keysym of a Windows virtual-key code (F1..F12, letters, digits), 0 when unknown.
 unsigned long KeySymForVirtualKey(uint32_t vk);

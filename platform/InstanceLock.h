@@ -1,5 +1,7 @@
-// One running instance per user session: a lock that the operating system releases when the
-// holding process ends, so a stale lock never blocks a start.
+// One running instance per user and configuration file: a lock that the operating system
+// releases when the holding process ends, so a stale lock never blocks a start. The lock
+// lives in a folder only the user can write to; the command channel of the running program
+// (InstanceChannel.h) sits beside it.
 #pragma once
 #include <memory>
 #include <string>
@@ -8,16 +10,34 @@ enum class TInstanceLockResult {
   Acquired,        // this process is the first instance; the lock is held while the object lives
   AlreadyRunning,  // another live process holds the lock
   Failed,          // the lock could not be created; the caller may go on as the first instance
+  Unsafe,          // the lock's folder belongs to someone else or is open to others; see Error()
 };
 
 class IInstanceLock {
  public:
   virtual ~IInstanceLock() = default;
   virtual TInstanceLockResult Acquire() = 0;
+  // Why the last Acquire did not give the lock (empty after Acquired or AlreadyRunning).
+  virtual std::string Error() const = 0;
+  // The path of the lock file, and of the running program's command socket beside it.
+  virtual std::string LockPath() const = 0;
+  virtual std::string ChannelPath() const = 0;
 };
 
-// name: the program's lock name. The lock is scoped to the current user and display session.
-std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name);
+// name: the program's lock name; key: what one instance is about (the configuration file's
+// path; paths naming the same file give the same lock). The folder is $XDG_RUNTIME_DIR when
+// it is the user's own, else $TMPDIR (or /tmp)/<name>-<uid>, created private to the user.
+std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key);
 // The same, with the lock file in an explicit folder (tests).
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
-                                                    const std::string& name);
+                                                    const std::string& name,
+                                                    const std::string& key = "");
+
+// The folder for the lock files of name: $XDG_RUNTIME_DIR when it is an absolute path to a
+// folder owned by the user, else <fallbackBase>/<name>-<uid>; an empty fallbackBase means
+// $TMPDIR when it is an absolute path, else /tmp.
+std::string InstanceFolder(const std::string& name, const std::string& fallbackBase = "");
+// Makes sure path is a folder that only the current user can reach: creates it 0700 when
+// missing; a folder of the user with wider rights is narrowed to 0700. Refuses (false, with
+// the reason in error) a symbolic link, a non-folder or a folder owned by another user.
+bool EnsurePrivateFolder(const std::string& path, std::string& error);

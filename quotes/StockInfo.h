@@ -39,6 +39,8 @@ class TShowStockList {
   // The text for LastErrorCode; the stored free text matters only for E_Other.
   std::string LastError() const;
   void SetLastError(const std::string& text) { FLastError = text; }
+  // The free text the last failing source recorded (a network error's own message).
+  const std::string& LastErrorDetail() const { return FLastError; }
 
   // The entry whose StockNum equals sStockNum exactly, or nullptr.
   TStockInfo* GetStockInfoItem(const std::string& sStockNum) const;

@@ -16,6 +16,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/ScreenService.h"
 #include "platform/UrlOpener.h"
+#include "platform/linux/GlobalShortcutsPortal.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +86,78 @@ TEST_F(InstanceLock, NamesCannotLeaveTheFolder) {
     EXPECT_EQ(e.path().filename().string().find('/'), std::string::npos);
   }
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(InstanceLock, OneLockPerConfigurationFileWhateverItsSpelling) {
+  fs::create_directories(FDir + "/data/sub");
+  auto first = CreateInstanceLockIn(FDir, "quovix", FDir + "/data/Local.dat");
+  ASSERT_EQ(first->Acquire(), TInstanceLockResult::Acquired);
+  // The same file through another spelling is the same lock; DISPLAY plays no part.
+  setenv("DISPLAY", ":92.0", 1);
+  for (const std::string& same :
+       {FDir + "/data/./Local.dat", FDir + "//data/sub/../Local.dat", FDir + "/data/Local.dat"}) {
+    SCOPED_TRACE(same);
+    EXPECT_EQ(CreateInstanceLockIn(FDir, "quovix", same)->Acquire(),
+              TInstanceLockResult::AlreadyRunning);
+  }
+  unsetenv("DISPLAY");
+  // Another file is another instance; the socket sits beside the lock.
+  auto other = CreateInstanceLockIn(FDir, "quovix", FDir + "/data/sub/Local.dat");
+  EXPECT_EQ(other->Acquire(), TInstanceLockResult::Acquired);
+  EXPECT_NE(other->LockPath(), first->LockPath());
+  EXPECT_EQ(fs::path(first->ChannelPath()).parent_path(), fs::path(FDir));
+}
+
+TEST_F(InstanceLock, FallbackFolderIsPrivateAndAForeignOneIsRefused) {
+  // Without XDG_RUNTIME_DIR the lock goes to a folder of the user's own under TMPDIR.
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = saved ? saved : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", FDir.c_str(), 1);
+  const std::string folder = InstanceFolder("quovix");
+  EXPECT_EQ(folder, FDir + "/quovix-" + std::to_string(getuid()));
+  auto lock = CreateInstanceLock("quovix", FDir + "/Local.dat");
+  ASSERT_EQ(lock->Acquire(), TInstanceLockResult::Acquired) << lock->Error();
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  lock.reset();
+
+  // A folder of the user's with wider rights is narrowed.
+  chmod(folder.c_str(), 0777);
+  std::string error;
+  EXPECT_TRUE(EnsurePrivateFolder(folder, error)) << error;
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A link put there by someone, or a folder of another user, is refused with the reason.
+  fs::remove_all(folder);
+  fs::create_directories(FDir + "/elsewhere");
+  fs::create_directory_symlink(FDir + "/elsewhere", folder);
+  auto linked = CreateInstanceLock("quovix", FDir + "/Local.dat");
+  EXPECT_EQ(linked->Acquire(), TInstanceLockResult::Unsafe);
+  EXPECT_NE(linked->Error().find(folder), std::string::npos);
+  fs::remove(folder);
+  if (geteuid() == 0) {
+    // As root a folder of another owner can be made: "nobody" got there first, mode 0777.
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    chmod(folder.c_str(), 0777);
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    auto foreign = CreateInstanceLock("quovix", FDir + "/Local.dat");
+    EXPECT_EQ(foreign->Acquire(), TInstanceLockResult::Unsafe);
+    EXPECT_NE(foreign->Error().find("属于其他用户"), std::string::npos) << foreign->Error();
+    EXPECT_FALSE(fs::exists(foreign->LockPath()));
+  }
+  unsetenv("TMPDIR");
+  if (!savedRuntime.empty()) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+}
+
+TEST(PortalTrigger, WindowsKeysInThePortalsForm) {
+  EXPECT_EQ(PortalTrigger(0, 113).toStdString(), "F2");
+  EXPECT_EQ(PortalTrigger(2 | 4, 0x41).toStdString(), "CTRL+SHIFT+a");
+  EXPECT_EQ(PortalTrigger(1 | 8, 0x39).toStdString(), "ALT+LOGO+9");
+  EXPECT_EQ(PortalTrigger(8, 123).toStdString(), "LOGO+F12");
+  EXPECT_TRUE(PortalTrigger(2, 0x20).isEmpty());  // no portal form: the desktop picks
 }
 
 TEST(BrowserUrl, OnlyHttpAndHttpsAddressesAreOpened) {

@@ -1,0 +1,21 @@
+// The command line's actions other than starting the window (--quit, --toggle, --show,
+// --print, --help, --version, wrong arguments), and the running window's end of the
+// command channel.
+#pragma once
+#include <string>
+
+#include "app/CommandLine.h"
+
+class TFrmMain;
+class TInstanceServer;
+
+// The instance lock's name and key: one running program per user and configuration file.
+inline constexpr const char* kInstanceLockName = "quovix";
+
+// Carries out a command line whose action is not Run and returns the exit code: 0 done,
+// 1 no running program / nothing fetched / refused, 2 wrong arguments. Starts no window.
+int RunCommandLine(const TCommandLine& cmd);
+
+// The running program obeys the channel's commands: quit closes the window (its position is
+// saved), toggle hides or shows it, show shows it.
+void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm);

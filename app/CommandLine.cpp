@@ -1,0 +1,117 @@
+#include "app/CommandLine.h"
+
+#include <cstring>
+
+namespace {
+
+// Qt's own options that take a value, and those that do not: they pass through to the
+// toolkit when the window starts.
+constexpr const char* kToolkitWithValue[] = {
+    "-platform",        "-display",      "-style",       "-stylesheet",
+    "-qwindowgeometry", "-qwindowtitle", "-qwindowicon", "-platformpluginpath",
+    "-session"};
+constexpr const char* kToolkitFlags[] = {"-reverse", "-nograb", "-dograb", "-sync"};
+
+bool OneOf(const char* arg, const auto& list) {
+  for (const char* s : list)
+    if (std::strcmp(arg, s) == 0) return true;
+  return false;
+}
+
+TCommandLine Bad(std::string why) {
+  TCommandLine c;
+  c.Action = TCommandAction::Bad;
+  c.Error = std::move(why);
+  return c;
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  TCommandLine c;
+  bool haveAction = false;
+  bool haveFormat = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    TCommandAction a = TCommandAction::Run;
+    if (arg == "--quit") {
+      a = TCommandAction::Quit;
+    } else if (arg == "--toggle") {
+      a = TCommandAction::Toggle;
+    } else if (arg == "--show") {
+      a = TCommandAction::Show;
+    } else if (arg == "--print") {
+      a = TCommandAction::Print;
+    } else if (arg == "--help" || arg == "-h") {
+      a = TCommandAction::Help;
+    } else if (arg == "--version" || arg == "-v") {
+      a = TCommandAction::Version;
+    } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+      std::string value;
+      if (arg == "--format") {
+        if (i + 1 >= argc) return Bad("--format needs a value (text or json)");
+        value = argv[++i];
+      } else {
+        value = arg.substr(std::strlen("--format="));
+      }
+      if (haveFormat) return Bad("--format given twice");
+      if (value == "text") {
+        c.Format = TPrintFormat::Text;
+      } else if (value == "json") {
+        c.Format = TPrintFormat::Json;
+      } else {
+        return Bad("unknown format: " + value + " (text or json)");
+      }
+      haveFormat = true;
+      continue;
+    } else if (OneOf(argv[i], kToolkitWithValue)) {
+      if (i + 1 >= argc) return Bad(arg + " needs a value");
+      c.ToolkitArgs.push_back(arg);
+      c.ToolkitArgs.push_back(argv[++i]);
+      continue;
+    } else if (OneOf(argv[i], kToolkitFlags)) {
+      c.ToolkitArgs.push_back(arg);
+      continue;
+    } else {
+      return Bad("unknown argument: " + arg);
+    }
+    if (haveAction)
+      return Bad("only one of --quit, --toggle, --show, --print, --help and --version");
+    c.Action = a;
+    haveAction = true;
+  }
+  if (haveFormat && c.Action != TCommandAction::Print) return Bad("--format goes with --print");
+  if (!c.ToolkitArgs.empty() && c.Action != TCommandAction::Run)
+    return Bad("toolkit options go only with starting the window");
+  return c;
+}
+
+const char* CommandLineUsage() {
+  return "usage: quovix [--quit | --toggle | --show | --print [--format text|json] |\n"
+         "               --help | --version]\n"
+         "\n"
+         "Without arguments, starts the quote window (one per user and configuration file).\n"
+         "  --quit     ends the running program; its position is saved\n"
+         "  --toggle   hides the running program's window, or shows it again\n"
+         "  --show     shows the running program's window\n"
+         "  --print    fetches the watch list's quotes once, prints them and exits\n"
+         "             (text: one line; json: an object for Waybar's custom modules)\n"
+         "  --help     this text\n"
+         "  --version  the program's version\n"
+         "\n"
+         "Exit codes: 0 done; 1 no running program, or nothing could be fetched;\n"
+         "2 wrong arguments.\n";
+}
+
+std::string ChannelCommand(TCommandAction action) {
+  switch (action) {
+    case TCommandAction::Quit:
+      return "quit";
+    case TCommandAction::Toggle:
+      return "toggle";
+    case TCommandAction::Show:
+      return "show";
+    default:
+      return "";
+  }
+}

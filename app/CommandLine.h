@@ -1,0 +1,25 @@
+// The program's command line: start the quote window, send a command to the running program
+// (--quit, --toggle, --show), print the watch list's quotes once (--print), or tell the usage
+// or the version. Plain C++: parsed before any window-system set-up.
+#pragma once
+#include <string>
+#include <vector>
+
+enum class TCommandAction { Run, Quit, Toggle, Show, Print, Help, Version, Bad };
+enum class TPrintFormat { Text, Json };
+
+struct TCommandLine {
+  TCommandAction Action = TCommandAction::Run;
+  TPrintFormat Format = TPrintFormat::Text;
+  std::string Error;  // why the arguments were refused (Action Bad)
+  // The arguments handed on to the toolkit when the window starts (Qt's own options, such
+  // as -platform NAME or -display NAME).
+  std::vector<std::string> ToolkitArgs;
+};
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The usage text, and the command word the running program's channel takes for an action
+// (empty for actions that are not sent).
+const char* CommandLineUsage();
+std::string ChannelCommand(TCommandAction action);

@@ -1,0 +1,44 @@
+// The running program's command channel: a Unix socket beside the instance lock, in the
+// user's private folder. A later start with a command (quit, toggle, show) connects, sends
+// one line and reads one answer line. The running side obeys only peers of its own user.
+#pragma once
+#include <QObject>
+#include <functional>
+#include <string>
+
+class QLocalServer;
+
+class TInstanceServer : public QObject {
+  Q_OBJECT
+ public:
+  // The handler gets the command word and answers true when it was carried out.
+  using Handler = std::function<bool(const std::string& command)>;
+
+  explicit TInstanceServer(QObject* parent = nullptr);
+  ~TInstanceServer() override;
+  // Listens on path (replacing a stale socket there: the caller holds the instance lock).
+  // False, with the reason in error, when the socket cannot be made.
+  bool Listen(const std::string& path, std::string& error);
+  // Commands that arrive before a handler is set wait for it.
+  void SetHandler(Handler handler);
+
+ private:
+  void Accept();
+  void Serve(class QLocalSocket* socket);
+  QLocalServer* FServer = nullptr;
+  Handler FHandler;
+};
+
+enum class TInstanceSendResult {
+  Done,        // the running program carried the command out
+  NotRunning,  // nothing listens on the channel
+  Failed,      // the program answered with an error, or did not answer in time
+};
+
+// Sends one command word to the program listening on path and waits up to timeoutMs for its
+// answer. Needs no Qt event loop. error: what went wrong, for the user.
+TInstanceSendResult SendInstanceCommand(const std::string& path, const std::string& command,
+                                        std::string& error, int timeoutMs = 5000);
+
+// The user id of the process on the other end of a connected Unix socket, or -1.
+long PeerUid(int socketFd);

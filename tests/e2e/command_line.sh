@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The command line of the running program, end to end under its own Xvfb with the fake
+# Tencent service on 127.0.0.1:
+#   1. bad arguments print the usage and exit 2; --help and --version exit 0;
+#   2. --quit, --toggle and --show with no running program exit 1 and start none;
+#   3. --toggle unmaps the window and nothing is fetched while it is hidden; --toggle again
+#      maps it where it was and fetches at once; --show on a shown window exits 0;
+#   4. --quit ends the program with exit code 0 and its position stored;
+#   5. without XDG_RUNTIME_DIR the lock goes to a private folder; a folder of that name owned
+#      by another user is refused with a clear message (root only: it needs a second owner).
+#
+# usage: command_line.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT
+set -uo pipefail
+
+QUOVIX=$1
+CONFIG=$2
+FAKE=$3
+
+work=$(mktemp -d /tmp/quovix-cmd-XXXXXX)
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+start_xvfb
+start_fake_tencent "$FAKE"
+use_test_environment
+# Refresh at any hour, every three seconds.
+export QUOVIX_ALWAYS_TRADING=1
+"$CONFIG" set ShowMode_Json \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
+  fail "could not store the display settings"
+
+# 1. Arguments.
+"$QUOVIX" --bogus >"$work/bad.out" 2>"$work/bad.err"
+rc=$?
+[ "$rc" -eq 2 ] || fail "bad arguments exited with $rc"
+grep -q '^usage: quovix' "$work/bad.err" || fail "bad arguments printed no usage"
+grep -q -- '--bogus' "$work/bad.err" || fail "the message does not name the bad argument"
+"$QUOVIX" --print --format xml >/dev/null 2>&1
+[ $? -eq 2 ] || fail "an unknown format is not refused with 2"
+"$QUOVIX" --help | grep -q -- '--toggle' || fail "--help does not describe --toggle"
+"$QUOVIX" --version | grep -Eq '^quovix [0-9]+\.[0-9]+$' || fail "--version prints no version"
+echo "ok 1 - bad arguments exit 2 with the usage; --help and --version"
+
+# 2. No running program.
+for c in --quit --toggle --show; do
+  "$QUOVIX" "$c" >"$work/none.out" 2>"$work/none.err"
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "$c without a running program exited with $rc"
+  grep -q '没有在运行' "$work/none.err" || fail "$c without a running program says: $(cat "$work/none.err")"
+done
+has_quote_window && fail "a command started a window"
+echo "ok 2 - --quit/--toggle/--show without a running program exit 1 and start nothing"
+
+# 3. Toggle twice, then show.
+"$QUOVIX" >"$work/run.log" 2>&1 &
+prog=$!
+pids+=("$prog")
+wait_for 100 has_quote_window || fail "the quote window did not appear"
+win=$(quote_window)
+xdotool windowmove --sync "$win" 300 200 2>/dev/null || xdotool windowmove "$win" 300 200
+sleep 0.5
+"$QUOVIX" --toggle || fail "--toggle exited with $?"
+mapped() { xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+unmapped() { ! mapped; }
+wait_for 50 unmapped || fail "--toggle did not hide the window"
+before=$(wc -l <"$work/requests.log")
+sleep 4.5 # more than the refresh interval
+after=$(wc -l <"$work/requests.log")
+[ "$before" -eq "$after" ] || fail "$((after - before)) requests while the window was hidden"
+"$QUOVIX" --toggle || fail "the second --toggle exited with $?"
+wait_for 50 mapped || fail "the second --toggle did not show the window"
+wait_for 10 test "$(wc -l <"$work/requests.log")" -gt "$after" ||
+  fail "showing the window did not fetch at once"
+geometry=$(xwininfo -id "$win" | sed -n 's/.*Absolute upper-left X: *//p;s/.*Absolute upper-left Y: *//p' | tr '\n' ' ')
+[ "$geometry" = "300 200 " ] || fail "the window came back at $geometry, not 300 200"
+"$QUOVIX" --show || fail "--show exited with $?"
+mapped || fail "--show hid the window"
+echo "ok 3 - --toggle hides (no fetch while hidden) and shows again in place, fetching at once; --show"
+
+# 4. --quit ends it with its position saved.
+xdotool windowmove --sync "$win" 333 222 2>/dev/null || xdotool windowmove "$win" 333 222
+sleep 0.5
+"$QUOVIX" --quit || fail "--quit exited with $?"
+for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$prog" 2>/dev/null && fail "--quit did not end the program"
+wait "$prog"
+rc=$?
+[ "$rc" -eq 0 ] || fail "the program ended with $rc after --quit"
+[ "$("$CONFIG" get MainForm_Left none),$("$CONFIG" get MainForm_Top none)" = "333,222" ] ||
+  fail "position not stored at --quit"
+echo "ok 4 - --quit ends the program with 0 and stores its position"
+
+# 5. The lock without XDG_RUNTIME_DIR.
+unset XDG_RUNTIME_DIR
+export TMPDIR=$work/tmp
+mkdir -p "$TMPDIR"
+private="$TMPDIR/quovix-$(id -u)"
+"$QUOVIX" >"$work/private.log" 2>&1 &
+prog=$!
+pids+=("$prog")
+wait_for 100 has_quote_window || fail "no window with the lock in the fallback folder"
+[ "$(stat -c %a "$private")" = 700 ] || fail "fallback folder has mode $(stat -c %a "$private")"
+"$QUOVIX" --quit || fail "--quit through the fallback folder exited with $?"
+wait "$prog"
+if [ "$(id -u)" -eq 0 ]; then
+  rm -rf "$private"
+  mkdir -m 0777 "$private" && chown 65534:65534 "$private"
+  "$QUOVIX" >"$work/foreign.log" 2>&1 &
+  prog=$!
+  pids+=("$prog")
+  error_box() { xdotool search --onlyvisible --name '错误' 2>/dev/null | head -1; }
+  has_error_box() { [ -n "$(error_box)" ]; }
+  wait_for 100 has_error_box || fail "a foreign lock folder gave no error box"
+  grep -q '属于其他用户' "$work/foreign.log" || fail "the message does not say why: $(cat "$work/foreign.log")"
+  has_quote_window && fail "the program started on a foreign lock folder"
+  xdotool windowfocus "$(error_box)" 2>/dev/null
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 50); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$prog" 2>/dev/null && fail "the refused start did not end"
+  wait "$prog"
+  [ $? -eq 1 ] || fail "the refused start did not exit 1"
+  echo "ok 5 - the fallback lock folder is private; one owned by another user is refused"
+else
+  echo "ok 5 - the fallback lock folder is private # SKIP foreign owner needs root"
+fi
+exit 0
