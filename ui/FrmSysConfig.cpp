@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
+#include "platform/MemoryRelease.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
@@ -139,6 +141,8 @@ TFrm_SysConfig::TFrm_SysConfig(QWidget* parent) : TFrm_BaseStyleForm(parent) {
 
 TFrm_SysConfig::~TFrm_SysConfig() {
   if (g_sysConfig == this) g_sysConfig = nullptr;
+  // Once the controls below this body are gone too, what they held goes back to the system.
+  QTimer::singleShot(0, [] { ReleaseFreedMemory(); });
 }
 
 void TFrm_SysConfig::FormCreate() {

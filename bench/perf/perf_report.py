@@ -169,7 +169,7 @@ class Report:
         program on a fresh one after its first-run settings dialog was opened and closed."""
         floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
         xenv = dict(os.environ, DISPLAY=self.s.display)
-        res = {"floor": [], "plain": [], "dialog": []}
+        res = {"floor": [], "plain": [], "dialog": [], "plain_anon": [], "dialog_anon": []}
         for _ in range(self.args.runs):
             fl = self.s.spawn([self.floor], env=floor_env)
             d = self.s.data_dir(self.config, L.TEN_CODES, 3)
@@ -185,14 +185,17 @@ class Report:
             win = self.settings_window()
             subprocess.run(["xdotool", "windowfocus", "--sync", win], env=xenv,
                            stderr=subprocess.DEVNULL)
-            subprocess.run(["xdotool", "key", "--window", win, "Escape"], env=xenv)
+            subprocess.run(["xdotool", "key", "Escape"], env=xenv)
             if not L.wait_for(lambda: self.settings_window() is None, 10, 0.2):
                 self.log("the settings dialog did not close")
             time.sleep(5)
             for _ in range(3):  # the median of three samples a second apart
                 for key, p in (("floor", fl), ("plain", plain), ("dialog", dialog)):
                     if p.poll() is None:
-                        res[key].append(L.proc_stat(p.pid)[1])
+                        stat = L.proc_stat(p.pid)
+                        res[key].append(stat[1])
+                        if key != "floor":
+                            res[key + "_anon"].append(stat[3])
                 time.sleep(1)
             for p in (fl, plain, dialog):
                 self.s.stop(p)
@@ -200,27 +203,25 @@ class Report:
 
     def key_open(self):
         """Milliseconds from opening the configuration file to its first read, with the raw key
-        and with the password (the sqlcipher shell, less the shell without a file)."""
+        and with the password: the sqlcipher shell's own timer around the first statement
+        (the key is applied lazily, at the first read)."""
         pw = "quovix-perf"
         raw = "x'%s'" % hashlib.sha256(pw.encode()).hexdigest()
-        dbs = {}
+        res = {}
         for name, key in (("raw", raw), ("password", pw)):
             db = self.s.path("key-%s.db" % name)
-            subprocess.run(["sqlcipher", db, 'PRAGMA key="%s";create table t(a);' % key],
-                           check=True, stdout=subprocess.DEVNULL)
-            dbs[name] = (db, key)
-
-        def timed(db, sql):
-            t0 = time.perf_counter()
-            subprocess.run(["sqlcipher"] + ([db] if db else []) + [sql],
-                           stdout=subprocess.DEVNULL)
-            return (time.perf_counter() - t0) * 1000
-
-        runs = max(5, self.args.runs)
-        plain = median([timed(None, "select 1;") for _ in range(runs)])
-        return {name: median([timed(db, 'PRAGMA key="%s";select count(*) from t;' % key)
-                              for _ in range(runs)]) - plain
-                for name, (db, key) in dbs.items()}
+            subprocess.run(["sqlcipher", db], input='PRAGMA key="%s";create table t(a);' % key,
+                           text=True, check=True, stdout=subprocess.DEVNULL)
+            times = []
+            for _ in range(max(5, self.args.runs)):
+                out = subprocess.run(["sqlcipher", db], capture_output=True, text=True,
+                                     input='PRAGMA key="%s";\n.timer on\nselect count(*) from t;\n'
+                                     % key).stdout
+                m = re.search(r"Run Time: real ([\d.]+)", out)
+                if m:
+                    times.append(float(m.group(1)) * 1000)
+            res[name] = median(times)
+        return res
 
     # ---- phase 2: memory, processor time, paints, callgrind
     def start_callgrind(self, server, label):
@@ -449,6 +450,8 @@ class Report:
         d = mb(mem["dialog"], mem["plain"])
         add("  dialog opened and closed vs never opened", d, "MB", "<= 1 MB",
             d is not None and d <= 1)
+        d = mb(mem["dialog_anon"], mem["plain_anon"])
+        add("    of it private memory (RssAnon); the rest is library code", d, "MB", "(explains)")
         add("open to first read of the configuration file, raw key", keys["raw"], "ms", "< 1 ms",
             keys["raw"] is not None and keys["raw"] < 1)
         add("open to first read of the configuration file, password", keys["password"], "ms",

@@ -67,6 +67,27 @@ TEST(ColumnTexts, NothingToShow) {
   EXPECT_EQ(ComposeColumnTexts(list, true), ColumnHeaders());
 }
 
+// Before the first fetch result: every visible entry (at most ten) with "--" where there is
+// no quote yet.
+TEST(ColumnTexts, WaitingTextsShowCodesNamesAndDashes) {
+  TShowStockList list;
+  Add(list, "sh000001", "A", true, false);
+  Add(list, "sz399001", "B", false, false);
+  Add(list, "sh600000", "C", true, true, "9.99", "0.10");
+  TColumnTexts t = ComposeWaitingTexts(list, true);
+  EXPECT_EQ(t[Col_Code], " 代码 <br> 000001 <br> 600000 ");
+  EXPECT_EQ(t[Col_Name], " 名称 <br> A <br> C ");
+  EXPECT_EQ(t[Col_Price], " 当前价 <br> -- <br> 9.99 ");
+  EXPECT_EQ(t[Col_ZF], "  涨跌幅 <br>  -- <br>  0.10% ");
+  for (int i = 0; i < 12; ++i) Add(list, "sz" + std::to_string(300000 + i), "X", true, false);
+  const std::string codes = ComposeWaitingTexts(list, false)[Col_Code];
+  size_t rows = 1;
+  for (size_t p = codes.find(kColumnBreak); p != std::string::npos;
+       p = codes.find(kColumnBreak, p + 1))
+    ++rows;
+  EXPECT_EQ(rows, size_t(MaxShowStockCount));
+}
+
 // The refresh schedule, before and after the first successful fetch.
 TEST(RefreshSchedule, TradingHoursTable) {
   struct Case {

@@ -326,7 +326,8 @@ class QuoteWindowTest : public QObject {
     FakeHttpServer server([](const FakeRequest&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       return FakeResponse::Text(
-          R"(<p>###px4417.info###{"NewSoftV":"9.9","NewSoftUrl":"https://example.com/q"}@@@px4417.info@@@)");
+          "<p>###px4417.info###{\"NewSoftV\":\"9.9\",\"NewSoftUrl\":\"https://example.com/q\"}"
+          "@@@px4417.info@@@");
     });
     FRemoteInfoUrl = server.Url("/info");
     TFrmMain& frm = NewWindow();
