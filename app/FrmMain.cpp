@@ -187,6 +187,11 @@ void TFrmMain::ApplyColumnSwitches() {
 }
 
 void TFrmMain::RefreshStock(bool calcWH) {
+  if (FQuotesHidden) {
+    // Nothing is fetched while hidden; showing again fetches and lays out.
+    if (calcWH) FLayoutPending = true;
+    return;
+  }
   if (FRefreshing) {
     // A fetch is waiting on a quote source and serving events meanwhile: do not start a
     // second one; its layout request runs when the first one ends.
