@@ -212,6 +212,11 @@ void TFrmMain::ApplyColumnSwitches() {
 }
 
 void TFrmMain::RefreshStock(bool calcWH) {
+  if (FQuotesHidden) {
+    // Nothing is fetched while hidden; showing again fetches and lays out.
+    if (calcWH) FLayoutPending = true;
+    return;
+  }
   TShowStockList& list = FGlobal.ShowStockList();
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   if (calcWH) {

@@ -197,6 +197,9 @@ int main(int argc, char** argv) {
   InitQuovixResources();
 
   if (alreadyRunning) {
+    // A window hidden with --toggle comes back for a start from the menu.
+    std::string ignored;
+    SendInstanceCommand(lock->ChannelPath(), "show", ignored, 2000);
     TRTCore::ControlSetFocus(FindTopLevelWindow("TFrmMain", "Quovix"));
     ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light"));
     TRTCore::ShowMsg(kAlreadyRunning, MES_HINT);
@@ -237,7 +240,8 @@ int main(int argc, char** argv) {
   frm->show();
   if (QGuiApplication::platformName() == QLatin1String("wayland")) {
     qWarning("%s", NativeWaylandNotice());
-    TFrm_OKTips::ShowOKTips(QString::fromUtf8(NativeWaylandNotice()));
+    QTimer::singleShot(0, &app,
+                       [] { TFrm_OKTips::ShowOKTips(QString::fromUtf8(NativeWaylandNotice())); });
   }
   return app.exec();
 }

@@ -21,6 +21,7 @@ class QSlider;
 class QStackedWidget;
 class QToolButton;
 class TStockListBox;
+class TAutostartCheckBox;
 
 // Configuration key of the closing hotkey (a Windows virtual-key code as decimal text).
 inline constexpr const char* kHotKeyConfigKey = "PX2024SYSHotKey1";
@@ -60,6 +61,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* ShowNameBox() const { return chk_ShowName; }
   QCheckBox* ShowPriceBox() const { return chk_ShowPrice; }
   QCheckBox* ShowZFBox() const { return chk_ShowZF; }
+  TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QLineEdit* CodeEdit() const { return edtCode; }
   QLabel* CodeHint() const { return lblCodeHint; }
   TStockListBox* StockListBox() const { return scGPListBox1; }
@@ -121,6 +123,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* chk_ShowName = nullptr;
   QCheckBox* chk_ShowPrice = nullptr;
   QCheckBox* chk_ShowZF = nullptr;
+  TAutostartCheckBox* chk_Autostart = nullptr;
 
   QLineEdit* edtCode = nullptr;
   QLabel* lblCodeHint = nullptr;

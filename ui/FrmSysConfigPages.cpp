@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/StockListBox.h"
@@ -147,6 +148,10 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   checks->addStretch(1);
   grid->addWidget(NewRowLabel(QStringLiteral("自选界面显示"), page), 4, 0);
   grid->addLayout(checks, 4, 1);
+  chk_Autostart = new TAutostartCheckBox(page);
+  chk_Autostart->setFont(YaHeiFont(15));
+  grid->addWidget(NewRowLabel(QStringLiteral("启动"), page), 5, 0);
+  grid->addWidget(chk_Autostart, 5, 1);
   grid->setColumnStretch(1, 1);
   return page;
 }

@@ -162,18 +162,22 @@ void TGlobalShortcutsPortal::CallWithRequest(const QString& method, QList<QVaria
 
 void TGlobalShortcutsPortal::Bind(const QString& id, const QString& description,
                                   const QString& preferredTrigger) {
+  FWanted = true;
+  FWantId = id;
+  FWantDescription = description;
+  FWantTrigger = preferredTrigger;
   if (!FSession.isEmpty()) {
     BindInSession(id, description, preferredTrigger);
     return;
   }
-  if (FCreating) return;
+  if (FCreating) return;  // the session under way binds the latest request
   FCreating = true;
   QVariantMap options{{QStringLiteral("session_handle_token"),
                        QStringLiteral("quovix%1").arg(QRandomGenerator::global()->generate())}};
   QPointer<TGlobalShortcutsPortal> self(this);
   CallWithRequest(
       QStringLiteral("CreateSession"), {}, options, kCreateTimeoutMs,
-      [self, id, description, preferredTrigger](uint32_t response, const QVariantMap& results) {
+      [self](uint32_t response, const QVariantMap& results) {
         if (!self) return;
         self->FCreating = false;
         const QVariant handle = results.value(QStringLiteral("session_handle"));
@@ -181,14 +185,19 @@ void TGlobalShortcutsPortal::Bind(const QString& id, const QString& description,
         if (session.isEmpty() && handle.canConvert<QDBusObjectPath>())
           session = handle.value<QDBusObjectPath>().path();
         if (response != 0 || session.isEmpty()) {
-          emit self->Bound(
-              false,
-              QStringLiteral("CreateSession: ") +
-                  results.value(QStringLiteral("error"), QStringLiteral("refused")).toString());
+          if (self->FWanted)
+            emit self->Bound(
+                false,
+                QStringLiteral("CreateSession: ") +
+                    results.value(QStringLiteral("error"), QStringLiteral("refused")).toString());
           return;
         }
         self->FSession = session;
-        self->BindInSession(id, description, preferredTrigger);
+        if (!self->FWanted) {
+          self->Close();  // closed while the session was being made
+          return;
+        }
+        self->BindInSession(self->FWantId, self->FWantDescription, self->FWantTrigger);
       });
 }
 
@@ -216,6 +225,7 @@ void TGlobalShortcutsPortal::BindInSession(const QString& id, const QString& des
 }
 
 void TGlobalShortcutsPortal::Close() {
+  FWanted = false;
   if (FSession.isEmpty()) return;
   FBus.call(QDBusMessage::createMethodCall(kService, FSession, kSessionInterface,
                                            QStringLiteral("Close")),

@@ -44,6 +44,11 @@ class TGlobalShortcutsPortal : public QObject {
   QDBusConnection FBus;
   QString FSession;
   bool FCreating = false;
+  // The binding asked for last; a session still being made binds it when it arrives.
+  bool FWanted = false;
+  QString FWantId;
+  QString FWantDescription;
+  QString FWantTrigger;
   uint32_t FToken = 0;
 };
 

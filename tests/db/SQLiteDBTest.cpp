@@ -317,3 +317,25 @@ TEST_F(SQLiteDBTest, RealClientsNeedTheRawKey) {
 }
 
 }  // namespace
+
+TEST_F(SQLiteDBTest, AReadOnlyConnectionReadsTheStoreAndCanNeitherWriteNorCreateIt) {
+  {
+    auto db = OpenStore();
+    db->UpdateSysValue("Colour", "blue");
+  }
+  const std::string before = ReadFileBytes(Path);
+  auto readOnly = [](const std::string& path) {
+    auto conn = std::make_unique<TDBConnection>();
+    conn->Params = {"Database=" + path, "Password=" + std::string(kPassword), "ReadOnly=True"};
+    return conn;
+  };
+  auto conn = readOnly(Path);
+  TSQLiteDB db(conn.get());
+  EXPECT_EQ(db.GetSysConfigValueByKey("colour", "none"), "blue");
+  EXPECT_THROW(db.UpdateSysValue("Colour", "red"), std::exception);
+  EXPECT_EQ(ReadFileBytes(Path), before);
+  // A missing file is an error, not a new file.
+  const std::string missing = Dir.File("missing.dat");
+  EXPECT_THROW(readOnly(missing)->Open(), EDBError);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}

@@ -5,6 +5,7 @@
 #   2. --quit, --toggle and --show with no running program exit 1 and start none;
 #   3. --toggle unmaps the window and nothing is fetched while it is hidden; --toggle again
 #      maps it where it was and fetches at once; --show on a shown window exits 0;
+#      a second start brings a hidden window back (and shows its hint);
 #   4. --quit ends the program with exit code 0 and its position stored;
 #   5. without XDG_RUNTIME_DIR the lock goes to a private folder; a folder of that name owned
 #      by another user is refused with a clear message (root only: it needs a second owner).
@@ -76,6 +77,24 @@ geometry=$(xwininfo -id "$win" | sed -n 's/.*Absolute upper-left X: *//p;s/.*Abs
 "$QUOVIX" --show || fail "--show exited with $?"
 mapped || fail "--show hid the window"
 echo "ok 3 - --toggle hides (no fetch while hidden) and shows again in place, fetching at once; --show"
+
+# A second start from the menu brings a hidden window back, besides its hint.
+"$QUOVIX" --toggle || fail "--toggle exited with $?"
+wait_for 50 unmapped || fail "--toggle did not hide the window"
+"$QUOVIX" >"$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+wait_for 100 mapped || fail "a second start did not bring the hidden window back"
+hint_box() { xdotool search --onlyvisible --name '^ 提示$' 2>/dev/null | head -1; }
+has_hint_box() { [ -n "$(hint_box)" ]; }
+wait_for 100 has_hint_box || fail "the second start showed no hint"
+xdotool windowfocus "$(hint_box)" 2>/dev/null
+sleep 0.3
+xdotool key --clearmodifiers Return
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+wait "$second"
+[ $? -eq 0 ] || fail "the second start did not exit 0"
+echo "ok 3b - a second start shows a hidden window again"
 
 # 4. --quit ends it with its position saved.
 xdotool windowmove --sync "$win" 333 222 2>/dev/null || xdotool windowmove "$win" 333 222

@@ -1,5 +1,6 @@
 // The platform services that need no display: the instance lock, the browser opener, the
 // key table and the screen scale.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -147,6 +148,16 @@ TEST_F(InstanceLock, FallbackFolderIsPrivateAndAForeignOneIsRefused) {
     EXPECT_EQ(foreign->Acquire(), TInstanceLockResult::Unsafe);
     EXPECT_NE(foreign->Error().find("属于其他用户"), std::string::npos) << foreign->Error();
     EXPECT_FALSE(fs::exists(foreign->LockPath()));
+  }
+  // A lock file another user put into a folder of ours is not used either.
+  if (geteuid() == 0) {
+    auto planted = CreateInstanceLockIn(FDir, "quovix", FDir + "/Local.dat");
+    const int fd = open(planted->LockPath().c_str(), O_CREAT | O_WRONLY, 0666);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(chown(planted->LockPath().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(planted->Acquire(), TInstanceLockResult::Unsafe);
+    EXPECT_NE(planted->Error().find("属于其他用户"), std::string::npos);
   }
   unsetenv("TMPDIR");
   if (!savedRuntime.empty()) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);

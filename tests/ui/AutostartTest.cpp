@@ -1,0 +1,116 @@
+// "开机自动启动" on the settings dialog's first page: a click writes or removes the XDG
+// autostart entry, the entry passes desktop-file-validate, and the box shows a hand-made
+// entry's state. XDG_CONFIG_HOME points at a temporary folder.
+#include <QCheckBox>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/Autostart.h"
+#include "ui/AutostartCheckBox.h"
+#include "ui/FrmSysConfig.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  return std::ifstream(path).good();
+}
+
+void Write(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::trunc) << text;
+}
+
+// desktop-file-validate's verdict on a file: empty when it passes, else its output.
+QString Validate(const std::string& path) {
+  QProcess p;
+  p.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(path)});
+  if (!p.waitForFinished(20000)) return QStringLiteral("desktop-file-validate did not run");
+  const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+  return p.exitCode() == 0 && !out.contains(QLatin1String("error")) ? QString() : out;
+}
+
+}  // namespace
+
+class TAutostartTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", FDir->path().toUtf8());
+    FEntry = FDir->path().toStdString() + "/autostart/quovix.desktop";
+  }
+
+  void clicksWriteAndRemoveAValidEntry() {
+    QCOMPARE(AutostartEntryPath(), FEntry);
+    TAutostartCheckBox box;
+    QCOMPARE(box.text(), QStringLiteral("开机自动启动"));
+    QVERIFY(!box.isChecked());
+    box.click();
+    QVERIFY(box.isChecked());
+    QVERIFY(Exists(FEntry));
+    const QString verdict = Validate(FEntry);
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    std::ifstream in(FEntry);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY(text.find("Exec=" + QCoreApplication::applicationFilePath().toStdString()) !=
+            std::string::npos);
+    box.click();
+    QVERIFY(!box.isChecked());
+    QVERIFY(!Exists(FEntry));
+  }
+
+  void boxShowsAHandMadeEntry() {
+    TAutostartCheckBox box;
+    QVERIFY(!box.isChecked());
+    QDir().mkpath(FDir->path() + QStringLiteral("/autostart"));
+    Write(FEntry, "[Desktop Entry]\nType=Application\nName=Quovix\nExec=quovix\n");
+    box.show();  // read again whenever shown
+    QVERIFY(box.isChecked());
+    box.hide();
+    // Switched off inside the file, as the desktops' own settings do it.
+    Write(FEntry, "[Desktop Entry]\nType=Application\nName=Quovix\nExec=quovix\nHidden=true\n");
+    box.show();
+    QVERIFY(!box.isChecked());
+    box.hide();
+    Write(FEntry,
+          "[Desktop Entry]\nType=Application\nExec=quovix\nX-GNOME-Autostart-enabled=false\n");
+    box.Reload();
+    QVERIFY(!box.isChecked());
+  }
+
+  void programPathsWithReservedCharactersAreQuoted() {
+    // A program path with blanks, quotes, dollars, backslashes and percents still gives an
+    // entry desktop-file-validate accepts, with the Exec rules' quoting.
+    const std::string odd = "/opt/my apps/quo\"vix$1\\x%y/quovix";
+    std::string error;
+    QVERIFY2(SetAutostartEnabled(true, odd, error), error.c_str());
+    const QString verdict = Validate(FEntry);
+    QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    QVERIFY(AutostartEntryText(odd).find(
+                "Exec=\"/opt/my apps/quo\\\\\"vix\\\\$1\\\\\\\\x%%y/quovix\"\n") !=
+            std::string::npos);
+    QVERIFY(AutostartEntryText("/usr/bin/quovix").find("Exec=/usr/bin/quovix\n") !=
+            std::string::npos);
+  }
+
+  void theBoxIsOnTheFirstSettingsPage() {
+    qputenv("QUOVIX_DATA_DIR", FDir->path().toUtf8());
+    qputenv("QUOVIX_REMOTE_INFO_URL", "");
+    TFrm_SysConfig dialog;
+    QVERIFY(dialog.AutostartBox() != nullptr);
+    QVERIFY(dialog.PageControl()
+                ->widget(TFrm_SysConfig::kPageBasic)
+                ->isAncestorOf(dialog.AutostartBox()));
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::string FEntry;
+};
+
+QTEST_MAIN(TAutostartTest)
+#include "AutostartTest.moc"
