@@ -10,6 +10,7 @@
 #include "app/Global.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
+#include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
@@ -117,6 +118,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
 
 TFrmMain::~TFrmMain() {
   if (FHotkey) FHotkey->Unregister();
+  if (FShowHideHotkey) FShowHideHotkey->Unregister();
   if (FrmMain == this) FrmMain = nullptr;
 }
 
@@ -153,6 +155,9 @@ void TFrmMain::FormShow() {
   RefreshStock(true);
 
   G_RegisterHotKey(0, StoredHotKey());
+  const TShowHideKey showHide =
+      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
+  G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
   Timer1->start();
 
   TSQLiteDB& db = FGlobal.SQLiteDB();
@@ -187,6 +192,11 @@ void TFrmMain::ApplyColumnSwitches() {
 }
 
 void TFrmMain::RefreshStock(bool calcWH) {
+  if (FQuotesHidden) {
+    // Nothing is fetched while hidden; showing again refreshes and lays out.
+    if (calcWH) FLayoutPending = true;
+    return;
+  }
   if (FRefreshing) {
     // A fetch is waiting on a quote source and serving events meanwhile: do not start a
     // second one; its layout request runs when the first one ends.
@@ -204,11 +214,23 @@ void TFrmMain::RefreshStock(bool calcWH) {
 
   TShowStockList& list = FGlobal.ShowStockList();
   FGlobal.CurStockAPI().ShowStockList(list, TimeShow);
-  FArrayTempLable = ComposeColumnTexts(list, FGlobal.ShowMode()->ShowHead == 1);
+  const TLocalTime now = TRTClock::Instance().LocalNow();
+  if (list.LastErrorCode == E_None) {
+    FHasUpdate = true;
+    FLastUpdate = now;
+  }
+  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
+  FArrayTempLable = ComposeColumnTexts(list, showHead);
+  const std::vector<uint32_t> colors =
+      ComposeRowColors(list, showHead, FGlobal.ShowMode()->UpDownColor);
+  const std::vector<uint32_t> plain;
 
   for (int i = 0; i < 4; ++i) {
-    if (FArrayLable[i]->Text() != FArrayTempLable[i]) FArrayLable[i]->SetText(FArrayTempLable[i]);
+    const auto& c = (i == Col_Price || i == Col_ZF) ? colors : plain;
+    if (FArrayLable[i]->Differs(FArrayTempLable[i], c))
+      FArrayLable[i]->SetText(FArrayTempLable[i], c);
   }
+  ShowMarketState(now);
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;
@@ -247,8 +269,11 @@ void TFrmMain::ArrangeLabels(uint8_t fontSize) {
 void TFrmMain::Timer1Timer() {
   const TShowStockList& list = FGlobal.ShowStockList();
   const TRTClock& clock = TRTClock::Instance();
+  const TLocalTime now = clock.LocalNow();
+  ShowMarketState(now);
+  if (FQuotesHidden) return;
   if (!ShouldRefresh(NoticeMode(), clock.TickCount(), list.LastGetTime,
-                     FGlobal.ShowMode()->RefreshTime, clock.LocalNow()))
+                     FGlobal.ShowMode()->RefreshTime, now, FMarket.IsClosedDay(now)))
     return;
   RefreshStock(false);
 }
@@ -262,6 +287,50 @@ void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
   if (!FHotkey) return;
   FHotkey->Unregister();
   if (fsModifiers + vk != 0) FHotkey->Register(fsModifiers, vk);
+}
+
+void TFrmMain::ShowMarketState(const TLocalTime& now) {
+  const bool trading = FMarket.IsTrading(now);
+  for (TQuoteLabel* l : FArrayLable) l->SetDimmed(!trading);
+  const QString tip = QString::fromStdString(MarketStateText(trading, FHasUpdate, FLastUpdate));
+  if (toolTip() != tip) setToolTip(tip);
+}
+
+void TFrmMain::SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
+  if (FShowHideHotkey) FShowHideHotkey->Unregister();
+  FShowHideHotkey = std::move(hotkey);
+  if (FShowHideHotkey) FShowHideHotkey->SetHandler([this](uint32_t) { ToggleQuotesHidden(); });
+}
+
+bool TFrmMain::G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk) {
+  FShowHideKeyFailed = false;
+  if (FShowHideHotkey) FShowHideHotkey->Unregister();
+  if (vk == 0) return true;
+  if (FShowHideHotkey && FShowHideHotkey->Register(fsModifiers, vk)) return true;
+  FShowHideKeyFailed = true;
+  std::fprintf(stderr, "quovix: the show/hide key %u:%u could not be taken\n", fsModifiers, vk);
+  return false;
+}
+
+void TFrmMain::SetQuotesHidden(bool hidden) {
+  if (hidden == FQuotesHidden) return;
+  FQuotesHidden = hidden;
+  if (hidden) {
+    FShownPos = pos();
+    hide();
+    return;
+  }
+  if (FTag != 1) {  // never shown yet: the first show fetches and places the window
+    show();
+    return;
+  }
+  move(FShownPos);
+  show();
+  if (FWindows) {
+    FWindows->HideFromTaskbar(this);
+    if (N3->isChecked()) FWindows->SetTopmost(this, true);
+  }
+  RefreshStock(false);
 }
 
 void TFrmMain::WMHotKey(uint32_t vk) {

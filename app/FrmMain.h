@@ -4,12 +4,15 @@
 // program on a global hotkey and remembers its position. In notice mode it shows one
 // clickable notice line instead.
 #pragma once
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "app/MarketState.h"
 
 class QAction;
 class QMenu;
@@ -36,6 +39,21 @@ class TFrmMain : public QWidget {
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
   // A press of the global hotkey: closes the window when vk is the stored key.
   void WMHotKey(uint32_t vk);
+  // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
+  // is taken when the window first shows.
+  void SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
+  // Drops the show/hide key, then takes this one unless vk is 0. False when the key could
+  // not be taken (held by another program, unknown, no display); ShowHideKeyFailed() says
+  // so until the next attempt.
+  bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk);
+  bool ShowHideKeyFailed() const { return FShowHideKeyFailed; }
+
+  // Hiding unmaps the window and fetches nothing while hidden; showing maps it where it
+  // was and fetches at once. The show/hide key and "--toggle" share this action.
+  void SetQuotesHidden(bool hidden);
+  void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
+  bool QuotesHidden() const { return FQuotesHidden; }
+
   // Window opacity, 0 to 255 (the settings dialog moves it live).
   void SetAlphaBlend(int alpha);
 
@@ -77,6 +95,8 @@ class TFrmMain : public QWidget {
   void ArrangeLabels(uint8_t fontSize);
   void CheckWarningInfo();
   uint32_t StoredHotKey();
+  // Dims the columns outside trading hours and puts the state in the tooltip.
+  void ShowMarketState(const TLocalTime& now);
 
   TGlobal& FGlobal;
   std::unique_ptr<IWindowService> FWindows;
@@ -93,6 +113,13 @@ class TFrmMain : public QWidget {
   int FTag = 0;  // 1 once the show steps have run
   bool FRefreshing = false;
   bool FLayoutPending = false;
+  std::unique_ptr<IGlobalHotkey> FShowHideHotkey;
+  bool FShowHideKeyFailed = false;
+  bool FQuotesHidden = false;
+  QPoint FShownPos;
+  TMarketState FMarket;
+  bool FHasUpdate = false;  // a fetch has succeeded; FLastUpdate is its local time
+  TLocalTime FLastUpdate;
 };
 
 // The one quote window of the program; nullptr before it is created.

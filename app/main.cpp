@@ -13,6 +13,7 @@
 #include "app/Global.h"
 #include "app/QtEventPump.h"
 #include "app/QuoteLabel.h"
+#include "app/TradingCalendar.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/InstanceLock.h"
 #include "platform/ScreenService.h"
@@ -43,8 +44,9 @@ void InstallDialogHooks(TFrmMain& frm) {
 //   QUOVIX_TRACE           prints "FIRST_PAINT <unix-ns>" when the quote window first paints,
 //                          "TICK <unix-ns>" after every tick of the refresh timer and
 //                          "PAINT <column>" for every paint of a column label;
-//   QUOVIX_ALWAYS_TRADING  the clock reports 10:00 (today's date), so the window refreshes at
-//                          any hour of the day.
+//   QUOVIX_ALWAYS_TRADING  the clock reports 10:00 of today, or of the latest trading day
+//                          before it when the exchanges are closed today, so the window
+//                          refreshes at any hour and on any day.
 bool EnvFlag(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && v[0] == '1' && v[1] == '\0';
@@ -59,7 +61,18 @@ long long UnixNs() {
 class TTradingHoursClock : public TRTClock {
  public:
   TLocalTime LocalNow() const override {
+    namespace chr = std::chrono;
     TLocalTime t = TRTClock::LocalNow();
+    chr::sys_days day =
+        chr::year_month_day{chr::year(t.Year), chr::month(t.Month), chr::day(t.Day)};
+    for (int i = 0; i < 30; ++i, day -= chr::days(1)) {
+      const chr::year_month_day ymd(day);
+      t.Year = static_cast<int>(ymd.year());
+      t.Month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+      t.Day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+      t.DayOfWeek = static_cast<int>(chr::weekday(day).c_encoding());
+      if (!TTradingCalendar::Builtin().IsClosedDay(t)) break;
+    }
     t.Hour = 10;
     t.Min = 0;
     return t;
@@ -175,6 +188,7 @@ int main(int argc, char** argv) {
   try {
     database.Wait();
     frm = new TFrmMain(GetGlobal(), CreateWindowService(), CreateGlobalHotkey());
+    frm->SetShowHideHotkey(CreateGlobalHotkey());
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);

@@ -27,10 +27,8 @@ TEST(MarketState, BuiltinCalendarTable) {
   const TStateCase cases[] = {
       {"an ordinary Wednesday in the morning session", At(2025, 3, 12, 3, 10, 0), false, true},
       {"Spring Festival holiday (Tuesday)", At(2025, 1, 28, 2, 10, 0), true, false},
-      {"make-up working Sunday before the Spring Festival", At(2025, 1, 26, 0, 10, 0), true,
-       false},
-      {"make-up working Saturday after the Spring Festival", At(2025, 2, 8, 6, 10, 0), true,
-       false},
+      {"make-up working Sunday before the Spring Festival", At(2025, 1, 26, 0, 10, 0), true, false},
+      {"make-up working Saturday after the Spring Festival", At(2025, 2, 8, 6, 10, 0), true, false},
       {"the day after the Spring Festival holiday", At(2025, 2, 5, 3, 10, 0), false, true},
       {"National Day holiday, last day", At(2025, 10, 8, 3, 14, 0), true, false},
       {"the day after National Day", At(2025, 10, 9, 4, 14, 0), false, true},
@@ -73,19 +71,19 @@ TEST(MarketState, BuiltinCalendarCoversOnlyYearsWithNotices) {
 }
 
 TEST(MarketState, CalendarDataForm) {
-  const TTradingCalendar cal = TTradingCalendar::Parse(
-      "# comment\r\n\nyear 2030\r\n2030-02-04\n2030-02-05  \nyear 2031\n");
+  const TTradingCalendar cal =
+      TTradingCalendar::Parse("# comment\r\n\nyear 2030\r\n2030-02-04\n2030-02-05  \nyear 2031\n");
   EXPECT_TRUE(cal.Covers(2030));
   EXPECT_TRUE(cal.Covers(2031));
   EXPECT_TRUE(cal.IsListedClosure(2030, 2, 4));
   EXPECT_TRUE(cal.IsListedClosure(2030, 2, 5));
   EXPECT_FALSE(cal.IsListedClosure(2030, 2, 6));
   const char* bad[] = {
-      "2030-02-04\n",                 // a date before its year is declared
-      "year 2030\n2030-02-30\n",      // no such day
-      "year 2030\n2030-2-4\n",        // not the fixed form
-      "year 2030\n2030-13-01\n",      // no such month
-      "year 20300\n",                 // not a four-digit year
+      "2030-02-04\n",             // a date before its year is declared
+      "year 2030\n2030-02-30\n",  // no such day
+      "year 2030\n2030-2-4\n",    // not the fixed form
+      "year 2030\n2030-13-01\n",  // no such month
+      "year 20300\n",             // not a four-digit year
       "year 2030\nclosed 2030-02-04\n",
   };
   for (const char* text : bad)
@@ -103,18 +101,11 @@ TEST(MarketState, TooltipTexts) {
 
 TEST(ShowHideKeyForm, StoredTextTable) {
   const std::pair<const char*, TShowHideKey> cases[] = {
-      {"3:81", {3, 81}},   // Ctrl+Alt+Q
-      {"0:113", {0, 113}}, // F2 alone
-      {"15:48", {15, 48}},
-      {"", {}},
-      {"81", {}},  // the close key's form is not this key's
-      {"16:81", {}},
-      {"3:0", {}},
-      {"3:255", {}},
-      {"3:8x", {}},
-      {" 3:81", {}},
-      {"-1:81", {}},
-      {"3:", {}},
+      {"3:81", {3, 81}},                               // Ctrl+Alt+Q
+      {"0:113", {0, 113}},                             // F2 alone
+      {"15:48", {15, 48}}, {"", {}},      {"81", {}},  // the close key's form is not this key's
+      {"16:81", {}},       {"3:0", {}},   {"3:255", {}}, {"3:8x", {}},
+      {" 3:81", {}},       {"-1:81", {}}, {"3:", {}},
   };
   for (const auto& [text, key] : cases) EXPECT_EQ(ParseShowHideKey(text), key) << text;
   EXPECT_EQ(FormatShowHideKey({3, 81}), "3:81");
