@@ -56,8 +56,8 @@ type_chord() {
   xdotool key "$1"
   sleep 0.5
 }
-FIELD_X=${FIELD_X:-390}
-FIELD_Y=${FIELD_Y:-427}
+FIELD_X=${FIELD_X:-419}
+FIELD_Y=${FIELD_Y:-358}
 
 # 1. The key typed into the field is stored.
 type_chord ctrl+alt+q
@@ -90,16 +90,33 @@ wait_for 30 has_quote_window || fail "with Num Lock on, Ctrl+Alt+Q did not show 
 xdotool key Num_Lock
 echo "ok 3 - pressed again the window returns where it was and fetches at once, Num Lock or not"
 
-# 4. A key held by another X client first is reported, not silently ignored.
+# 4. A key held by another X client first is reported, not silently ignored: the next start
+#    finds Ctrl+Alt+W, chosen earlier, taken by another client.
+xdotool key F2
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "F2 did not end the program"
+wait "$app"
 "$GRAB" ctrl+alt w >"$work/grab.log" 2>&1 &
 pids+=($!)
 wait_for 50 grep -q grabbed "$work/grab.log" || fail "the helper client could not grab Ctrl+Alt+W"
-type_chord ctrl+alt+w
-wait_for 30 grep -q "show/hide key 3:87 could not be taken" "$work/quovix.log" ||
+"$CONFIG" set PX2024SYSHotKey2 3:87 || fail "could not store the show/hide key"
+"$QUOVIX" >"$work/second.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 100 has_quote_window || fail "the quote window did not appear again"
+wait_for 30 grep -q "show/hide key 3:87 could not be taken" "$work/second.log" ||
   fail "the held key was not reported"
+# The settings page shows it in red beside the field (the first run opens the page).
+wait_for 50 has_settings_window || fail "the settings window did not open"
+sleep 1
+import -window "$(settings_window)" "$work/settings.png" || fail "no picture of the settings"
+# Pixels of the text beside the field; convert prints "x,y: (r,g,b) ..." per pixel.
+red=$(convert "$work/settings.png" -crop "400x40+$((FIELD_X + 120))+$((FIELD_Y - 20))" txt:- |
+  awk -F'[(),]' 'NR > 1 && $3 > 180 && $4 < 90 && $5 < 90 { n++ } END { print n + 0 }')
+[ "$red" -gt 20 ] || fail "no red report beside the show/hide key field ($red red pixels)"
 xdotool key ctrl+alt+w
 sleep 0.5
 has_quote_window || fail "a key held by another client hid the window"
-echo "ok 4 - a key another X client holds is reported and does not act"
+echo "ok 4 - a key another X client holds is reported in red and does not act"
 kill "$app"
 exit 0
