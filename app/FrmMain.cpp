@@ -218,6 +218,7 @@ void TFrmMain::RefreshStock(bool calcWH) {
   if (list.LastErrorCode == E_None) {
     FHasUpdate = true;
     FLastUpdate = now;
+    ++FUpdates;
   }
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   FArrayTempLable = ComposeColumnTexts(list, showHead);
@@ -291,9 +292,13 @@ void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
 
 void TFrmMain::ShowMarketState(const TLocalTime& now) {
   const bool trading = FMarket.IsTrading(now);
+  // Runs every second: the text is only made again when the state or the update changed.
+  if (FTipShown && trading == FTipTrading && FUpdates == FTipUpdates) return;
+  FTipShown = true;
+  FTipTrading = trading;
+  FTipUpdates = FUpdates;
   for (TQuoteLabel* l : FArrayLable) l->SetDimmed(!trading);
-  const QString tip = QString::fromStdString(MarketStateText(trading, FHasUpdate, FLastUpdate));
-  if (toolTip() != tip) setToolTip(tip);
+  setToolTip(QString::fromStdString(MarketStateText(trading, FHasUpdate, FLastUpdate)));
 }
 
 void TFrmMain::SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {

@@ -120,6 +120,11 @@ class TFrmMain : public QWidget {
   TMarketState FMarket;
   bool FHasUpdate = false;  // a fetch has succeeded; FLastUpdate is its local time
   TLocalTime FLastUpdate;
+  uint64_t FUpdates = 0;  // successful fetches so far
+  // What the columns' dimming and the tooltip show now.
+  bool FTipShown = false;
+  bool FTipTrading = false;
+  uint64_t FTipUpdates = 0;
 };
 
 // The one quote window of the program; nullptr before it is created.
