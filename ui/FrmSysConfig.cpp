@@ -434,6 +434,9 @@ void TFrm_SysConfig::SetAlias(int row, const QString& alias) {
     const QString trimmed = alias.trimmed();
     if (trimmed.toUcs4().size() > TFrm_Alias::kMaxAliasLength)
       throw std::runtime_error("别名最多" + std::to_string(TFrm_Alias::kMaxAliasLength) + "个字");
+    // The quote window's columns break their lines at this mark.
+    if (trimmed.contains(QLatin1String(kColumnBreak)))
+      throw std::runtime_error(std::string("别名不能包含") + kColumnBreak);
     const std::string previous = entry->StockCustomName;
     entry->StockCustomName = S(trimmed);
     try {

@@ -158,6 +158,9 @@ class TStealthSettingsTest : public QObject {
     dlg.SetAlias(2, twenty + QStringLiteral("多"));
     QCOMPARE(FMessages.Messages.size(), size_t(1));
     QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
+    dlg.SetAlias(2, QStringLiteral("茅<br>子"));  // would break the window's lines
+    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
     dlg.SetAlias(2, twenty);
     QCOMPARE(StoredAlias("sh600519"), twenty.toStdString());
 
