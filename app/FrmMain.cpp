@@ -12,6 +12,7 @@
 #include "app/QuoteFetchRunner.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
+#include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/UiThreadPost.h"
 #include "app/WarningInfo.h"
@@ -124,6 +125,7 @@ TFrmMain::~TFrmMain() {
   FPost->Close();
   FFetch.reset();
   if (FHotkey) FHotkey->Unregister();
+  if (FShowHideHotkey) FShowHideHotkey->Unregister();
   if (FrmMain == this) FrmMain = nullptr;
 }
 
@@ -160,6 +162,9 @@ void TFrmMain::FormShow() {
   RefreshStock(true);
 
   G_RegisterHotKey(0, StoredHotKey());
+  const TShowHideKey showHide =
+      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
+  G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
   Timer1->start();
 
   TSQLiteDB& db = FGlobal.SQLiteDB();
@@ -221,8 +226,11 @@ void TFrmMain::RefreshStock(bool calcWH) {
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   if (calcWH) {
     ApplyColumnSwitches();
-    ShowColumnTexts(FHaveQuotes ? ComposeColumnTexts(list, showHead)
-                                : ComposeWaitingTexts(list, showHead));
+    if (FHaveQuotes)
+      ShowColumnTexts(ComposeColumnTexts(list, showHead),
+                      ComposeRowColors(list, showHead, FGlobal.ShowMode()->UpDownColor));
+    else
+      ShowColumnTexts(ComposeWaitingTexts(list, showHead), {});
     ArrangeLabels(FGlobal.ShowMode()->FontSize);
   }
   if (!FFetch)
@@ -236,7 +244,17 @@ void TFrmMain::RefreshStock(bool calcWH) {
 
 void TFrmMain::FetchApplied(bool calcWH) {
   FHaveQuotes = true;
-  ShowColumnTexts(ComposeColumnTexts(FGlobal.ShowStockList(), FGlobal.ShowMode()->ShowHead == 1));
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const TLocalTime now = TRTClock::Instance().LocalNow();
+  if (list.LastErrorCode == E_None) {
+    FHasUpdate = true;
+    FLastUpdate = now;
+    ++FUpdates;
+  }
+  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
+  ShowColumnTexts(ComposeColumnTexts(list, showHead),
+                  ComposeRowColors(list, showHead, FGlobal.ShowMode()->UpDownColor));
+  ShowMarketState(now);
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;
@@ -245,10 +263,16 @@ void TFrmMain::FetchApplied(bool calcWH) {
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
 }
 
-void TFrmMain::ShowColumnTexts(const std::array<std::string, 4>& texts) {
+void TFrmMain::ShowColumnTexts(const std::array<std::string, 4>& texts,
+                               const std::vector<uint32_t>& colors) {
   FArrayTempLable = texts;
+  // Only price and change are coloured; a label is set again only when its text or its
+  // colours changed.
+  const std::vector<uint32_t> plain;
   for (int i = 0; i < 4; ++i) {
-    if (FArrayLable[i]->Text() != FArrayTempLable[i]) FArrayLable[i]->SetText(FArrayTempLable[i]);
+    const auto& c = (i == Col_Price || i == Col_ZF) ? colors : plain;
+    if (FArrayLable[i]->Differs(FArrayTempLable[i], c))
+      FArrayLable[i]->SetText(FArrayTempLable[i], c);
   }
 }
 
@@ -280,11 +304,13 @@ void TFrmMain::ArrangeLabels(uint8_t fontSize) {
 }
 
 void TFrmMain::Timer1Timer() {
-  if (FQuotesHidden) return;
   const TShowStockList& list = FGlobal.ShowStockList();
   const TRTClock& clock = TRTClock::Instance();
+  const TLocalTime now = clock.LocalNow();
+  ShowMarketState(now);
+  if (FQuotesHidden) return;
   if (!ShouldRefresh(NoticeMode(), clock.TickCount(), list.LastGetTime,
-                     FGlobal.ShowMode()->RefreshTime, clock.LocalNow()))
+                     FGlobal.ShowMode()->RefreshTime, now, FMarket.IsClosedDay(now)))
     return;
   RefreshStock(false);
 }
@@ -298,6 +324,33 @@ void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
   if (!FHotkey) return;
   FHotkey->Unregister();
   if (fsModifiers + vk != 0) FHotkey->Register(fsModifiers, vk);
+}
+
+void TFrmMain::ShowMarketState(const TLocalTime& now) {
+  const bool trading = FMarket.IsTrading(now);
+  // Runs every second: the text is only made again when the state or the update changed.
+  if (FTipShown && trading == FTipTrading && FUpdates == FTipUpdates) return;
+  FTipShown = true;
+  FTipTrading = trading;
+  FTipUpdates = FUpdates;
+  for (TQuoteLabel* l : FArrayLable) l->SetDimmed(!trading);
+  setToolTip(QString::fromStdString(MarketStateText(trading, FHasUpdate, FLastUpdate)));
+}
+
+void TFrmMain::SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
+  if (FShowHideHotkey) FShowHideHotkey->Unregister();
+  FShowHideHotkey = std::move(hotkey);
+  if (FShowHideHotkey) FShowHideHotkey->SetHandler([this](uint32_t) { ToggleQuotesHidden(); });
+}
+
+bool TFrmMain::G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk) {
+  FShowHideKeyFailed = false;
+  if (FShowHideHotkey) FShowHideHotkey->Unregister();
+  if (vk == 0) return true;
+  if (FShowHideHotkey && FShowHideHotkey->Register(fsModifiers, vk)) return true;
+  FShowHideKeyFailed = true;
+  std::fprintf(stderr, "quovix: the show/hide key %u:%u could not be taken\n", fsModifiers, vk);
+  return false;
 }
 
 void TFrmMain::WMHotKey(uint32_t vk) {

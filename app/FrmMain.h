@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "app/MarketState.h"
 
 class QAction;
 class QMenu;
@@ -41,13 +44,23 @@ class TFrmMain : public QWidget {
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
   // A press of the global hotkey: closes the window when vk is the stored key.
   void WMHotKey(uint32_t vk);
-  // Window opacity, 0 to 255 (the settings dialog moves it live).
-  void SetAlphaBlend(int alpha);
-  // Hiding unmaps the window and stops the fetching; showing maps it where it was and
-  // fetches at once.
+  // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
+  // is taken when the window first shows.
+  void SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
+  // Drops the show/hide key, then takes this one unless vk is 0. False when the key could
+  // not be taken (held by another program, unknown, no display); ShowHideKeyFailed() says
+  // so until the next attempt.
+  bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk);
+  bool ShowHideKeyFailed() const { return FShowHideKeyFailed; }
+
+  // Hiding unmaps the window and fetches nothing while hidden; showing maps it where it
+  // was and fetches at once. The show/hide key and "--toggle" share this action.
   void SetQuotesHidden(bool hidden);
   void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
   bool QuotesHidden() const { return FQuotesHidden; }
+
+  // Window opacity, 0 to 255 (the settings dialog moves it live).
+  void SetAlphaBlend(int alpha);
 
   // What "设置" and the first-run prompt open (the settings dialog installs itself here).
   static void SetShowConfigHandler(std::function<void()> handler);
@@ -88,8 +101,11 @@ class TFrmMain : public QWidget {
   void ArrangeLabels(uint8_t fontSize);
   void CheckWarningInfo();
   void FetchApplied(bool calcWH);
-  void ShowColumnTexts(const std::array<std::string, 4>& texts);
+  void ShowColumnTexts(const std::array<std::string, 4>& texts,
+                       const std::vector<uint32_t>& colors);
   uint32_t StoredHotKey();
+  // Dims the columns outside trading hours and puts the state in the tooltip.
+  void ShowMarketState(const TLocalTime& now);
 
   TGlobal& FGlobal;
   std::unique_ptr<IWindowService> FWindows;
@@ -108,8 +124,18 @@ class TFrmMain : public QWidget {
   bool FHaveQuotes = false;  // a fetch result has been shown
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;
+  std::unique_ptr<IGlobalHotkey> FShowHideHotkey;
+  bool FShowHideKeyFailed = false;
   bool FQuotesHidden = false;
-  QPoint FShownPos;  // where the window was when it was hidden
+  QPoint FShownPos;
+  TMarketState FMarket;
+  bool FHasUpdate = false;  // a fetch has succeeded; FLastUpdate is its local time
+  TLocalTime FLastUpdate;
+  uint64_t FUpdates = 0;  // successful fetches so far
+  // What the columns' dimming and the tooltip show now.
+  bool FTipShown = false;
+  bool FTipTrading = false;
+  uint64_t FTipUpdates = 0;
 };
 
 // The one quote window of the program; nullptr before it is created.

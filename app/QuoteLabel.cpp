@@ -10,12 +10,19 @@ TQuoteLabel::TQuoteLabel(Qt::Alignment alignment, QWidget* parent)
   resize(0, sizeHint().height());
 }
 
-void TQuoteLabel::SetText(const std::string& text) {
+void TQuoteLabel::SetText(const std::string& text, std::vector<uint32_t> lineColors) {
   FText = text;
+  FLineColors = std::move(lineColors);
   ++FAssignments;
   FLines.clear();
   if (!text.empty()) FLines = QString::fromStdString(text).split(QString::fromLatin1(kColumnBreak));
   resize(sizeHint());
+  update();
+}
+
+void TQuoteLabel::SetDimmed(bool dimmed) {
+  if (dimmed == FDimmed) return;
+  FDimmed = dimmed;
   update();
 }
 
@@ -36,10 +43,15 @@ QSize TQuoteLabel::sizeHint() const {
 void TQuoteLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setFont(font());
-  p.setPen(palette().color(QPalette::WindowText));
+  const QColor normal = palette().color(QPalette::WindowText);
   QFontMetrics fm(font());
   int y = 0;
-  for (const QString& line : FLines) {
+  for (qsizetype i = 0; i < FLines.size(); ++i) {
+    const QString& line = FLines[i];
+    const uint32_t rgb = i < static_cast<qsizetype>(FLineColors.size()) ? FLineColors[i] : 0;
+    QColor color = rgb != 0 ? QColor::fromRgb(static_cast<QRgb>(rgb)) : normal;
+    if (FDimmed) color.setAlphaF(0.45f);  // the market is closed: last quotes, faded
+    p.setPen(color);
     QRect r(0, y, width(), fm.lineSpacing());
     p.drawText(r, FAlignment | Qt::AlignVCenter | Qt::TextIncludeTrailingSpaces, line);
     y += fm.lineSpacing();

@@ -6,7 +6,9 @@
 #pragma once
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TQuoteLabel : public QWidget {
   Q_OBJECT
@@ -15,8 +17,17 @@ class TQuoteLabel : public QWidget {
 
   // The text as composed, "<br>" included.
   const std::string& Text() const { return FText; }
-  // Sets the text and resizes the label to it.
-  void SetText(const std::string& text);
+  // Sets the text and the colours of its lines (0xRRGGBB; 0, and lines past the list, in
+  // the normal text colour) and resizes the label to it.
+  void SetText(const std::string& text, std::vector<uint32_t> lineColors = {});
+  const std::vector<uint32_t>& LineColors() const { return FLineColors; }
+  // Whether SetText with these would change what the label shows.
+  bool Differs(const std::string& text, const std::vector<uint32_t>& lineColors) const {
+    return text != FText || lineColors != FLineColors;
+  }
+  // Draws the text in a dimmed colour (the market is closed); repaints only on a change.
+  void SetDimmed(bool dimmed);
+  bool Dimmed() const { return FDimmed; }
   QStringList Lines() const { return FLines; }
   // Number of times the text was set (each causes a repaint).
   int TextAssignments() const { return FAssignments; }
@@ -32,6 +43,8 @@ class TQuoteLabel : public QWidget {
  private:
   std::string FText;
   QStringList FLines;
+  std::vector<uint32_t> FLineColors;
+  bool FDimmed = false;
   Qt::Alignment FAlignment;
   int FAssignments = 0;
 };

@@ -21,7 +21,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead) {
   for (const auto& item : list.StockList) {
     if (!item->bVisible || !item->GetResult) continue;
     t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
-    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->StockName + " ";
+    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() + " ";
     t[Col_Price] += sep(t[Col_Price], " ", " ") + item->CurPrice + " ";
     t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + item->CurOver + "% ";
   }
@@ -39,19 +39,40 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead) {
     if (!item->bVisible) continue;
     if (shown++ == MaxShowStockCount) break;
     t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
-    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->StockName + " ";
+    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() + " ";
     t[Col_Price] += sep(t[Col_Price], " ", " ") + (item->GetResult ? item->CurPrice : "--") + " ";
     t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + (item->GetResult ? item->CurOver + "%" : "--") + " ";
   }
   return t;
 }
 
+int ChangeSign(const std::string& change) {
+  if (change.find_first_of("123456789") == std::string::npos) return 0;
+  return change.find('-') != std::string::npos ? -1 : 1;
+}
+
+uint32_t UpDownColorFor(int choice, const std::string& change) {
+  if (choice != UpDown_RedUp && choice != UpDown_GreenUp) return 0;
+  const int sign = ChangeSign(change);
+  if (sign == 0) return 0;
+  return (sign > 0) == (choice == UpDown_RedUp) ? kUpDownRed : kUpDownGreen;
+}
+
+std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead, int choice) {
+  std::vector<uint32_t> colors;
+  if (choice != UpDown_RedUp && choice != UpDown_GreenUp) return colors;
+  if (showHead) colors.push_back(0);
+  for (const auto& item : list.StockList)
+    if (item->bVisible && item->GetResult) colors.push_back(UpDownColorFor(choice, item->CurOver));
+  return colors;
+}
+
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
-                   const TLocalTime& now) {
+                   const TLocalTime& now, bool closedDay) {
   if (noticeMode) return false;
   uint32_t elapsed = nowTick - lastGetTime;  // wraps like the tick count
   if (elapsed < static_cast<uint32_t>(refreshTime) * 1000u) return false;
-  if (now.Hour < 9 || now.Hour > 15) return false;
+  if (closedDay || now.Hour < 9 || now.Hour > 15) return false;
   if (lastGetTime != 0) {
     const int hm = now.Hour * 100 + now.Min;
     if (hm >= 900 && hm <= 910) return false;

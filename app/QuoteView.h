@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rt/Clock.h"
 
@@ -28,11 +29,27 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead);
 // there is no quote yet.
 TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead);
 
-// Whether the one-second timer refreshes now: never in notice mode, not before refreshTime
-// seconds since the last successful fetch (tick counts wrap), only from 09:00 to 15:59, and
-// after a first success only in the trading sessions 09:11-11:34 and 12:56-15:04.
+// The choices of the up/down colours (TShowMode::UpDownColor).
+enum TUpDownColor { UpDown_None = 0, UpDown_RedUp = 1, UpDown_GreenUp = 2 };
+inline constexpr uint32_t kUpDownRed = 0xE02020;
+inline constexpr uint32_t kUpDownGreen = 0x009A3E;
+
+// The sign of a change text as the quote services give it ("-0.39", "1.05", "0.00"): -1, 0
+// or 1; text without a digit other than 0 counts as 0.
+int ChangeSign(const std::string& change);
+// The colour of a row's price and change: 0 for the normal text colour, else 0xRRGGBB.
+uint32_t UpDownColorFor(int choice, const std::string& change);
+// The line colours of the price and change columns, one per line of ComposeColumnTexts' text
+// (the header line 0); empty when the choice colours nothing.
+std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead, int choice);
+
+// Whether the one-second timer refreshes now: never in notice mode, never on a day the
+// exchanges are closed (closedDay: a weekend or a listed closure; the first show fetches
+// without asking), not before refreshTime seconds since the last successful fetch (tick
+// counts wrap), only from 09:00 to 15:59, and after a first success only in the trading
+// sessions 09:11-11:34 and 12:56-15:04.
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
-                   const TLocalTime& now);
+                   const TLocalTime& now, bool closedDay = false);
 
 // Whether the watch list is still the untouched default list: exactly 000001 then 399001.
 bool IsDefaultWatchList(const TShowStockList& list);

@@ -22,6 +22,7 @@ void TShowMode::ApplyBounds() {
   }
   if (RefreshTime < 3) RefreshTime = 3;
   if (RefreshTime > 30) RefreshTime = 30;
+  if (UpDownColor < 0 || UpDownColor > 2) UpDownColor = 0;
 }
 
 TShowMode TShowMode::FromStoredJson(const std::string& sJson) {

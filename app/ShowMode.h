@@ -21,11 +21,15 @@ class TShowMode {
   uint8_t FontSize = 0;         // point size of the column text, 10..30 after loading
   uint8_t AlphaBlendValue = 0;  // window opacity, 255 fully opaque; 10..255 after loading
   uint8_t RefreshTime = 0;      // seconds between quote refreshes, 3..30 after loading
+  // Colours of price and change by the sign of the change: 0 none, 1 red for a rise and
+  // green for a fall, 2 green for a rise and red for a fall (TUpDownColor). Stored texts
+  // without the member load 0; other values become 0 after loading.
+  int32_t UpDownColor = 0;
 
   // The stored text used when the key is absent (or its text cannot be read).
   static constexpr const char* kDefaultJson =
       "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,"
-      "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10}";
+      "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10,\"UpDownColor\":0}";
 
   // The record of kDefaultJson: every column and the header shown, font 15, opaque, 10 s.
   static TShowMode Default();
@@ -38,7 +42,7 @@ class TShowMode {
   static TShowMode LoadByJson(const std::string& sJson);
 
   // Brings the loaded values into range: FontSize 10..30, AlphaBlendValue 0 -> 255 and
-  // 1..9 -> 10, RefreshTime 3..30.
+  // 1..9 -> 10, RefreshTime 3..30, UpDownColor outside 0..2 -> 0.
   void ApplyBounds();
 
   // The record a stored text gives: LoadByJson and ApplyBounds; a text that cannot be read
@@ -51,6 +55,7 @@ class TShowMode {
         JsonField("ShowPrice", &TShowMode::ShowPrice), JsonField("ShowZF", &TShowMode::ShowZF),
         JsonField("ShowHead", &TShowMode::ShowHead), JsonField("FontSize", &TShowMode::FontSize),
         JsonField("AlphaBlendValue", &TShowMode::AlphaBlendValue),
-        JsonField("RefreshTime", &TShowMode::RefreshTime));
+        JsonField("RefreshTime", &TShowMode::RefreshTime),
+        JsonField("UpDownColor", &TShowMode::UpDownColor));
   }
 };

@@ -16,6 +16,7 @@
 #include "app/Global.h"
 #include "app/PlatformChoice.h"
 #include "app/QuoteLabel.h"
+#include "app/TradingCalendar.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
@@ -47,8 +48,9 @@ void InstallDialogHooks(TFrmMain& frm) {
 //   QUOVIX_TRACE           prints "FIRST_PAINT <unix-ns>" when the quote window first paints,
 //                          "TICK <unix-ns>" after every tick of the refresh timer and
 //                          "PAINT <column>" for every paint of a column label;
-//   QUOVIX_ALWAYS_TRADING  the clock reports 10:00 (today's date), so the window refreshes at
-//                          any hour of the day;
+//   QUOVIX_ALWAYS_TRADING  the clock reports 10:00 of today, or of the latest trading day
+//                          before it when the exchanges are closed today, so the window
+//                          refreshes at any hour and on any day;
 //   QUOVIX_HEARTBEAT       a 16 ms timer on the user-interface thread prints "GAP <unix-ns>
 //                          <ms>" whenever two of its ticks lie more than 20 ms apart (the
 //                          thread was busy or blocked in between).
@@ -66,7 +68,18 @@ long long UnixNs() {
 class TTradingHoursClock : public TRTClock {
  public:
   TLocalTime LocalNow() const override {
+    namespace chr = std::chrono;
     TLocalTime t = TRTClock::LocalNow();
+    chr::sys_days day =
+        chr::year_month_day{chr::year(t.Year), chr::month(t.Month), chr::day(t.Day)};
+    for (int i = 0; i < 30; ++i, day -= chr::days(1)) {
+      const chr::year_month_day ymd(day);
+      t.Year = static_cast<int>(ymd.year());
+      t.Month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+      t.Day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+      t.DayOfWeek = static_cast<int>(chr::weekday(day).c_encoding());
+      if (!TTradingCalendar::Builtin().IsClosedDay(t)) break;
+    }
     t.Hour = 10;
     t.Min = 0;
     return t;
@@ -227,6 +240,7 @@ int main(int argc, char** argv) {
     database.Wait();
     frm =
         new TFrmMain(GetGlobal(), CreateWindowService(), CreateGlobalHotkey("quit", "关闭 Quovix"));
+    frm->SetShowHideHotkey(CreateGlobalHotkey("toggle", "显示/隐藏 Quovix"));
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);

@@ -11,3 +11,15 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WarningInfo.cpp
 )
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)
+
+# The trading calendar's data file, compiled in as a text constant.
+set(QUOVIX_CALENDAR_FILE ${CMAKE_CURRENT_LIST_DIR}/../resources/calendar/closures.txt)
+file(READ ${QUOVIX_CALENDAR_FILE} QUOVIX_CALENDAR_TEXT)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/TradingCalendarData.cpp.in
+  ${CMAKE_CURRENT_BINARY_DIR}/TradingCalendarData.cpp @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUOVIX_CALENDAR_FILE})
+target_sources(quovix_app_model PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TradingCalendar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarketState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowHideKey.cpp
+  ${CMAKE_CURRENT_BINARY_DIR}/TradingCalendarData.cpp)

@@ -16,20 +16,28 @@ void AddDefaultEntry(TShowStockList& list, const char* num, const char* name) {
   list.StockList.push_back(std::move(item));
 }
 
+// No alias is stored as null, as the table has always held it.
+TDBValue AliasValue(const TStockInfo& item) {
+  return item.StockCustomName.empty() ? TDBValue() : TDBValue(item.StockCustomName);
+}
+
 }  // namespace
 
 void TShowStockList::LoadFromDB(TSQLiteDB& db) {
   StockList.clear();
-  std::unique_ptr<TMemTable> t =
-      db.Open("select StockNum,StockName,bVisible,OrderPos from Sys_StockList order by OrderPos");
+  std::unique_ptr<TMemTable> t = db.Open(
+      "select StockNum,StockName,StockCustomName,bVisible,OrderPos from Sys_StockList "
+      "order by OrderPos");
   const size_t fNum = t->FieldByName("StockNum").Index();
   const size_t fName = t->FieldByName("StockName").Index();
+  const size_t fAlias = t->FieldByName("StockCustomName").Index();
   const size_t fVisible = t->FieldByName("bVisible").Index();
   const size_t fPos = t->FieldByName("OrderPos").Index();
   for (const TDBRow& row : t->Rows()) {
     auto item = std::make_unique<TStockInfo>();
     item->StockNum = row[fNum].AsString();
     item->StockName = row[fName].AsString();
+    item->StockCustomName = row[fAlias].AsString();
     item->bVisible = row[fVisible].AsInteger() == 1;
     item->OrderPos = static_cast<int32_t>(row[fPos].AsInteger());
     StockList.push_back(std::move(item));
@@ -53,8 +61,9 @@ void TShowStockList::SaveToDB(TSQLiteDB& db) {
   db.DoExecSQL("delete from Sys_StockList");
   for (const auto& item : StockList)
     db.DoExecSQL(
-        "insert into Sys_StockList(StockNum,StockName,bVisible,OrderPos) values(:1,:2,:3,:4) ",
-        {item->StockNum, item->StockName, item->bVisible ? 1 : 0,
+        "insert into Sys_StockList(StockNum,StockName,StockCustomName,bVisible,OrderPos) "
+        "values(:1,:2,:3,:4,:5) ",
+        {item->StockNum, item->StockName, AliasValue(*item), item->bVisible ? 1 : 0,
          static_cast<int64_t>(item->OrderPos)});
   tx.Commit();
 }

@@ -11,6 +11,7 @@ void TStockInfo::Assign(const TStockInfo& other) {
   bVisible = other.bVisible;
   StockNum = other.StockNum;
   StockName = other.StockName;
+  StockCustomName = other.StockCustomName;
   GetResult = other.GetResult;
 }
 

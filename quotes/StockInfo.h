@@ -22,10 +22,17 @@ class TStockInfo {
   bool bVisible = false;
   std::string StockNum;  // market prefix + six-digit code, e.g. sh000001
   std::string StockName;
+  // The user's alias, shown in place of StockName when not empty; quote fetches and code
+  // lookups never change it.
+  std::string StockCustomName;
   bool GetResult = false;  // this fetch filled CurPrice and CurOver
 
   // The last six characters of StockNum (all of it when shorter).
   std::string RealStock6Num() const;
+  // The alias when one is set, else the name.
+  const std::string& DisplayName() const {
+    return StockCustomName.empty() ? StockName : StockCustomName;
+  }
   void Assign(const TStockInfo& other);
 };
 

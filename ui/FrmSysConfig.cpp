@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "app/Global.h"
+#include "app/QuoteView.h"
+#include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
@@ -25,7 +28,9 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
+#include "ui/FrmAlias.h"
 #include "ui/FrmSortStock.h"
+#include "ui/KeyChordEdit.h"
 #include "ui/OsDescription.h"
 #include "ui/QuoteWindow.h"
 #include "ui/StockListBox.h"
@@ -50,6 +55,12 @@ QString Q(const std::string& s) {
 
 std::string S(const QString& s) {
   return s.toStdString();
+}
+
+// A row's caption in the list: the name, followed by the alias when one is set.
+QString RowCaption(const TStockInfo& item) {
+  if (item.StockCustomName.empty()) return Q(item.StockName);
+  return Q(item.StockName) + QStringLiteral(" (") + Q(item.StockCustomName) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -134,6 +145,9 @@ TFrm_SysConfig::TFrm_SysConfig(QWidget* parent) : TFrm_BaseStyleForm(parent) {
     connect(s, &QSlider::valueChanged, this, [this] { scGPTrackBar_FontSizeChange(); });
   connect(cmbHotkey_Close, &QComboBox::activated, this, &TFrm_SysConfig::cmbHotkey_CloseSelect);
   connect(cmRefreshTime, &QComboBox::activated, this, &TFrm_SysConfig::cmRefreshTimeSelect);
+  connect(cmUpDownColor, &QComboBox::activated, this, &TFrm_SysConfig::cmUpDownColorSelect);
+  connect(edtShowHideKey, &TKeyChordEdit::ChordChanged, this,
+          [this](TShowHideKey key) { ShowHideKeyChange(key); });
 
   resize(999, 587);
   FormCreate();
@@ -175,6 +189,13 @@ void TFrm_SysConfig::FormCreate() {
   const QString hotkey = Q(g.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault));
   cmbHotkey_Close->setCurrentIndex(cmbHotkey_Close->findData(hotkey));
 
+  for (const char* t : {"不显示", "红涨绿跌", "绿涨红跌"})
+    cmUpDownColor->addItem(QString::fromUtf8(t));
+  cmUpDownColor->setCurrentIndex(mode.UpDownColor);
+  edtShowHideKey->SetChord(
+      ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "")));
+  if (IQuoteWindow* w = QuoteWindow()) ShowShowHideKeyState(w->ShowHideKeyFailed());
+
   const int refresh = cmRefreshTime->findText(QString::number(mode.RefreshTime));
   cmRefreshTime->setCurrentIndex(refresh >= 0 ? refresh : 0);
 
@@ -196,7 +217,7 @@ void TFrm_SysConfig::FormCreate() {
   mmRemark->setPlainText(remark);
 
   for (const auto& item : g.ShowStockList().StockList)
-    scGPListBox1->AddRow(Q(item->StockName), Q(item->StockNum), item->bVisible);
+    scGPListBox1->AddRow(RowCaption(*item), Q(item->StockNum), item->bVisible);
 }
 
 void TFrm_SysConfig::showEvent(QShowEvent* event) {
@@ -382,5 +403,61 @@ void TFrm_SysConfig::cmRefreshTimeSelect(int index) {
     if (!ok) return;
     GetGlobal().ShowMode()->RefreshTime = static_cast<uint8_t>(seconds);
     SaveShowMode();
+  });
+}
+
+void TFrm_SysConfig::ShowShowHideKeyState(bool failed) {
+  lblShowHideKeyHint->setText(
+      failed ? QStringLiteral("<font color=red>该快捷键已被其他程序占用，请换一个</font>")
+             : QString());
+}
+
+void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
+  Guarded([this, key] {
+    GetGlobal().SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
+    if (IQuoteWindow* w = QuoteWindow())
+      ShowShowHideKeyState(!w->G_RegisterShowHideKey(key.Modifiers, key.Vk));
+  });
+}
+
+void TFrm_SysConfig::cmUpDownColorSelect(int index) {
+  Guarded([this, index] {
+    if (index < UpDown_None || index > UpDown_GreenUp) return;
+    GetGlobal().ShowMode()->UpDownColor = index;
+    SaveShowMode();
+    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(false);
+  });
+}
+
+void TFrm_SysConfig::N3Click() {
+  const int row = scGPListBox1->SelectedRow();
+  if (row < 0) return;
+  const TStockInfo* entry =
+      GetGlobal().ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+  if (entry == nullptr) return;
+  TFrm_Alias box(Q(entry->StockName), Q(entry->StockCustomName), this);
+  if (box.exec() != QDialog::Accepted) return;
+  SetAlias(row, box.Alias());
+}
+
+void TFrm_SysConfig::SetAlias(int row, const QString& alias) {
+  Guarded([this, row, alias] {
+    TStockInfo* entry = GetGlobal().ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+    if (entry == nullptr) return;
+    const QString trimmed = alias.trimmed();
+    if (trimmed.toUcs4().size() > TFrm_Alias::kMaxAliasLength)
+      throw std::runtime_error("别名最多" + std::to_string(TFrm_Alias::kMaxAliasLength) + "个字");
+    // The quote window's columns break their lines at this mark.
+    if (trimmed.contains(QLatin1String(kColumnBreak)))
+      throw std::runtime_error(std::string("别名不能包含") + kColumnBreak);
+    const std::string previous = entry->StockCustomName;
+    entry->StockCustomName = S(trimmed);
+    try {
+      SaveWatchList();
+    } catch (...) {
+      entry->StockCustomName = previous;  // the list keeps what is stored
+      throw;
+    }
+    scGPListBox1->SetRow(row, RowCaption(*entry), scGPListBox1->Detail(row), entry->bVisible);
   });
 }

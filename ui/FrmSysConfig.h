@@ -1,5 +1,5 @@
-// The settings dialog: the closing hotkey, the display settings of the quote window (font
-// size, opacity, refresh time, columns, header line) and the watch list (add by six-digit
+// The settings dialog: the closing and show/hide hotkeys, the display settings of the quote window
+// (font size, opacity, refresh time, columns, header line) and the watch list (add by six-digit
 // code, tick which entries show, delete, reorder). Every change is written into the
 // application context, stored at once and shown in the quote window; there is no OK or
 // Cancel. Closing destroys the dialog; opening it again builds it from the store.
@@ -22,6 +22,8 @@ class QStackedWidget;
 class QToolButton;
 class TStockListBox;
 class TAutostartCheckBox;
+class TKeyChordEdit;
+struct TShowHideKey;
 
 // Configuration key of the closing hotkey (a Windows virtual-key code as decimal text).
 inline constexpr const char* kHotKeyConfigKey = "PX2024SYSHotKey1";
@@ -56,6 +58,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QSlider* AlphaBar() const { return scGPTrackBar_Alpha; }
   QLabel* SampleLabel() const { return lblSample; }
   QComboBox* RefreshTimeBox() const { return cmRefreshTime; }
+  TKeyChordEdit* ShowHideKeyEdit() const { return edtShowHideKey; }
+  // Red text when the show/hide key could not be taken; empty otherwise.
+  QLabel* ShowHideKeyHint() const { return lblShowHideKeyHint; }
+  QComboBox* UpDownColorBox() const { return cmUpDownColor; }
   QCheckBox* ShowHeadBox() const { return chk_ShowHead; }
   QCheckBox* ShowCodeBox() const { return chk_ShowCode; }
   QCheckBox* ShowNameBox() const { return chk_ShowName; }
@@ -85,6 +91,14 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void scGPTrackBar_FontSizeChange();
   void scGPListBox1ItemCheckClick(int row);
   void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+  void ShowHideKeyChange(const TShowHideKey& key);
+  void cmUpDownColorSelect(int index);
+  // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
+  void N3Click();
+  // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
+  // TFrm_Alias::kMaxAliasLength characters (a longer one is refused with a message), stored
+  // and shown at once.
+  void SetAlias(int row, const QString& alias);
   void N1Click() { btnDelClick(); }
   void N2Click() { btnSortClick(); }
 
@@ -104,6 +118,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void SaveWatchList();
   // Stores the display settings' JSON text.
   void SaveShowMode();
+  // Shows whether the show/hide key could be taken.
+  void ShowShowHideKeyState(bool failed);
   // Runs a handler; an error it raises is shown in the error box.
   template <typename F>
   void Guarded(F&& step);
@@ -118,6 +134,9 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QLabel* lblSample = nullptr;
   QSlider* scGPTrackBar_Alpha = nullptr;
   QComboBox* cmRefreshTime = nullptr;
+  TKeyChordEdit* edtShowHideKey = nullptr;
+  QLabel* lblShowHideKeyHint = nullptr;
+  QComboBox* cmUpDownColor = nullptr;
   QCheckBox* chk_ShowHead = nullptr;
   QCheckBox* chk_ShowCode = nullptr;
   QCheckBox* chk_ShowName = nullptr;

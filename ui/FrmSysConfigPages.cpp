@@ -16,6 +16,7 @@
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
 #include "ui/FrmSysConfig.h"
+#include "ui/KeyChordEdit.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
 
@@ -148,10 +149,30 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   checks->addStretch(1);
   grid->addWidget(NewRowLabel(QStringLiteral("自选界面显示"), page), 4, 0);
   grid->addLayout(checks, 4, 1);
+
+  edtShowHideKey = new TKeyChordEdit(page);
+  edtShowHideKey->setFixedWidth(220);
+  edtShowHideKey->setFont(YaHeiFont(15));
+  lblShowHideKeyHint = new QLabel(page);
+  lblShowHideKeyHint->setTextFormat(Qt::RichText);
+  lblShowHideKeyHint->setFont(YaHeiFont(14));
+  auto* showHideRow = new QHBoxLayout;
+  showHideRow->addWidget(edtShowHideKey);
+  showHideRow->addSpacing(12);
+  showHideRow->addWidget(lblShowHideKeyHint, 1);
+  grid->addWidget(NewRowLabel(QStringLiteral("显示/隐藏快捷键"), page), 5, 0);
+  grid->addLayout(showHideRow, 5, 1);
+
+  cmUpDownColor = new QComboBox(page);
+  cmUpDownColor->setEditable(false);
+  cmUpDownColor->setMinimumWidth(160);
+  grid->addWidget(NewRowLabel(QStringLiteral("涨跌颜色"), page), 6, 0);
+  grid->addWidget(cmUpDownColor, 6, 1, Qt::AlignLeft);
+
   chk_Autostart = new TAutostartCheckBox(page);
   chk_Autostart->setFont(YaHeiFont(15));
-  grid->addWidget(NewRowLabel(QStringLiteral("启动"), page), 5, 0);
-  grid->addWidget(chk_Autostart, 5, 1);
+  grid->addWidget(NewRowLabel(QStringLiteral("启动"), page), 7, 0);
+  grid->addWidget(chk_Autostart, 7, 1);
   grid->setColumnStretch(1, 1);
   return page;
 }
@@ -212,9 +233,12 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   QAction* n1 = PopupMenu1->addAction(QStringLiteral("删除"));
   QAction* n2 = PopupMenu1->addAction(QStringLiteral("拖动排序"));
   n1->setObjectName(QStringLiteral("N1"));
+  QAction* n3 = PopupMenu1->addAction(QStringLiteral("别名"));
   n2->setObjectName(QStringLiteral("N2"));
+  n3->setObjectName(QStringLiteral("N3"));
   connect(n1, &QAction::triggered, this, [this] { N1Click(); });
   connect(n2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(n3, &QAction::triggered, this, [this] { N3Click(); });
   lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblLimit, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(lblLimit->mapToGlobal(pos)); });

@@ -1,6 +1,6 @@
-// What the settings dialog needs of the quote window: a redraw, the opacity and the closing
-// hotkey. The program entry announces the quote window with SetQuoteWindow once it exists;
-// until then the dialog's changes are only stored.
+// What the settings dialog needs of the quote window: a redraw, the opacity, the closing
+// hotkey and the show/hide key. The program entry announces the quote window with
+// SetQuoteWindow once it exists; until then the dialog's changes are only stored.
 //
 //   SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(*frm));   // kept for the whole run
 #pragma once
@@ -16,9 +16,14 @@ class IQuoteWindow {
   virtual void SetAlphaBlend(int alpha) = 0;
   // Releases the window's hotkey, then registers this one unless fsModifiers + vk is 0.
   virtual void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) = 0;
+  // Releases the show/hide key, then takes this one unless vk is 0; false when it could not
+  // be taken.
+  virtual bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk) = 0;
+  // Whether the last attempt to take the show/hide key failed.
+  virtual bool ShowHideKeyFailed() const = 0;
 };
 
-// Passes the calls on to a window class that has these three operations itself.
+// Passes the calls on to a window class that has these operations itself.
 template <typename TWindow>
 class TQuoteWindowLink : public IQuoteWindow {
  public:
@@ -28,6 +33,10 @@ class TQuoteWindowLink : public IQuoteWindow {
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) override {
     FWindow.G_RegisterHotKey(fsModifiers, vk);
   }
+  bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk) override {
+    return FWindow.G_RegisterShowHideKey(fsModifiers, vk);
+  }
+  bool ShowHideKeyFailed() const override { return FWindow.ShowHideKeyFailed(); }
 
  private:
   TWindow& FWindow;

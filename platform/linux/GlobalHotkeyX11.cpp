@@ -1,6 +1,6 @@
 // Global hotkey on X11: the key is grabbed on the root window once for each combination of
 // the lock modifiers (Num Lock, Caps Lock), so it fires whatever their state. Presses are
-// read from the program's own X connection through a socket notifier.
+// read from the hotkey's own X connection through a socket notifier.
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -29,7 +29,10 @@ unsigned int ModifierMask(uint32_t modifiers) {
 
 class TGlobalHotkeyX11 : public IGlobalHotkey {
  public:
-  TGlobalHotkeyX11() : FDisplay(X11SharedDisplay()) {
+  // Each hotkey reads its presses from a connection of its own: the reading drains the
+  // connection's queue, which would swallow the presses of a second hotkey sharing it.
+  TGlobalHotkeyX11() {
+    FDisplay = XOpenDisplay(nullptr);  // nullptr without an X display
     if (FDisplay == nullptr) return;
     FNotifier = new QSocketNotifier(ConnectionNumber(FDisplay), QSocketNotifier::Read);
     QObject::connect(FNotifier, &QSocketNotifier::activated, [this] { ReadEvents(); });
@@ -37,6 +40,7 @@ class TGlobalHotkeyX11 : public IGlobalHotkey {
   ~TGlobalHotkeyX11() override {
     Unregister();
     delete FNotifier;
+    if (FDisplay != nullptr) XCloseDisplay(FDisplay);
   }
 
   bool Register(uint32_t modifiers, uint32_t vk) override {

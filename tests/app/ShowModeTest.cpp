@@ -11,7 +11,28 @@ TEST(ShowModeJson, DefaultRecordWritesTheDefaultTextExactly) {
   EXPECT_EQ(TShowMode::Default().toJson(), TShowMode::kDefaultJson);
   EXPECT_EQ(TShowMode().toJson(),
             "{\"ShowCode\":0,\"ShowName\":0,\"ShowPrice\":0,\"ShowZF\":0,\"ShowHead\":0,"
-            "\"FontSize\":0,\"AlphaBlendValue\":0,\"RefreshTime\":0}");
+            "\"FontSize\":0,\"AlphaBlendValue\":0,\"RefreshTime\":0,\"UpDownColor\":0}");
+}
+
+// The up/down colour choice: stored texts from before it existed load "不显示"; a stored
+// choice loads back; values out of range fall back to "不显示".
+TEST(ShowModeJson, UpDownColorMember) {
+  const std::string before =
+      "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,"
+      "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10}";
+  const std::pair<std::string, int32_t> cases[] = {
+      {before, 0},
+      {"{\"UpDownColor\":1}", 1},
+      {"{\"UpDownColor\":2}", 2},
+      {"{\"UpDownColor\":3}", 0},
+      {"{\"UpDownColor\":-1}", 0},
+  };
+  for (const auto& [stored, expected] : cases)
+    EXPECT_EQ(TShowMode::FromStoredJson(stored).UpDownColor, expected) << stored;
+  TShowMode m = TShowMode::FromStoredJson(before);
+  m.UpDownColor = 2;
+  EXPECT_EQ(TShowMode::FromStoredJson(m.toJson()).UpDownColor, 2);
+  EXPECT_EQ(TShowMode::FromStoredJson(before).FontSize, 15) << "the other members are unchanged";
 }
 
 struct TLoadCase {

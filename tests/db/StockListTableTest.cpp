@@ -222,3 +222,26 @@ TEST_F(StockListTableTest, QueryFailureLeavesTheListEmpty) {
 }
 
 }  // namespace
+
+// Aliases are stored with their entries, read back after a reopen, and an entry without
+// one keeps a null column.
+TEST_F(StockListTableTest, AliasesSurviveSaveAndReopen) {
+  TShowStockList list;
+  Fill(list, kThree);
+  list.StockList[0]->StockCustomName = "浦发";
+  list.StockList[2]->StockCustomName = "艾融 ' 软件";  // a quote in the text stays text
+  list.SaveToDB(*Db);
+  Db.reset();
+  Open();
+  TShowStockList back;
+  back.LoadFromDB(*Db);
+  ASSERT_EQ(back.StockList.size(), 3u);
+  EXPECT_EQ(back.StockList[0]->StockCustomName, "浦发");
+  EXPECT_EQ(back.StockList[1]->StockCustomName, "");
+  EXPECT_EQ(back.StockList[2]->StockCustomName, "艾融 ' 软件");
+  EXPECT_EQ(back.StockList[0]->DisplayName(), "浦发");
+  EXPECT_EQ(back.StockList[1]->DisplayName(), "万科A");
+  EXPECT_EQ(Db->SqlResult("select count(*) from Sys_StockList where StockCustomName is null", 0)
+                .AsInteger(),
+            1);
+}

@@ -171,6 +171,7 @@ int FuzzShowMode(const uint8_t* data, size_t size) {
   Check(mode.FontSize >= 10 && mode.FontSize <= 30, "font size out of range");
   Check(mode.AlphaBlendValue >= 10, "opacity out of range");
   Check(mode.RefreshTime >= 3 && mode.RefreshTime <= 30, "refresh time out of range");
+  Check(mode.UpDownColor >= 0 && mode.UpDownColor <= 2, "up/down colour choice out of range");
   const TShowMode back = TShowMode::LoadByJson(mode.toJson());
   Check(back.toJson() == mode.toJson(), "display settings do not survive storing");
   return 0;

@@ -111,6 +111,24 @@ class X11ServicesTest : public QObject {
     QVERIFY(!hotkey->Register(0, 200));  // a key the table does not know
   }
 
+  // Two hotkeys of the program (the close key and the show/hide key) each get their own
+  // presses, a letter with modifiers included.
+  void twoHotkeysEachGetTheirOwnPresses() {
+    auto closeKey = CreateGlobalHotkey();
+    auto showHideKey = CreateGlobalHotkey();
+    std::vector<uint32_t> closed, toggled;
+    closeKey->SetHandler([&](uint32_t vk) { closed.push_back(vk); });
+    showHideKey->SetHandler([&](uint32_t vk) { toggled.push_back(vk); });
+    QVERIFY(closeKey->Register(0, 113));
+    QVERIFY(showHideKey->Register(3, 0x51));  // Ctrl+Alt+Q
+    QVERIFY(PressKey("ctrl+alt+q"));
+    QVERIFY(PressKey("F2"));
+    QVERIFY(PressKey("q"));  // without the modifiers: not the key
+    QVERIFY(PressKey("ctrl+alt+q"));
+    QTRY_COMPARE(toggled, (std::vector<uint32_t>{0x51, 0x51}));
+    QTRY_COMPARE(closed, std::vector<uint32_t>{113});
+  }
+
   void aKeyHeldByAnotherProgramIsSkippedSilently() {
     Display* other = XOpenDisplay(nullptr);
     QVERIFY(other != nullptr);

@@ -455,7 +455,7 @@ class TSysConfigTest : public QObject {
     QTRY_VERIFY(dlg.PopupMenu()->isVisible());
     QStringList items;
     for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
-    QCOMPARE(items, (QStringList{"删除", "拖动排序"}));
+    QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名"}));
     dlg.PopupMenu()->close();
   }
 

@@ -14,6 +14,7 @@
 #include "app/Global.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
+#include "app/ShowMode.h"
 #include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
@@ -70,20 +71,32 @@ class QuoteRepaintTest : public QObject {
     QTest::addColumn<TEdit>("edit");
     QTest::addColumn<QList<int>>("painted");    // columns that must paint
     QTest::addColumn<QList<int>>("untouched");  // columns that must not paint
+    QTest::addColumn<int>("colors");            // the up/down colour choice
     auto all = QList<int>{Col_Code, Col_Name, Col_Price, Col_ZF};
-    QTest::newRow("unchanged quotes") << TEdit([](auto&) {}) << QList<int>{} << all;
+    QTest::newRow("unchanged quotes") << TEdit([](auto&) {}) << QList<int>{} << all << 0;
     QTest::newRow("a price") << TEdit([](auto& q) { q["sz399001"].Price = "9532.78"; })
-                             << QList<int>{Col_Price} << QList<int>{Col_Code, Col_Name};
+                             << QList<int>{Col_Price} << QList<int>{Col_Code, Col_Name} << 0;
     QTest::newRow("a change") << TEdit([](auto& q) { q["sh000001"].ZF = "-0.38"; })
-                              << QList<int>{Col_ZF} << QList<int>{Col_Code, Col_Name};
+                              << QList<int>{Col_ZF} << QList<int>{Col_Code, Col_Name} << 0;
     QTest::newRow("a name") << TEdit([](auto& q) { q["sh000001"].Name = "上证综指"; })
-                            << QList<int>{Col_Name} << QList<int>{Col_Code};
+                            << QList<int>{Col_Name} << QList<int>{Col_Code} << 0;
+    QTest::newRow("unchanged quotes, colours on")
+        << TEdit([](auto&) {}) << QList<int>{} << all << int(UpDown_RedUp);
+    QTest::newRow("a change of the same sign, colours on")
+        << TEdit([](auto& q) { q["sh000001"].ZF = "-0.38"; }) << QList<int>{Col_ZF}
+        << QList<int>{Col_Code, Col_Name, Col_Price} << int(UpDown_RedUp);
+    // The price text stays, its colour turns: the price column repaints too.
+    QTest::newRow("a change of sign, colours on")
+        << TEdit([](auto& q) { q["sh000001"].ZF = "0.12"; }) << QList<int>{Col_Price, Col_ZF}
+        << QList<int>{Col_Code, Col_Name} << int(UpDown_GreenUp);
   }
   void refreshPaintsOnlyTheColumnsThatChanged() {
     QFETCH(TEdit, edit);
     QFETCH(QList<int>, painted);
     QFETCH(QList<int>, untouched);
+    QFETCH(int, colors);
     TFrmMain frm(GetGlobal(), nullptr, nullptr);
+    GetGlobal().ShowMode()->UpDownColor = colors;
     GetGlobal().CurStockAPI();  // the scripted source exists from here on
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/QuoteView.h"
 #include "quotes/StockInfo.h"
@@ -106,6 +107,10 @@ TEST(RefreshSchedule, TradingHoursTable) {
     EXPECT_EQ(ShouldRefresh(false, 50'000, 0, 10, At(c.hour, c.min)), c.beforeFirstSuccess);
     EXPECT_EQ(ShouldRefresh(false, lastSuccess + 10'000, lastSuccess, 10, At(c.hour, c.min)),
               c.afterFirstSuccess);
+    // A day the exchanges are closed refreshes at no hour, before or after a success.
+    EXPECT_FALSE(ShouldRefresh(false, 50'000, 0, 10, At(c.hour, c.min), true));
+    EXPECT_FALSE(
+        ShouldRefresh(false, lastSuccess + 10'000, lastSuccess, 10, At(c.hour, c.min), true));
   }
 }
 
@@ -162,4 +167,54 @@ TEST(StoredNumbers, WholeNumbersOrTheDefault) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(ParseIntOr(bad, 7), 7);
   }
+}
+
+// (choice, change) -> colour of the price and change cells; 0 is the normal text colour.
+TEST(UpDownColors, ChoiceAndSignTable) {
+  struct Case {
+    int choice;
+    const char* change;
+    uint32_t color;
+  } cases[] = {
+      {UpDown_None, "1.25", 0},
+      {UpDown_None, "-1.25", 0},
+      {UpDown_RedUp, "1.25", kUpDownRed},
+      {UpDown_RedUp, "-0.39", kUpDownGreen},
+      {UpDown_RedUp, "0.00", 0},
+      {UpDown_RedUp, "-0.00", 0},
+      {UpDown_RedUp, "+0.01", kUpDownRed},
+      {UpDown_RedUp, "", 0},
+      {UpDown_GreenUp, "1.25", kUpDownGreen},
+      {UpDown_GreenUp, "-0.39", kUpDownRed},
+      {UpDown_GreenUp, "0", 0},
+      {7, "1.25", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UpDownColorFor(c.choice, c.change), c.color) << c.choice << " " << c.change;
+}
+
+// One colour per line of the column text: the header line first, then the shown entries.
+TEST(UpDownColors, RowColorsFollowTheShownLines) {
+  TShowStockList list;
+  Add(list, "sh000001", "上证指数", true, true, "3050.12", "-0.39");
+  Add(list, "sz399001", "深证成指", false, true, "9532.77", "1.05");  // hidden
+  Add(list, "sh600000", "浦发银行", true, false);                     // no result
+  Add(list, "sh600519", "贵州茅台", true, true, "1700.00", "0.00");
+  Add(list, "sz000858", "五粮液", true, true, "150.00", "2.10");
+  EXPECT_EQ(ComposeRowColors(list, true, UpDown_RedUp),
+            (std::vector<uint32_t>{0, kUpDownGreen, 0, kUpDownRed}));
+  EXPECT_EQ(ComposeRowColors(list, false, UpDown_GreenUp),
+            (std::vector<uint32_t>{kUpDownRed, 0, kUpDownGreen}));
+  EXPECT_TRUE(ComposeRowColors(list, true, UpDown_None).empty());
+}
+
+// The alias stands in for the name in the name column only.
+TEST(ColumnTexts, AliasReplacesTheName) {
+  TShowStockList list;
+  Add(list, "sh600519", "贵州茅台", true, true);
+  Add(list, "sz000858", "五粮液", true, true);
+  list.StockList[0]->StockCustomName = "茅子";
+  const TColumnTexts t = ComposeColumnTexts(list, false);
+  EXPECT_EQ(t[Col_Name], " 茅子 <br> 五粮液 ");
+  EXPECT_EQ(t[Col_Code], " 600519 <br> 000858 ");
 }

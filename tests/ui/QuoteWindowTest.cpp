@@ -67,6 +67,21 @@ class TFakeHotkey : public IGlobalHotkey {
   THotkeyLog& FLog;
 };
 
+// A hotkey whose presses the test makes, and whose registration succeeds or not.
+class TPressableHotkey : public IGlobalHotkey {
+ public:
+  bool Available = true;
+  std::vector<uint32_t> Registered;  // modifiers * 1000 + virtual-key code
+  Handler OnPress;
+  bool Register(uint32_t modifiers, uint32_t vk) override {
+    Registered.push_back(modifiers * 1000 + vk);
+    return Available;
+  }
+  void Unregister() override {}
+  void SetHandler(Handler handler) override { OnPress = std::move(handler); }
+  void Press(uint32_t vk) { OnPress(vk); }
+};
+
 }  // namespace
 
 class QuoteWindowTest : public QObject {
@@ -447,6 +462,92 @@ class QuoteWindowTest : public QObject {
     QCOMPARE(FConfigShown, 1);
     items[2]->trigger();
     QCOMPARE(FTerminated, std::vector<int>{0});
+  }
+
+  // The show/hide key hides the window and fetches nothing while hidden, neither on the timer
+  // nor for a settings change; pressed again it shows the window where it was and fetches.
+  void showHideKeyHidesAndShows() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) { db.UpdateSysValue("PX2024SYSHotKey2", "3:81"); });
+    auto key = std::make_unique<TPressableHotkey>();
+    TPressableHotkey* k = key.get();
+    frm.SetShowHideHotkey(std::move(key));
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QCOMPARE(k->Registered, std::vector<uint32_t>{3081});
+    QCOMPARE(FHotkeys.Registered, std::vector<uint32_t>{113});  // the close key stays F2
+    QCOMPARE(FSource->Fetches, 1);
+    frm.move(300, 200);
+
+    k->Press(81);
+    QVERIFY(frm.QuotesHidden());
+    QVERIFY(!frm.isVisible());
+    FClock->Ticks += 60'000;
+    frm.Timer1Timer();
+    frm.RefreshStock(true);
+    QCOMPARE(FSource->Fetches, 1);
+    QVERIFY(FTerminated.empty());
+
+    k->Press(81);
+    QVERIFY(!frm.QuotesHidden());
+    QVERIFY(frm.isVisible());
+    QCOMPARE(frm.pos(), QPoint(300, 200));
+    QCOMPARE(FSource->Fetches, 2);
+    frm.ToggleQuotesHidden();
+    frm.ToggleQuotesHidden();
+    QCOMPARE(FSource->Fetches, 3);
+
+    // A key held by another program: the window says so and keeps no key.
+    k->Available = false;
+    QVERIFY(!frm.G_RegisterShowHideKey(2, 0x57));
+    QVERIFY(frm.ShowHideKeyFailed());
+    QVERIFY(frm.G_RegisterShowHideKey(0, 0));
+    QVERIFY(!frm.ShowHideKeyFailed());
+  }
+
+  // On an exchange holiday the first show fetches once, the timer sends nothing, and the
+  // last quotes are dimmed with the closed state in the tooltip; the next trading day
+  // refreshes again.
+  void holidayFetchesNothingAndDims() {
+    FClock->Now = TLocalTime{2026, 10, 5, 10, 0, 7, 0, 1};  // National Day holiday, Monday
+    TFrmMain& frm = NewWindow();
+    frm.show();
+    QCOMPARE(FSource->Fetches, 1);
+    for (int i = 0; i < 5; ++i) {
+      FClock->Ticks += 60'000;
+      frm.Timer1Timer();
+    }
+    QCOMPARE(FSource->Fetches, 1);
+    QVERIFY(frm.ColumnLabel(Col_Price)->Dimmed());
+    QCOMPARE(frm.toolTip(), QStringLiteral("休市 · 更新于 10-05 10:00:07"));
+
+    FClock->Now = TLocalTime{2026, 10, 8, 10, 0, 0, 0, 4};  // the Thursday after
+    FClock->Ticks += 60'000;
+    frm.Timer1Timer();
+    QCOMPARE(FSource->Fetches, 2);
+    QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
+    QCOMPARE(frm.toolTip(), QStringLiteral("交易中 · 更新于 10-08 10:00:00"));
+
+    FClock->Now.Hour = 12;  // the lunch break: dimmed, still updated at 10:00
+    frm.Timer1Timer();
+    QVERIFY(frm.ColumnLabel(Col_Name)->Dimmed());
+    QCOMPARE(frm.toolTip(), QStringLiteral("休市 · 更新于 10-08 10:00:00"));
+  }
+
+  // Colours on: price and change of each row take the colour of the change's sign.
+  void upDownColorsColourPriceAndChange() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":2})");
+    });
+    frm.show();
+    // The header line, then 000001 (-0.39) and 399001 (1.05); green for a rise here.
+    const std::vector<uint32_t> colors{0, kUpDownRed, kUpDownGreen};
+    QCOMPARE(frm.ColumnLabel(Col_Price)->LineColors(), colors);
+    QCOMPARE(frm.ColumnLabel(Col_ZF)->LineColors(), colors);
+    QVERIFY(frm.ColumnLabel(Col_Name)->LineColors().empty());
+    Mode().UpDownColor = UpDown_None;
+    frm.RefreshStock(false);
+    QVERIFY(frm.ColumnLabel(Col_Price)->LineColors().empty());
   }
 };
 

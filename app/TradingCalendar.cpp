@@ -1,0 +1,68 @@
+#include "app/TradingCalendar.h"
+
+#include <sstream>
+#include <stdexcept>
+
+// The data file's text (generated from resources/calendar/closures.txt at build time).
+extern const char* const kTradingCalendarText;
+
+namespace {
+
+bool AllDigits(const std::string& s, size_t from, size_t count) {
+  if (from + count > s.size()) return false;
+  for (size_t i = from; i < from + count; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+bool ValidDate(int y, int m, int d) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12 || d < 1) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+}  // namespace
+
+TTradingCalendar TTradingCalendar::Parse(const std::string& text) {
+  TTradingCalendar cal;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    auto bad = [&] {
+      return std::invalid_argument("trading calendar, line " + std::to_string(lineNo) + ": " +
+                                   line);
+    };
+    if (line.size() == 9 && line.compare(0, 5, "year ") == 0 && AllDigits(line, 5, 4)) {
+      cal.FYears.insert(std::stoi(line.substr(5)));
+      continue;
+    }
+    if (line.size() != 10 || line[4] != '-' || line[7] != '-' || !AllDigits(line, 0, 4) ||
+        !AllDigits(line, 5, 2) || !AllDigits(line, 8, 2))
+      throw bad();
+    const int y = std::stoi(line.substr(0, 4));
+    const int m = std::stoi(line.substr(5, 2));
+    const int d = std::stoi(line.substr(8, 2));
+    if (!ValidDate(y, m, d) || !cal.Covers(y)) throw bad();
+    cal.FClosures.insert(y * 10000 + m * 100 + d);
+  }
+  return cal;
+}
+
+const TTradingCalendar& TTradingCalendar::Builtin() {
+  static const TTradingCalendar cal = Parse(kTradingCalendarText);
+  return cal;
+}
+
+bool TTradingCalendar::IsListedClosure(int year, int month, int day) const {
+  return FClosures.count(year * 10000 + month * 100 + day) != 0;
+}
+
+bool TTradingCalendar::IsClosedDay(const TLocalTime& t) const {
+  if (t.DayOfWeek == 0 || t.DayOfWeek == 6) return true;
+  return IsListedClosure(t.Year, t.Month, t.Day);
+}

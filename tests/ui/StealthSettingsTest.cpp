@@ -1,0 +1,278 @@
+// The settings dialog's show/hide key, up/down colours and aliases, against a real
+// configuration store in a temporary folder, the real quote window (not shown), a fake
+// Tencent quote service on 127.0.0.1 and a show/hide hotkey whose registration the test
+// decides.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "app/ShowHideKey.h"
+#include "app/ShowMode.h"
+#include "db/SQLiteDB.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/WindowService.h"
+#include "quotes/CurStockAPI.h"
+#include "quotes/StockAPI_TX.h"
+#include "tests/ui/SettingsFixture.h"
+#include "ui/FrmAlias.h"
+#include "ui/FrmSortStock.h"
+#include "ui/FrmSysConfig.h"
+#include "ui/KeyChordEdit.h"
+#include "ui/StockListBox.h"
+
+namespace {
+
+class TChoosableHotkey : public IGlobalHotkey {
+ public:
+  bool Available = true;
+  std::vector<uint32_t> Registered;  // modifiers * 1000 + virtual-key code
+  bool Register(uint32_t modifiers, uint32_t vk) override {
+    Registered.push_back(modifiers * 1000 + vk);
+    return Available;
+  }
+  void Unregister() override {}
+  void SetHandler(Handler) override {}
+};
+
+}  // namespace
+
+class TStealthSettingsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<TFakeTencent> FTencent;
+  TMessageRecorder FMessages;
+  TFrmMain* FWindow = nullptr;
+  TChoosableHotkey* FKey = nullptr;
+  std::unique_ptr<TRecordingLink> FLink;
+
+  TGlobal& G() { return GetGlobal(); }
+
+  void NewGlobal() {
+    SetGlobal(nullptr);
+    TGlobalOptions o;
+    o.DataDir = FDir->path().toStdString();
+    o.DbPassword = "Stealth5Pass";
+    const std::string url = FTencent->BaseUrl();
+    o.MakeCurStockAPI = [url] {
+      return std::make_unique<TCurStockAPI>(std::make_unique<TStockAPI_TX>(url),
+                                            std::make_unique<TBaseAPI>());
+    };
+    SetGlobal(std::make_unique<TGlobal>(o));
+    G().SQLiteDB();
+  }
+
+  void StoreList(std::initializer_list<const char*> codes) {
+    TShowStockList list;
+    for (const char* code : codes) {
+      auto item = std::make_unique<TStockInfo>();
+      item->StockNum = code;
+      item->StockName = FTencent->Name(code);
+      item->bVisible = true;
+      item->OrderPos = static_cast<int32_t>(list.StockList.size());
+      list.StockList.push_back(std::move(item));
+    }
+    list.SaveToDB(G().SQLiteDB());
+  }
+
+  // The quote window (not shown, its show/hide key failing when keyAvailable is false) and
+  // the dialog.
+  TFrm_SysConfig& Open(bool keyAvailable = true) {
+    FWindow = new TFrmMain(G(), nullptr, nullptr);
+    auto key = std::make_unique<TChoosableHotkey>();
+    FKey = key.get();
+    FKey->Available = keyAvailable;
+    FWindow->SetShowHideHotkey(std::move(key));
+    const TShowHideKey stored =
+        ParseShowHideKey(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
+    FWindow->G_RegisterShowHideKey(stored.Modifiers, stored.Vk);  // as the first show does
+    FLink = std::make_unique<TRecordingLink>(*FWindow);
+    SetQuoteWindow(FLink.get());
+    TFrm_SysConfig::ShowConfig();
+    TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
+    if (!QTest::qWaitForWindowExposed(dlg)) qWarning("settings dialog not exposed");
+    if (!QTest::qWaitFor([dlg] { return !dlg->FirstShow(); }, 2000))
+      qWarning("settings dialog still in its first show");
+    return *dlg;
+  }
+
+  void Restart() {
+    TFrm_SysConfig::DestroyInstance();
+    SetQuoteWindow(nullptr);
+    FLink.reset();
+    delete FWindow;
+    FWindow = nullptr;
+    NewGlobal();
+  }
+
+  TStockInfo& Entry(const char* code) { return *G().ShowStockList().GetStockInfoItem(code); }
+  std::string StoredAlias(const char* code) {
+    TShowStockList list;
+    list.LoadFromDB(G().SQLiteDB());
+    return list.GetStockInfoItem(code)->StockCustomName;
+  }
+  QStringList NameColumn() {
+    QStringList lines = FWindow->ColumnLabel(Col_Name)->Lines();
+    for (QString& l : lines) l = l.trimmed();
+    return lines;
+  }
+
+ private slots:
+  void initTestCase() {
+    FTencent = std::make_unique<TFakeTencent>();
+    TRTCore::SetMessageHandler(&FMessages);
+  }
+  void init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    FMessages.Messages.clear();
+    NewGlobal();
+  }
+  void cleanup() {
+    Restart();
+    SetGlobal(nullptr);
+    FDir.reset();
+  }
+  void cleanupTestCase() { TRTCore::SetMessageHandler(nullptr); }
+
+  void aliasSetClearAndTooLong() {
+    StoreList({"sh000001", "sz399001", "sh600519"});
+    TFrm_SysConfig& dlg = Open();
+    dlg.SetAlias(2, QStringLiteral("  茅子  "));
+    QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
+    QCOMPARE(StoredAlias("sh600519"), std::string("茅子"));
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台 (茅子)"));
+    QCOMPARE(NameColumn(), (QStringList{"名称", "上证指数", "深证成指", "茅子"}));
+
+    const QString twenty = QString(20, QChar(0x6bdb));  // 20 Chinese characters
+    dlg.SetAlias(2, twenty + QStringLiteral("多"));
+    QCOMPARE(FMessages.Messages.size(), size_t(1));
+    QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
+    dlg.SetAlias(2, QStringLiteral("茅<br>子"));  // would break the window's lines
+    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
+    dlg.SetAlias(2, twenty);
+    QCOMPARE(StoredAlias("sh600519"), twenty.toStdString());
+
+    dlg.SetAlias(2, QStringLiteral("   "));  // clears
+    QCOMPARE(StoredAlias("sh600519"), std::string());
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
+    QCOMPARE(NameColumn().last(), QStringLiteral("贵州茅台"));
+  }
+
+  // Reorder, untick and tick, a lookup of the same code and a restart leave the alias alone.
+  void aliasSurvivesReorderTicksLookupAndRestart() {
+    StoreList({"sh000001", "sz399001", "sh600519"});
+    TFrm_SysConfig& dlg = Open();
+    dlg.SetAlias(0, QStringLiteral("大盘"));
+    QTimer::singleShot(0, this, [] {
+      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
+      QVERIFY(sort != nullptr);
+      QListWidget* lb = sort->ListBox();
+      sort->ListBox_StockMouseDown(lb->visualItemRect(lb->item(0)).center());
+      sort->ListBox_StockDragDrop(lb, lb->visualItemRect(lb->item(2)).center());
+      sort->btnOKClick();
+    });
+    dlg.N2Click();
+    QCOMPARE(dlg.StockListBox()->Detail(2), QStringLiteral("sh000001"));
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));
+    dlg.StockListBox()->SetChecked(2, false);
+    dlg.scGPListBox1ItemCheckClick(2);
+    dlg.StockListBox()->SetChecked(2, true);
+    dlg.scGPListBox1ItemCheckClick(2);
+    dlg.CodeEdit()->setText(QStringLiteral("000001"));  // looks sh000001 up again
+    QCOMPARE(StoredAlias("sh000001"), std::string("大盘"));
+
+    Restart();
+    TFrm_SysConfig& again = Open();
+    QCOMPARE(Entry("sh000001").StockCustomName, std::string("大盘"));
+    QCOMPARE(again.StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));
+    FWindow->RefreshStock(false);
+    QVERIFY(NameColumn().contains(QStringLiteral("大盘")));
+  }
+
+  // "别名" in the list's menu opens the alias box on the selected entry.
+  void aliasMenuItemOpensTheAliasBox() {
+    StoreList({"sh000001", "sz399001"});
+    TFrm_SysConfig& dlg = Open();
+    dlg.StockListBox()->setCurrentRow(1);
+    QStringList items;
+    for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
+    QCOMPARE(items.last(), QStringLiteral("别名"));
+    int maxLength = 0;
+    QTimer::singleShot(0, this, [&maxLength] {
+      auto* box = qobject_cast<TFrm_Alias*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      maxLength = box->AliasEdit()->maxLength();
+      box->AliasEdit()->setText(QStringLiteral(" 深成 "));
+      box->OkButton()->click();
+    });
+    dlg.PopupMenu()->actions().last()->trigger();
+    QCOMPARE(maxLength, TFrm_Alias::kMaxAliasLength);
+    QCOMPARE(StoredAlias("sz399001"), std::string("深成"));
+  }
+
+  void upDownColorsAreStoredAndShown() {
+    TFrm_SysConfig& dlg = Open();
+    QCOMPARE(dlg.UpDownColorBox()->currentText(), QStringLiteral("不显示"));
+    QStringList choices;
+    for (int i = 0; i < dlg.UpDownColorBox()->count(); ++i)
+      choices << dlg.UpDownColorBox()->itemText(i);
+    QCOMPARE(choices, (QStringList{"不显示", "红涨绿跌", "绿涨红跌"}));
+    dlg.cmUpDownColorSelect(1);
+    QCOMPARE(TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""))
+                 .UpDownColor,
+             1);
+    // The fake service gives every code a change of +1.15: red under "红涨绿跌".
+    QCOMPARE(FWindow->ColumnLabel(Col_ZF)->LineColors(),
+             (std::vector<uint32_t>{0, kUpDownRed, kUpDownRed}));
+    Restart();
+    QCOMPARE(Open().UpDownColorBox()->currentText(), QStringLiteral("红涨绿跌"));
+  }
+
+  void showHideKeyIsChosenStoredAndReported() {
+    TFrm_SysConfig& dlg = Open();
+    TKeyChordEdit* edit = dlg.ShowHideKeyEdit();
+    QVERIFY(edit->text().isEmpty());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Q);  // a letter alone is not taken
+    QVERIFY(FKey->Registered.empty());
+    QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "-"),
+             std::string("3:81"));
+    QCOMPARE(FKey->Registered, std::vector<uint32_t>{3081});
+    QCOMPARE(edit->text(), QStringLiteral("Ctrl+Alt+Q"));
+    QVERIFY(dlg.ShowHideKeyHint()->text().isEmpty());
+
+    FKey->Available = false;  // held by another program
+    QTest::keyClick(edit, Qt::Key_F9, Qt::ShiftModifier);
+    QCOMPARE(FKey->Registered.back(), 4120u);
+    QVERIFY(dlg.ShowHideKeyHint()->text().contains(QStringLiteral("color=red")));
+
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "-"), std::string());
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(dlg.ShowHideKeyHint()->text().isEmpty());
+    QCOMPARE(FKey->Registered.size(), size_t(2));  // clearing takes no key
+
+    // A start whose stored key is held elsewhere shows the failure when the page opens.
+    G().SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, "3:87");
+    Restart();
+    TFrm_SysConfig& again = Open(false);
+    QCOMPARE(again.ShowHideKeyEdit()->text(), QStringLiteral("Ctrl+Alt+W"));
+    QVERIFY(again.ShowHideKeyHint()->text().contains(QStringLiteral("color=red")));
+  }
+};
+
+QTEST_MAIN(TStealthSettingsTest)
+#include "StealthSettingsTest.moc"

@@ -1,0 +1,49 @@
+#include "ui/FrmAlias.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/UiFonts.h"
+
+TFrm_Alias::TFrm_Alias(const QString& name, const QString& alias, QWidget* parent)
+    : TFrm_BaseStyleForm(parent) {
+  setWindowTitle(QStringLiteral("别名"));
+  SetResizable(false);
+
+  auto* content = new QVBoxLayout(pnlCenter);
+  content->setContentsMargins(16, 12, 16, 8);
+  content->setSpacing(8);
+  lblName = new QLabel(
+      QStringLiteral("%1 的别名（最多%2个字，留空则显示原名）").arg(name).arg(kMaxAliasLength),
+      pnlCenter);
+  lblName->setTextFormat(Qt::PlainText);
+  lblName->setFont(YaHeiFont(14));
+  content->addWidget(lblName);
+  edtAlias = new QLineEdit(alias, pnlCenter);
+  edtAlias->setMaxLength(kMaxAliasLength);
+  edtAlias->setFont(YaHeiFont(16));
+  edtAlias->setClearButtonEnabled(true);
+  content->addWidget(edtAlias);
+
+  auto* bar = new QHBoxLayout(pnlBottom);
+  bar->setContentsMargins(0, 8, 12, 8);
+  bar->addStretch(1);
+  btnOK = new QPushButton(QStringLiteral("确  定"), pnlBottom);
+  btnCancel = new QPushButton(QStringLiteral("取  消"), pnlBottom);
+  for (QPushButton* b : {btnOK, btnCancel}) {
+    b->setFixedSize(108, 38);
+    b->setFont(YaHeiFont(17));
+    bar->addWidget(b);
+  }
+  btnOK->setDefault(true);
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  resize(380, 190);
+}
+
+QString TFrm_Alias::Alias() const {
+  return edtAlias->text().trimmed();
+}
