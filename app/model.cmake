@@ -1,6 +1,8 @@
 # The Qt-free model of the application: context, display settings, update notice.
 add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Global.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PriceAlerts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WarningInfo.cpp

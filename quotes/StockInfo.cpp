@@ -12,6 +12,8 @@ void TStockInfo::Assign(const TStockInfo& other) {
   StockNum = other.StockNum;
   StockName = other.StockName;
   GetResult = other.GetResult;
+  NoTrade = other.NoTrade;
+  AlertFiredToday = other.AlertFiredToday;
 }
 
 std::string TShowStockList::LastError() const {
