@@ -8,12 +8,14 @@
 #include <cstdlib>
 
 #include "app/Global.h"
+#include "app/PriceAlertPresenter.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/Notifier.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowDrag.h"
 #include "platform/WindowService.h"
@@ -112,6 +114,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   connect(Timer2, &QTimer::timeout, this, &TFrmMain::Timer2Timer);
 
   if (FHotkey) FHotkey->SetHandler([this](uint32_t vk) { WMHotKey(vk); });
+  FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
 }
 
@@ -204,6 +207,7 @@ void TFrmMain::RefreshStock(bool calcWH) {
 
   TShowStockList& list = FGlobal.ShowStockList();
   FGlobal.CurStockAPI().ShowStockList(list, TimeShow);
+  FPriceAlerts->Apply(list);
   FArrayTempLable = ComposeColumnTexts(list, FGlobal.ShowMode()->ShowHead == 1);
 
   for (int i = 0; i < 4; ++i) {

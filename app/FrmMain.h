@@ -18,6 +18,7 @@ class TGlobal;
 class TQuoteLabel;
 class IGlobalHotkey;
 class IWindowService;
+class TPriceAlertPresenter;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -55,6 +56,7 @@ class TFrmMain : public QWidget {
   QTimer* RefreshTimer() const { return Timer1; }
   QTimer* FirstRunTimer() const { return Timer2; }
   bool Refreshing() const { return FRefreshing; }
+  TPriceAlertPresenter& PriceAlertPresenter() const { return *FPriceAlerts; }
 
   // The timer handlers, public so that tests can drive them with a manual clock.
   void Timer1Timer();
@@ -93,6 +95,7 @@ class TFrmMain : public QWidget {
   int FTag = 0;  // 1 once the show steps have run
   bool FRefreshing = false;
   bool FLayoutPending = false;
+  std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
 };
 
 // The one quote window of the program; nullptr before it is created.

@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev nettle-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 valgrind
-  sqlcipher sqlite3 xvfb xauth xdotool x11-utils imagemagick
+  sqlcipher sqlite3 xvfb xauth xdotool x11-utils imagemagick dbus
   # a CJK font for the Chinese texts
   fonts-wqy-microhei
 )

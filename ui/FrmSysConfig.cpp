@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/Global.h"
+#include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
@@ -222,6 +223,7 @@ void TFrm_SysConfig::Guarded(F&& step) {
 void TFrm_SysConfig::SaveWatchList() {
   TGlobal& g = GetGlobal();
   g.ShowStockList().SaveToDB(g.SQLiteDB());
+  g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }
 

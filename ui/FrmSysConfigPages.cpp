@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ui/DM_Image.h"
+#include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
@@ -210,6 +211,14 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   n2->setObjectName(QStringLiteral("N2"));
   connect(n1, &QAction::triggered, this, [this] { N1Click(); });
   connect(n2, &QAction::triggered, this, [this] { N2Click(); });
+  QAction* alert = PopupMenu1->addAction(QStringLiteral("价格提醒…"));
+  alert->setObjectName(QStringLiteral("PriceAlert"));
+  connect(alert, &QAction::triggered, this, [this] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row >= 0)
+      ShowPriceAlertDialog(scGPListBox1->Detail(row).toStdString(),
+                           scGPListBox1->Caption(row).toStdString(), this);
+  });
   lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblLimit, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(lblLimit->mapToGlobal(pos)); });
