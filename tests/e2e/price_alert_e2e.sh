@@ -4,7 +4,9 @@
 #   1. below the upper limit nothing is shown and nothing is sent;
 #   2. when the price rises across the limit the fading tip shows the alert's text;
 #   3. the notification service receives exactly one Notify with that text as its summary,
-#      also after further refreshes above the limit.
+#      also after further refreshes above the limit;
+#   4. with the service gone, a fall below the lower limit still shows its tip, and the
+#      program says on standard error that the notification was not shown.
 # Every process started here is ended on exit.
 #
 # usage: price_alert_e2e.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT NOTIFY_SERVICE
@@ -29,12 +31,13 @@ start_fake_tencent "$FAKE" "$work/prices"
 use_test_environment
 start_session_bus
 "$NOTIFY" "$work/notify.log" "$work/notify.ready" >"$work/notify-service.log" 2>&1 &
-pids+=($!)
+notify_service=$!
+pids+=("$notify_service")
 wait_for 100 test -s "$work/notify.ready" || fail "the test notification service did not start"
 touch "$work/notify.log"
 
 "$CONFIG" list sh600519 || fail "could not store the watch list"
-"$CONFIG" alert sh600519 1340 "" "" || fail "could not store the alert"
+"$CONFIG" alert sh600519 1340 1320 "" || fail "could not store the alert"
 "$CONFIG" set ShowMode_Json \
   '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
   fail "could not store the display settings"
@@ -75,3 +78,14 @@ grep -q 'desktop notification not shown' "$work/quovix.log" &&
   fail "the program reported a failed notification"
 kill -0 "$prog" 2>/dev/null || fail "the program ended"
 echo "ok 3 - exactly one Notify with the summary '$expected'"
+
+# 4. Without a notification service the tip still shows and the program logs the miss.
+kill "$notify_service"
+wait "$notify_service" 2>/dev/null
+echo "sh600519 1310.00 -1.50" >"$work/prices"
+expected='贵州茅台 1310.00 跌破下限 1320.00'
+wait_for 150 has_tip || fail "no tip '$expected' appeared"
+wait_for 50 grep -q 'desktop notification not shown' "$work/quovix.log" ||
+  fail "the missing notification service was not logged"
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
+echo "ok 4 - without a notification service the tip shows and the miss is logged"
