@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "app/FrmMain.h"
-#include "app/PriceAlerts.h"
 #include "app/Global.h"
+#include "app/PriceAlerts.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/RemoteInfo.h"
