@@ -207,7 +207,7 @@ void TFrmMain::RefreshStock(bool calcWH) {
 
   TShowStockList& list = FGlobal.ShowStockList();
   FGlobal.CurStockAPI().ShowStockList(list, TimeShow);
-  FPriceAlerts->Apply(list);
+  if (FPriceAlerts->Apply(list)) calcWH = true;  // a mark came or went: lay out again
   FArrayTempLable = ComposeColumnTexts(list, FGlobal.ShowMode()->ShowHead == 1);
 
   for (int i = 0; i < 4; ++i) {

@@ -20,7 +20,8 @@ class TPriceAlertPresenter {
   // Called once the results of a fetch are in the list, before the columns are composed:
   // evaluates the alerts (which also sets the entries' marks), stores the fired days and
   // tells the user. Errors are logged, never raised: a refresh never fails for an alert.
-  void Apply(TShowStockList& list);
+  // Returns whether an entry's mark came or went, so that the window lays out again.
+  bool Apply(TShowStockList& list);
 
   void SetNotifier(std::unique_ptr<INotifier> notifier);
 
