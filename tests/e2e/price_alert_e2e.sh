@@ -25,8 +25,14 @@ source "$(dirname "$0")/dbus_lib.sh"
 
 expected='贵州茅台 1342.25 突破上限 1340.00'
 
+# The fake service's quote of the entry, replaced in one step so that no request reads a
+# half-written file.
+set_quote() {
+  echo "sh600519 $1 $2" >"$work/prices.tmp" && mv "$work/prices.tmp" "$work/prices"
+}
+
 start_xvfb
-echo "sh600519 1330.00 1.20" >"$work/prices"
+set_quote 1330.00 1.20
 start_fake_tencent "$FAKE" "$work/prices"
 use_test_environment
 start_session_bus
@@ -60,7 +66,7 @@ sleep 0.5
 echo "ok 1 - below the upper limit nothing is sent"
 
 # 2. The price rises across the limit: the tip carries the text (also its window title).
-echo "sh600519 1342.25 2.10" >"$work/prices"
+set_quote 1342.25 2.10
 tip() { xdotool search --name "^${expected}\$" 2>/dev/null | head -1; }
 has_tip() { [ -n "$(tip)" ]; }
 wait_for 150 has_tip || fail "no tip '$expected' appeared"
@@ -82,7 +88,7 @@ echo "ok 3 - exactly one Notify with the summary '$expected'"
 # 4. Without a notification service the tip still shows and the program logs the miss.
 kill "$notify_service"
 wait "$notify_service" 2>/dev/null
-echo "sh600519 1310.00 -1.50" >"$work/prices"
+set_quote 1310.00 -1.50
 expected='贵州茅台 1310.00 跌破下限 1320.00'
 wait_for 150 has_tip || fail "no tip '$expected' appeared"
 wait_for 50 grep -q 'desktop notification not shown' "$work/quovix.log" ||
