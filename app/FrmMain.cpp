@@ -9,6 +9,7 @@
 
 #include "app/BackgroundRead.h"
 #include "app/Global.h"
+#include "app/PriceAlertPresenter.h"
 #include "app/QuoteFetchRunner.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
@@ -18,6 +19,7 @@
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/Notifier.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowDrag.h"
 #include "platform/WindowService.h"
@@ -117,6 +119,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
 
   if (FHotkey) FHotkey->SetHandler([this](uint32_t vk) { WMHotKey(vk); });
   FPost = std::make_shared<TUiThreadPost>(this);
+  FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
 }
 
@@ -244,7 +247,8 @@ void TFrmMain::RefreshStock(bool calcWH) {
 
 void TFrmMain::FetchApplied(bool calcWH) {
   FHaveQuotes = true;
-  const TShowStockList& list = FGlobal.ShowStockList();
+  TShowStockList& list = FGlobal.ShowStockList();
+  if (FPriceAlerts->Apply(list)) calcWH = true;  // a mark came or went: lay out again
   const TLocalTime now = TRTClock::Instance().LocalNow();
   if (list.LastErrorCode == E_None) {
     FHasUpdate = true;

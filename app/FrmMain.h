@@ -24,6 +24,7 @@ class TQuoteFetchRunner;
 class TUiThreadPost;
 class IGlobalHotkey;
 class IWindowService;
+class TPriceAlertPresenter;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -79,6 +80,7 @@ class TFrmMain : public QWidget {
   QTimer* FirstRunTimer() const { return Timer2; }
   // Whether a fetch is in flight.
   bool Refreshing() const;
+  TPriceAlertPresenter& PriceAlertPresenter() const { return *FPriceAlerts; }
 
   // The timer handlers, public so that tests can drive them with a manual clock.
   void Timer1Timer();
@@ -136,6 +138,7 @@ class TFrmMain : public QWidget {
   bool FTipShown = false;
   bool FTipTrading = false;
   uint64_t FTipUpdates = 0;
+  std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
 };
 
 // The one quote window of the program; nullptr before it is created.

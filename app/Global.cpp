@@ -1,5 +1,6 @@
 #include "app/Global.h"
 
+#include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
@@ -29,6 +30,7 @@ TGlobal::TGlobal(TGlobalOptions options) : FOptions(std::move(options)) {}
 // The members go in reverse order of their dependencies: the update state refers to the store.
 TGlobal::~TGlobal() {
   FWarningInfo.reset();
+  FPriceAlerts.reset();
   FShowStockList.reset();
   FCurStockAPI.reset();
   FShowMode.reset();
@@ -88,6 +90,15 @@ TCurStockAPI& TGlobal::CurStockAPI() {
     if (!FCurStockAPI) FCurStockAPI = std::make_unique<TCurStockAPI>();
   }
   return *FCurStockAPI;
+}
+
+TPriceAlerts& TGlobal::PriceAlerts() {
+  if (!FPriceAlerts) {
+    auto alerts = std::make_unique<TPriceAlerts>();
+    alerts->Load(SQLiteDB());
+    FPriceAlerts = std::move(alerts);
+  }
+  return *FPriceAlerts;
 }
 
 TGlobal& GetGlobal() {

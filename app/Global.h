@@ -23,6 +23,7 @@ class TShowMode;
 class TWarningInfo;
 class TShowStockList;
 class TCurStockAPI;
+class TPriceAlerts;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
@@ -63,6 +64,9 @@ class TGlobal {
   TShowStockList& ShowStockList();
   // The quote source chain.
   TCurStockAPI& CurStockAPI();
+  // The price alerts; the first call loads them from the store (errors propagate and the
+  // next call tries again).
+  TPriceAlerts& PriceAlerts();
 
   // The stateless helpers, handed out so that every caller reaches the same ones.
   TRTCore& RTCore() { return FRTCore; }
@@ -83,6 +87,7 @@ class TGlobal {
   std::unique_ptr<TWarningInfo> FWarningInfo;
   std::unique_ptr<TCurStockAPI> FCurStockAPI;
   std::unique_ptr<TShowStockList> FShowStockList;
+  std::unique_ptr<TPriceAlerts> FPriceAlerts;
 };
 
 // The one context of the process, created from the program's settings on the first call.

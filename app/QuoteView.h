@@ -17,11 +17,15 @@ using TColumnTexts = std::array<std::string, 4>;
 // Line break inside a column text.
 inline constexpr const char* kColumnBreak = "<br>";
 
+// The mark after the name of an entry whose price alert fired today.
+inline constexpr const char* kAlertMark = "\u2691";  // ⚑
+
 // The header cells of the four columns.
 const TColumnTexts& ColumnHeaders();
 
 // The column texts for the visible entries with a result, in list order, "<br>"-separated,
-// under the header cells when showHead is set.
+// under the header cells when showHead is set; an entry whose alert fired today has
+// kAlertMark after its name.
 TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead);
 
 // The column texts before the first fetch result: the visible entries (at most

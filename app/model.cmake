@@ -4,8 +4,10 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Global.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlatformChoice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PriceAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuoteFetchRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WarningInfo.cpp

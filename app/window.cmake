@@ -1,10 +1,8 @@
 # The quote window (Qt) and the program entry. The window's rules without Qt live in
-# QuoteView.cpp, which the tests reach through this library as well.
+# QuoteView.cpp, in the model library.
 set(CMAKE_AUTOMOC ON)
 
 add_library(quovix_app_window STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.h
-  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.h
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.h
@@ -13,6 +11,8 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.h
+  ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.cpp
 )
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include "db/TextUtil.h"
@@ -17,10 +18,26 @@ const char* const kSysConfigSQL =
 const char* const kSysCacheSQLSQL =
     "CREATE TABLE if not exists Sys_CacheSQL (RecID INTEGER PRIMARY KEY AUTOINCREMENT, SQL Text, "
     "Lastmodified  VARCHAR(20) ); ";
-const char* const kSysStockListSQL =
+constexpr const char* kSysStockListSQL =
     "CREATE TABLE if not exists Sys_StockList (StockNum  VARCHAR(20) PRIMARY KEY, StockName "
     "VARCHAR(100),StockCustomName VARCHAR(100), Stock_City   INTEGER,  bVisible INTEGER,OrderPos "
     "INTEGER);";
+constexpr const char* kSysPriceAlertSQL =
+    "CREATE TABLE if not exists Sys_PriceAlert (StockNum VARCHAR(20) PRIMARY KEY, UpperPrice "
+    "REAL, LowerPrice REAL, ChangePercent REAL, UpperFiredOn VARCHAR(10), LowerFiredOn "
+    "VARCHAR(10), ChangeFiredOn VARCHAR(10), Lastmodified VARCHAR(20));";
+
+// The schema's steps in order: a file whose recorded version is older than a step's gets
+// that step's statement.
+struct TSchemaStep {
+  int Version;
+  const char* SQL;
+};
+constexpr TSchemaStep kSchemaSteps[] = {
+    {20240318, kSysStockListSQL},
+    {20261216, kSysPriceAlertSQL},
+};
+static_assert(kSchemaSteps[std::size(kSchemaSteps) - 1].Version == kDBVersionCurrent);
 
 const char* const kStoreFolder = "{YS_0QY580K7-7235-95G2-W41Q-07T58305491T}";
 
@@ -104,11 +121,12 @@ void TSQLiteDB::Bootstrap() {
   const int version = StrToIntDef(
       GetSysConfigValueByKey(kDBVersionKey, std::to_string(kDBVersionDefault)), kDBVersionDefault);
   if (version >= kDBVersionCurrent) return;
-  // The version is recorded before the step's statements run; one transaction keeps the
-  // record from outliving a step that failed.
+  // The version is recorded before the steps' statements run; one transaction keeps the
+  // record from outliving a step that failed, and the file as it was.
   TDBTransaction tx(*FDConnection());
   TStringList pending;
-  pending.push_back(kSysStockListSQL);
+  for (const TSchemaStep& step : kSchemaSteps)
+    if (version < step.Version) pending.push_back(step.SQL);
   UpdateSysValue(kDBVersionKey, std::to_string(kDBVersionCurrent));
   for (const auto& sql : pending) DoExecSQL(sql);
   tx.Commit();

@@ -40,7 +40,7 @@ const char* SQLiteDBCacheNameText(TSQLiteDBCacheName name);
 
 // Configuration keys and the schema version.
 inline constexpr const char* kDBVersionKey = "DBVersion";
-inline constexpr int kDBVersionCurrent = 20240318;
+inline constexpr int kDBVersionCurrent = 20261216;
 inline constexpr int kDBVersionDefault = 20001111;
 
 class TSQLiteDB final : public TRT_SQLiteDB {
@@ -53,10 +53,11 @@ class TSQLiteDB final : public TRT_SQLiteDB {
 
   // Creates the tables Sys_Config and Sys_CacheSQL when missing (one batch).
   void initial();
-  // The database bootstrap after construction: initial, then the version step (creates
-  // Sys_StockList and records DBVersion 20240318 for an older or new file). The step runs
-  // in one transaction, so a failure leaves the version as it was. A file that cannot be
-  // read with the password, or is not a database, raises an error naming the file and is
+  // The database bootstrap after construction: initial, then the version steps a file older
+  // than kDBVersionCurrent lacks (20240318 creates Sys_StockList, 20261216 Sys_PriceAlert),
+  // recording DBVersion kDBVersionCurrent. The steps run in one transaction, so a failure
+  // leaves the file as it was. A newer file is left alone: its tables are a superset. A file that
+  // cannot be read with the password, or is not a database, raises an error naming the file and is
   // left exactly as it was.
   void Bootstrap();
 

@@ -2,6 +2,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "db/PriceAlertTable.h"
 #include "db/SQLiteDB.h"
 #include "quotes/StockInfo.h"
 
@@ -56,7 +57,7 @@ void TShowStockList::SaveToDB(TSQLiteDB& db) {
     throw std::runtime_error("需显示股票数量不能超过【" + std::to_string(MaxShowStockCount) +
                              "】个");
   // The delete and every insert form one transaction: a failure part-way leaves the stored
-  // list as it was.
+  // list as it was. The alerts of entries no longer listed go with them.
   TDBTransaction tx(*db.FDConnection());
   db.DoExecSQL("delete from Sys_StockList");
   for (const auto& item : StockList)
@@ -65,5 +66,6 @@ void TShowStockList::SaveToDB(TSQLiteDB& db) {
         "values(:1,:2,:3,:4,:5) ",
         {item->StockNum, item->StockName, AliasValue(*item), item->bVisible ? 1 : 0,
          static_cast<int64_t>(item->OrderPos)});
+  DeleteOrphanPriceAlerts(db);
   tx.Commit();
 }

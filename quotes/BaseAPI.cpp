@@ -7,7 +7,10 @@ void TBaseAPI::InnerShowStockList(TShowStockList& /*List*/, TQueryMode /*QueryMo
 void TBaseAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
   List.LastErrorCode = E_Other;
   List.SetLastError("未知错误");
-  for (auto& item : List.StockList) item->GetResult = false;
+  for (auto& item : List.StockList) {
+    item->GetResult = false;
+    item->NoTrade = false;
+  }
 
   // Every attempt that returns counts twice; success or a "no such code" answer resets it.
   ++FGetErrorCount;

@@ -98,6 +98,8 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
       item->CurPrice = Field(fields, 3);
       item->StockName = Field(fields, 1);
       item->CurOver = Field(fields, 5);
+      // Field 6 is the volume traded today; older short records may lack it.
+      item->NoTrade = fields.size() > 6 && fields[6] == "0";
       item->GetResult = true;
       break;  // one entry per record
     }

@@ -13,6 +13,8 @@ void TStockInfo::Assign(const TStockInfo& other) {
   StockName = other.StockName;
   StockCustomName = other.StockCustomName;
   GetResult = other.GetResult;
+  NoTrade = other.NoTrade;
+  AlertFiredToday = other.AlertFiredToday;
 }
 
 std::string TShowStockList::LastError() const {

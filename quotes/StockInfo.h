@@ -26,6 +26,11 @@ class TStockInfo {
   // lookups never change it.
   std::string StockCustomName;
   bool GetResult = false;  // this fetch filled CurPrice and CurOver
+  // This fetch reported no shares traded today: a suspended security, or the market before
+  // its opening auction. The price is then the last close, not a trade.
+  bool NoTrade = false;
+  // A price alert of this entry fired today (set by the alert evaluation).
+  bool AlertFiredToday = false;
 
   // The last six characters of StockNum (all of it when shorter).
   std::string RealStock6Num() const;

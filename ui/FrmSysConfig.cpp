@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "app/Global.h"
+#include "app/PriceAlerts.h"
 #include "app/QuoteView.h"
 #include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
@@ -253,6 +254,7 @@ void TFrm_SysConfig::Guarded(F&& step) {
 void TFrm_SysConfig::SaveWatchList() {
   TGlobal& g = GetGlobal();
   g.ShowStockList().SaveToDB(g.SQLiteDB());
+  g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }
 

@@ -15,6 +15,7 @@
 
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
+#include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/StockListBox.h"
@@ -239,6 +240,14 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   connect(n1, &QAction::triggered, this, [this] { N1Click(); });
   connect(n2, &QAction::triggered, this, [this] { N2Click(); });
   connect(n3, &QAction::triggered, this, [this] { N3Click(); });
+  QAction* alert = PopupMenu1->addAction(QStringLiteral("价格提醒…"));
+  alert->setObjectName(QStringLiteral("PriceAlert"));
+  connect(alert, &QAction::triggered, this, [this] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row >= 0)
+      ShowPriceAlertDialog(scGPListBox1->Detail(row).toStdString(),
+                           scGPListBox1->Caption(row).toStdString(), this);
+  });
   lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblLimit, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(lblLimit->mapToGlobal(pos)); });

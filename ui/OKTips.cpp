@@ -49,6 +49,18 @@ void TFrm_OKTips::ShowOKTips(const QString& sTips) {
   tip.exec();
 }
 
+TFrm_OKTips* TFrm_OKTips::ShowFadingTip(const QString& sTips) {
+  auto* tip = new TFrm_OKTips();
+  tip->setAttribute(Qt::WA_DeleteOnClose);
+  tip->setAttribute(Qt::WA_ShowWithoutActivating);
+  tip->setAttribute(Qt::WA_QuitOnClose, false);
+  tip->setWindowTitle(sTips);
+  tip->SetTips(sTips);
+  tip->Timer1->start();
+  tip->show();
+  return tip;
+}
+
 void TFrm_OKTips::Timer1Timer() {
   if (FTag == 0) {
     uint32_t elapsed = TRTClock::Instance().TickCount() - FStartTime;

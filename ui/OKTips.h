@@ -14,6 +14,9 @@ class TFrm_OKTips : public QDialog {
 
   // Creates, shows modally and destroys one tip; returns when it has faded out.
   static void ShowOKTips(const QString& sTips);
+  // Shows one tip without waiting for it; it destroys itself when it has faded out. The
+  // window title is the text, so that the tip can be told apart from others.
+  static TFrm_OKTips* ShowFadingTip(const QString& sTips);
 
   // Prepares the tip for a text: width = measured text width + 80, at least 240.
   void SetTips(const QString& sTips);

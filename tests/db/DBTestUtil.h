@@ -2,11 +2,15 @@
 #pragma once
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "db/DBKey.h"
 
 class TTempDir {
  public:
@@ -36,4 +40,23 @@ inline std::string ReadFileBytes(const std::string& path) {
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// Runs a shell with the script on standard input; returns its exit status and output.
+inline std::pair<int, std::string> RunShell(const std::string& command, const std::string& script) {
+  TTempDir tmp;
+  WriteFileBytes(tmp.File("in.sql"), script);
+  std::string out;
+  FILE* p = popen((command + " < '" + tmp.File("in.sql") + "' 2>&1").c_str(), "r");
+  if (p == nullptr) return {-1, ""};
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  return {pclose(p), out};
+}
+
+// The statement that opens the store's file in the sqlcipher shell: the raw key made from
+// the password.
+inline std::string ShellKeyStatement(const std::string& password) {
+  return "PRAGMA key = \"" + RawKeyText(password) + "\";\n";
 }

@@ -70,11 +70,11 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   db.Bootstrap();
-  EXPECT_EQ(db.GetAllTableNames(), "Sys_Config,Sys_CacheSQL,Sys_StockList");
-  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", "x"), "20240318");
+  EXPECT_EQ(db.GetAllTableNames(), "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert");
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", "x"), "20261216");
   const std::string raw = Raw(db, "CfgValue", "DBVersion");
   EXPECT_EQ(raw.rfind("~12~", 0), 0u) << raw;
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt(raw, ""), "20240318");
+  EXPECT_EQ(TRT_Encrypt::AESDecrypt(raw, ""), "20261216");
   EXPECT_EQ(Raw(db, "Lastmodified", "DBVersion"), "2024-03-18 09:30:05");
 
   const std::string bytes = ReadFileBytes(Path);
@@ -83,22 +83,25 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
   EXPECT_EQ(bytes.find("DBVersion"), std::string::npos);
 }
 
-TEST_F(SQLiteDBTest, VersionStepRunsOnlyForOlderOrUnreadableVersions) {
+TEST_F(SQLiteDBTest, VersionStepsRunOnlyForOlderOrUnreadableVersions) {
   struct {
     const char* stored;
-    bool runs;
-  } cases[] = {{"20240318", false}, {"20991231", false}, {"20240317", true},
-               {"abc", true},       {"-5", true},        {"", true}};
+    bool stockList, alerts;  // which steps run
+  } cases[] = {{"20261216", false, false}, {"20991231", false, false},
+               {"20261215", false, true},  {"20240318", false, true},
+               {"20240317", true, true},   {"abc", true, true},
+               {"-5", true, true},         {"", true, true}};
   for (const auto& c : cases) {
     {
       auto db = OpenStore();
-      db->DoExecSQL("drop table if exists Sys_StockList");
+      db->DoExecSQL("drop table if exists Sys_StockList; drop table if exists Sys_PriceAlert");
       db->UpdateSysValue("DBVersion", c.stored);
     }
     Clock->Now.Sec = 6;
     auto db = OpenStore();
-    EXPECT_EQ(HasTable(*db, "Sys_StockList"), c.runs) << c.stored;
-    EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", "?"), c.runs ? "20240318" : c.stored);
+    EXPECT_EQ(HasTable(*db, "Sys_StockList"), c.stockList) << c.stored;
+    EXPECT_EQ(HasTable(*db, "Sys_PriceAlert"), c.alerts) << c.stored;
+    EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", "?"), c.alerts ? "20261216" : c.stored);
     Clock->Now.Sec = 5;
   }
 }
@@ -117,12 +120,12 @@ TEST_F(SQLiteDBTest, FailedVersionStepKeepsTheOldVersion) {
   db.DoExecSQL("drop index Sys_StockList");
   db.Bootstrap();  // the step runs again and completes
   EXPECT_TRUE(HasTable(db, "Sys_StockList"));
-  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20240318");
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20261216");
 }
 
 TEST_F(SQLiteDBTest, KeysAreReadWithoutRegardToLetterCase) {
   auto db = OpenStore();
-  EXPECT_EQ(db->GetSysConfigValueByKey("dbversion", "x"), "20240318");
+  EXPECT_EQ(db->GetSysConfigValueByKey("dbversion", "x"), "20261216");
   EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Left", "10"), "10");
 
   // Writing with another letter case changes the stored row; no second row appears.
@@ -170,7 +173,7 @@ TEST_F(SQLiteDBTest, ReadsAreServedFromTheCacheUntilAWrite) {
 
 TEST_F(SQLiteDBTest, FailedWriteKeepsTheCacheAndReportsThePlainMessage) {
   auto db = OpenStore();
-  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20240318");
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20261216");
   db->DoExecSQL("drop table Sys_Config");
   try {
     db->UpdateSysValue("DBVersion", "1");
@@ -180,7 +183,7 @@ TEST_F(SQLiteDBTest, FailedWriteKeepsTheCacheAndReportsThePlainMessage) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20240318");
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20261216");
 }
 
 TEST_F(SQLiteDBTest, DeleteAndCacheStatementLog) {
@@ -245,7 +248,7 @@ TEST_F(SQLiteDBTest, FlavourWorksOnAConnectionMadeElsewhere) {
   conn.Params = {"Database=" + Path, "Password=" + kPassword};
   {
     TRT_SQLiteDB layer(&conn);
-    EXPECT_EQ(layer.GetAllTableNames(), "Sys_Config,Sys_CacheSQL,Sys_StockList");
+    EXPECT_EQ(layer.GetAllTableNames(), "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert");
     EXPECT_EQ(layer.FileName(), Path);
     layer.AddOperatorLog("a", "b");
   }
@@ -282,28 +285,15 @@ TEST_F(SQLiteDBTest, StatementsWaitForAnotherConnectionsLock) {
   EXPECT_EQ(db->SqlResult("select SQL from Sys_CacheSQL", "").AsString(), "held");
 }
 
-// Runs a shell with the script on standard input; returns its exit status and output.
-std::pair<int, std::string> RunShell(const std::string& command, const std::string& script) {
-  TTempDir tmp;
-  WriteFileBytes(tmp.File("in.sql"), script);
-  std::string out;
-  FILE* p = popen((command + " < '" + tmp.File("in.sql") + "' 2>&1").c_str(), "r");
-  if (p == nullptr) return {-1, ""};
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  return {pclose(p), out};
-}
-
 TEST_F(SQLiteDBTest, RealClientsNeedTheRawKey) {
   if (system("command -v sqlcipher >/dev/null && command -v sqlite3 >/dev/null") != 0)
     GTEST_SKIP() << "sqlcipher or sqlite3 shell missing";
   OpenStore()->UpdateSysValue("MainForm_Left", "42");
   const std::string file = "'" + Path + "'";
 
-  auto [rc, out] = RunShell("sqlcipher " + file,
-                            "PRAGMA key = \"" + RawKeyText(kPassword) +
-                                "\";\nSELECT CfgKey, CfgValue FROM Sys_Config ORDER BY RecID;\n");
+  auto [rc, out] = RunShell(
+      "sqlcipher " + file,
+      ShellKeyStatement(kPassword) + "SELECT CfgKey, CfgValue FROM Sys_Config ORDER BY RecID;\n");
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("DBVersion|~12~"), std::string::npos) << out;
   const auto line = out.substr(out.find("MainForm_Left|") + 14);

@@ -3,22 +3,49 @@
 //
 //   e2e_config get KEY DEFAULT
 //   e2e_config set KEY VALUE
+//   e2e_config list CODE...                    stores the watch list (all entries shown)
+//   e2e_config alert CODE UPPER LOWER CHANGE   stores an entry's price alert ("" for none)
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/Global.h"
+#include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
+#include "quotes/StockInfo.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "get") != 0 && std::strcmp(argv[1], "set") != 0)) {
-    std::fprintf(stderr, "usage: e2e_config get KEY DEFAULT | set KEY VALUE\n");
+  const bool list = argc >= 3 && std::strcmp(argv[1], "list") == 0;
+  const bool alert = argc == 6 && std::strcmp(argv[1], "alert") == 0;
+  if (!list && !alert &&
+      (argc != 4 || (std::strcmp(argv[1], "get") != 0 && std::strcmp(argv[1], "set") != 0))) {
+    std::fprintf(stderr,
+                 "usage: e2e_config get KEY DEFAULT | set KEY VALUE | list CODE... |"
+                 " alert CODE UPPER LOWER CHANGE\n");
     return 2;
   }
   try {
     TSQLiteDB& db = GetGlobal().SQLiteDB();
-    if (std::strcmp(argv[1], "get") == 0) {
+    if (list) {
+      TShowStockList l;
+      for (int i = 2; i < argc; ++i) {
+        auto item = std::make_unique<TStockInfo>();
+        item->StockNum = argv[i];
+        item->bVisible = true;
+        item->OrderPos = i - 2;
+        l.StockList.push_back(std::move(item));
+      }
+      l.SaveToDB(db);
+    } else if (alert) {
+      TPriceAlert a;
+      a.StockNum = argv[2];
+      const std::string reason = ParsePriceAlertInput(argv[3], argv[4], argv[5], a);
+      if (!reason.empty()) throw std::runtime_error(reason);
+      GetGlobal().PriceAlerts().Set(db, a);
+    } else if (std::strcmp(argv[1], "get") == 0) {
       std::printf("%s\n", db.GetSysConfigValueByKey(argv[2], argv[3]).c_str());
     } else {
       db.UpdateSysValue(argv[2], argv[3]);

@@ -38,9 +38,10 @@ start_xvfb() {
   wait_for 50 xdpyinfo -display "$display" || fail "Xvfb display $display does not answer"
 }
 
-# Starts the fake Tencent service (script $1) and sets `port`; requests go to requests.log.
+# Starts the fake Tencent service (script $1, with its optional prices file $2) and sets
+# `port`; requests go to requests.log.
 start_fake_tencent() {
-  python3 "$1" "$work/port" "$work/requests.log" >"$work/fake.log" 2>&1 &
+  python3 "$1" "$work/port" "$work/requests.log" "${@:2}" >"$work/fake.log" 2>&1 &
   pids+=($!)
   wait_for 50 test -s "$work/port" || fail "fake Tencent server did not start"
   port=$(cat "$work/port")

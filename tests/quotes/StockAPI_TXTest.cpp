@@ -184,6 +184,18 @@ TEST(StockAPI_TX, FilledEntriesCarryNamePriceAndChangeAsDelivered) {
   EXPECT_EQ(vanke.CurPrice, "6.80");
   EXPECT_EQ(vanke.CurOver, "-1.02");
   EXPECT_EQ(list->LastError(), "");
+  EXPECT_FALSE(moutai.NoTrade);
+  EXPECT_FALSE(vanke.NoTrade);
+
+  // A volume of 0 (a suspended security) is marked; the next fetch clears the mark.
+  tx.AnswerText("v_s_sh600519=\"1~贵州茅台~600519~1342.25~0.00~0.00~0~0~~16808.60~GP-A~\";\n" +
+                TxRecord("sz000002", "万 科Ａ", "6.80", "-1.02"));
+  Fetch(api, *list);
+  EXPECT_TRUE(moutai.NoTrade);
+  EXPECT_FALSE(vanke.NoTrade);
+  tx.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "0.10"));
+  Fetch(api, *list);
+  EXPECT_FALSE(moutai.NoTrade);
 }
 
 TEST(StockAPI_TX, TheConnectionIsKeptAliveAcrossRefreshes) {

@@ -20,6 +20,7 @@
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/PriceAlerts.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/RemoteInfo.h"
@@ -32,6 +33,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTDate.h"
 #include "tests/ui/SettingsFixture.h"
+#include "ui/FrmPriceAlert.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/OsDescription.h"
@@ -455,8 +457,20 @@ class TSysConfigTest : public QObject {
     QTRY_VERIFY(dlg.PopupMenu()->isVisible());
     QStringList items;
     for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
-    QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名"}));
+    QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名", "价格提醒…"}));
     dlg.PopupMenu()->close();
+
+    // "价格提醒…" opens the alert dialog of the selected entry; OK stores its alert.
+    QTimer::singleShot(0, this, [] {
+      auto* alert = qobject_cast<TFrm_PriceAlert*>(QApplication::activeModalWidget());
+      QVERIFY(alert != nullptr);
+      alert->UpperEdit()->setText(QStringLiteral("12.5"));
+      QTest::mouseClick(alert->OkButton(), Qt::LeftButton);
+    });
+    dlg.PopupMenu()->actions().at(2)->trigger();
+    const TPriceAlert* stored = GetGlobal().PriceAlerts().Find("sh000001");
+    QVERIFY(stored != nullptr);
+    QCOMPARE(stored->Upper, std::optional<double>(12.5));
   }
 
   void reorderIsAppliedBack() {

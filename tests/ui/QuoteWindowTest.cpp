@@ -13,12 +13,15 @@
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/PriceAlertPresenter.h"
+#include "app/PriceAlerts.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/Notifier.h"
 #include "platform/WindowService.h"
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
@@ -26,6 +29,7 @@
 #include "rt/RTDate.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/ui/ScriptedQuoteSource.h"
+#include "ui/OKTips.h"
 
 namespace {
 
@@ -81,6 +85,23 @@ class TPressableHotkey : public IGlobalHotkey {
   void SetHandler(Handler handler) override { OnPress = std::move(handler); }
   void Press(uint32_t vk) { OnPress(vk); }
 };
+
+class TRecordingNotifier : public INotifier {
+ public:
+  explicit TRecordingNotifier(std::vector<std::string>& log) : FLog(log) {}
+  void Notify(const std::string& summary, const std::string&) override { FLog.push_back(summary); }
+
+ private:
+  std::vector<std::string>& FLog;
+};
+
+// The fading tips on screen by their texts.
+QStringList TipTexts() {
+  QStringList texts;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* tip = qobject_cast<TFrm_OKTips*>(w)) texts << tip->Tips();
+  return texts;
+}
 
 }  // namespace
 
@@ -445,6 +466,35 @@ class QuoteWindowTest : public QObject {
     init();
     NewWindow([](TSQLiteDB& db) { db.UpdateSysValue("PX2024SYSHotKey1", "F2"); }).show();
     QCOMPARE(FHotkeys.Registered, std::vector<uint32_t>{113});
+  }
+
+  // A fired alert shows the tip and is sent as a notification; while the window is hidden
+  // only the notification goes out. The entry's name carries the mark.
+  void firedAlertsTipAndNotifyButOnlyNotifyWhenHidden() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      TPriceAlert a;
+      a.StockNum = "sh000001";
+      a.Upper = 3000;
+      SavePriceAlert(db, a);
+    });
+    std::vector<std::string> sent;
+    frm.PriceAlertPresenter().SetNotifier(std::make_unique<TRecordingNotifier>(sent));
+    frm.show();  // the first refresh of the day finds the price beyond the limit
+    const std::string up = "上证指数 3050.12 突破上限 3000.00";
+    QCOMPARE(sent, std::vector<std::string>{up});
+    QVERIFY(TipTexts().contains(QString::fromStdString(up)));
+    QVERIFY(Text(Col_Name).find(std::string("上证指数") + kAlertMark) != std::string::npos);
+    QVERIFY(Text(Col_Name).find(std::string("深证成指") + kAlertMark) == std::string::npos);
+
+    frm.hide();
+    TPriceAlert b;
+    b.StockNum = "sz399001";
+    b.Lower = 10000;
+    GetGlobal().PriceAlerts().Set(GetGlobal().SQLiteDB(), b);
+    frm.RefreshStock(false);
+    const std::string down = "深证成指 9532.77 跌破下限 10000.00";
+    QCOMPARE(sent, (std::vector<std::string>{up, down}));
+    QVERIFY(!TipTexts().contains(QString::fromStdString(down)));
   }
 
   void menuItemsInOrder() {

@@ -1,0 +1,32 @@
+// How the quote window tells the user of fired price alerts: the program's flash around the
+// window and its fading tip while the window is visible, and a desktop notification in
+// every case. The decisions are the alert model's (app/PriceAlerts.h); this only shows them.
+#pragma once
+#include <memory>
+
+class QWidget;
+class TGlobal;
+class TShowStockList;
+class INotifier;
+
+class TPriceAlertPresenter {
+ public:
+  // notifier: where desktop notifications go (nullptr: none).
+  TPriceAlertPresenter(QWidget& window, TGlobal& global, std::unique_ptr<INotifier> notifier);
+  ~TPriceAlertPresenter();
+  TPriceAlertPresenter(const TPriceAlertPresenter&) = delete;
+  TPriceAlertPresenter& operator=(const TPriceAlertPresenter&) = delete;
+
+  // Called once the results of a fetch are in the list, before the columns are composed:
+  // evaluates the alerts (which also sets the entries' marks), stores the fired days and
+  // tells the user. Errors are logged, never raised: a refresh never fails for an alert.
+  // Returns whether an entry's mark came or went, so that the window lays out again.
+  bool Apply(TShowStockList& list);
+
+  void SetNotifier(std::unique_ptr<INotifier> notifier);
+
+ private:
+  QWidget& FWindow;
+  TGlobal& FGlobal;
+  std::unique_ptr<INotifier> FNotifier;
+};

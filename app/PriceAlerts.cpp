@@ -1,0 +1,181 @@
+#include "app/PriceAlerts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "app/QuoteView.h"
+#include "quotes/StockInfo.h"
+#include "rt/RTDate.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const char* blanks = " \t\r\n";
+  const size_t b = s.find_first_not_of(blanks);
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+// A plain decimal number ("12", "-3.5", ".5"), nothing else: no exponent, no "inf" or "nan".
+std::optional<double> ParseDecimal(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("-.0123456789") != std::string::npos)
+    return std::nullopt;
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto res = std::from_chars(text.data(), end, v, std::chars_format::fixed);
+  if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// One field of the dialog: empty is no threshold; otherwise a number above 0.
+std::string ParseField(const std::string& text, const char* what, std::optional<double>& out) {
+  const std::string t = Trim(text);
+  out.reset();
+  if (t.empty()) return "";
+  std::optional<double> v = ParseDecimal(t);
+  if (!v) return std::string(what) + "不是有效的数字";
+  if (*v <= 0) return std::string(what) + "必须大于0";
+  out = v;
+  return "";
+}
+
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+// Decimals of a price text, at least 2: thresholds are shown to the price's precision.
+int PriceDecimals(const std::string& price) {
+  const size_t dot = price.find('.');
+  const int d = dot == std::string::npos ? 0 : static_cast<int>(price.size() - dot - 1);
+  return std::max(2, std::min(d, 4));
+}
+
+const char* KindText(TAlertKind kind, double pct) {
+  switch (kind) {
+    case TAlertKind::Upper:
+      return "突破上限 ";
+    case TAlertKind::Lower:
+      return "跌破下限 ";
+    case TAlertKind::Change:
+      break;
+  }
+  return pct < 0 ? "跌幅达到 " : "涨幅达到 ";
+}
+
+bool FiredOnDay(const TPriceAlert& a, const std::string& day) {
+  for (const std::string& d : a.FiredOn)
+    if (d == day) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string ParsePriceAlertInput(const std::string& upper, const std::string& lower,
+                                 const std::string& changePct, TPriceAlert& alert) {
+  std::optional<double> u, l, c;
+  for (const std::string& reason :
+       {ParseField(upper, "上限价格", u), ParseField(lower, "下限价格", l),
+        ParseField(changePct, "涨跌幅", c)})
+    if (!reason.empty()) return reason;
+  if (u && l && *u < *l) return "上限价格不能低于下限价格";
+  alert.Upper = u;
+  alert.Lower = l;
+  alert.ChangePct = c;
+  return "";
+}
+
+std::string FormatAlertThreshold(const std::optional<double>& value) {
+  if (!value) return "";
+  std::string s = Fixed(*value, 4);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+bool AlertsMayFire(const TLocalTime& now) {
+  return ShouldRefresh(false, 1, 1, 0, now);
+}
+
+void TPriceAlerts::Load(TSQLiteDB& db) {
+  std::map<std::string, TPriceAlert> loaded;
+  for (TPriceAlert& a : LoadPriceAlerts(db)) {
+    std::string key = a.StockNum;
+    loaded.emplace(std::move(key), std::move(a));
+  }
+  FAlerts = std::move(loaded);
+}
+
+void TPriceAlerts::Set(TSQLiteDB& db, TPriceAlert alert) {
+  if (const TPriceAlert* old = Find(alert.StockNum)) {
+    for (int k = 0; k < kAlertKindCount; ++k) {
+      const auto kind = static_cast<TAlertKind>(k);
+      alert.Fired(kind) =
+          alert.Threshold(kind) == old->Threshold(kind) ? old->Fired(kind) : std::string();
+    }
+  } else {
+    for (std::string& d : alert.FiredOn) d.clear();
+  }
+  SavePriceAlert(db, alert);
+  if (alert.IsEmpty()) {
+    FAlerts.erase(alert.StockNum);
+  } else {
+    std::string key = alert.StockNum;
+    FAlerts.insert_or_assign(std::move(key), std::move(alert));
+  }
+}
+
+const TPriceAlert* TPriceAlerts::Find(const std::string& stockNum) const {
+  auto it = FAlerts.find(stockNum);
+  return it == FAlerts.end() ? nullptr : &it->second;
+}
+
+std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, const TLocalTime& now) {
+  const std::string today = TRTDate::GetCuryyyymmdd(now);
+  std::vector<TAlertEvent> events;
+  const bool mayFire = list.LastErrorCode == E_None && AlertsMayFire(now);
+  for (const auto& item : list.StockList) {
+    auto it = FAlerts.find(item->StockNum);
+    if (it == FAlerts.end()) {
+      item->AlertFiredToday = false;
+      continue;
+    }
+    TPriceAlert& alert = it->second;
+    const std::optional<double> price = ParseDecimal(item->CurPrice);
+    if (mayFire && item->GetResult && !item->NoTrade && price && *price > 0) {
+      const std::optional<double> pct = ParseDecimal(item->CurOver);
+      TAlertEvent event;
+      std::string reasons;
+      auto fire = [&](TAlertKind kind, const std::string& what) {
+        if (alert.Fired(kind) == today) return;
+        alert.Fired(kind) = today;
+        event.Kinds.push_back(kind);
+        reasons += (reasons.empty() ? "" : "，") + what;
+      };
+      if (alert.Upper && *price >= *alert.Upper)
+        fire(TAlertKind::Upper,
+             KindText(TAlertKind::Upper, 0) + Fixed(*alert.Upper, PriceDecimals(item->CurPrice)));
+      if (alert.Lower && *price <= *alert.Lower)
+        fire(TAlertKind::Lower,
+             KindText(TAlertKind::Lower, 0) + Fixed(*alert.Lower, PriceDecimals(item->CurPrice)));
+      if (alert.ChangePct && pct && std::fabs(*pct) >= *alert.ChangePct)
+        fire(TAlertKind::Change,
+             KindText(TAlertKind::Change, *pct) + Fixed(std::fabs(*pct), 2) + "%");
+      if (!event.Kinds.empty()) {
+        event.StockNum = item->StockNum;
+        event.Text = item->StockName + " " + item->CurPrice + " " + reasons;
+        events.push_back(std::move(event));
+      }
+    }
+    item->AlertFiredToday = FiredOnDay(alert, today);
+  }
+  return events;
+}
+
+void TPriceAlerts::SaveFired(TSQLiteDB& db, const std::vector<TAlertEvent>& events) const {
+  for (const TAlertEvent& e : events)
+    if (const TPriceAlert* a = Find(e.StockNum)) SavePriceAlert(db, *a);
+}

@@ -1,0 +1,67 @@
+// Price alerts of the watch list without the window: which refresh fires which alert, the
+// once-per-threshold-per-day memory (kept in the configuration store with the alerts), the
+// texts the window shows, and the reading of the alert dialog's input.
+//
+//   TPriceAlerts& alerts = global.PriceAlerts();            // loaded from the store
+//   auto events = alerts.Evaluate(list, TRTClock::Instance().LocalNow());
+//   alerts.SaveFired(db, events);                           // then show events[i].Text
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/PriceAlertTable.h"
+#include "rt/Clock.h"
+
+class TSQLiteDB;
+class TShowStockList;
+
+// What one refresh fired for one entry.
+struct TAlertEvent {
+  std::string StockNum;
+  std::vector<TAlertKind> Kinds;  // in the order upper, lower, change
+  // "贵州茅台 1342.25 突破上限 1340.00"; several thresholds of one entry are joined by "，":
+  // "贵州茅台 1342.25 突破上限 1340.00，涨幅达到 5.02%".
+  std::string Text;
+};
+
+// Reads the alert dialog's three fields (blanks around them ignored; an empty field sets no
+// threshold) into alert's thresholds. Returns "" when accepted, else the reason of the
+// refusal, and then leaves alert unchanged. Refused: text that is not a decimal number, a
+// value not above 0, an upper price below the lower one.
+std::string ParsePriceAlertInput(const std::string& upper, const std::string& lower,
+                                 const std::string& changePct, TPriceAlert& alert);
+
+// A threshold as the dialog shows it: the shortest decimal form ("1340", "3.512"); empty
+// when there is none.
+std::string FormatAlertThreshold(const std::optional<double>& value);
+
+// Whether alerts may fire at that time: within the trading sessions of the refresh
+// schedule (ShouldRefresh for a refresh that is due and not the first).
+bool AlertsMayFire(const TLocalTime& now);
+
+class TPriceAlerts {
+ public:
+  // Replaces the alerts by the stored ones.
+  void Load(TSQLiteDB& db);
+  // Stores the entry's alert and takes it over; an empty alert removes it. A threshold that
+  // keeps its value keeps its fired day, a changed one may fire again today. Store errors
+  // propagate and leave the alerts as they were.
+  void Set(TSQLiteDB& db, TPriceAlert alert);
+  // The entry's alert, or nullptr.
+  const TPriceAlert* Find(const std::string& stockNum) const;
+  size_t Count() const { return FAlerts.size(); }
+
+  // One refresh applied to the list: first marks each entry whose alert fired today
+  // (TStockInfo::AlertFiredToday), then, when the fetch succeeded and AlertsMayFire(now),
+  // fires every threshold that the entry's price or change is at or beyond and that has not
+  // fired today, and records today as its fired day. An entry without a price (no result,
+  // not a positive number) or without trades today never fires; a change that is not a
+  // number fires no change threshold.
+  std::vector<TAlertEvent> Evaluate(TShowStockList& list, const TLocalTime& now);
+  // Stores the fired days of the events' entries.
+  void SaveFired(TSQLiteDB& db, const std::vector<TAlertEvent>& events) const;
+
+ private:
+  std::map<std::string, TPriceAlert> FAlerts;
+};

@@ -1,0 +1,70 @@
+#include "db/PriceAlertTable.h"
+
+#include "db/SQLiteDB.h"
+#include "rt/RTDate.h"
+
+namespace {
+
+TDBValue OptionalValue(const std::optional<double>& v) {
+  return v ? TDBValue(*v) : TDBValue(nullptr);
+}
+
+std::optional<double> ReadOptional(const TDBValue& v) {
+  if (v.IsNull()) return std::nullopt;
+  return v.AsFloat();
+}
+
+}  // namespace
+
+std::optional<double>& TPriceAlert::Threshold(TAlertKind kind) {
+  switch (kind) {
+    case TAlertKind::Upper:
+      return Upper;
+    case TAlertKind::Lower:
+      return Lower;
+    case TAlertKind::Change:
+      break;
+  }
+  return ChangePct;
+}
+
+const std::optional<double>& TPriceAlert::Threshold(TAlertKind kind) const {
+  return const_cast<TPriceAlert*>(this)->Threshold(kind);
+}
+
+void DeleteOrphanPriceAlerts(TSQLiteDB& db) {
+  db.DoExecSQL(
+      "delete from Sys_PriceAlert where StockNum not in (select StockNum from Sys_StockList)");
+}
+
+std::vector<TPriceAlert> LoadPriceAlerts(TSQLiteDB& db) {
+  if (db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() > 0)
+    DeleteOrphanPriceAlerts(db);
+  std::unique_ptr<TMemTable> t = db.Open(
+      "select StockNum,UpperPrice,LowerPrice,ChangePercent,UpperFiredOn,LowerFiredOn,"
+      "ChangeFiredOn from Sys_PriceAlert order by StockNum");
+  std::vector<TPriceAlert> alerts;
+  for (const TDBRow& row : t->Rows()) {
+    TPriceAlert a;
+    a.StockNum = row[0].AsString();
+    a.Upper = ReadOptional(row[1]);
+    a.Lower = ReadOptional(row[2]);
+    a.ChangePct = ReadOptional(row[3]);
+    for (int k = 0; k < kAlertKindCount; ++k) a.FiredOn[k] = row[4 + k].AsString();
+    if (!a.IsEmpty()) alerts.push_back(std::move(a));
+  }
+  return alerts;
+}
+
+void SavePriceAlert(TSQLiteDB& db, const TPriceAlert& alert) {
+  if (alert.IsEmpty()) {
+    db.DoExecSQL("delete from Sys_PriceAlert where StockNum=:1", {alert.StockNum});
+    return;
+  }
+  db.DoExecSQL(
+      "insert or replace into Sys_PriceAlert(StockNum,UpperPrice,LowerPrice,ChangePercent,"
+      "UpperFiredOn,LowerFiredOn,ChangeFiredOn,Lastmodified) values(:1,:2,:3,:4,:5,:6,:7,:8)",
+      {alert.StockNum, OptionalValue(alert.Upper), OptionalValue(alert.Lower),
+       OptionalValue(alert.ChangePct), alert.FiredOn[0], alert.FiredOn[1], alert.FiredOn[2],
+       TRTDate::GetCurDateTime()});
+}

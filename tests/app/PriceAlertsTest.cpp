@@ -1,0 +1,248 @@
+#include "app/PriceAlerts.h"
+
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "db/SQLiteDB.h"
+#include "quotes/StockInfo.h"
+
+namespace {
+
+constexpr char kCode[] = "sh600519";
+
+// One refresh: the time, what the source gave and the texts expected to fire.
+struct Step {
+  int Day = 18, Hour = 10, Min = 0;
+  const char* Price = "";
+  const char* Change = "0.00";
+  std::vector<std::string> Fired = {};
+  TAPIErrCode Error = E_None;
+  bool Result = true;
+  bool NoTrade = false;
+};
+
+struct Case {
+  const char* Name;
+  std::optional<double> Upper, Lower, Change;
+  std::vector<Step> Steps;
+};
+
+TShowStockList OneEntryList() {
+  TShowStockList list;
+  auto item = std::make_unique<TStockInfo>();
+  item->StockNum = kCode;
+  item->StockName = "贵州茅台";
+  item->bVisible = true;
+  list.StockList.push_back(std::move(item));
+  return list;
+}
+
+std::vector<std::string> Texts(const std::vector<TAlertEvent>& events) {
+  std::vector<std::string> t;
+  for (const auto& e : events) t.push_back(e.Text);
+  return t;
+}
+
+class PriceAlertsTest : public AppTest {};
+
+TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBeyond) {
+  const std::string up = "贵州茅台 1342.25 突破上限 1340.00";
+  const Case cases[] = {
+      {"from below to above",
+       1340,
+       {},
+       {},
+       {{.Price = "1330.00"}, {.Min = 1, .Price = "1342.25", .Fired = {up}}}},
+      {"exactly equal",
+       1340,
+       1300,
+       {},
+       {{.Price = "1340.00", .Fired = {"贵州茅台 1340.00 突破上限 1340.00"}},
+        {.Min = 1, .Price = "1300.00", .Fired = {"贵州茅台 1300.00 跌破下限 1300.00"}}}},
+      {"gap across both thresholds in one refresh",
+       1340,
+       1300,
+       5,
+       {{.Price = "1320.00", .Change = "-1.00"},
+        {.Min = 1,
+         .Price = "1350.000",
+         .Change = "5.02",
+         .Fired = {"贵州茅台 1350.000 突破上限 1340.000，涨幅达到 5.02%"}},
+        {.Min = 2,
+         .Price = "1290.00",
+         .Change = "-5.1",
+         .Fired = {"贵州茅台 1290.00 跌破下限 1300.00"}}}},
+      {"first refresh already beyond",
+       {},
+       {},
+       5,
+       {{.Price = "1250.00", .Change = "-5.10", .Fired = {"贵州茅台 1250.00 跌幅达到 5.10%"}}}},
+      {"repeated refreshes beyond fire once, also after falling back",
+       1340,
+       {},
+       {},
+       {{.Price = "1342.25", .Fired = {up}},
+        {.Min = 1, .Price = "1345.00"},
+        {.Min = 2, .Price = "1330.00"},
+        {.Min = 3, .Price = "1342.25"}}},
+      {"next day fires again",
+       1340,
+       {},
+       {},
+       {{.Price = "1342.25", .Fired = {up}}, {.Day = 19, .Price = "1342.25", .Fired = {up}}}},
+      {"null price, no result, no trades and a source error never fire",
+       1340,
+       1300,
+       1,
+       {{.Price = ""},
+        {.Min = 1, .Price = "0.00", .Change = "-100"},
+        {.Min = 2, .Price = "--", .Change = "9"},
+        {.Min = 3, .Price = "1342.25", .Result = false},
+        {.Min = 4, .Price = "1342.25", .NoTrade = true},
+        {.Min = 5, .Price = "1342.25", .Error = E_Net},
+        {.Min = 6, .Price = "1342.25", .Change = "x", .Fired = {up}}}},
+      {"closed market never fires",
+       1340,
+       {},
+       {},
+       {{.Hour = 8, .Min = 59, .Price = "1342.25"},
+        {.Hour = 9, .Min = 5, .Price = "1342.25"},
+        {.Hour = 12, .Min = 0, .Price = "1342.25"},
+        {.Hour = 15, .Min = 30, .Price = "1342.25"},
+        {.Hour = 20, .Min = 0, .Price = "1342.25"},
+        {.Hour = 13, .Min = 0, .Price = "1342.25", .Fired = {up}}}},
+  };
+  for (const Case& c : cases) {
+    TPriceAlerts alerts;
+    TGlobal& g = NewGlobal();
+    TPriceAlert a;
+    a.StockNum = kCode;
+    a.Upper = c.Upper;
+    a.Lower = c.Lower;
+    a.ChangePct = c.Change;
+    alerts.Set(g.SQLiteDB(), a);
+    TShowStockList list = OneEntryList();
+    TStockInfo& item = *list.StockList[0];
+    for (size_t i = 0; i < c.Steps.size(); ++i) {
+      const Step& s = c.Steps[i];
+      FClock->Now = TLocalTime{2024, 3, s.Day, s.Hour, s.Min, 0, 0, 1};
+      item.CurPrice = s.Price;
+      item.CurOver = s.Change;
+      item.GetResult = s.Result;
+      item.NoTrade = s.NoTrade;
+      list.LastErrorCode = s.Error;
+      EXPECT_EQ(Texts(alerts.Evaluate(list, FClock->Now)), s.Fired) << c.Name << ", step " << i;
+      // The mark follows: set from a firing until the day ends.
+      if (!s.Fired.empty()) {
+        EXPECT_TRUE(item.AlertFiredToday) << c.Name << ", step " << i;
+      }
+    }
+  }
+}
+
+TEST_F(PriceAlertsTest, MarkLastsTheDayAndFiredDaysSurviveARestart) {
+  TGlobal& g = NewGlobal();
+  TPriceAlert a;
+  a.StockNum = kCode;
+  a.Upper = 1340;
+  a.ChangePct = 5;
+  g.PriceAlerts().Set(g.SQLiteDB(), a);
+  TShowStockList list = OneEntryList();
+  TStockInfo& item = *list.StockList[0];
+  item.CurPrice = "1342.25";
+  item.CurOver = "1.00";
+  item.GetResult = true;
+  auto events = g.PriceAlerts().Evaluate(list, FClock->Now);
+  ASSERT_EQ(events.size(), 1u);
+  g.PriceAlerts().SaveFired(g.SQLiteDB(), events);
+
+  // A restart on the same day: the upper limit stays quiet, the mark is back at once, even
+  // outside trading hours; the change threshold can still fire.
+  TGlobal& again = NewGlobal();
+  FClock->Now.Hour = 20;
+  list = OneEntryList();
+  EXPECT_TRUE(again.PriceAlerts().Evaluate(list, FClock->Now).empty());
+  EXPECT_TRUE(list.StockList[0]->AlertFiredToday);
+  FClock->Now.Hour = 10;
+  list.StockList[0]->CurPrice = "1400.00";
+  list.StockList[0]->CurOver = "5.00";
+  list.StockList[0]->GetResult = true;
+  EXPECT_EQ(Texts(again.PriceAlerts().Evaluate(list, FClock->Now)),
+            std::vector<std::string>{"贵州茅台 1400.00 涨幅达到 5.00%"});
+
+  // The next day, before any refresh in trading hours: no mark.
+  SetDay(2024, 3, 19);
+  FClock->Now.Hour = 8;
+  EXPECT_TRUE(again.PriceAlerts().Evaluate(list, FClock->Now).empty());
+  EXPECT_FALSE(list.StockList[0]->AlertFiredToday);
+
+  // A changed threshold may fire again the same day; an unchanged one keeps its day.
+  SetDay(2024, 3, 18);
+  a.Upper = 1350;
+  again.PriceAlerts().Set(again.SQLiteDB(), a);
+  EXPECT_EQ(Texts(again.PriceAlerts().Evaluate(list, FClock->Now)),
+            std::vector<std::string>{"贵州茅台 1400.00 突破上限 1350.00"});
+}
+
+TEST_F(PriceAlertsTest, DeletingAnEntryDeletesItsAlertAndAnEmptyAlertIsRemoved) {
+  TGlobal& g = NewGlobal();
+  TShowStockList& list = g.ShowStockList();
+  list.LoadFromDB(g.SQLiteDB());  // the default list, not stored yet
+  for (const char* code : {"sh000001", "sz399001"}) {
+    TPriceAlert a;
+    a.StockNum = code;
+    a.Lower = 100;
+    g.PriceAlerts().Set(g.SQLiteDB(), a);
+  }
+  // Alerts of the unsaved default list survive a restart.
+  EXPECT_EQ(NewGlobal().PriceAlerts().Count(), 2u);
+
+  TGlobal& g2 = NewGlobal();
+  TShowStockList& l2 = g2.ShowStockList();
+  l2.LoadFromDB(g2.SQLiteDB());
+  l2.StockList.erase(l2.StockList.begin());
+  l2.SaveToDB(g2.SQLiteDB());
+  EXPECT_EQ(
+      g2.SQLiteDB().SqlResult("select group_concat(StockNum) from Sys_PriceAlert", "").AsString(),
+      "sz399001");
+
+  TPriceAlert none;
+  none.StockNum = "sz399001";
+  g2.PriceAlerts().Set(g2.SQLiteDB(), none);
+  EXPECT_EQ(g2.PriceAlerts().Find("sz399001"), nullptr);
+  EXPECT_EQ(g2.SQLiteDB().SqlResult("select count(*) from Sys_PriceAlert", -1).AsInteger(), 0);
+}
+
+TEST(PriceAlertInputTest, RefusesWhatIsNotAPositiveNumberOrAnUpperBelowTheLower) {
+  struct {
+    const char *upper, *lower, *change, *reason;
+  } cases[] = {
+      {" 1340 ", "1300.5", "5", ""},
+      {"", "", "", ""},
+      {"1300", "1300", "", ""},
+      {"abc", "", "", "上限价格不是有效的数字"},
+      {"", "1e3", "", "下限价格不是有效的数字"},
+      {"", "", "inf", "涨跌幅不是有效的数字"},
+      {"", "", "5%", "涨跌幅不是有效的数字"},
+      {"1,340", "", "", "上限价格不是有效的数字"},
+      {"-1340", "", "", "上限价格必须大于0"},
+      {"", "0", "", "下限价格必须大于0"},
+      {"", "", "-5", "涨跌幅必须大于0"},
+      {"1299.99", "1300", "", "上限价格不能低于下限价格"},
+  };
+  for (const auto& c : cases) {
+    TPriceAlert a;
+    a.Upper = 1;
+    EXPECT_EQ(ParsePriceAlertInput(c.upper, c.lower, c.change, a), c.reason) << c.upper;
+    if (*c.reason != '\0') {
+      EXPECT_EQ(a.Upper, 1.0) << "unchanged after a refusal";
+    }
+  }
+  TPriceAlert a;
+  ASSERT_EQ(ParsePriceAlertInput("1340", "", "5.5", a), "");
+  EXPECT_EQ(FormatAlertThreshold(a.Upper), "1340");
+  EXPECT_EQ(FormatAlertThreshold(a.Lower), "");
+  EXPECT_EQ(FormatAlertThreshold(a.ChangePct), "5.5");
+}
+
+}  // namespace

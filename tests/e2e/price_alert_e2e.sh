@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# End-to-end test of a price alert in the real program, under its own Xvfb and its own
+# session bus, with a fake Tencent service on 127.0.0.1 and a test notification service:
+#   1. below the upper limit nothing is shown and nothing is sent;
+#   2. when the price rises across the limit the fading tip shows the alert's text;
+#   3. the notification service receives exactly one Notify with that text as its summary,
+#      also after further refreshes above the limit;
+#   4. with the service gone, a fall below the lower limit still shows its tip, and the
+#      program says on standard error that the notification was not shown.
+# Every process started here is ended on exit.
+#
+# usage: price_alert_e2e.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT NOTIFY_SERVICE
+set -uo pipefail
+
+QUOVIX=$1
+CONFIG=$2
+FAKE=$3
+NOTIFY=$4
+
+work=$(mktemp -d /tmp/quovix-alert-e2e-XXXXXX)
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=dbus_lib.sh
+source "$(dirname "$0")/dbus_lib.sh"
+
+expected='贵州茅台 1342.25 突破上限 1340.00'
+
+# The fake service's quote of the entry, replaced in one step so that no request reads a
+# half-written file.
+set_quote() {
+  echo "sh600519 $1 $2" >"$work/prices.tmp" && mv "$work/prices.tmp" "$work/prices"
+}
+
+start_xvfb
+set_quote 1330.00 1.20
+start_fake_tencent "$FAKE" "$work/prices"
+use_test_environment
+start_session_bus
+"$NOTIFY" "$work/notify.log" "$work/notify.ready" >"$work/notify-service.log" 2>&1 &
+notify_service=$!
+pids+=("$notify_service")
+wait_for 100 test -s "$work/notify.ready" || fail "the test notification service did not start"
+touch "$work/notify.log"
+
+"$CONFIG" list sh600519 || fail "could not store the watch list"
+"$CONFIG" alert sh600519 1340 1320 "" || fail "could not store the alert"
+"$CONFIG" set ShowMode_Json \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
+  fail "could not store the display settings"
+
+requests() { grep -c '^/q=s_sh600519$' "$work/requests.log" 2>/dev/null; }
+# Whether the entry has been requested at least $1 times.
+requested() { [ "$(requests)" -ge "$1" ]; }
+
+QUOVIX_ALWAYS_TRADING=1 "$QUOVIX" >"$work/quovix.log" 2>&1 &
+prog=$!
+pids+=("$prog")
+wait_for 100 has_quote_window || fail "the quote window did not appear"
+wait_for 100 requested 1 || fail "the entry was not requested"
+
+# 1. Below the limit: a further refresh shows nothing and sends nothing.
+n=$(requests)
+wait_for 100 requested $((n + 1)) || fail "no second refresh"
+sleep 0.5
+[ -s "$work/notify.log" ] && fail "a notification was sent below the limit"
+echo "ok 1 - below the upper limit nothing is sent"
+
+# 2. The price rises across the limit: the tip carries the text (also its window title).
+set_quote 1342.25 2.10
+tip() { xdotool search --name "^${expected}\$" 2>/dev/null | head -1; }
+has_tip() { [ -n "$(tip)" ]; }
+wait_for 150 has_tip || fail "no tip '$expected' appeared"
+echo "ok 2 - the tip shows '$expected'"
+
+# 3. Exactly one Notify with the text as summary, also after two more refreshes above.
+wait_for 50 grep -q "^Notify	Quovix	${expected}	" "$work/notify.log" ||
+  fail "the notification service received no Notify '$expected'"
+n=$(requests)
+wait_for 150 requested $((n + 2)) || fail "no further refreshes"
+sleep 0.5
+count=$(grep -c '^Notify' "$work/notify.log")
+[ "$count" -eq 1 ] || fail "the notification service received $count Notify calls, not 1"
+grep -q 'desktop notification not shown' "$work/quovix.log" &&
+  fail "the program reported a failed notification"
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
+echo "ok 3 - exactly one Notify with the summary '$expected'"
+
+# 4. Without a notification service the tip still shows and the program logs the miss.
+kill "$notify_service"
+wait "$notify_service" 2>/dev/null
+set_quote 1310.00 -1.50
+expected='贵州茅台 1310.00 跌破下限 1320.00'
+wait_for 150 has_tip || fail "no tip '$expected' appeared"
+wait_for 50 grep -q 'desktop notification not shown' "$work/quovix.log" ||
+  fail "the missing notification service was not logged"
+kill -0 "$prog" 2>/dev/null || fail "the program ended"
+echo "ok 4 - without a notification service the tip shows and the miss is logged"

@@ -1,0 +1,122 @@
+#include "ui/FrmPriceAlert.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/Global.h"
+#include "app/PriceAlerts.h"
+#include "db/SQLiteDB.h"
+#include "ui/QuoteWindow.h"
+#include "ui/UiFonts.h"
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+QLineEdit* NumberEdit(QWidget* parent, const QString& placeholder) {
+  auto* e = new QLineEdit(parent);
+  e->setFont(YaHeiFont(16));
+  e->setFixedWidth(180);
+  e->setMaxLength(20);
+  e->setPlaceholderText(placeholder);
+  return e;
+}
+
+}  // namespace
+
+TFrm_PriceAlert::TFrm_PriceAlert(const std::string& stockNum, const std::string& name,
+                                 const TPriceAlert* current, TStore store, QWidget* parent)
+    : TFrm_BaseStyleForm(parent), FStore(std::move(store)) {
+  setWindowTitle(QStringLiteral("价格提醒"));
+  SetResizable(false);
+  if (current != nullptr) FAlert = *current;
+  FAlert.StockNum = stockNum;
+
+  auto* content = new QVBoxLayout(pnlCenter);
+  content->setContentsMargins(20, 10, 20, 6);
+  auto* entry = new QLabel(pnlCenter);
+  entry->setTextFormat(Qt::PlainText);
+  entry->setFont(YaHeiFont(17, true));
+  entry->setText(Q(name) + QStringLiteral("  ") + Q(stockNum));
+  content->addWidget(entry);
+
+  auto* form = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edtUpper = NumberEdit(pnlCenter, QStringLiteral("不提醒"));
+  edtLower = NumberEdit(pnlCenter, QStringLiteral("不提醒"));
+  edtChange = NumberEdit(pnlCenter, QStringLiteral("不提醒"));
+  edtUpper->setText(Q(FormatAlertThreshold(FAlert.Upper)));
+  edtLower->setText(Q(FormatAlertThreshold(FAlert.Lower)));
+  edtChange->setText(Q(FormatAlertThreshold(FAlert.ChangePct)));
+  const std::pair<QString, QLineEdit*> rows[] = {{QStringLiteral("上限价格"), edtUpper},
+                                                 {QStringLiteral("下限价格"), edtLower},
+                                                 {QStringLiteral("涨跌幅(%)"), edtChange}};
+  for (const auto& [caption, edit] : rows) {
+    auto* label = new QLabel(caption, pnlCenter);
+    label->setFont(YaHeiFont(16));
+    form->addRow(label, edit);
+    connect(edit, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+  }
+  content->addLayout(form);
+
+  auto* note =
+      new QLabel(QStringLiteral("留空表示不提醒；涨跌幅 5 表示涨或跌 5% 时提醒"), pnlCenter);
+  note->setFont(YaHeiFont(13));
+  note->setStyleSheet(QStringLiteral("color: #707070;"));
+  content->addWidget(note);
+  lblHint = new QLabel(pnlCenter);
+  lblHint->setTextFormat(Qt::RichText);
+  lblHint->setFont(YaHeiFont(15));
+  content->addWidget(lblHint);
+  content->addStretch(1);
+
+  auto* bar = new QHBoxLayout(pnlBottom);
+  bar->setContentsMargins(0, 8, 12, 8);
+  bar->addStretch(1);
+  btnOK = new QPushButton(QStringLiteral("确  定"), pnlBottom);
+  btnOK->setFixedSize(108, 38);
+  btnOK->setFont(YaHeiFont(17));
+  btnOK->setAutoDefault(false);
+  connect(btnOK, &QPushButton::clicked, this, &TFrm_PriceAlert::btnOKClick);
+  bar->addWidget(btnOK);
+
+  resize(380, 330);
+}
+
+void TFrm_PriceAlert::btnOKClick() {
+  TPriceAlert alert = FAlert;
+  std::string reason =
+      ParsePriceAlertInput(edtUpper->text().toStdString(), edtLower->text().toStdString(),
+                           edtChange->text().toStdString(), alert);
+  if (reason.empty()) {
+    try {
+      if (FStore) FStore(alert);
+    } catch (const std::exception& e) {
+      reason = e.what();
+    }
+  }
+  if (!reason.empty()) {
+    lblHint->setText(QStringLiteral("<font color=red>") + Q(reason).toHtmlEscaped() +
+                     QStringLiteral("</font>"));
+    return;
+  }
+  lblHint->clear();
+  accept();
+}
+
+void ShowPriceAlertDialog(const std::string& stockNum, const std::string& name, QWidget* parent) {
+  TGlobal& g = GetGlobal();
+  TPriceAlerts& alerts = g.PriceAlerts();
+  TFrm_PriceAlert dialog(
+      stockNum, name, alerts.Find(stockNum),
+      [&](const TPriceAlert& a) { alerts.Set(g.SQLiteDB(), a); }, parent);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+}
