@@ -10,6 +10,7 @@
 #include "app/BackgroundRead.h"
 #include "app/Global.h"
 #include "app/PriceAlertPresenter.h"
+#include "app/PriceAlerts.h"
 #include "app/QuoteFetchRunner.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
@@ -221,9 +222,11 @@ void TFrmMain::ApplyColumnSwitches() {
 
 void TFrmMain::RefreshStock(bool calcWH) {
   if (FQuotesHidden) {
-    // Nothing is fetched while hidden; showing again fetches and lays out.
+    // Nothing is fetched while hidden, unless price alerts wait for quotes (they still
+    // tell through the desktop notification); showing again fetches and lays out.
     if (calcWH) FLayoutPending = true;
-    return;
+    if (!AlertsNeedQuotes()) return;
+    calcWH = false;
   }
   TShowStockList& list = FGlobal.ShowStockList();
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
@@ -312,11 +315,20 @@ void TFrmMain::Timer1Timer() {
   const TRTClock& clock = TRTClock::Instance();
   const TLocalTime now = clock.LocalNow();
   ShowMarketState(now);
-  if (FQuotesHidden) return;
+  if (FQuotesHidden && !AlertsNeedQuotes()) return;
   if (!ShouldRefresh(NoticeMode(), clock.TickCount(), list.LastGetTime,
                      FGlobal.ShowMode()->RefreshTime, now, FMarket.IsClosedDay(now)))
     return;
   RefreshStock(false);
+}
+
+bool TFrmMain::AlertsNeedQuotes() {
+  try {
+    return FGlobal.PriceAlerts().Count() > 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: price alerts: %s\n", e.what());
+    return false;
+  }
 }
 
 void TFrmMain::Timer2Timer() {

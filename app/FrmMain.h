@@ -106,6 +106,8 @@ class TFrmMain : public QWidget {
   void ShowColumnTexts(const std::array<std::string, 4>& texts,
                        const std::vector<uint32_t>& colors);
   uint32_t StoredHotKey();
+  // Whether a price alert is set, so that quotes are fetched while the window is hidden.
+  bool AlertsNeedQuotes();
   // Dims the columns outside trading hours and puts the state in the tooltip.
   void ShowMarketState(const TLocalTime& now);
 

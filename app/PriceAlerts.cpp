@@ -1,5 +1,7 @@
 #include "app/PriceAlerts.h"
 
+#include "app/TradingCalendar.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -97,7 +99,7 @@ std::string FormatAlertThreshold(const std::optional<double>& value) {
 }
 
 bool AlertsMayFire(const TLocalTime& now) {
-  return ShouldRefresh(false, 1, 1, 0, now);
+  return ShouldRefresh(false, 1, 1, 0, now, TTradingCalendar::Builtin().IsClosedDay(now));
 }
 
 void TPriceAlerts::Load(TSQLiteDB& db) {

@@ -111,6 +111,13 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
         {.Hour = 15, .Min = 30, .Price = "1342.25"},
         {.Hour = 20, .Min = 0, .Price = "1342.25"},
         {.Hour = 13, .Min = 0, .Price = "1342.25", .Fired = {up}}}},
+      {"a weekend never fires, in trading hours either",
+       1340,
+       {},
+       {},
+       {{.Day = 16, .Price = "1342.25"},
+        {.Day = 17, .Hour = 13, .Price = "1342.25"},
+        {.Day = 18, .Price = "1342.25", .Fired = {up}}}},
   };
   for (const Case& c : cases) {
     TPriceAlerts alerts;

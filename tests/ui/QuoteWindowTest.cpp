@@ -469,7 +469,8 @@ class QuoteWindowTest : public QObject {
   }
 
   // A fired alert shows the tip and is sent as a notification; while the window is hidden
-  // only the notification goes out. The entry's name carries the mark.
+  // (where it fetches only because an alert is set) only the notification goes out. The
+  // entry's name carries the mark.
   void firedAlertsTipAndNotifyButOnlyNotifyWhenHidden() {
     TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
       TPriceAlert a;
@@ -480,18 +481,21 @@ class QuoteWindowTest : public QObject {
     std::vector<std::string> sent;
     frm.PriceAlertPresenter().SetNotifier(std::make_unique<TRecordingNotifier>(sent));
     frm.show();  // the first refresh of the day finds the price beyond the limit
+    Settle();
     const std::string up = "上证指数 3050.12 突破上限 3000.00";
     QCOMPARE(sent, std::vector<std::string>{up});
     QVERIFY(TipTexts().contains(QString::fromStdString(up)));
     QVERIFY(Text(Col_Name).find(std::string("上证指数") + kAlertMark) != std::string::npos);
     QVERIFY(Text(Col_Name).find(std::string("深证成指") + kAlertMark) == std::string::npos);
 
-    frm.hide();
+    // Hidden by the show/hide action, the window still fetches for its alerts.
+    frm.SetQuotesHidden(true);
     TPriceAlert b;
     b.StockNum = "sz399001";
     b.Lower = 10000;
     GetGlobal().PriceAlerts().Set(GetGlobal().SQLiteDB(), b);
     frm.RefreshStock(false);
+    Settle();
     const std::string down = "深证成指 9532.77 跌破下限 10000.00";
     QCOMPARE(sent, (std::vector<std::string>{up, down}));
     QVERIFY(!TipTexts().contains(QString::fromStdString(down)));
@@ -523,6 +527,7 @@ class QuoteWindowTest : public QObject {
     frm.SetShowHideHotkey(std::move(key));
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    Settle();
     QCOMPARE(k->Registered, std::vector<uint32_t>{3081});
     QCOMPARE(FHotkeys.Registered, std::vector<uint32_t>{113});  // the close key stays F2
     QCOMPARE(FSource->Fetches, 1);
@@ -538,12 +543,14 @@ class QuoteWindowTest : public QObject {
     QVERIFY(FTerminated.empty());
 
     k->Press(81);
+    Settle();
     QVERIFY(!frm.QuotesHidden());
     QVERIFY(frm.isVisible());
     QCOMPARE(frm.pos(), QPoint(300, 200));
     QCOMPARE(FSource->Fetches, 2);
     frm.ToggleQuotesHidden();
     frm.ToggleQuotesHidden();
+    Settle();
     QCOMPARE(FSource->Fetches, 3);
 
     // A key held by another program: the window says so and keeps no key.
@@ -561,6 +568,7 @@ class QuoteWindowTest : public QObject {
     FClock->Now = TLocalTime{2026, 10, 5, 10, 0, 7, 0, 1};  // National Day holiday, Monday
     TFrmMain& frm = NewWindow();
     frm.show();
+    Settle();
     QCOMPARE(FSource->Fetches, 1);
     for (int i = 0; i < 5; ++i) {
       FClock->Ticks += 60'000;
@@ -573,6 +581,7 @@ class QuoteWindowTest : public QObject {
     FClock->Now = TLocalTime{2026, 10, 8, 10, 0, 0, 0, 4};  // the Thursday after
     FClock->Ticks += 60'000;
     frm.Timer1Timer();
+    Settle();
     QCOMPARE(FSource->Fetches, 2);
     QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
     QCOMPARE(frm.toolTip(), QStringLiteral("交易中 · 更新于 10-08 10:00:00"));
@@ -590,6 +599,7 @@ class QuoteWindowTest : public QObject {
         "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":2})");
     });
     frm.show();
+    Settle();
     // The header line, then 000001 (-0.39) and 399001 (1.05); green for a rise here.
     const std::vector<uint32_t> colors{0, kUpDownRed, kUpDownGreen};
     QCOMPARE(frm.ColumnLabel(Col_Price)->LineColors(), colors);
@@ -597,6 +607,7 @@ class QuoteWindowTest : public QObject {
     QVERIFY(frm.ColumnLabel(Col_Name)->LineColors().empty());
     Mode().UpDownColor = UpDown_None;
     frm.RefreshStock(false);
+    Settle();
     QVERIFY(frm.ColumnLabel(Col_Price)->LineColors().empty());
   }
 };
