@@ -26,6 +26,7 @@ void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched) {
     item->CurOver = got->CurOver;
     item->StockName = got->StockName;
     item->GetResult = got->GetResult;
+    item->NoTrade = got->NoTrade;
   }
   list.LastErrorCode = fetched.LastErrorCode;
   list.SetLastError(fetched.LastError());

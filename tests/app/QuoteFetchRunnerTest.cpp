@@ -182,3 +182,42 @@ TEST(QuoteFetchCopyTest, CopyIsDeepAndCarriesTheOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a fetch sets on an entry reaches the window's list; what the user set (the alias)
+// and entries the fetch did not return stay as they were.
+TEST(QuoteFetchResult, AppliesEveryFetchedFieldAndKeepsTheUsersOwn) {
+  TShowStockList list;
+  for (const char* code : {"sh600519", "sz000002"}) {
+    auto e = std::make_unique<TStockInfo>();
+    e->StockNum = code;
+    e->StockName = "old";
+    e->StockCustomName = "mine";
+    e->bVisible = true;
+    list.StockList.push_back(std::move(e));
+  }
+  auto fetched = CopyStockList(list);
+  fetched->StockList.pop_back();  // the second entry did not come back
+  TStockInfo& got = *fetched->StockList[0];
+  got.CurPrice = "1342.25";
+  got.CurOver = "0.52";
+  got.StockName = "贵州茅台";
+  got.GetResult = true;
+  got.NoTrade = true;
+  got.StockCustomName = "changed by nobody";
+  fetched->LastErrorCode = E_None;
+
+  ApplyFetchResult(list, *fetched);
+  const TStockInfo& a = *list.StockList[0];
+  EXPECT_EQ(a.CurPrice, "1342.25");
+  EXPECT_EQ(a.CurOver, "0.52");
+  EXPECT_EQ(a.StockName, "贵州茅台");
+  EXPECT_TRUE(a.GetResult);
+  EXPECT_TRUE(a.NoTrade);  // alerts must not fire on a price without trades
+  EXPECT_EQ(a.StockCustomName, "mine");
+  EXPECT_EQ(list.StockList[1]->StockName, "old");
+  EXPECT_FALSE(list.StockList[1]->GetResult);
+}
+
+}  // namespace

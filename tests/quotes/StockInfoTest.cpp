@@ -33,7 +33,7 @@ TEST(StockInfo, RealStock6NumAndAssign) {
     a.StockNum = num;
     EXPECT_EQ(a.RealStock6Num(), six);
   }
-  a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", true};
+  a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", "", true};
   TStockInfo b;
   b.Assign(a);
   EXPECT_EQ(b.CurOver, "-0.39");
