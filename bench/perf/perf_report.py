@@ -36,12 +36,15 @@ import faults_lib as L  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 REFRESH_FN = "TFrmMain::RefreshStock(bool)"
+# A refresh's fetch runs on a worker thread and its result is applied in a posted task.
+CHAIN_FN = "TCurStockAPI::ShowStockList(TShowStockList&, TQueryMode)"
+APPLY_FN = "TFrmMain::FetchApplied(bool)"
 PAINT_FN = "TQuoteLabel::paintEvent(QPaintEvent*)"
 PARSE_FN = "TStockAPI_TX::ParseAnswer("
 DECODE_FN = "RTDecodeLenient("
 FETCH_FN = "curl_easy_perform"
 SETTEXT_FN = "TQuoteLabel::SetText("
-COUNTED = (REFRESH_FN, PAINT_FN, PARSE_FN, DECODE_FN, FETCH_FN, SETTEXT_FN)
+COUNTED = (REFRESH_FN, CHAIN_FN, APPLY_FN, PAINT_FN, PARSE_FN, DECODE_FN, FETCH_FN, SETTEXT_FN)
 
 
 def median(values):
@@ -236,6 +239,7 @@ class Report:
         out_file = self.s.fresh("callgrind-" + label) + ".out"
         argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file,
                 "--collect-atstart=no", "--toggle-collect=" + REFRESH_FN,
+                "--toggle-collect=" + CHAIN_FN, "--toggle-collect=" + APPLY_FN,
                 "--toggle-collect=" + PAINT_FN, self.quovix]
         p, trace = self.s.start_program(argv, self.s.program_env(d, server[0]))
         return {"p": p, "out": out_file, "log": server[1], "zeroed": None}
@@ -504,7 +508,8 @@ class Report:
             n, tot = cg
             per = lambda k: tot.get(k, 0) / n  # noqa: E731
             add("instructions per timer refresh, %s (%d refreshes)" % (label, n),
-                per(REFRESH_FN) + per(PAINT_FN), "Ir", "(measured)")
+                per(REFRESH_FN) + per(CHAIN_FN) + per(APPLY_FN) + per(PAINT_FN), "Ir",
+                "(measured)")
             add("  fetch (libcurl)", per(FETCH_FN), "Ir")
             add("  decode (GBK) and parse the answer", per(DECODE_FN) + per(PARSE_FN), "Ir")
             add("  assign changed column texts", per(SETTEXT_FN), "Ir")
