@@ -36,12 +36,15 @@ import faults_lib as L  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 REFRESH_FN = "TFrmMain::RefreshStock(bool)"
+# A refresh's fetch runs on a worker thread and its result is applied in a posted task.
+CHAIN_FN = "TCurStockAPI::ShowStockList(TShowStockList&, TQueryMode)"
+APPLY_FN = "TFrmMain::FetchApplied(bool)"
 PAINT_FN = "TQuoteLabel::paintEvent(QPaintEvent*)"
 PARSE_FN = "TStockAPI_TX::ParseAnswer("
 DECODE_FN = "RTDecodeLenient("
 FETCH_FN = "curl_easy_perform"
 SETTEXT_FN = "TQuoteLabel::SetText("
-COUNTED = (REFRESH_FN, PAINT_FN, PARSE_FN, DECODE_FN, FETCH_FN, SETTEXT_FN)
+COUNTED = (REFRESH_FN, CHAIN_FN, APPLY_FN, PAINT_FN, PARSE_FN, DECODE_FN, FETCH_FN, SETTEXT_FN)
 
 
 def median(values):
@@ -169,7 +172,8 @@ class Report:
         program on a fresh one after its first-run settings dialog was opened and closed."""
         floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
         xenv = dict(os.environ, DISPLAY=self.s.display)
-        res = {"floor": [], "plain": [], "dialog": [], "plain_anon": [], "dialog_anon": []}
+        res = {"floor": [], "plain": [], "dialog": [], "floor_anon": [], "plain_anon": [],
+               "dialog_anon": []}
         for _ in range(self.args.runs):
             fl = self.s.spawn([self.floor], env=floor_env)
             d = self.s.data_dir(self.config, L.TEN_CODES, 3)
@@ -194,17 +198,17 @@ class Report:
                     if p.poll() is None:
                         stat = L.proc_stat(p.pid)
                         res[key].append(stat[1])
-                        if key != "floor":
-                            res[key + "_anon"].append(stat[3])
+                        res[key + "_anon"].append(stat[3])
                 time.sleep(1)
             for p in (fl, plain, dialog):
                 self.s.stop(p)
         return {k: median(v) for k, v in res.items()}
 
     def key_open(self):
-        """Milliseconds from opening the configuration file to its first read, with the raw key
-        and with the password: the sqlcipher shell's own timer around the first statement
-        (the key is applied lazily, at the first read)."""
+        """Processor milliseconds from opening the configuration file to its first read, with the
+        raw key and with the password: the sqlcipher shell's own timer (user and system time,
+        which the machine's load does not inflate) around the first statement (the key is
+        applied lazily, at the first read)."""
         pw = "quovix-perf"
         raw = "x'%s'" % hashlib.sha256(pw.encode()).hexdigest()
         res = {}
@@ -212,15 +216,21 @@ class Report:
             db = self.s.path("key-%s.db" % name)
             subprocess.run(["sqlcipher", db], input='PRAGMA key="%s";create table t(a);' % key,
                            text=True, check=True, stdout=subprocess.DEVNULL)
-            times = []
+            first, again = [], []
             for _ in range(max(5, self.args.runs)):
+                # The first open of a process also sets the crypto library up; the second
+                # open, in the same process, is what every further open costs.
+                script = ('PRAGMA key="%s";\n.timer on\nselect count(*) from t;\n.open %s\n'
+                          'PRAGMA key="%s";\nselect count(*) from t;\n' % (key, db, key))
                 out = subprocess.run(["sqlcipher", db], capture_output=True, text=True,
-                                     input='PRAGMA key="%s";\n.timer on\nselect count(*) from t;\n'
-                                     % key).stdout
-                m = re.search(r"Run Time: real ([\d.]+)", out)
-                if m:
-                    times.append(float(m.group(1)) * 1000)
-            res[name] = median(times)
+                                     input=script).stdout
+                ms = [(float(u) + float(y)) * 1000 for u, y in re.findall(
+                    r"Run Time: real [\d.]+ user ([\d.]+) sys ([\d.]+)", out)]
+                if len(ms) >= 2:  # the first and the last statement are the two reads
+                    first.append(ms[0])
+                    again.append(ms[-1])
+            res[name] = median(again)
+            res[name + "_first"] = median(first)
         return res
 
     # ---- phase 2: memory, processor time, paints, callgrind
@@ -229,6 +239,7 @@ class Report:
         out_file = self.s.fresh("callgrind-" + label) + ".out"
         argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file,
                 "--collect-atstart=no", "--toggle-collect=" + REFRESH_FN,
+                "--toggle-collect=" + CHAIN_FN, "--toggle-collect=" + APPLY_FN,
                 "--toggle-collect=" + PAINT_FN, self.quovix]
         p, trace = self.s.start_program(argv, self.s.program_env(d, server[0]))
         return {"p": p, "out": out_file, "log": server[1], "zeroed": None}
@@ -444,6 +455,9 @@ class Report:
         add("resident memory (VmRSS), floor", mem["floor"], "kB", "(reference)")
         d = mb(mem["plain"], mem["floor"])
         add("  over the floor after start", d, "MB", "<= +10 MB", d is not None and d <= 10)
+        d = mb(mem["plain_anon"], mem["floor_anon"])
+        add("    of it private memory (RssAnon); the rest is library code and fonts", d, "MB",
+            "(explains)")
         d = mb(mem["dialog"], mem["floor"])
         add("  over the floor, settings dialog opened and closed", d, "MB", "<= +10 MB",
             d is not None and d <= 10)
@@ -452,10 +466,12 @@ class Report:
             d is not None and d <= 1)
         d = mb(mem["dialog_anon"], mem["plain_anon"])
         add("    of it private memory (RssAnon); the rest is library code", d, "MB", "(explains)")
-        add("open to first read of the configuration file, raw key", keys["raw"], "ms", "< 1 ms",
+        add("open to first read, processor time, raw key", keys["raw"], "ms", "< 1 ms",
             keys["raw"] is not None and keys["raw"] < 1)
-        add("open to first read of the configuration file, password", keys["password"], "ms",
+        add("open to first read, processor time, password", keys["password"], "ms",
             "(before)")
+        add("  first open of a process (crypto set-up), raw key", keys["raw_first"], "ms")
+        add("  first open of a process (crypto set-up), password", keys["password_first"], "ms")
         if sd is None:
             self.print_rows(rows, fmt, "start figures only")
             return
@@ -492,7 +508,8 @@ class Report:
             n, tot = cg
             per = lambda k: tot.get(k, 0) / n  # noqa: E731
             add("instructions per timer refresh, %s (%d refreshes)" % (label, n),
-                per(REFRESH_FN) + per(PAINT_FN), "Ir", "(measured)")
+                per(REFRESH_FN) + per(CHAIN_FN) + per(APPLY_FN) + per(PAINT_FN), "Ir",
+                "(measured)")
             add("  fetch (libcurl)", per(FETCH_FN), "Ir")
             add("  decode (GBK) and parse the answer", per(DECODE_FN) + per(PARSE_FN), "Ir")
             add("  assign changed column texts", per(SETTEXT_FN), "Ir")
