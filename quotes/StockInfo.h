@@ -22,10 +22,10 @@ class TStockInfo {
   bool bVisible = false;
   std::string StockNum;  // market prefix + six-digit code, e.g. sh000001
   std::string StockName;
+  bool GetResult = false;  // this fetch filled CurPrice and CurOver
   // The user's alias, shown in place of StockName when not empty; quote fetches and code
   // lookups never change it.
   std::string StockCustomName;
-  bool GetResult = false;  // this fetch filled CurPrice and CurOver
 
   // The last six characters of StockNum (all of it when shorter).
   std::string RealStock6Num() const;
