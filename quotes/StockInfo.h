@@ -22,10 +22,10 @@ class TStockInfo {
   bool bVisible = false;
   std::string StockNum;  // market prefix + six-digit code, e.g. sh000001
   std::string StockName;
+  bool GetResult = false;  // this fetch filled CurPrice and CurOver
   // The user's alias, shown in place of StockName when not empty; quote fetches and code
   // lookups never change it.
   std::string StockCustomName;
-  bool GetResult = false;  // this fetch filled CurPrice and CurOver
   // This fetch reported no shares traded today: a suspended security, or the market before
   // its opening auction. The price is then the last close, not a trade.
   bool NoTrade = false;

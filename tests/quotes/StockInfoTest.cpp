@@ -33,7 +33,7 @@ TEST(StockInfo, RealStock6NumAndAssign) {
     a.StockNum = num;
     EXPECT_EQ(a.RealStock6Num(), six);
   }
-  a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", "", true};
+  a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", true, "万科"};
   TStockInfo b;
   b.Assign(a);
   EXPECT_EQ(b.CurOver, "-0.39");
@@ -43,6 +43,8 @@ TEST(StockInfo, RealStock6NumAndAssign) {
   EXPECT_EQ(b.StockNum, "sz000002");
   EXPECT_EQ(b.StockName, "万 科Ａ");
   EXPECT_TRUE(b.GetResult);
+  EXPECT_EQ(b.StockCustomName, "万科");
+  EXPECT_EQ(b.DisplayName(), "万科");
 }
 
 TEST(ShowStockList, GetStockInfoItemMatchesTheWholeCodeExactly) {
