@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "quotes/QuoteText.h"
 #include "rt/RTCappedBody.h"
 #include "rt/RTEncoding.h"
 
@@ -75,9 +76,9 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
     for (auto& item : List.StockList) {
       if (Field(fields, 2) != item->RealStock6Num()) continue;
       if (!StartsWith(record, "v_s_" + item->StockNum)) continue;
-      item->CurPrice = Field(fields, 3);
-      item->StockName = Field(fields, 1);
-      item->CurOver = Field(fields, 5);
+      item->CurPrice = QuoteNumberText(Field(fields, 3));
+      item->StockName = QuoteNameText(Field(fields, 1));
+      item->CurOver = QuoteNumberText(Field(fields, 5));
       item->GetResult = true;
       break;  // one entry per record
     }
