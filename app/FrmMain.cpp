@@ -20,6 +20,7 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
+#include "rt/RTCore.h"
 #include "ui/UiFonts.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -34,6 +35,7 @@ constexpr char kTopKey[] = "MainForm_Top";
 constexpr int kMinClientWidth = 80;
 constexpr int kMinClientHeight = 20;
 constexpr int kMinNoticeFont = 20;
+constexpr char kSettingsNotSaved[] = "设置未能保存（窗口位置）：";
 
 std::function<void()>& ShowConfigHandler() {
   static std::function<void()> handler;
@@ -303,11 +305,16 @@ void TFrmMain::FormClose() {
     TSQLiteDB& db = FGlobal.SQLiteDB();
     db.UpdateSysValue(kLeftKey, std::to_string(x()));
     db.UpdateSysValue(kTopKey, std::to_string(y()));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // A read-only folder or a full disk: the position is lost, which the user is told once;
+    // the program still ends normally.
+    std::fprintf(stderr, "quovix: the window position could not be saved: %s\n", e.what());
+    TRTCore::ShowMsgError(kSettingsNotSaved + std::string(e.what()));
   }
   try {
     if (FHotkey) FHotkey->Unregister();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the hotkey could not be released: %s\n", e.what());
   }
   TerminateHandler()(0);
 }

@@ -20,6 +20,7 @@
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
+#include "rt/RTCore.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 
 namespace {
@@ -60,6 +61,16 @@ class TFakeHotkey : public IGlobalHotkey {
 
  private:
   THotkeyLog& FLog;
+};
+
+class TRecordingMessages : public IRTMessageHandler {
+ public:
+  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Shown;
+  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type type) override {
+    Shown.emplace_back(msg, type);
+    return true;
+  }
+  void ShowOKFormTips(const std::string&) override {}
 };
 
 }  // namespace
@@ -349,6 +360,30 @@ class QuoteWindowTest : public QObject {
     QCOMPARE(db.GetSysConfigValueByKey("MainForm_Left", ""), std::string("234"));
     QCOMPARE(db.GetSysConfigValueByKey("MainForm_Top", ""), std::string("345"));
     QVERIFY(FHotkeys.Unregistered >= 1);
+  }
+
+  // A store that cannot be written at close (read-only folder, full disk): one error box with
+  // the reason, and the program still ends with exit code 0. SQLite cannot create its journal
+  // where a folder of that name stands, which fails the write even for root.
+  void closeWithAnUnwritableStoreShowsOneErrorAndEndsNormally() {
+    TRecordingMessages messages;
+    TFrmMain& frm = NewWindow();
+    frm.show();
+    const std::string journal = GetGlobal().DatabasePath() + "-journal";
+    QVERIFY(QDir().mkpath(QString::fromStdString(journal)));
+    QDir folder(QFileInfo(QString::fromStdString(journal)).path());
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TRTCore::SetMessageHandler(&messages);
+    frm.close();
+    TRTCore::SetMessageHandler(nullptr);
+    QFile::setPermissions(folder.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(FTerminated, std::vector<int>{0});
+    QCOMPARE(messages.Shown.size(), size_t(1));
+    QCOMPARE(messages.Shown[0].second, MES_ERROR);
+    QVERIFY2(messages.Shown[0].first.rfind("设置未能保存（窗口位置）：", 0) == 0 &&
+                 messages.Shown[0].first.size() > std::string("设置未能保存（窗口位置）：").size(),
+             messages.Shown[0].first.c_str());
   }
 
   void storedHotkeyZeroOrGarbage() {
