@@ -216,7 +216,16 @@ void TFrmMain::RefreshStock(bool calcWH) {
     calcWH = true;
     ApplyColumnSwitches();
   }
+  // Rows that came, went or changed width move the columns and resize the window (a window
+  // that started without quotes would otherwise stay header-sized).
+  if (ColumnSizes() != FLaidOutSizes) calcWH = true;
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+}
+
+std::array<QSize, 4> TFrmMain::ColumnSizes() const {
+  std::array<QSize, 4> sizes;
+  for (int i = 0; i < 4; ++i) sizes[i] = FArrayLable[i]->size();
+  return sizes;
 }
 
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
@@ -244,6 +253,7 @@ void TFrmMain::ArrangeLabels(uint8_t fontSize) {
     clientH = std::max(kMinClientHeight, FArrayLable[Col_ZF]->height());
   }
   setFixedSize(clientW, clientH);
+  FLaidOutSizes = ColumnSizes();
 }
 
 void TFrmMain::Timer1Timer() {

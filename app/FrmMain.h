@@ -28,9 +28,10 @@ class TFrmMain : public QWidget {
            std::unique_ptr<IGlobalHotkey> hotkey, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
-  // Fetches quotes and redraws the columns; with calcWH also applies the column switches
-  // and lays the window out again. A call while a fetch is still waiting on a quote source
-  // is refused (its layout request is carried out when the running one ends).
+  // Fetches quotes and redraws the columns; with calcWH also applies the column switches.
+  // Lays the window out again with calcWH or when a column's size changed. A call while a
+  // fetch is still waiting on a quote source is refused (its layout request is carried out
+  // when the running one ends).
   void RefreshStock(bool calcWH);
   // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
@@ -75,6 +76,7 @@ class TFrmMain : public QWidget {
   void NoticeDragEnded();
   void ApplyColumnSwitches();
   void ArrangeLabels(uint8_t fontSize);
+  std::array<QSize, 4> ColumnSizes() const;
   void CheckWarningInfo();
   uint32_t StoredHotKey();
 
@@ -93,6 +95,7 @@ class TFrmMain : public QWidget {
   int FTag = 0;  // 1 once the show steps have run
   bool FRefreshing = false;
   bool FLayoutPending = false;
+  std::array<QSize, 4> FLaidOutSizes;  // the column sizes of the last layout
 };
 
 // The one quote window of the program; nullptr before it is created.

@@ -230,6 +230,32 @@ class QuoteWindowTest : public QObject {
     QVERIFY(frm.height() >= 20);
   }
 
+  // Both sources failed at the first show, good answers came with a later timer refresh: the
+  // window used to stay header-sized with the rows drawn clipped over the header.
+  void lateQuotesGrowTheWindow() {
+    TFrmMain& frm = NewWindow();
+    const auto quotes = FSource->Quotes;
+    FSource->Quotes.clear();
+    frm.show();
+    const QSize headerOnly = frm.size();
+    FSource->Quotes = quotes;
+    frm.RefreshStock(false);  // what the refresh timer does
+    QVERIFY(frm.height() > headerOnly.height());
+    QCOMPARE(frm.height(), frm.ColumnLabel(Col_ZF)->height());  // header and two rows
+    int right = 0;
+    for (int c = 0; c < 4; ++c) {
+      TQuoteLabel* l = frm.ColumnLabel(c);
+      QCOMPARE(l->x(), c == 0 ? 1 : right);  // side by side, none over another
+      QVERIFY(l->y() + l->height() <= frm.height());
+      right = l->x() + l->width();
+    }
+    QVERIFY(frm.width() >= right);
+    // And back: when the quotes go, the window shrinks again.
+    FSource->Quotes.clear();
+    frm.RefreshStock(false);
+    QCOMPARE(frm.size(), headerOnly);
+  }
+
   void unchangedQuotesAreNotAssignedAgain() {
     TFrmMain& frm = NewWindow();
     frm.show();
