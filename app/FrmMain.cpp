@@ -320,11 +320,16 @@ void TFrmMain::FormClose() {
     // the program still ends normally.
     std::fprintf(stderr, "quovix: the window position could not be saved: %s\n", e.what());
     TRTCore::ShowMsgError(kSettingsNotSaved + std::string(e.what()));
+  } catch (...) {
+    std::fprintf(stderr, "quovix: the window position could not be saved\n");
+    TRTCore::ShowMsgError(kSettingsNotSaved + std::string("未知错误"));
   }
   try {
     if (FHotkey) FHotkey->Unregister();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the hotkey could not be released: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "quovix: the hotkey could not be released\n");
   }
   TerminateHandler()(0);
 }
