@@ -27,6 +27,7 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
+#include "rt/RTCore.h"
 #include "ui/UiFonts.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -41,6 +42,7 @@ constexpr char kTopKey[] = "MainForm_Top";
 constexpr int kMinClientWidth = 80;
 constexpr int kMinClientHeight = 20;
 constexpr int kMinNoticeFont = 20;
+constexpr char kSettingsNotSaved[] = "设置未能保存（窗口位置）：";
 
 std::function<void()>& ShowConfigHandler() {
   static std::function<void()> handler;
@@ -267,6 +269,9 @@ void TFrmMain::FetchApplied(bool calcWH) {
     calcWH = true;
     ApplyColumnSwitches();
   }
+  // Rows that came, went or changed width move the columns and resize the window (a window
+  // that started without quotes would otherwise stay header-sized).
+  if (ColumnSizes() != FLaidOutSizes) calcWH = true;
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
 }
 
@@ -281,6 +286,12 @@ void TFrmMain::ShowColumnTexts(const std::array<std::string, 4>& texts,
     if (FArrayLable[i]->Differs(FArrayTempLable[i], c))
       FArrayLable[i]->SetText(FArrayTempLable[i], c);
   }
+}
+
+std::array<QSize, 4> TFrmMain::ColumnSizes() const {
+  std::array<QSize, 4> sizes;
+  for (int i = 0; i < 4; ++i) sizes[i] = FArrayLable[i]->size();
+  return sizes;
 }
 
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
@@ -308,6 +319,7 @@ void TFrmMain::ArrangeLabels(uint8_t fontSize) {
     clientH = std::max(kMinClientHeight, FArrayLable[Col_ZF]->height());
   }
   setFixedSize(clientW, clientH);
+  FLaidOutSizes = ColumnSizes();
 }
 
 void TFrmMain::Timer1Timer() {
@@ -427,11 +439,21 @@ void TFrmMain::FormClose() {
     TSQLiteDB& db = FGlobal.SQLiteDB();
     db.UpdateSysValue(kLeftKey, std::to_string(x()));
     db.UpdateSysValue(kTopKey, std::to_string(y()));
+  } catch (const std::exception& e) {
+    // A read-only folder or a full disk: the position is lost, which the user is told once;
+    // the program still ends normally.
+    std::fprintf(stderr, "quovix: the window position could not be saved: %s\n", e.what());
+    TRTCore::ShowMsgError(kSettingsNotSaved + std::string(e.what()));
   } catch (...) {
+    std::fprintf(stderr, "quovix: the window position could not be saved\n");
+    TRTCore::ShowMsgError(kSettingsNotSaved + std::string("未知错误"));
   }
   try {
     if (FHotkey) FHotkey->Unregister();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the hotkey could not be released: %s\n", e.what());
   } catch (...) {
+    std::fprintf(stderr, "quovix: the hotkey could not be released\n");
   }
   TerminateHandler()(0);
 }

@@ -39,7 +39,8 @@ class TFrmMain : public QWidget {
   // result arrives. With calcWH the column switches and the layout are applied at once (from
   // the quotes at hand; codes and names with "--" before the first result) and again with
   // the result. A call while a fetch is in flight starts none (its layout request is carried
-  // out when the running one ends).
+  // out when the running one ends). The window is laid out again whenever a column's size
+  // changed.
   void RefreshStock(bool calcWH);
   // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
@@ -101,6 +102,7 @@ class TFrmMain : public QWidget {
   void NoticeDragEnded();
   void ApplyColumnSwitches();
   void ArrangeLabels(uint8_t fontSize);
+  std::array<QSize, 4> ColumnSizes() const;
   void CheckWarningInfo();
   void FetchApplied(bool calcWH);
   void ShowColumnTexts(const std::array<std::string, 4>& texts,
@@ -141,6 +143,7 @@ class TFrmMain : public QWidget {
   bool FTipTrading = false;
   uint64_t FTipUpdates = 0;
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
+  std::array<QSize, 4> FLaidOutSizes;  // the column sizes of the last layout
 };
 
 // The one quote window of the program; nullptr before it is created.

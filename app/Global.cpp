@@ -1,5 +1,7 @@
 #include "app/Global.h"
 
+#include <stdexcept>
+
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
@@ -44,6 +46,8 @@ std::string TGlobal::DatabasePath() const {
 TSQLiteDB& TGlobal::SQLiteDB() {
   if (FSQLiteDB) return *FSQLiteDB;
   try {
+    // Without a data folder the store's path would be relative to the working folder.
+    if (FOptions.DataDir.empty()) throw std::runtime_error(kNoDataDirMessage);
     // Kept at once: a failure in the steps below leaves the store in place, so later calls
     // return it without repeating them. A failure to create it leaves none.
     FSQLiteDB = std::make_unique<TSQLiteDB>(DatabasePath(), FOptions.DbPassword);

@@ -45,7 +45,8 @@ class TGlobal {
   TGlobal(const TGlobal&) = delete;
   TGlobal& operator=(const TGlobal&) = delete;
 
-  // The configuration store. The first call creates it (keeping it at once), creates missing
+  // The configuration store; raises at once when the options name no data folder. The first
+  // call creates it (keeping it at once), creates missing
   // tables, runs the schema step and loads the display settings from ShowMode_Json. Errors
   // propagate: one while creating the store leaves none, so the next call starts again; a
   // later one keeps the store, and later calls return it without repeating the steps.

@@ -57,10 +57,13 @@ int StrToIntDef(const std::string& s, int fallback) {
 
 TRT_SQLiteDB::TRT_SQLiteDB(const std::string& DBFileName, const std::string& Password)
     : TRT_LocalDB(), FFileName(DBFileName) {
-  // Missing folders on the way; a failure shows when the file is opened.
+  // Missing folders on the way. A folder that cannot be made is reported with its own cause
+  // (a read-only file system, a full disk, no permission): opening the file in it would only
+  // say that there is no such file or directory.
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(DBFileName).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec)
+    throw EDBError("无法创建数据文件夹“" + folder.string() + "”：" + ec.message(), 0);
 
   TDBConnection* conn = FDConnection();
   conn->Params.clear();

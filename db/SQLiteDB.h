@@ -15,7 +15,8 @@
 // The SQLite flavour of the access layer.
 class TRT_SQLiteDB : public TRT_LocalDB {
  public:
-  // Opens the store on a file: creates missing folders, makes the connection settings
+  // Opens the store on a file: creates missing folders (raising EDBError with the system's
+  // reason when one cannot be made), makes the connection settings
   // (busy timeout 30000 ms, normal locking mode, UTF-8 text, the password as page key) and
   // opens a new file at once, creating it encrypted and readable by its owner only. An
   // existing file is opened on first use.

@@ -3,9 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "rt/JsonUnit.h"
+#include "rt/RTCappedBody.h"
 #include "rt/RTCore.h"
 #include "rt/RTEncoding.h"
 
@@ -103,8 +104,13 @@ void TCurlDocumentLoader::SetOnComplete(std::function<void()> handler) {
 bool TCurlDocumentLoader::IsNoSessionAnswer(const std::string& body) {
   std::string text = RTTrim(body);
   if (text.empty()) return true;
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return false;
+  json_detail::Json j;
+  try {
+    j = TJsonUnit::Parse(text);
+  } catch (const TJsonError&) {
+    return false;  // not JSON (or nested too deep): an answer for the source to judge
+  }
+  if (!j.is_object()) return false;
   auto code = j.find("error_code");
   if (code == j.end() || code->is_null()) return false;
   bool failed = code->is_string()
@@ -178,13 +184,13 @@ TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
     headers.release();
     headers.reset(next);
   }
-  std::string raw;
+  TCappedBody raw(MaxAnswerBytes);
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &raw);
+  raw.AttachTo(h);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
 
   CURLcode code = CURLE_OK;
@@ -217,20 +223,24 @@ TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
   curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
   std::string charset = CharsetOf(contentType);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+  raw.Detach(h);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   if (t.Aborted) return t;
+  if (raw.Exceeded(code)) {
+    t.Error = "Error Message TCurlDocumentLoader: " + raw.TooLargeMessage();
+    return t;
+  }
   if (code != CURLE_OK) {
     t.Error = errbuf[0] != '\0' ? errbuf : curl_easy_strerror(code);
     return t;
   }
   if (charset.empty() || charset == "utf-8" || charset == "utf8") {
-    t.Body = std::move(raw);
+    t.Body = std::move(raw.Body());
   } else {
     try {
-      t.Body = RTDecodeLenient(raw, charset);
+      t.Body = RTDecodeLenient(raw.Body(), charset);
     } catch (const std::exception&) {
-      t.Body = std::move(raw);  // an unknown charset: read it as it came
+      t.Body = std::move(raw.Body());  // an unknown charset: read it as it came
     }
   }
   return t;

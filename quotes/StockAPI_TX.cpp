@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "quotes/QuoteText.h"
+#include "rt/RTCappedBody.h"
 #include "rt/RTEncoding.h"
 
 namespace {
@@ -31,31 +33,10 @@ const std::string& Field(const std::vector<std::string>& fields, size_t index) {
   return fields[index];
 }
 
-// The answer as it arrives, up to MaxAnswerBytes; a longer one stops the transfer.
-struct TAnswerSink {
-  std::string Body;
-  bool TooLarge = false;
-};
-
-size_t AppendCapped(char* data, size_t size, size_t count, void* userdata) {
-  auto* sink = static_cast<TAnswerSink*>(userdata);
-  const size_t n = size * count;
-  if (n > TStockAPI_TX::MaxAnswerBytes - sink->Body.size()) {
-    sink->TooLarge = true;
-    return 0;  // libcurl ends the transfer with a write error
-  }
-  sink->Body.append(data, n);
-  return n;
-}
-
 }  // namespace
 
 TStockAPI_TX::TStockAPI_TX(std::string BaseUrl)
-    : FBaseUrl(QuotesBaseUrl(BaseUrl)), FHttp(QuotesNewEasyHandle()) {
-  curl_easy_setopt(FHttp.get(), CURLOPT_WRITEFUNCTION, &AppendCapped);
-  // An answer that announces its oversize is refused before its body is read.
-  curl_easy_setopt(FHttp.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxAnswerBytes));
-}
+    : FBaseUrl(QuotesBaseUrl(BaseUrl)), FHttp(QuotesNewEasyHandle()) {}
 
 TStockAPI_TX::~TStockAPI_TX() = default;
 
@@ -95,9 +76,9 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
     for (auto& item : List.StockList) {
       if (Field(fields, 2) != item->RealStock6Num()) continue;
       if (!StartsWith(record, "v_s_" + item->StockNum)) continue;
-      item->CurPrice = Field(fields, 3);
-      item->StockName = Field(fields, 1);
-      item->CurOver = Field(fields, 5);
+      item->CurPrice = QuoteNumberText(Field(fields, 3));
+      item->StockName = QuoteNameText(Field(fields, 1));
+      item->CurOver = QuoteNumberText(Field(fields, 5));
       // Field 6 is the volume traded today; older short records may lack it.
       item->NoTrade = fields.size() > 6 && fields[6] == "0";
       item->GetResult = true;
@@ -109,25 +90,24 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
 void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMode*/) {
   try {
     CURL* h = FHttp.get();
-    TAnswerSink answer;
+    TCappedBody answer(MaxAnswerBytes);
     char errbuf[CURL_ERROR_SIZE] = {0};
     std::string url = RequestUrl(List);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, RequestTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
+    answer.AttachTo(h);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     CURLcode rc = curl_easy_perform(h);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
-    if (answer.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-      throw std::runtime_error("Error Message TStockAPI_TX: answer larger than " +
-                               std::to_string(MaxAnswerBytes) + " bytes");
+    answer.Detach(h);
+    if (answer.Exceeded(rc))
+      throw std::runtime_error("Error Message TStockAPI_TX: " + answer.TooLargeMessage());
     if (rc != CURLE_OK)
       throw std::runtime_error(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
     // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
-    ParseAnswer(RTDecodeLenient(answer.Body, "GBK"), List);
+    ParseAnswer(RTDecodeLenient(answer.Body(), "GBK"), List);
   } catch (...) {
     RecordCurrentError(List);
   }

@@ -1,7 +1,7 @@
 // The Tencent quote source: one plain GET to the quote service for the visible entries, a
 // GBK text answer of records such as
 //   v_s_sh600519="1~贵州茅台~600519~1342.25~-1.84~-0.14~48082~646834~~16808.60~GP-A~";
-// and name, price and change filled into the matching entries.
+// and name, price and change filled into the matching entries, cleaned for showing (QuoteText.h).
 #pragma once
 #include <cstddef>
 #include <string>

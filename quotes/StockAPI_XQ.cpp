@@ -8,6 +8,7 @@
 
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/CurlSupport.h"
+#include "quotes/QuoteText.h"
 #include "quotes/XueQiuData.h"
 #include "rt/RTCore.h"
 #include "rt/Settings.h"
@@ -156,8 +157,8 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       TStockInfo* entry = List.GetStockInfoItem(ToLowerAscii(item.symbol));
       // A null price (a suspended security) is no quote rather than a price of 0.
       if (entry == nullptr || !item.current || !item.percent) continue;
-      entry->CurPrice = FormatNumber(*item.current);
-      entry->CurOver = FormatNumber(*item.percent);
+      entry->CurPrice = QuoteNumberText(FormatNumber(*item.current));
+      entry->CurOver = QuoteNumberText(FormatNumber(*item.percent));
       entry->GetResult = true;
     }
   } catch (...) {

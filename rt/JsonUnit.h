@@ -14,7 +14,8 @@
 // ObjectToJson writes every listed field in that order, compact. JsonToObject starts from a
 // default-constructed instance, matches keys without regard to ASCII case, skips members
 // that match no field and leaves missing ones at their defaults. Text that is not valid
-// JSON, or a member whose value does not fit its field, raises TJsonError.
+// JSON, nests arrays and objects deeper than TJsonUnit::MaxDepth, or has a member whose
+// value does not fit its field, raises TJsonError.
 //
 // Field types: integers (JSON integers), double (JSON number), bool, std::string,
 // std::optional<double> (null <-> empty), std::vector<T> of a mapped class or of the above.
@@ -155,10 +156,19 @@ void FromJson(const Json& j, T& v, const char* name) {
 
 class TJsonUnit {
  public:
+  // The deepest nesting of arrays and objects read. Every JSON text the program reads comes
+  // from outside (a quote service, the remote-info page, the store), and the JSON library
+  // copies nested values recursively: tens of thousands of levels exhaust the stack. Real
+  // texts nest three or four levels.
+  static constexpr int MaxDepth = 64;
+
+  // The JSON value of text. Raises TJsonError when the text is not valid JSON or nests
+  // deeper than MaxDepth (checked before the library sees the text).
+  static json_detail::Json Parse(const std::string& text);
+
   template <class T>
   static T JsonToObject(const std::string& text) {
-    json_detail::Json j = json_detail::Json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw TJsonError("Error Message JsonToObject: invalid JSON");
+    const json_detail::Json j = Parse(text);
     T obj{};
     json_detail::FromJson(j, obj, "");
     return obj;

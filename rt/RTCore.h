@@ -1,5 +1,6 @@
 // Small stateless services shared by the whole program.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -59,10 +60,14 @@ class TRTCore {
   static std::string FormatFilePath(const std::string& FilePath);
   static int64_t GetVersion_Int(const std::string& sVersion, uint8_t len);
   static int32_t RunCMD(const std::string& Command);
+  // The most HttpGet reads unless told otherwise: a remote-info page takes a few kilobytes.
+  static constexpr size_t HttpGetMaxBytes = 256 * 1024;
   // Blocking GET. AnEncoding: iconv name such as "GBK"; empty = the answer's charset, else UTF-8.
   // Only http and https, also for redirects (at most 5). Raises THttpError (a
-  // std::runtime_error) on network errors; HTTP error statuses are not errors.
-  static std::string HttpGet(const std::string& sUrl, const std::string& AnEncoding = "");
+  // std::runtime_error) on network errors and for a body (as it arrives, expanded) of more
+  // than MaxBytes; HTTP error statuses are not errors.
+  static std::string HttpGet(const std::string& sUrl, const std::string& AnEncoding = "",
+                             size_t MaxBytes = HttpGetMaxBytes);
 };
 
 // Converts between UTF-8 and another iconv encoding; raises std::runtime_error when the

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "rt/RTCappedBody.h"
 #include "rt/RTCore.h"
 #include "rt/RTEncoding.h"
 
@@ -13,11 +14,6 @@ namespace {
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t Collect(char* p, size_t size, size_t n, void* out) {
-  static_cast<std::string*>(out)->append(p, size * n);
-  return size * n;
 }
 
 // The charset parameter of a Content-Type value; empty when it names none.
@@ -41,19 +37,19 @@ struct TCurlDeleter {
 
 }  // namespace
 
-std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncoding) {
+std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncoding,
+                             size_t MaxBytes) {
   GlobalInit();
   std::unique_ptr<CURL, TCurlDeleter> h(curl_easy_init());
   if (!h) throw THttpError("Error Message HttpGet: the HTTP client cannot be created");
-  std::string body;
+  TCappedBody body(MaxBytes);
   char err[CURL_ERROR_SIZE] = {0};
   CURL* c = h.get();
   curl_easy_setopt(c, CURLOPT_URL, sUrl.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  body.AttachTo(c);
   // Resolving and connecting together may take 50 ms; the transfer may then stall 60 s.
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 50L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -69,6 +65,8 @@ std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncod
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // gzip and deflate bodies are expanded
 
   CURLcode rc = curl_easy_perform(c);
+  body.Detach(c);
+  if (body.Exceeded(rc)) throw THttpError("Error Message HttpGet: " + body.TooLargeMessage());
   if (rc != CURLE_OK) {
     std::string msg = err[0] != '\0' ? std::string(err) : std::string(curl_easy_strerror(rc));
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
@@ -83,5 +81,5 @@ std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncod
     // A charset this system does not know is read as UTF-8, like a missing one.
     if (!encoding.empty() && !RTEncodingKnown(encoding)) encoding.clear();
   }
-  return RTTrim(RTDecodeLenient(body, encoding));
+  return RTTrim(RTDecodeLenient(body.Body(), encoding));
 }

@@ -1,6 +1,12 @@
 #include "rt/Settings.h"
 
+#if !defined(_WIN32)
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
+#include <vector>
 
 #include "rt/BuildConfig.h"
 
@@ -10,11 +16,30 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return (v != nullptr && *v != '\0') ? std::string(v) : fallback;
 }
 
+// The user's home folder: HOME, else the user database's entry; empty when neither names
+// an absolute path (a relative one would put the store below the working folder, and an
+// empty one at the root of the file system).
+std::string HomeFolder() {
+  std::string home = EnvOr("HOME", "");
+#if !defined(_WIN32)
+  if (home.empty()) {
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+      home = found->pw_dir;
+  }
+#endif
+  return !home.empty() && home.front() == '/' ? home : "";
+}
+
 std::string DefaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && *xdg == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share";
+  const std::string home = HomeFolder();
+  return home.empty() ? "" : home + "/.local/share";
 }
 }  // namespace
 

@@ -3,14 +3,22 @@
 #pragma once
 #include <string>
 
+// Why there is no data folder (DataDir empty).
+inline constexpr const char* kNoDataDirMessage =
+    "无法确定数据文件夹：HOME 未设置或不是绝对路径，用户数据库中也没有主文件夹。"
+    "请设置 HOME 或 QUOVIX_DATA_DIR。";
+
 struct TQuovixSettings {
   std::string TencentUrl;     // QUOVIX_TENCENT_URL: base address, "/q=..." is appended
   std::string XueQiuUrl;      // QUOVIX_XUEQIU_URL: base address, the quote path is appended
   std::string XueQiuHomeUrl;  // QUOVIX_XUEQIU_HOME_URL: full address of the cookie page
   std::string RemoteInfoUrl;  // QUOVIX_REMOTE_INFO_URL: full address; empty = no daily read
-  std::string DataDir;        // QUOVIX_DATA_DIR, else $XDG_DATA_HOME, else ~/.local/share
-  std::string DbPassword;     // build setting only
-  std::string CipherKey;      // build setting only
+  // QUOVIX_DATA_DIR, else $XDG_DATA_HOME (when absolute), else <home>/.local/share with the
+  // home folder from HOME or, when HOME is unset or empty, from the user database; empty
+  // when that home folder is not an absolute path (the store then refuses to open).
+  std::string DataDir;
+  std::string DbPassword;  // build setting only
+  std::string CipherKey;   // build setting only
 
   // Build settings with the environment's overrides applied.
   static TQuovixSettings FromEnvironment();

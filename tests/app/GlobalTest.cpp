@@ -7,6 +7,7 @@
 #include "db/SQLiteDB.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
+#include "rt/Settings.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -70,6 +71,21 @@ TEST_F(AppGlobalTest, StoreThatCannotBeReadLeavesDefaultSettingsAndIsKept) {
   EXPECT_EQ(g.ShowMode()->toJson(), TShowMode::kDefaultJson);
   // The store is kept; the bootstrap does not run again.
   EXPECT_NO_THROW(g.SQLiteDB());
+}
+
+// Without a home folder the data folder is empty; the store refuses to open rather than
+// making its file below the working folder.
+TEST_F(AppGlobalTest, NoDataFolderIsAClearError) {
+  TGlobalOptions o;
+  o.DbPassword = "GlobalTest";
+  TGlobal g(o);
+  try {
+    g.SQLiteDB();
+    FAIL() << "opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), kNoDataDirMessage);
+  }
+  EXPECT_NE(g.ShowMode(), nullptr);  // the window can still show its defaults
 }
 
 TEST_F(AppGlobalTest, SourceChainComesFromTheOptions) {

@@ -242,6 +242,24 @@ TEST_F(SQLiteDBTest, UnreadableFilesAreNeverTouched) {
   }
 }
 
+// A data folder that cannot be made names its own cause, not the missing file. Here a file
+// stands where a folder is needed (read-only and full disks give their reasons the same way).
+TEST_F(SQLiteDBTest, AFolderThatCannotBeMadeNamesItsCause) {
+  std::FILE* f = std::fopen((Dir.Path() + "/share").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  try {
+    TSQLiteDB db(Path, kPassword);
+    FAIL() << "opened";
+  } catch (const EDBError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("无法创建数据文件夹“" + Dir.Path() + "/share/" + kFolder + "”："),
+              std::string::npos)
+        << what;
+    EXPECT_EQ(what.find("No such file or directory"), std::string::npos) << what;
+  }
+}
+
 TEST_F(SQLiteDBTest, FlavourWorksOnAConnectionMadeElsewhere) {
   OpenStore();
   TDBConnection conn;

@@ -10,14 +10,21 @@ One process plays one service in one mode:
   tencent big      a 10 MB body (good records, then filler records)
   tencent notgbk   bytes that are not GBK, around records whose names are not GBK either
   tencent drip     the head, then one byte of body a second
+  tencent names    good records, but the first code's name is "A<br>B<br>C" and the second's
+                   is 5,000 characters long
+  tencent late     answers an HTML page for four seconds after the first request, then as ok
   xueqiu ok        "/hq" hands out the session cookie; the quote path answers JSON for every
                    requested symbol when the cookie comes along, the service's "no session"
                    error object (status 400) when it does not
   xueqiu stall     the cookie page works, the quote path never answers
   xueqiu html      the cookie page works, the quote path answers an HTML page
+  xueqiu nested    the cookie page works, the quote path answers {"data":[ and 50,000 nested
+                   arrays (100 KB)
+  xueqiu endless   the cookie page works, the quote path sends a body that never ends
   remote stall     reads the request and never answers
   remote drip      the head, then two bytes of a long page a second (just above a floor of
                    one byte a second)
+  remote nested    a page whose plain JSON payload holds 60,000 nested arrays before its keys
 
 Every request is appended to the log file as "<unix-ns> <target>" once its head has been read;
 the port goes to the port file once the service listens. Runs until it is killed.
@@ -37,6 +44,7 @@ COOKIE = "xq_a_token=5f1e8c0d2b"
 QUOTE_PATH = "/v5/stock/realtime/quotec.json"
 LOG_LOCK = threading.Lock()
 COUNTER = [0]
+FIRST = [0.0]  # monotonic time of the first request (late mode)
 
 
 def log(target):
@@ -77,9 +85,16 @@ def tencent_records(target):
     for i, code in enumerate(c for c in codes if c):
         num = code[2:] if code.startswith("s_") else code
         price = 10 + i + (COUNTER[0] % 100) / 100.0 if VARY else 10 + i
-        body += 'v_%s="1~测试%s~%s~%.2f~0.01~%.2f~1~1~~1~GP";\n' % (
-            code, num[-4:], num[-6:], price, (COUNTER[0] % 7) / 10.0 if VARY else 0.5)
+        name = "测试" + num[-4:]
+        if MODE == "names" and i < 2:
+            name = "A<br>B<br>C" if i == 0 else "W" * 5000
+        body += 'v_%s="1~%s~%s~%.2f~0.01~%.2f~1~1~~1~GP";\n' % (
+            code, name, num[-6:], price, (COUNTER[0] % 7) / 10.0 if VARY else 0.5)
     return body.encode("gbk")
+
+
+def nested(levels):
+    return "[" * levels + "]" * levels
 
 
 def hold(conn):
@@ -94,7 +109,11 @@ def hold(conn):
 
 def serve_tencent(conn, target):
     body = tencent_records(target)
-    if MODE == "ok":
+    if MODE == "late":
+        FIRST[0] = FIRST[0] or time.monotonic()
+        if time.monotonic() - FIRST[0] < 4:
+            body = b"<html><body>busy</body></html>"
+    if MODE in ("ok", "names", "late"):
         conn.sendall(head("200 OK", "text/html; charset=GBK", len(body)) + body)
     elif MODE == "stall":
         hold(conn)
@@ -139,6 +158,19 @@ def serve_xueqiu(conn, target, headers):
     if MODE == "stall":
         hold(conn)
         return
+    if MODE == "nested":
+        data = ('{"data":[%s],"error_code":0}' % nested(50000)).encode()
+        conn.sendall(head("200 OK", "application/json;charset=UTF-8", len(data)) + data)
+        return
+    if MODE == "endless":
+        conn.sendall(head("200 OK", "application/json;charset=UTF-8", None,
+                          ["Transfer-Encoding: chunked"]))
+        chunk = b"%x\r\n%s\r\n" % (65536, b" " * 65536)
+        try:
+            while True:
+                conn.sendall(chunk)
+        except OSError:
+            return
     if MODE == "html":
         page = b"<!DOCTYPE html><html><head><title>502</title></head><body>busy</body></html>"
         conn.sendall(head("200 OK", "text/html; charset=utf-8", len(page)) + page)
@@ -166,6 +198,12 @@ def handle(conn):
             serve_tencent(conn, target)
         elif SERVICE == "xueqiu":
             serve_xueqiu(conn, target, headers)
+        elif MODE == "nested":
+            page = ('<html><body>###px4417.info###{"x":%s,"NewSoftV":"9.9",'
+                    '"NewSoftUrl":"http://127.0.0.1/d","QQNum":"12345678",'
+                    '"QQGroupNum":"12345678"}@@@px4417.info@@@</body></html>' % nested(60000))
+            data = page.encode()
+            conn.sendall(head("200 OK", "text/html; charset=utf-8", len(data)) + data)
         elif MODE == "drip":
             conn.sendall(head("200 OK", "text/html; charset=utf-8", 100000))
             for _ in range(50000):

@@ -14,6 +14,7 @@
 #include "quotes/ContentTypeRegistry.h"
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/EventPump.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
 #include "quotes/XueQiuData.h"
@@ -162,6 +163,13 @@ int FuzzTencentAnswer(const uint8_t* data, size_t size) {
     for (const std::string* f : {&item->StockName, &item->CurPrice, &item->CurOver})
       Check(IsCleanPiece(*f, '~') && f->find(';') == std::string::npos,
             "a filled field carries a separator or blank ends");
+    // Nothing a service sends may split a row or widen the window without bound.
+    Check(QuoteNameText(item->StockName) == item->StockName &&
+              item->StockName.find_first_of("<>\n\r") == std::string::npos,
+          "a filled name is not clean");
+    Check(QuoteNumberText(item->CurPrice) == item->CurPrice &&
+              QuoteNumberText(item->CurOver) == item->CurOver,
+          "a filled price or change is not clean");
   }
   return 0;
 }

@@ -239,6 +239,11 @@ TEST(StockAPI_XQ, AnswersMapToTheirErrorCodes) {
        E_Net,
        {}},
       {"data that is not an array", "{\"data\":5}", E_Net, {}},
+      // Refused before the JSON library reads it (its recursion used to exhaust the stack).
+      {"50,000 nested arrays",
+       "{\"data\":[" + std::string(50000, '[') + std::string(50000, ']') + "],\"error_code\":0}",
+       E_Net,
+       {}},
   };
   TFakeXueQiu xq;
   auto api = MakeXQ(xq);
@@ -274,6 +279,58 @@ TEST(StockAPI_XQ, AFailedTransferIsE_NetWithItsMessage) {
   Fetch(api, *list);
   EXPECT_EQ(list->LastErrorCode, E_Net);
   EXPECT_EQ(list->LastError(), "网络错误");
+}
+
+// A quote answer for ten codes takes about 2 KB. A body past the loader's cap, a body that
+// never ends included, ends the fetch as a network error at once, not at the end of the wait
+// and not with all memory taken.
+TEST(StockAPI_XQ, AnswersPastTheSizeCapAreE_Net) {
+  const size_t cap = TCurlDocumentLoader::MaxAnswerBytes;
+  EXPECT_EQ(cap, 256u * 1024);
+  const std::string answer =
+      "{\"data\":[{\"symbol\":\"SH000001\",\"current\":3016.48,\"percent\":0.86}]}";
+  struct TCase {
+    const char* Name;
+    size_t Size;  // 0: endless
+    TAPIErrCode Code;
+  };
+  const TCase cases[] = {
+      {"exactly the cap", cap, E_None},
+      {"one byte over", cap + 1, E_Net},
+      {"endless", 0, E_Net},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FakeHttpServer server([&](const FakeRequest&) {
+      if (c.Size == 0) {
+        FakeResponse r = FakeResponse::Json(std::string(64 * 1024, ' '));
+        r.Misbehaviour = FakeMisbehaviour::Endless;
+        return r;
+      }
+      FakeResponse r = FakeResponse::Json(answer + std::string(c.Size - answer.size(), ' '));
+      r.Chunked = true;  // the size shows only while reading
+      return r;
+    });
+    auto reg = std::make_unique<TFakeRegistry>();
+    reg->Present = true;
+    std::string home = server.Url("/hq");
+    TStockAPI_XQ api(server.BaseUrl(), std::move(reg),
+                     [home] { return std::make_unique<TCurlDocumentLoader>(home); });
+    auto list = MakeList({"sh000001"});
+    Fetch(api, *list);
+    // Without the cap the endless body would run into the wait's end (E_Data), if memory
+    // lasted that long.
+    EXPECT_EQ(list->LastErrorCode, c.Code);
+    if (c.Code == E_Net) {
+      try {
+        api.WebBrowser()->BodyText();
+        ADD_FAILURE() << "the loader has a document";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 262144 bytes"), std::string::npos)
+            << e.what();
+      }
+    }
+  }
 }
 
 TEST(StockAPI_XQ, AStallPastTheWaitIsE_DataAndTheWaitCostsNoProcessor) {

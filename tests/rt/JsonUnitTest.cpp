@@ -75,3 +75,40 @@ TEST(JsonUnit, RejectsInvalidTextAndMismatchedValues) {
 }
 
 }  // namespace
+
+// Nesting beyond MaxDepth is refused before the JSON library reads the text: 50,000 levels
+// used to exhaust the stack in the library's recursive copy. Brackets inside strings do not
+// count.
+TEST(JsonUnit, RefusesNestingDeeperThanTheLimit) {
+  const auto nested = [](int levels, const std::string& inner = "") {
+    return std::string(levels, '[') + inner + std::string(levels, ']');
+  };
+  const int max = TJsonUnit::MaxDepth;
+  struct TCase {
+    std::string Name, Text;
+    bool Accepted;
+  };
+  const TCase cases[] = {
+      {"skipped member at the limit", "{\"x\":" + nested(max - 1) + ",\"Code\":\"a\"}", true},
+      {"skipped member one deeper", "{\"x\":" + nested(max) + ",\"Code\":\"a\"}", false},
+      {"objects one deeper", "{\"x\":" + std::string(max, '{') + std::string(max, '}') + "}",
+       false},
+      {"50,000 levels", "{\"Items\":[" + nested(50000) + "]}", false},
+      {"60,000 levels before the keys", "{\"x\":" + nested(60000) + ",\"Code\":\"a\"}", false},
+      {"brackets inside strings", "{\"Code\":\"" + nested(5000) + "\\\"[[\"}", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Accepted) {
+      EXPECT_EQ(TJsonUnit::JsonToObject<TItem>(c.Text).Code.substr(0, 1),
+                c.Name == "brackets inside strings" ? "[" : "a");
+    } else {
+      try {
+        TJsonUnit::JsonToObject<TItem>(c.Text);
+        ADD_FAILURE() << "accepted";
+      } catch (const TJsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 64"), std::string::npos);
+      }
+    }
+  }
+}

@@ -40,6 +40,21 @@ class HttpGetTest : public testing::Test {
       return resp;
     }
     if (p == "/close") return FakeResponse::CloseWithoutAnswer();
+    if (p.rfind("/size/", 0) == 0) {  // /size/N: N bytes, chunked (no announced length)
+      FakeResponse resp = FakeResponse::Text(std::string(std::stoul(p.substr(6)), 'p'));
+      resp.Chunked = true;
+      return resp;
+    }
+    if (p == "/announced") {  // announces 300 MB and sends nothing of it
+      FakeResponse resp = FakeResponse::Text("");
+      resp.Headers.emplace_back("Content-Length", "314572800");
+      return resp;
+    }
+    if (p == "/endless") {
+      FakeResponse resp = FakeResponse::Text(std::string(8192, 'e'));
+      resp.Misbehaviour = FakeMisbehaviour::Endless;
+      return resp;
+    }
     return FakeResponse::WithStatus(404, "nothing here");
   }
 };
@@ -104,3 +119,24 @@ TEST_F(HttpGetTest, NetworkFailuresRaise) {
 }
 
 }  // namespace
+
+// A remote-info page is a few kilobytes: a body past HttpGetMaxBytes (as it arrives, or as
+// announced) ends the read as a network error instead of taking memory for ever.
+TEST_F(HttpGetTest, BodiesPastTheCapRaise) {
+  const size_t cap = TRTCore::HttpGetMaxBytes;
+  EXPECT_EQ(cap, 256u * 1024);
+  EXPECT_EQ(TRTCore::HttpGet(server_.Url("/size/" + std::to_string(cap))).size(), cap);
+  for (const std::string target :
+       {"/size/" + std::to_string(cap + 1), std::string("/announced"), std::string("/endless")}) {
+    SCOPED_TRACE(target);
+    try {
+      TRTCore::HttpGet(server_.Url(target));
+      ADD_FAILURE() << "no error";
+    } catch (const THttpError& e) {
+      EXPECT_NE(std::string(e.what()).find("larger than 262144 bytes"), std::string::npos)
+          << e.what();
+    }
+  }
+  // A caller may ask for a smaller cap.
+  EXPECT_THROW(TRTCore::HttpGet(server_.Url("/size/101"), "", 100), THttpError);
+}

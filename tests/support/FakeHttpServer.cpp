@@ -378,6 +378,11 @@ void FakeHttpServer::Serve(int fd, int connId) {
           break;
       }
 
+      if (resp.Misbehaviour == FakeMisbehaviour::Endless) {
+        resp.Chunked = true;
+        resp.Gzip = false;
+        keepOpen = false;
+      }
       std::string body = resp.Gzip ? FakeGzip(resp.Body) : resp.Body;
       FakeHeaders headers = resp.Headers;
       if (resp.Gzip) headers.emplace_back("Content-Encoding", "gzip");
@@ -423,6 +428,13 @@ void FakeHttpServer::Serve(int fd, int connId) {
       }
       if (!SendAll(fd, out.data(), out.size())) goto done;
       if (headOnly) continue;
+      if (resp.Misbehaviour == FakeMisbehaviour::Endless) {
+        // The same chunk for ever; ends when a send fails (the client closed) or on Stop.
+        while (!FStopping.load() && !pieces.empty() &&
+               SendAll(fd, pieces[0].data(), pieces[0].size())) {
+        }
+        goto done;
+      }
       for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!SendAll(fd, pieces[i].data(), pieces[i].size())) goto done;
         if (resp.Misbehaviour == FakeMisbehaviour::Drip && i + 1 < pieces.size() &&

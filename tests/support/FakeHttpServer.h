@@ -1,7 +1,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests. It listens on an ephemeral port, serves
 // every connection on its own background thread (keep-alive included) and answers through a
 // handler the test supplies. Each answer may misbehave on purpose: stall, reset in the middle
-// of the body, drip the body slowly, close without answering, or arrive gzip-encoded.
+// of the body, drip the body slowly, never end it, close without answering, or arrive
+// gzip-encoded.
 //
 //   FakeHttpServer server([](const FakeRequest& r) { return FakeResponse::Text("ok"); });
 //   HttpGet(server.BaseUrl() + "/q=sh600000");
@@ -43,6 +44,7 @@ enum class FakeMisbehaviour {
   ResetMidBody,        // send the head and half the body, then reset the connection
   Drip,                // send the body DripBytes at a time, every DripEveryMs
   CloseWithoutAnswer,  // read the request and close the connection without a byte
+  Endless,             // send the body again and again, chunked, until the client goes away
 };
 
 struct FakeResponse {

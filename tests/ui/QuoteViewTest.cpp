@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/QuoteView.h"
+#include "quotes/StockAPI_TX.h"
 #include "quotes/StockInfo.h"
 
 namespace {
@@ -90,6 +92,40 @@ TEST(ColumnTexts, WaitingTextsShowCodesNamesAndDashes) {
 }
 
 // The refresh schedule, before and after the first successful fetch.
+// A service's name with "<br>" in it once split its row, so that the next rows showed its
+// pieces; a 5,000-character name or price made the window wider than any screen. What the
+// Tencent source reads is cleaned: every column keeps one line per row.
+TEST(ColumnTexts, HostileServiceTextsKeepEveryRowInItsPlace) {
+  TShowStockList list;
+  for (const char* code : {"sh600519", "sz000001", "sh600036", "sz000858"})
+    Add(list, code, "", true, false);
+  const std::string answer =
+      "v_s_sh600519=\"1~A<br>B<br>C~600519~1342.25~-1.84~-0.14~~\";\n"
+      "v_s_sz000001=\"51~平安银行~000001~11.50~0.1~0.87~~\";\n"
+      "v_s_sh600036=\"1~" +
+      std::string(5000, 'W') + "~600036~" + std::string(5000, '9') +
+      "~0~inf~~\";\n"
+      "v_s_sz000858=\"51~五 粮\n液~000858~150.00~1~0.5~~\";\n";
+  TStockAPI_TX::ParseAnswer(answer, list);
+  const TColumnTexts t = ComposeColumnTexts(list, true);
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t p; (p = text.find(kColumnBreak, start)) != std::string::npos; start = p + 4)
+      out.push_back(text.substr(start, p - start));
+    out.push_back(text.substr(start));
+    return out;
+  };
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(lines(t[c]).size(), 5u) << t[c];
+  const std::vector<std::string> names = lines(t[Col_Name]);
+  EXPECT_EQ(names[1], " ABC ");
+  EXPECT_EQ(names[2], " 平安银行 ");
+  EXPECT_EQ(names[3], " " + std::string(15, 'W') + "… ");
+  EXPECT_EQ(names[4], " 五 粮液 ");
+  EXPECT_EQ(lines(t[Col_Price])[3], " -- ");
+  EXPECT_EQ(lines(t[Col_ZF])[3], "  --% ");
+}
+
 TEST(RefreshSchedule, TradingHoursTable) {
   struct Case {
     int hour, min;

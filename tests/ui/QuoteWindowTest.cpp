@@ -26,6 +26,7 @@
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
+#include "rt/RTCore.h"
 #include "rt/RTDate.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/ui/ScriptedQuoteSource.h"
@@ -102,6 +103,16 @@ QStringList TipTexts() {
     if (auto* tip = qobject_cast<TFrm_OKTips*>(w)) texts << tip->Tips();
   return texts;
 }
+
+class TRecordingMessages : public IRTMessageHandler {
+ public:
+  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Shown;
+  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type type) override {
+    Shown.emplace_back(msg, type);
+    return true;
+  }
+  void ShowOKFormTips(const std::string&) override {}
+};
 
 }  // namespace
 
@@ -270,6 +281,32 @@ class QuoteWindowTest : public QObject {
     for (int c = 0; c < 4; ++c) QCOMPARE(Text(c), std::string());
     QCOMPARE(frm.width(), 80);
     QVERIFY(frm.height() >= 20);
+  }
+
+  // Both sources failed at the first show, good answers came with a later timer refresh: the
+  // window used to stay header-sized with the rows drawn clipped over the header.
+  void lateQuotesGrowTheWindow() {
+    TFrmMain& frm = NewWindow();
+    const auto quotes = FSource->Quotes;
+    FSource->Quotes.clear();
+    frm.show();
+    const QSize headerOnly = frm.size();
+    FSource->Quotes = quotes;
+    frm.RefreshStock(false);  // what the refresh timer does
+    QVERIFY(frm.height() > headerOnly.height());
+    QCOMPARE(frm.height(), frm.ColumnLabel(Col_ZF)->height());  // header and two rows
+    int right = 0;
+    for (int c = 0; c < 4; ++c) {
+      TQuoteLabel* l = frm.ColumnLabel(c);
+      QCOMPARE(l->x(), c == 0 ? 1 : right);  // side by side, none over another
+      QVERIFY(l->y() + l->height() <= frm.height());
+      right = l->x() + l->width();
+    }
+    QVERIFY(frm.width() >= right);
+    // And back: when the quotes go, the window shrinks again.
+    FSource->Quotes.clear();
+    frm.RefreshStock(false);
+    QCOMPARE(frm.size(), headerOnly);
   }
 
   void unchangedQuotesAreNotAssignedAgain() {
@@ -457,6 +494,30 @@ class QuoteWindowTest : public QObject {
     QCOMPARE(db.GetSysConfigValueByKey("MainForm_Left", ""), std::string("234"));
     QCOMPARE(db.GetSysConfigValueByKey("MainForm_Top", ""), std::string("345"));
     QVERIFY(FHotkeys.Unregistered >= 1);
+  }
+
+  // A store that cannot be written at close (read-only folder, full disk): one error box with
+  // the reason, and the program still ends with exit code 0. SQLite cannot create its journal
+  // where a folder of that name stands, which fails the write even for root.
+  void closeWithAnUnwritableStoreShowsOneErrorAndEndsNormally() {
+    TRecordingMessages messages;
+    TFrmMain& frm = NewWindow();
+    frm.show();
+    const std::string journal = GetGlobal().DatabasePath() + "-journal";
+    QVERIFY(QDir().mkpath(QString::fromStdString(journal)));
+    QDir folder(QFileInfo(QString::fromStdString(journal)).path());
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TRTCore::SetMessageHandler(&messages);
+    frm.close();
+    TRTCore::SetMessageHandler(nullptr);
+    QFile::setPermissions(folder.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(FTerminated, std::vector<int>{0});
+    QCOMPARE(messages.Shown.size(), size_t(1));
+    QCOMPARE(messages.Shown[0].second, MES_ERROR);
+    QVERIFY2(messages.Shown[0].first.rfind("设置未能保存（窗口位置）：", 0) == 0 &&
+                 messages.Shown[0].first.size() > std::string("设置未能保存（窗口位置）：").size(),
+             messages.Shown[0].first.c_str());
   }
 
   void storedHotkeyZeroOrGarbage() {
