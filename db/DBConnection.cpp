@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(_WIN32) && !defined(O_CLOEXEC)
+#define O_CLOEXEC O_NOINHERIT  // the handle is not handed to started programs
+#endif
+
 #include "db/TextUtil.h"
 
 namespace {

@@ -24,3 +24,14 @@ class TLinuxContentTypeRegistry : public IContentTypeRegistry {
   bool StartRepair() override { return true; }
   std::string RepairScriptPath() const override;
 };
+
+#ifdef _WIN32
+// Windows: reads HKEY_CLASSES_ROOT; the repair imports RegJson.reg with regedit
+// (platform/win32/ContentTypeRegistryWin32.cpp).
+class TWin32ContentTypeRegistry : public IContentTypeRegistry {
+ public:
+  bool HasJsonContentTypes() override;
+  bool StartRepair() override;
+  std::string RepairScriptPath() const override;
+};
+#endif

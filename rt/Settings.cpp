@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "rt/BuildConfig.h"
+#ifdef _WIN32
+#include "platform/win32/AppDataFolder.h"
+#endif
 
 namespace {
 std::string EnvOr(const char* name, const std::string& fallback) {
@@ -11,6 +14,9 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 std::string DefaultDataDir() {
+#ifdef _WIN32
+  return Win32CommonAppDataFolder();
+#endif
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && *xdg == '/') return xdg;
   const char* home = std::getenv("HOME");

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The Windows check: cross-builds the Qt-free core and its test programs for Windows
+# (build-win/) and runs every one of them under wine64; then, when the cross-built Qt is in
+# the cache, the program end to end under Wine on Xvfb (scripts/windows/e2e.sh).
+# Dependencies come from the cache of scripts/windows/build-deps.sh (built on the first run).
+# Exit status: 0 passed or skipped for a reason outside the project (said on the output),
+# 1 a build or test of the project failed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+HERE=scripts/windows
+# shellcheck source=versions.sh
+source "$HERE/versions.sh"
+JOBS=${JOBS:-2}
+skip() {
+  echo "windows: SKIPPED: $*"
+  exit 0
+}
+
+for t in x86_64-w64-mingw32-g++-posix wine64 cmake ninja; do
+  command -v "$t" >/dev/null || skip "$t is not installed (bash scripts/setup.sh installs it)"
+done
+
+echo "== windows: dependencies (cache: $QUOVIX_WIN_CACHE)"
+if ! PREFIX=$(bash "$HERE/build-deps.sh" | tail -1) || [ ! -f "$PREFIX/.done" ]; then
+  skip "the Windows dependencies could not be built or fetched (see the messages above)"
+fi
+
+# Wine keeps its own prefix in the cache; made once (wineboot), reused afterwards.
+export WINEPREFIX="${QUOVIX_WINEPREFIX:-$QUOVIX_WIN_CACHE/wine}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== windows: making the Wine prefix $WINEPREFIX"
+  wine64 wineboot -i >/dev/null 2>&1 || skip "wine64 could not make its prefix $WINEPREFIX"
+fi
+
+echo "== windows: cross-build of the core and its tests (build-win/)"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$HERE/mingw-w64.cmake" \
+  -DQUOVIX_WIN_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUOVIX_CORE_ONLY=ON \
+  -DQUOVIX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+nice -n 10 cmake --build build-win -j "$JOBS"
+
+echo "== windows: core tests under wine64"
+# One wineserver for all the test programs instead of one each.
+wineserver -p 60 || true
+(cd build-win && ctest --output-on-failure -L core -j "$JOBS" --timeout 300)
+
+if [ -f "$QUOVIX_WIN_QT_PREFIX/.done" ]; then
+  echo "== windows: the program under Wine on Xvfb"
+  bash "$HERE/e2e.sh"
+else
+  echo "windows: GUI end-to-end SKIPPED: no cross-built Qt in $QUOVIX_WIN_QT_PREFIX" \
+    "(made by: bash scripts/windows/build-deps.sh --qt, about an hour on 2 cores)"
+fi
