@@ -1,7 +1,8 @@
 // The JSON content-type registrations on Windows: two keys under HKEY_CLASSES_ROOT, each with
 // a value "CLSID"; the repair imports RegJson.reg (beside the executable) with regedit.
-#include <shellapi.h>
 #include <windows.h>
+// (needs <windows.h> first)
+#include <shellapi.h>
 
 #include "platform/win32/Win32Text.h"
 #include "quotes/ContentTypeRegistry.h"

@@ -1,7 +1,8 @@
 // Opens browser addresses on Windows: ShellExecute with the "open" verb, for http and https
 // addresses only (IsBrowserUrl), so that no file, program or other scheme is ever started.
-#include <shellapi.h>
 #include <windows.h>
+// (needs <windows.h> first)
+#include <shellapi.h>
 
 #include "platform/UrlOpener.h"
 #include "platform/win32/Win32Text.h"

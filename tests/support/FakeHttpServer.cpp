@@ -411,7 +411,7 @@ void FakeHttpServer::Serve(int fd, int connId) {
         SendAll(fd, out.data(), out.size());
         SleepMs(50);  // let the client read the first half
         linger l{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
         goto done;
       }
       if (!SendAll(fd, out.data(), out.size())) goto done;
