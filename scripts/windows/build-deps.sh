@@ -143,7 +143,7 @@ prefix=$PREFIX
 Name: sqlcipher
 Description: SQLite3 Multiple Ciphers in SQLCipher 3 mode
 Version: $SQLITE3MC_NPM_VERSION
-Libs: -L\${prefix}/lib -lsqlcipher
+Libs: -L\${prefix}/lib -lsqlcipher -ladvapi32
 Cflags: -I\${prefix}/include -DSQLITE_HAS_CODEC
 PC
   rm -rf "$SRC/build-sqlite"

@@ -16,9 +16,13 @@ skip() {
   exit 0
 }
 
-for t in x86_64-w64-mingw32-g++-posix wine64 cmake ninja; do
+for t in x86_64-w64-mingw32-g++-posix cmake ninja; do
   command -v "$t" >/dev/null || skip "$t is not installed (bash scripts/setup.sh installs it)"
 done
+# Debian's wine64 package puts the loader in /usr/lib/wine; the wine launcher picks it.
+WINE=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine || true)
+[ -n "$WINE" ] || skip "wine64 is not installed (bash scripts/setup.sh installs it)"
+WINESERVER=$(command -v wineserver || command -v /usr/lib/wine/wineserver64 || echo true)
 
 echo "== windows: dependencies (cache: $QUOVIX_WIN_CACHE)"
 if ! PREFIX=$(bash "$HERE/build-deps.sh" | tail -1) || [ ! -f "$PREFIX/.done" ]; then
@@ -30,7 +34,7 @@ export WINEPREFIX="${QUOVIX_WINEPREFIX:-$QUOVIX_WIN_CACHE/wine}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== windows: making the Wine prefix $WINEPREFIX"
-  wine64 wineboot -i >/dev/null 2>&1 || skip "wine64 could not make its prefix $WINEPREFIX"
+  "$WINE" wineboot -i >/dev/null 2>&1 || skip "wine64 could not make its prefix $WINEPREFIX"
 fi
 
 echo "== windows: cross-build of the core and its tests (build-win/)"
@@ -45,7 +49,7 @@ nice -n 10 cmake --build build-win -j "$JOBS"
 
 echo "== windows: core tests under wine64"
 # One wineserver for all the test programs instead of one each.
-wineserver -p 60 || true
+"$WINESERVER" -p 60 || true
 (cd build-win && ctest --output-on-failure -L core -j "$JOBS" --timeout 300)
 
 if [ -f "$QUOVIX_WIN_QT_PREFIX/.done" ]; then
