@@ -42,9 +42,11 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+mkdir -p build-win
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$HERE/mingw-w64.cmake" \
   -DQUOVIX_WIN_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUOVIX_CORE_ONLY=ON \
-  -DQUOVIX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DQUOVIX_BUILD_BENCH=OFF "${launcher[@]}" >build-win/configure.log 2>&1 ||
+  { cat build-win/configure.log; exit 1; }
 nice -n 10 cmake --build build-win -j "$JOBS"
 
 echo "== windows: core tests under wine64"
