@@ -27,15 +27,9 @@ std::string ToLowerAscii(std::string s) {
 
 }  // namespace
 
-#ifdef _WIN32
-using TSystemContentTypeRegistry = TWin32ContentTypeRegistry;
-#else
-using TSystemContentTypeRegistry = TLinuxContentTypeRegistry;
-#endif
-
 TStockAPI_XQ::TStockAPI_XQ()
     : TStockAPI_XQ(
-          TQuovixSettings::Current().XueQiuUrl, std::make_unique<TSystemContentTypeRegistry>(), [] {
+          TQuovixSettings::Current().XueQiuUrl, std::make_unique<TLinuxContentTypeRegistry>(), [] {
             return std::make_unique<TCurlDocumentLoader>(TQuovixSettings::Current().XueQiuHomeUrl);
           }) {}
 

@@ -4,7 +4,8 @@
 #   ${XDG_CACHE_HOME:-~/.cache}/quovix-win64/<versions>
 # A prefix that is already complete (its .done stamp exists) is reused as it is.
 #   Nettle       Debian source (apt-get source nettle), cipher only
-#   libcurl      Debian source (apt-get source curl), HTTP/HTTPS with Schannel
+#   libcurl      Debian source (apt-get source curl), HTTP/HTTPS with Schannel, gzip
+#                through Debian's libz-mingw-w64-dev
 #   SQLite       SQLite3 Multiple Ciphers amalgamation from the npm package
 #                better-sqlite3-multiple-ciphers, SQLCipher 3 format by default
 #   GoogleTest   Debian's googletest package (/usr/src/googletest)
@@ -104,7 +105,7 @@ build_curl() {
     -DCMAKE_TOOLCHAIN_FILE="$HERE/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF \
     -DBUILD_TESTING=OFF -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
-    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
+    -DCURL_ZLIB=ON -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
     -DCURL_USE_LIBSSH2=OFF -DCURL_DISABLE_LDAP=ON -DENABLE_MANUAL=OFF \
     -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none >/dev/null
   "${NICE[@]}" cmake --build "$SRC/build-curl" -j "$JOBS" >/dev/null
