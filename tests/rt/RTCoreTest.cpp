@@ -261,9 +261,9 @@ TEST(RTCoreRunCmd, StartsTheCommandWithoutWaiting) {
   fs::path gate = dir / "gate", out = dir / "out";
   // The command waits for a file the test creates only after RunCMD has returned.
 #ifdef _WIN32
-  // cmd.exe: a loop without end (step 0) that leaves once the gate is there.
-  std::string cmd = "for /L %i in (1,0,2) do @if exist \"" + gate.string() + "\" (echo done> \"" +
-                    out.string() + "\" & exit)";
+  // cmd.exe: a bounded loop that writes the file once the gate is there.
+  std::string cmd = "for /L %i in (1,1,20000) do @if exist \"" + gate.string() +
+                    "\" if not exist \"" + out.string() + "\" echo done> \"" + out.string() + "\"";
 #else
   std::string cmd = "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; echo done > '" +
                     out.string() + "'";
@@ -274,7 +274,10 @@ TEST(RTCoreRunCmd, StartsTheCommandWithoutWaiting) {
   for (int i = 0; i < 1000 && !fs::exists(out); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(fs::exists(out));
-  fs::remove_all(dir);
+  // The command may still hold the folder for a moment (Windows refuses to remove it then).
+  std::error_code ec;
+  for (int i = 0; i < 200 && fs::remove_all(dir, ec) == static_cast<std::uintmax_t>(-1); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace
