@@ -50,6 +50,15 @@ cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$HERE/mingw-w64.cm
 nice -n 10 cmake --build build-win -j "$JOBS"
 
 echo "== windows: core tests under wine64"
+# Wine draws windows through X: the window tests get a private Xvfb (it picks its display).
+if command -v Xvfb >/dev/null; then
+  dfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; rm -f "$dfile"' EXIT
+  for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
+  [ -s "$dfile" ] && export DISPLAY=":$(head -n1 "$dfile")"
+fi
 # One wineserver for all the test programs instead of one each.
 "$WINESERVER" -p 60 || true
 (cd build-win && ctest --output-on-failure -L core -j "$JOBS" --timeout 300)
