@@ -20,3 +20,6 @@ target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix
 add_executable(quovix ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quovix PRIVATE quovix_app_window)
 set_target_properties(quovix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/app)
+if(WIN32)
+  set_target_properties(quovix PROPERTIES WIN32_EXECUTABLE ON)  # no console window
+endif()

@@ -11,6 +11,10 @@
 #include <cstring>
 
 #include "db/DBKey.h"
+#if defined(_WIN32) && !defined(O_CLOEXEC)
+#define O_CLOEXEC O_NOINHERIT  // the handle is not handed to started programs
+#endif
+
 #include "db/TextUtil.h"
 
 namespace {

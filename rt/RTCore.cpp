@@ -1,10 +1,12 @@
 #include "rt/RTCore.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +22,9 @@
 
 #include "rt/RTEncoding.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -120,6 +124,7 @@ std::string RTTrim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+#ifndef _WIN32  // Windows: rt/win32/RTCoreWin32.cpp
 std::string TRTCore::GetLocalPath() {
   std::vector<char> buf(PATH_MAX + 1);
   ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
@@ -127,13 +132,18 @@ std::string TRTCore::GetLocalPath() {
   std::string exe(buf.data(), static_cast<std::size_t>(n));
   return exe.substr(0, exe.rfind('/') + 1);
 }
+#endif
 
 std::string TRTCore::FormatFilePath(const std::string& FilePath) {
   std::string p = RTTrim(FilePath);
   if (p.empty()) return p;
   char last = p.back();
   if (last == '\\' || last == '/') return p;
+#ifdef _WIN32
+  return p + '\\';  // the folder separator of this system
+#else
   return p + '/';  // the folder separator of this system
+#endif
 }
 
 namespace {
@@ -266,6 +276,7 @@ void TRTCore::unlock(const void* obj) {
 
 // ---- hidden command ----
 
+#ifndef _WIN32  // Windows: rt/win32/RTCoreWin32.cpp
 int32_t TRTCore::RunCMD(const std::string& Command) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return 0;
@@ -285,3 +296,4 @@ int32_t TRTCore::RunCMD(const std::string& Command) {
   }).detach();
   return 42;
 }
+#endif

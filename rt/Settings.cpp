@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "rt/BuildConfig.h"
+#ifdef _WIN32
+#include "platform/win32/AppDataFolder.h"
+#endif
 
 namespace {
 std::string EnvOr(const char* name, const std::string& fallback) {
@@ -36,6 +39,9 @@ std::string HomeFolder() {
 }
 
 std::string DefaultDataDir() {
+#ifdef _WIN32
+  return Win32CommonAppDataFolder();
+#endif
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && *xdg == '/') return xdg;
   const std::string home = HomeFolder();

@@ -17,6 +17,9 @@ PACKAGES=(
   weston xwayland qt6-wayland dbus dbus-x11 desktop-file-utils
   # a CJK font for the Chinese texts
   fonts-wqy-microhei
+  # the Windows build (scripts/windows/): cross compiler, Wine, installer, source packages
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
+  qt6-base-dev-tools wine64 nsis dpkg-dev npm
 )
 
 missing=()

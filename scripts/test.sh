@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quovix and runs every test: the full build (core, Qt and end-to-end tests), then the
 # Qt-free core once more under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of every fuzz target.
+# run of every fuzz target, then the Windows check (the core cross-built, its tests under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -23,3 +23,8 @@ cmake --build build-asan -j "$JOBS"
 
 echo "== fuzz targets, a short run of each (build-fuzz/, clang; long runs: scripts/fuzz.sh)"
 JOBS="$JOBS" bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
+
+echo "== Windows: the core cross-built with mingw-w64, its tests under wine64 (build-win/)"
+# Skipped, with the reason on the output, when its dependencies cannot be had; a failing
+# build or test fails the run.
+JOBS="$JOBS" bash scripts/windows/test.sh

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#ifdef QUOVIX_PNG_PICTURES
+#include <QFileInfo>
+#include <QImage>
+#else
 #include <QSvgRenderer>
+#endif
 
 #include "rt/RTCore.h"
 
@@ -53,6 +58,33 @@ QIcon TDM_Image::Icon(const QString& name) const {
   return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
+#ifdef QUOVIX_PNG_PICTURES
+// The Windows build has no Qt SVG module: every picture comes as ":/png/<name>.png", rendered
+// from its SVG at build time (quovix-svg2png) large enough to be scaled down; glyphs are drawn
+// black there and take their colour here.
+static QImage PngPicture(const QString& svgPath, int size) {
+  QImage img(QStringLiteral(":/png/%1.png").arg(QFileInfo(svgPath).completeBaseName()));
+  if (img.isNull() || size <= 0) return {};
+  return img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QPixmap TDM_Image::RenderSvg(const QString& resourcePath, int size) {
+  InitQuovixResources();
+  return QPixmap::fromImage(PngPicture(resourcePath, size));
+}
+
+QPixmap TDM_Image::Glyph(const QString& name, const QColor& color, int size) {
+  InitQuovixResources();
+  QImage img = PngPicture(name, size);
+  if (img.isNull()) return {};
+  QPainter p(&img);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(img.rect(), color);
+  p.end();
+  return QPixmap::fromImage(img);
+}
+#else
 // A square picture of the given size drawn from SVG text; empty when the text is not SVG.
 static QPixmap RenderSvgData(const QByteArray& svg, int size) {
   QSvgRenderer renderer(svg);
@@ -80,6 +112,7 @@ QPixmap TDM_Image::Glyph(const QString& name, const QColor& color, int size) {
   svg.replace(kGlyphColorToken, color.name(QColor::HexRgb).toLatin1());
   return RenderSvgData(svg, size);
 }
+#endif
 
 bool ApplyVisualStyle(const QString& name) {
   InitQuovixResources();

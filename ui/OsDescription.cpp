@@ -1,6 +1,10 @@
 #include "ui/OsDescription.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/utsname.h>
+#endif
 
 #include <fstream>
 #include <map>
@@ -68,6 +72,26 @@ std::string ComposeOsDescription(const std::string& name, const std::string& ker
   return d;
 }
 
+#ifdef _WIN32
+// Windows: the version from RtlGetVersion (GetVersionEx is capped by the manifest), e.g.
+// "Windows 10.0 (Build 19045, 64-bit Edition)".
+std::string OsDescription() {
+  using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+  OSVERSIONINFOW v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  auto get = ntdll ? reinterpret_cast<TRtlGetVersion>(
+                         reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                   : nullptr;
+  std::string d = "Windows";
+  if (get != nullptr && get(&v) == 0)
+    d += " " + std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) +
+         " (Build " + std::to_string(v.dwBuildNumber) + ", ";
+  else
+    d += " (";
+  return d + OsEditionForMachine(sizeof(void*) == 8 ? "x86_64" : "i686") + ")";
+}
+#else
 std::string OsDescription() {
   std::string name = OsReleaseName("/etc/os-release");
   if (name.empty()) name = OsReleaseName("/usr/lib/os-release");
@@ -79,3 +103,4 @@ std::string OsDescription() {
   }
   return ComposeOsDescription(name, release, machine);
 }
+#endif

@@ -53,9 +53,17 @@ TEST(SQLiteDBPathTest, FileLivesInTheStoreFolderOfTheDataFolder) {
     const char* dataDir;
     std::string path;
   } cases[] = {
+#ifdef _WIN32
+      {"/data", "/data\\" + kFolder + "/Local.dat"},
+#else
       {"/data", "/data/" + kFolder + "/Local.dat"},
+#endif
       {"/data/", "/data/" + kFolder + "/Local.dat"},
+#ifdef _WIN32
+      {"  /data \t", "/data\\" + kFolder + "/Local.dat"},
+#else
       {"  /data \t", "/data/" + kFolder + "/Local.dat"},
+#endif
       {"", kFolder + "/Local.dat"},  // no data folder: relative path
   };
   for (const auto& c : cases) EXPECT_EQ(TSQLiteDB::DefaultFilePath(c.dataDir), c.path);
@@ -65,9 +73,11 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
   ASSERT_FALSE(std::filesystem::exists(Dir.Path() + "/share"));
   TSQLiteDB db(Path, kPassword);
   ASSERT_TRUE(std::filesystem::exists(Path));  // a new file is opened at once
+#ifndef _WIN32  // Windows has no mode bits: the folders of the user's profile protect the store
   struct stat st {};
   ASSERT_EQ(stat(Path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 
   db.Bootstrap();
   EXPECT_EQ(db.GetAllTableNames(), "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert");

@@ -158,6 +158,9 @@ TEST_F(StockListTableTest, FailingInsertLeavesTheStoredListAsItWas) {
 }
 
 TEST_F(StockListTableTest, ProcessKilledDuringASaveLeavesTheStoredListAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork(); the rollback of a failed save is tested above";
+#else
   Save(kThree);
   const std::string path = TSQLiteDB::DefaultFilePath(Dir.Path());
   const std::string journal = path + "-journal";
@@ -211,6 +214,7 @@ TEST_F(StockListTableTest, ProcessKilledDuringASaveLeavesTheStoredListAsItWas) {
   // And a full save still works afterwards.
   Save(big);
   EXPECT_EQ(RowCount(), 20000);
+#endif
 }
 
 TEST_F(StockListTableTest, QueryFailureLeavesTheListEmpty) {

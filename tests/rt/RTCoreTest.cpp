@@ -14,6 +14,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder separator and the suffix of programs on this system.
+#ifdef _WIN32
+const std::string kSep = "\\";
+const std::string kExeSuffix = ".exe";
+#else
+const std::string kSep = "/";
+const std::string kExeSuffix;
+#endif
+
 TEST(RTCoreMarker, SplitsAtTheFirstOccurrence) {
   struct Case {
     std::string text, mask, code, value;
@@ -74,8 +83,8 @@ TEST(RTCorePath, FormatFilePath) {
     std::string in, want;
   };
   const Case cases[] = {
-      {"C:\\data\\", "C:\\data\\"}, {"C:/data/", "C:/data/"}, {"   ", ""}, {"", ""},
-      {" /tmp/x \t", "/tmp/x/"},    {"/tmp/x", "/tmp/x/"},
+      {"C:\\data\\", "C:\\data\\"},    {"C:/data/", "C:/data/"},    {"   ", ""}, {"", ""},
+      {" /tmp/x \t", "/tmp/x" + kSep}, {"/tmp/x", "/tmp/x" + kSep},
   };
   for (const auto& c : cases) EXPECT_EQ(TRTCore::FormatFilePath(c.in), c.want) << c.in;
 }
@@ -83,8 +92,8 @@ TEST(RTCorePath, FormatFilePath) {
 TEST(RTCorePath, LocalPathIsTheExecutablesFolder) {
   std::string p = TRTCore::GetLocalPath();
   ASSERT_FALSE(p.empty());
-  EXPECT_EQ(p.back(), '/');
-  EXPECT_TRUE(fs::exists(p + "rt_core_test"));
+  EXPECT_EQ(p.back(), kSep[0]);
+  EXPECT_TRUE(fs::exists(fs::u8path(p + "rt_core_test" + kExeSuffix)));
 }
 
 TEST(RTCorePath, GetFileSize) {
@@ -251,15 +260,24 @@ TEST(RTCoreRunCmd, StartsTheCommandWithoutWaiting) {
   fs::create_directories(dir);
   fs::path gate = dir / "gate", out = dir / "out";
   // The command waits for a file the test creates only after RunCMD has returned.
+#ifdef _WIN32
+  // cmd.exe: a bounded loop that writes the file once the gate is there.
+  std::string cmd = "for /L %i in (1,1,20000) do @if exist \"" + gate.string() +
+                    "\" if not exist \"" + out.string() + "\" echo done> \"" + out.string() + "\"";
+#else
   std::string cmd = "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; echo done > '" +
                     out.string() + "'";
+#endif
   EXPECT_GT(TRTCore::RunCMD(cmd), 32);
   EXPECT_FALSE(fs::exists(out));
   std::ofstream(gate).close();
   for (int i = 0; i < 1000 && !fs::exists(out); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(fs::exists(out));
-  fs::remove_all(dir);
+  // The command may still hold the folder for a moment (Windows refuses to remove it then).
+  std::error_code ec;
+  for (int i = 0; i < 200 && fs::remove_all(dir, ec) == static_cast<std::uintmax_t>(-1); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace

@@ -80,7 +80,11 @@ TEST_F(RTLogTest, WritesStampedCrLfLinesIntoTheDaysFileAtTheLatestOnDestruction)
   {
     TRTLog log(nested.string(), 1);
     EXPECT_TRUE(fs::is_directory(nested));  // created with its parents
+#ifdef _WIN32
+    EXPECT_EQ(log.LogPath(), nested.string() + "\\");
+#else
     EXPECT_EQ(log.LogPath(), nested.string() + "/");
+#endif
     log.AddLog("first");
     log.AddLog("第二行 – ünïcode");
   }  // the lines still buffered are written before the threads end

@@ -1,12 +1,5 @@
 #include "tests/support/FakeHttpServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "tests/support/SocketCompat.h"
 
 namespace {
 
@@ -78,11 +73,6 @@ std::string HeaderOf(const FakeHeaders& headers, const std::string& name, bool* 
   }
   if (found) *found = false;
   return "";
-}
-
-void SetNonBlocking(int fd) {
-  int flags = fcntl(fd, F_GETFL, 0);
-  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 }  // namespace
@@ -163,8 +153,8 @@ std::string FakeGzip(const std::string& data) {
 // ---- FakeHttpServer ----
 
 FakeHttpServer::FakeHttpServer(Handler handler) : FHandler(std::move(handler)) {
-  if (pipe(FWakePipe) != 0) throw std::runtime_error("FakeHttpServer: pipe failed");
-  FListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!fakesock::WakePair(FWakePipe)) throw std::runtime_error("FakeHttpServer: pipe failed");
+  FListenFd = fakesock::Socket();
   if (FListenFd < 0) throw std::runtime_error("FakeHttpServer: socket failed");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -172,13 +162,13 @@ FakeHttpServer::FakeHttpServer(Handler handler) : FHandler(std::move(handler)) {
   addr.sin_port = 0;
   if (bind(FListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       listen(FListenFd, 64) != 0) {
-    close(FListenFd);
+    fakesock::Close(FListenFd);
     throw std::runtime_error("FakeHttpServer: bind/listen failed");
   }
   socklen_t len = sizeof addr;
   getsockname(FListenFd, reinterpret_cast<sockaddr*>(&addr), &len);
   FPort = ntohs(addr.sin_port);
-  SetNonBlocking(FListenFd);
+  fakesock::SetNonBlocking(FListenFd);
   FAcceptThread = std::thread([this] { AcceptLoop(); });
 }
 
@@ -214,8 +204,7 @@ bool FakeHttpServer::WaitForRequests(std::size_t n, int timeoutMs) const {
 void FakeHttpServer::Stop() {
   if (FStopping.exchange(true)) return;
   // The wake pipe stays readable from now on, so every wait below ends at once.
-  char b = 'x';
-  [[maybe_unused]] ssize_t w = write(FWakePipe[1], &b, 1);
+  fakesock::Wake(FWakePipe[1]);
   if (FAcceptThread.joinable()) FAcceptThread.join();
   std::list<Conn> conns;
   {
@@ -224,19 +213,19 @@ void FakeHttpServer::Stop() {
   }
   for (auto& c : conns)
     if (c.Thread.joinable()) c.Thread.join();
-  close(FListenFd);
-  close(FWakePipe[0]);
-  close(FWakePipe[1]);
+  fakesock::Close(FListenFd);
+  fakesock::Close(FWakePipe[0]);
+  fakesock::Close(FWakePipe[1]);
   FListenFd = FWakePipe[0] = FWakePipe[1] = -1;
 }
 
 bool FakeHttpServer::WaitFd(int fd, short events, int timeoutMs, bool* timedOut) {
   if (timedOut) *timedOut = false;
   for (;;) {
-    pollfd p[2] = {{FWakePipe[0], POLLIN, 0}, {fd, events, 0}};
-    int n = poll(p, fd >= 0 ? 2 : 1, timeoutMs);
+    pollfd p[2] = {fakesock::PollEntry(FWakePipe[0], POLLIN), fakesock::PollEntry(fd, events)};
+    int n = fakesock::Poll(p, fd >= 0 ? 2 : 1, timeoutMs);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (fakesock::LastError() == EINTR) continue;
       return false;
     }
     if (FStopping.load() || (p[0].revents & POLLIN)) return false;
@@ -256,11 +245,11 @@ bool FakeHttpServer::SleepMs(int ms) {
 
 void FakeHttpServer::AcceptLoop() {
   while (WaitFd(FListenFd, POLLIN, -1)) {
-    int fd = accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    int fd = fakesock::Accept(FListenFd);
     if (fd < 0) continue;
     // Answers go out in several writes; without this each would wait for a delayed ACK.
     int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
     int id = ++FConnections;
     std::lock_guard<std::mutex> g(FMutex);
     FConns.emplace_back();
@@ -271,14 +260,15 @@ void FakeHttpServer::AcceptLoop() {
 
 bool FakeHttpServer::SendAll(int fd, const char* data, std::size_t len) {
   while (len > 0) {
-    ssize_t n = send(fd, data, len, MSG_NOSIGNAL);
+    ssize_t n = send(fd, data, len, fakesock::kNoSignal);
     if (n > 0) {
       data += n;
       len -= static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    const int err = n < 0 ? fakesock::LastError() : 0;
+    if (err == EINTR) continue;
+    if (err == EAGAIN || err == EWOULDBLOCK) {
       if (!WaitFd(fd, POLLOUT, -1)) return false;
       continue;
     }
@@ -309,8 +299,9 @@ void FakeHttpServer::Serve(int fd, int connId) {
         return true;
       }
       if (n == 0) return false;
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      const int err = fakesock::LastError();
+      if (err == EINTR) continue;
+      if (err != EAGAIN && err != EWOULDBLOCK) return false;
       if (!WaitFd(fd, POLLIN, -1)) return false;
     }
   };
@@ -369,7 +360,9 @@ void FakeHttpServer::Serve(int fd, int connId) {
           // Hold the connection until the server stops (or the client gives up).
           while (WaitFd(fd, POLLIN, -1)) {
             ssize_t n = recv(fd, buf, sizeof buf, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+            if (n == 0 || (n < 0 && fakesock::LastError() != EAGAIN &&
+                           fakesock::LastError() != EWOULDBLOCK && fakesock::LastError() != EINTR))
+              break;
           }
           goto done;
         case FakeMisbehaviour::CloseWithoutAnswer:
@@ -423,7 +416,7 @@ void FakeHttpServer::Serve(int fd, int connId) {
         SendAll(fd, out.data(), out.size());
         SleepMs(50);  // let the client read the first half
         linger l{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
         goto done;
       }
       if (!SendAll(fd, out.data(), out.size())) goto done;
@@ -444,19 +437,19 @@ void FakeHttpServer::Serve(int fd, int connId) {
     }
   }
 done:
-  close(fd);
+  fakesock::Close(fd);
 }
 
 // ---- FakeRefusedPort ----
 
 FakeRefusedPort::FakeRefusedPort() {
-  FFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  FFd = fakesock::Socket();
   if (FFd < 0) throw std::runtime_error("FakeRefusedPort: socket failed");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (bind(FFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(FFd);
+    fakesock::Close(FFd);
     throw std::runtime_error("FakeRefusedPort: bind failed");
   }
   socklen_t len = sizeof addr;
@@ -465,7 +458,7 @@ FakeRefusedPort::FakeRefusedPort() {
 }
 
 FakeRefusedPort::~FakeRefusedPort() {
-  close(FFd);
+  fakesock::Close(FFd);
 }
 
 std::string FakeRefusedPort::BaseUrl() const {

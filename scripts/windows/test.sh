@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Windows check: cross-builds the Qt-free core and its test programs for Windows
+# (build-win/) and runs every one of them under wine64; then, when the cross-built Qt is in
+# the cache, the program end to end under Wine on Xvfb (scripts/windows/e2e.sh).
+# Dependencies come from the cache of scripts/windows/build-deps.sh (built on the first run).
+# Exit status: 0 passed or skipped for a reason outside the project (said on the output),
+# 1 a build or test of the project failed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+HERE=scripts/windows
+# shellcheck source=versions.sh
+source "$HERE/versions.sh"
+JOBS=${JOBS:-2}
+skip() {
+  echo "windows: SKIPPED: $*"
+  exit 0
+}
+
+for t in x86_64-w64-mingw32-g++-posix cmake ninja; do
+  command -v "$t" >/dev/null || skip "$t is not installed (bash scripts/setup.sh installs it)"
+done
+# Debian's wine64 package puts the loader in /usr/lib/wine; the wine launcher picks it.
+WINE=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine || true)
+[ -n "$WINE" ] || skip "wine64 is not installed (bash scripts/setup.sh installs it)"
+WINESERVER=$(command -v wineserver || command -v /usr/lib/wine/wineserver64 || echo true)
+
+echo "== windows: dependencies (cache: $QUOVIX_WIN_CACHE)"
+if ! PREFIX=$(bash "$HERE/build-deps.sh" | tail -1) || [ ! -f "$PREFIX/.done" ]; then
+  skip "the Windows dependencies could not be built or fetched (see the messages above)"
+fi
+
+# Wine keeps its own prefix in the cache; made once (wineboot), reused afterwards.
+export WINEPREFIX="${QUOVIX_WINEPREFIX:-$QUOVIX_WIN_CACHE/wine}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== windows: making the Wine prefix $WINEPREFIX"
+  "$WINE" wineboot -i >/dev/null 2>&1 || skip "wine64 could not make its prefix $WINEPREFIX"
+fi
+
+echo "== windows: cross-build of the core and its tests (build-win/)"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+mkdir -p build-win
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$HERE/mingw-w64.cmake" \
+  -DQUOVIX_WIN_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUOVIX_CORE_ONLY=ON \
+  -DQUOVIX_BUILD_BENCH=OFF "${launcher[@]}" >build-win/configure.log 2>&1 ||
+  { cat build-win/configure.log; exit 1; }
+nice -n 10 cmake --build build-win -j "$JOBS"
+
+echo "== windows: core tests under wine64"
+# Wine draws windows through X: the window tests get a private Xvfb (it picks its display).
+if command -v Xvfb >/dev/null; then
+  dfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; rm -f "$dfile"' EXIT
+  for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
+  [ -s "$dfile" ] && export DISPLAY=":$(head -n1 "$dfile")"
+fi
+# One wineserver for all the test programs instead of one each.
+"$WINESERVER" -p 60 || true
+(cd build-win && ctest --output-on-failure -L core -j "$JOBS" --timeout 300)
+
+if [ -f "$QUOVIX_WIN_QT_PREFIX/.done" ]; then
+  echo "== windows: the program under Wine on Xvfb"
+  bash "$HERE/e2e.sh"
+else
+  echo "windows: GUI end-to-end SKIPPED: no cross-built Qt in $QUOVIX_WIN_QT_PREFIX" \
+    "(made by: bash scripts/windows/build-deps.sh --qt, about an hour on 2 cores)"
+fi

@@ -1,0 +1,143 @@
+// The Windows services that need no Qt: the named-mutex instance lock, FindWindow by class
+// and title, the browser-address filter, the content-type registry check and the common
+// application-data folder.
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "platform/InstanceLock.h"
+#include "platform/UrlOpener.h"
+#include "platform/WindowFinder.h"
+#include "platform/win32/AppDataFolder.h"
+#include "quotes/ContentTypeRegistry.h"
+
+namespace {
+
+TEST(Win32InstanceLock, SecondLockOfTheSameNameWaitsForTheFirstToGo) {
+  const std::string name = "quovix-test-" + std::to_string(GetCurrentProcessId());
+  auto first = CreateInstanceLock(name);
+  EXPECT_EQ(first->Acquire(), TInstanceLockResult::Acquired);
+  EXPECT_EQ(first->Acquire(), TInstanceLockResult::Acquired);  // held already
+  auto second = CreateInstanceLock(name);
+  EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning);
+  auto other = CreateInstanceLock(name + "-other");
+  EXPECT_EQ(other->Acquire(), TInstanceLockResult::Acquired);
+  first.reset();
+  EXPECT_EQ(second->Acquire(), TInstanceLockResult::Acquired);
+  // Folders keep the locks of tests apart.
+  EXPECT_EQ(CreateInstanceLockIn("a", name)->Acquire(), TInstanceLockResult::Acquired);
+}
+
+TEST(Win32UrlOpener, OnlyHttpAndHttpsAddressesWithAHostPass) {
+  const struct {
+    const char* Url;
+    bool Ok;
+  } cases[] = {
+      {"http://example.org", true},
+      {"HTTPS://example.org/a?b=c#d", true},
+      {"http://127.0.0.1:8080/x", true},
+      {"http://user@example.org/", true},
+      {"http://[::1]:80/", true},
+      {"", false},
+      {"example.org", false},
+      {"file:///C:/Windows/system32/calc.exe", false},
+      {"C:\\Windows\\system32\\calc.exe", false},
+      {"javascript:alert(1)", false},
+      {"http:/example.org", false},
+      {"http://", false},
+      {"http://:80/", false},
+      {"http://example.org:8o/", false},
+      {"-http://example.org", false},
+      {"http://exa mple.org", false},
+      {"http://example.org/\"&calc", false},
+      {"http://example.org/\x01", false},
+      {"mailto:me@example.org", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsBrowserUrl(c.Url), c.Ok) << c.Url;
+  EXPECT_FALSE(OpenUrlInBrowser("file:///C:/Windows/system32/calc.exe"));
+}
+
+LRESULT CALLBACK DefProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefWindowProcW(h, m, w, l);
+}
+
+struct TTestWindow {
+  HWND H = nullptr;
+  TTestWindow(const wchar_t* cls, const wchar_t* title, bool visible) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls;
+    RegisterClassW(&wc);
+    H = CreateWindowExW(WS_EX_TOOLWINDOW, cls, title, WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
+                        wc.hInstance, nullptr);
+    if (visible) ShowWindow(H, SW_SHOWNOACTIVATE);
+  }
+  ~TTestWindow() { DestroyWindow(H); }
+};
+
+TEST(Win32WindowFinder, FindsTheVisibleWindowByClassAndTitle) {
+  TTestWindow shown(L"TQuovixFinderTest", L"Quovix finder 行情", true);
+  if (shown.H == nullptr)  // Wine without a usable display driver makes no windows
+    GTEST_SKIP() << "no window could be made here (error " << GetLastError() << ")";
+  EXPECT_EQ(FindTopLevelWindow("TQuovixFinderTest", "Quovix finder 行情"),
+            reinterpret_cast<TWindowHandle>(shown.H));
+  EXPECT_EQ(FindTopLevelWindow("TQuovixFinderTest", "another title"), 0u);
+  EXPECT_EQ(FindTopLevelWindow("TOtherClass", "Quovix finder 行情"), 0u);
+
+  TTestWindow hidden(L"TQuovixFinderHidden", L"Quovix hidden", false);
+  EXPECT_EQ(FindTopLevelWindow("TQuovixFinderHidden", "Quovix hidden"), 0u);
+
+  // A window of another class that carries the class as its property (Qt's windows).
+  TTestWindow tagged(L"Qt640QWindowToolSaveBits", L"Quovix tagged", true);
+  EXPECT_EQ(FindTopLevelWindow("TFrmMainTest", "Quovix tagged"), 0u);
+  ATOM a = GlobalAddAtomW(L"TFrmMainTest");
+  SetPropW(tagged.H, L"QuovixClass", reinterpret_cast<HANDLE>(static_cast<uintptr_t>(a)));
+  EXPECT_EQ(FindTopLevelWindow("TFrmMainTest", "Quovix tagged"),
+            reinterpret_cast<TWindowHandle>(tagged.H));
+  RemovePropW(tagged.H, L"QuovixClass");
+  GlobalDeleteAtom(a);
+}
+
+constexpr const wchar_t* kJsonKeys[] = {L"MIME\\Database\\Content Type\\application/json",
+                                        L"MIME\\Database\\Content Type\\text/json"};
+
+void SetClsid(const wchar_t* key) {
+  HKEY h = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr),
+      ERROR_SUCCESS);
+  const wchar_t clsid[] = L"{25336920-03F9-11cf-8FD0-00AA00686F13}";
+  RegSetValueExW(h, L"CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(clsid), sizeof clsid);
+  RegCloseKey(h);
+}
+
+TEST(Win32ContentTypeRegistry, BothJsonKeysWithTheirClsidAreNeeded) {
+  TWin32ContentTypeRegistry reg;
+  bool before[2];
+  for (int i = 0; i < 2; ++i) {
+    HKEY h = nullptr;
+    before[i] = RegOpenKeyExW(HKEY_CLASSES_ROOT, kJsonKeys[i], 0, KEY_READ, &h) == ERROR_SUCCESS;
+    if (h) RegCloseKey(h);
+  }
+  SetClsid(kJsonKeys[0]);
+  SetClsid(kJsonKeys[1]);
+  EXPECT_TRUE(reg.HasJsonContentTypes());
+  if (!before[1]) {
+    RegDeleteKeyW(HKEY_CLASSES_ROOT, kJsonKeys[1]);
+    EXPECT_FALSE(reg.HasJsonContentTypes());  // one of the two missing
+  }
+  for (int i = 0; i < 2; ++i)
+    if (!before[i]) RegDeleteKeyW(HKEY_CLASSES_ROOT, kJsonKeys[i]);
+  EXPECT_EQ(reg.RepairScriptPath().substr(reg.RepairScriptPath().size() - 11), "RegJson.reg");
+}
+
+TEST(Win32AppData, CommonApplicationDataFolderExists) {
+  const std::string dir = Win32CommonAppDataFolder();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(dir))) << dir;
+}
+
+}  // namespace
