@@ -175,7 +175,7 @@ TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
         "Accept-Language: zh-CN,zh;q=0.9,en;q=0.8"}) {
     curl_slist* next = curl_slist_append(headers.get(), line);
     if (next == nullptr) throw std::bad_alloc();
-    headers.release();
+    (void)headers.release();  // the list goes on from next: its head, old or new
     headers.reset(next);
   }
   std::string raw;
