@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "DBTestUtil.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
@@ -182,9 +183,8 @@ TEST_F(LocalDBTest, BaseLevelHasNoTableNamesAndNoOperatorLog) {
   auto clock = std::make_shared<TManualClock>();
   clock->Now.Year = 2024;
   clock->Now.Hour = 9;
-  TRTClock::SetInstance(clock);
+  TClockOverride clockOverride(clock);
   EXPECT_EQ(Layer->DBNow().Year, 2024);
-  TRTClock::SetInstance(nullptr);
 }
 
 TEST_F(LocalDBTest, DataSetHelpersReopenQuietlyAndCallTheHandlerOnce) {

@@ -11,6 +11,7 @@
 #include "DBTestUtil.h"
 #include "rt/RTEncrypt.h"
 #include "rt/Settings.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
