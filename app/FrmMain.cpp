@@ -13,6 +13,7 @@
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowDrag.h"
@@ -20,14 +21,12 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
+#include "rt/RTLog.h"
+#include "rt/ScopeGuard.h"
 #include "ui/UiFonts.h"
-
-TFrmMain* FrmMain = nullptr;
 
 namespace {
 
-constexpr char kHotKeyKey[] = "PX2024SYSHotKey1";
-constexpr char kHotKeyDefault[] = "113";  // F2
 constexpr int kHotKeyFallback = 113;
 constexpr char kLeftKey[] = "MainForm_Left";
 constexpr char kTopKey[] = "MainForm_Top";
@@ -117,14 +116,13 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
 
 TFrmMain::~TFrmMain() {
   if (FHotkey) FHotkey->Unregister();
-  if (FrmMain == this) FrmMain = nullptr;
 }
 
 void TFrmMain::FormCreate() {
   FTag = 0;
   setWindowTitle(QStringLiteral("Quovix"));
   // First use of the context: opens the database and loads the display settings.
-  FGlobal.ShowStockList().LoadFromDB(FGlobal.SQLiteDB());
+  LoadFromDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
   for (TQuoteLabel* l : FArrayLable) {
     l->SetText("");
     l->resize(0, l->height());
@@ -134,7 +132,6 @@ void TFrmMain::FormCreate() {
     FWindows->HideFromTaskbar(this);
     FWindows->SetOpacity(this, FGlobal.ShowMode()->AlphaBlendValue);
   }
-  if (FrmMain == nullptr) FrmMain = this;
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -165,7 +162,7 @@ void TFrmMain::FormShow() {
 }
 
 uint32_t TFrmMain::StoredHotKey() {
-  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyKey, kHotKeyDefault);
+  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
   return static_cast<uint32_t>(ParseIntOr(v, kHotKeyFallback));
 }
 
@@ -194,10 +191,7 @@ void TFrmMain::RefreshStock(bool calcWH) {
     return;
   }
   FRefreshing = true;
-  struct TReset {
-    bool& flag;
-    ~TReset() { flag = false; }
-  } reset{FRefreshing};
+  TScopeGuard reset([this] { FRefreshing = false; });
 
   for (auto& s : FArrayTempLable) s.clear();
   if (calcWH) ApplyColumnSwitches();
@@ -304,10 +298,12 @@ void TFrmMain::FormClose() {
     db.UpdateSysValue(kLeftKey, std::to_string(x()));
     db.UpdateSysValue(kTopKey, std::to_string(y()));
   } catch (...) {
+    RTLogCaughtError("saving the window position");
   }
   try {
     if (FHotkey) FHotkey->Unregister();
   } catch (...) {
+    RTLogCaughtError("releasing the closing hotkey");
   }
   TerminateHandler()(0);
 }

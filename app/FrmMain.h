@@ -94,6 +94,3 @@ class TFrmMain : public QWidget {
   bool FRefreshing = false;
   bool FLayoutPending = false;
 };
-
-// The one quote window of the program; nullptr before it is created.
-extern TFrmMain* FrmMain;

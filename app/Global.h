@@ -56,7 +56,7 @@ class TGlobal {
   // The update state; the first call creates it, which performs the daily remote read, and
   // leaves WarningType at WarningType_None.
   TWarningInfo& WarningInfo();
-  // The watch list, empty until loaded (TShowStockList::LoadFromDB).
+  // The watch list, empty until loaded (LoadFromDB in db/StockListTable.h).
   TShowStockList& ShowStockList();
   // The quote source chain.
   TCurStockAPI& CurStockAPI();

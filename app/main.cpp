@@ -25,7 +25,7 @@
 #include "ui/DM_Image.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/QtMessageHandler.h"
-#include "ui/QuoteWindow.h"
+#include "ui/QuoteWindowRegistry.h"
 #include "ui/QuovixApplication.h"
 
 namespace {

@@ -1,10 +1,8 @@
-# The quote window (Qt) and the program entry. The window's rules without Qt live in
-# QuoteView.cpp, which the tests reach through this library as well.
+# The quote window (Qt) and the program entry. The window's rules without Qt live in the
+# model library (QuoteView.cpp).
 set(CMAKE_AUTOMOC ON)
 
 add_library(quovix_app_window STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.h
-  ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.h
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtEventPump.h
@@ -12,6 +10,7 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
 )
+quovix_layer(quovix_app_window app HEADERS FrmMain.h QuoteLabel.h QtEventPump.h)
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)
 

@@ -10,20 +10,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "db/TextUtil.h"
+#include "rt/RTText.h"
 
 namespace {
 
 bool IsIdentChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c >= 0x80;
-}
-
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
 }
 
 // Statement handle released on every path.
@@ -140,7 +133,7 @@ TDBConnection::~TDBConnection() {
 std::string TDBConnection::ParamValue(const std::string& key) const {
   for (const auto& line : Params) {
     auto eq = line.find('=');
-    if (eq != std::string::npos && SameTextAscii(TrimBlanks(line.substr(0, eq)), key))
+    if (eq != std::string::npos && SameTextAscii(RTTrim(line.substr(0, eq)), key))
       return line.substr(eq + 1);
   }
   return "";
@@ -230,20 +223,7 @@ bool TDBConnection::InTransaction() {
 }
 
 int64_t TDBConnection::ExecSQL(const std::string& sql) {
-  std::lock_guard<std::recursive_mutex> guard(FMutex);
-  sqlite3* db = Handle();
-  const int before = sqlite3_total_changes(db);
-  const char* tail = sql.c_str();
-  while (tail != nullptr && *tail != '\0') {
-    TStmt st;
-    if (sqlite3_prepare_v2(db, tail, -1, &st.p, &tail) != SQLITE_OK) RaiseLast();
-    if (st.p == nullptr) continue;  // blanks or a comment
-    int rc;
-    while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) RaiseLast();
-  }
-  return sqlite3_total_changes(db) - before;
+  return RunStatements(sql, nullptr);
 }
 
 int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValue>& params) {
@@ -253,6 +233,10 @@ int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValu
     throw EDBError("Error Message DoExecSQL: " + std::to_string(markers) + " parameter(s) in " +
                        "the statement, " + std::to_string(params.size()) + " value(s) given",
                    SQLITE_RANGE);
+  return RunStatements(text, &params);
+}
+
+int64_t TDBConnection::RunStatements(const std::string& text, const std::vector<TDBValue>* params) {
   std::lock_guard<std::recursive_mutex> guard(FMutex);
   sqlite3* db = Handle();
   const int before = sqlite3_total_changes(db);
@@ -261,12 +245,14 @@ int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValu
   while (tail != nullptr && *tail != '\0') {
     TStmt st;
     if (sqlite3_prepare_v2(db, tail, -1, &st.p, &tail) != SQLITE_OK) RaiseLast();
-    if (st.p == nullptr) continue;
-    const int count = sqlite3_bind_parameter_count(st.p);
-    if (next + static_cast<size_t>(count) > params.size())
-      throw EDBError("Error Message DoExecSQL: too few parameter values", SQLITE_RANGE);
-    for (int k = 1; k <= count; ++k)
-      if (BindValue(st.p, k, params[next++]) != SQLITE_OK) RaiseLast();
+    if (st.p == nullptr) continue;  // blanks or a comment
+    if (params != nullptr) {
+      const int count = sqlite3_bind_parameter_count(st.p);
+      if (next + static_cast<size_t>(count) > params->size())
+        throw EDBError("Error Message DoExecSQL: too few parameter values", SQLITE_RANGE);
+      for (int k = 1; k <= count; ++k)
+        if (BindValue(st.p, k, (*params)[next++]) != SQLITE_OK) RaiseLast();
+    }
     int rc;
     while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
     }
@@ -365,12 +351,12 @@ void TDBScript::SetScript(const std::string& text) {
   for (char c : text) {
     current += c;
     if (c == ';' && sqlite3_complete(current.c_str())) {
-      std::string st = TrimBlanks(current);
+      std::string st = RTTrim(current);
       if (st != ";") FStatements.push_back(st);
       current.clear();
     }
   }
-  std::string rest = TrimBlanks(current);
+  std::string rest = RTTrim(current);
   if (!rest.empty()) {
     // A last statement may go without its semicolon.
     if (sqlite3_complete((rest + "\n;").c_str()))

@@ -21,6 +21,3 @@ class IGlobalHotkey {
 
 // Needs a running QCoreApplication (presses arrive through its event loop).
 std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey();
-
-// The X keysym of a Windows virtual-key code (F1..F12, letters, digits), 0 when unknown.
-unsigned long KeySymForVirtualKey(uint32_t vk);

@@ -6,6 +6,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
 #include "rt/Clock.h"
+#include "rt/ScopeGuard.h"
 #include "rt/Settings.h"
 
 TCurStockAPI::TCurStockAPI()
@@ -27,11 +28,7 @@ bool TCurStockAPI::IsFetching(const TShowStockList& List) const {
 void TCurStockAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
   if (IsFetching(List)) return;
   FRunning.push_back(&List);
-  struct TRunningGuard {
-    std::vector<const TShowStockList*>& Running;
-    const TShowStockList* Item;
-    ~TRunningGuard() { std::erase(Running, Item); }
-  } guard{FRunning, &List};
+  TScopeGuard guard([this, &List] { std::erase(FRunning, &List); });
 
   TBaseAPI* first = FAPIList[0].get();
   TBaseAPI* second = FAPIList[1].get();

@@ -15,24 +15,10 @@ struct TSlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// The charset named by a Content-Type value, lower case; empty when none.
-std::string CharsetOf(const char* contentType) {
-  if (contentType == nullptr) return "";
-  std::string ct(contentType);
-  std::transform(ct.begin(), ct.end(), ct.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  size_t p = ct.find("charset=");
-  if (p == std::string::npos) return "";
-  std::string cs = ct.substr(p + 8);
-  cs = cs.substr(0, cs.find(';'));
-  cs.erase(std::remove(cs.begin(), cs.end(), '"'), cs.end());
-  return RTTrim(cs);
-}
-
 }  // namespace
 
 TCurlDocumentLoader::TCurlDocumentLoader(std::string HomeUrl, int BudgetMs)
-    : FHomeUrl(std::move(HomeUrl)), FBudgetMs(BudgetMs), FEasy(QuotesNewEasyHandle()) {
+    : FHomeUrl(std::move(HomeUrl)), FBudgetMs(BudgetMs), FEasy(RTCurlNewEasy(3)) {
   CURL* h = FEasy.get();
   curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
   curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent);
@@ -215,7 +201,7 @@ TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
 
   const char* contentType = nullptr;
   curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
-  std::string charset = CharsetOf(contentType);
+  std::string charset = RTCurlCharsetOf(contentType);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "quotes/CurlSupport.h"
 #include "quotes/DocumentLoader.h"
+#include "rt/RTCurl.h"
 
 typedef void CURLM;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "quotes/BaseAPI.h"
-#include "quotes/CurlSupport.h"
+#include "rt/RTCurl.h"
 
 class TStockAPI_TX : public TBaseAPI {
  public:

@@ -5,24 +5,30 @@
 #   werror   the Qt-free core built again with its warnings plus -Wshadow as errors (build-lint/)
 #   tidy     clang-tidy (.clang-tidy) over the Qt-free core, with build/compile_commands.json
 #   spell    codespell over the docs and the sources (.codespell-ignore: inherited spellings)
+#   layers   an upper library's header included by a lower library fails to build
 # Usage: bash scripts/lint.sh [check...]   (default: all of them, in this order)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 JOBS=${JOBS:-2}
 CHECKS=("$@")
-[ ${#CHECKS[@]} -eq 0 ] && CHECKS=(format werror tidy spell)
+[ ${#CHECKS[@]} -eq 0 ] && CHECKS=(format werror tidy spell layers)
 failed=()
+
+# Tracked files that are still there (a file deleted but not yet committed is skipped).
+tracked() {
+  git ls-files "$@" | while read -r f; do [ -f "$f" ] && echo "$f"; done
+}
 
 # The Qt-free core: its libraries' folders, without the Qt window files of app/.
 core_sources() {
-  git ls-files 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' |
+  tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' |
     grep -Ev '^app/(FrmMain|QuoteLabel|QtEventPump|main)\.cpp$'
 }
 
 check_format() {
   local files
-  mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.cc' '*.hpp')
+  mapfile -t files < <(tracked '*.cpp' '*.h' '*.cc' '*.hpp')
   clang-format --dry-run --Werror "${files[@]}"
 }
 
@@ -47,9 +53,13 @@ check_tidy() {
 
 check_spell() {
   local files
-  mapfile -t files < <(git ls-files '*.md' '*.cpp' '*.h' '*.cmake' '*.txt' '*.sh' '*.py' \
+  mapfile -t files < <(tracked '*.md' '*.cpp' '*.h' '*.cmake' '*.txt' '*.sh' '*.py' \
     '*.in' '*.xml' '*.desktop' '.ci/*' | grep -Ev '^tests/fuzz/(corpus|regressions)/')
   codespell --ignore-words .codespell-ignore "${files[@]}"
+}
+
+check_layers() {
+  bash scripts/layer_check.sh
 }
 
 for c in "${CHECKS[@]}"; do

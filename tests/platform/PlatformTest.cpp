@@ -16,6 +16,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/ScreenService.h"
 #include "platform/UrlOpener.h"
+#include "platform/linux/X11Keys.h"
 
 namespace fs = std::filesystem;
 
