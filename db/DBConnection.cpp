@@ -124,6 +124,19 @@ size_t NormalizeParamMarkers(const std::string& sql, std::string& out) {
   return count;
 }
 
+// The statement with its markers made positional; raises when the number of values given
+// is not the number of markers.
+static std::string MarkedStatement(const char* operation, const std::string& sql, size_t values) {
+  std::string text;
+  const size_t markers = NormalizeParamMarkers(sql, text);
+  if (markers != values)
+    throw EDBError("Error Message " + std::string(operation) + ": " + std::to_string(markers) +
+                       " parameter(s) in the statement, " + std::to_string(values) +
+                       " value(s) given",
+                   SQLITE_RANGE);
+  return text;
+}
+
 // ---- TDBConnection ----
 
 TDBConnection::~TDBConnection() {
@@ -227,13 +240,7 @@ int64_t TDBConnection::ExecSQL(const std::string& sql) {
 }
 
 int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValue>& params) {
-  std::string text;
-  const size_t markers = NormalizeParamMarkers(sql, text);
-  if (markers != params.size())
-    throw EDBError("Error Message DoExecSQL: " + std::to_string(markers) + " parameter(s) in " +
-                       "the statement, " + std::to_string(params.size()) + " value(s) given",
-                   SQLITE_RANGE);
-  return RunStatements(text, &params);
+  return RunStatements(MarkedStatement("DoExecSQL", sql, params.size()), &params);
 }
 
 int64_t TDBConnection::RunStatements(const std::string& text, const std::vector<TDBValue>* params) {
@@ -262,12 +269,7 @@ int64_t TDBConnection::RunStatements(const std::string& text, const std::vector<
 }
 
 TQueryResult TDBConnection::Query(const std::string& sql, const std::vector<TDBValue>& params) {
-  std::string text;
-  const size_t markers = NormalizeParamMarkers(sql, text);
-  if (markers != params.size())
-    throw EDBError("Error Message Query: " + std::to_string(markers) + " parameter(s) in the " +
-                       "statement, " + std::to_string(params.size()) + " value(s) given",
-                   SQLITE_RANGE);
+  const std::string text = MarkedStatement("Query", sql, params.size());
   std::lock_guard<std::recursive_mutex> guard(FMutex);
   sqlite3* db = Handle();
   TStmt st;
