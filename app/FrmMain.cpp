@@ -19,6 +19,7 @@
 #include "app/UiThreadPost.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/Notifier.h"
 #include "platform/UrlOpener.h"
@@ -28,14 +29,11 @@
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
+#include "rt/RTLog.h"
 #include "ui/UiFonts.h"
-
-TFrmMain* FrmMain = nullptr;
 
 namespace {
 
-constexpr char kHotKeyKey[] = "PX2024SYSHotKey1";
-constexpr char kHotKeyDefault[] = "113";  // F2
 constexpr int kHotKeyFallback = 113;
 constexpr char kLeftKey[] = "MainForm_Left";
 constexpr char kTopKey[] = "MainForm_Top";
@@ -132,14 +130,13 @@ TFrmMain::~TFrmMain() {
   FFetch.reset();
   if (FHotkey) FHotkey->Unregister();
   if (FShowHideHotkey) FShowHideHotkey->Unregister();
-  if (FrmMain == this) FrmMain = nullptr;
 }
 
 void TFrmMain::FormCreate() {
   FTag = 0;
   setWindowTitle(QStringLiteral("Quovix"));
   // First use of the context: opens the database and loads the display settings.
-  FGlobal.ShowStockList().LoadFromDB(FGlobal.SQLiteDB());
+  LoadFromDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
   for (TQuoteLabel* l : FArrayLable) {
     l->SetText("");
     l->resize(0, l->height());
@@ -149,7 +146,6 @@ void TFrmMain::FormCreate() {
     FWindows->HideFromTaskbar(this);
     FWindows->SetOpacity(this, FGlobal.ShowMode()->AlphaBlendValue);
   }
-  if (FrmMain == nullptr) FrmMain = this;
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -183,7 +179,7 @@ void TFrmMain::FormShow() {
 }
 
 uint32_t TFrmMain::StoredHotKey() {
-  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyKey, kHotKeyDefault);
+  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
   return static_cast<uint32_t>(ParseIntOr(v, kHotKeyFallback));
 }
 
@@ -445,7 +441,7 @@ void TFrmMain::FormClose() {
     std::fprintf(stderr, "quovix: the window position could not be saved: %s\n", e.what());
     TRTCore::ShowMsgError(kSettingsNotSaved + std::string(e.what()));
   } catch (...) {
-    std::fprintf(stderr, "quovix: the window position could not be saved\n");
+    RTLogCaughtError("saving the window position");
     TRTCore::ShowMsgError(kSettingsNotSaved + std::string("未知错误"));
   }
   try {
@@ -453,7 +449,7 @@ void TFrmMain::FormClose() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the hotkey could not be released: %s\n", e.what());
   } catch (...) {
-    std::fprintf(stderr, "quovix: the hotkey could not be released\n");
+    RTLogCaughtError("releasing the closing hotkey");
   }
   TerminateHandler()(0);
 }

@@ -145,6 +145,3 @@ class TFrmMain : public QWidget {
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
   std::array<QSize, 4> FLaidOutSizes;  // the column sizes of the last layout
 };
-
-// The one quote window of the program; nullptr before it is created.
-extern TFrmMain* FrmMain;

@@ -61,7 +61,7 @@ class TGlobal {
   // The same, but a first call leaves a due read of the page to the caller
   // (TWarningInfo::ReadDue), so it never waits on the network.
   TWarningInfo& WarningInfoWithoutRead();
-  // The watch list, empty until loaded (TShowStockList::LoadFromDB).
+  // The watch list, empty until loaded (LoadFromDB in db/StockListTable.h).
   TShowStockList& ShowStockList();
   // The quote source chain.
   TCurStockAPI& CurStockAPI();

@@ -1,3 +1,4 @@
+#include "db/StockListTable.h"
 #include "app/PrintCommand.h"
 
 #include <cstdlib>
@@ -78,7 +79,7 @@ void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode
   TSQLiteDB db(&conn);
   mode =
       TShowMode::FromStoredJson(db.GetSysConfigValueByKey(kShowModeKey, TShowMode::kDefaultJson));
-  list.LoadFromDB(db);
+  LoadFromDB(list, db);
 }
 
 }  // namespace

@@ -92,16 +92,3 @@ int ClampToWorkArea(int pos, int areaStart, int areaSize, int windowSize) {
   int p = std::min(pos, areaStart + areaSize - windowSize);
   return std::max(p, areaStart + 10);
 }
-
-int ParseIntOr(const std::string& text, int fallback) {
-  if (text.empty()) return fallback;
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(begin, &end, 10);
-  if (end == begin || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    return fallback;
-  // strtol skips leading blanks; a stored number has none.
-  if (text.front() == ' ' || text.front() == '\t' || text.front() == '\n') return fallback;
-  return static_cast<int>(v);
-}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rt/Clock.h"
+#include "rt/RTText.h"  // ParseIntOr, which reads the stored numbers of the window
 
 class TShowStockList;
 
@@ -62,7 +63,3 @@ bool IsDefaultWatchList(const TShowStockList& list);
 // windowSize, then at least areaStart + 10 (the lower bound wins for a window larger than
 // the area).
 int ClampToWorkArea(int pos, int areaStart, int areaSize, int windowSize);
-
-// A stored decimal whole number, or fallback for any other text (empty, fraction, letters,
-// out of the int range).
-int ParseIntOr(const std::string& text, int fallback);

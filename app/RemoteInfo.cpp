@@ -7,19 +7,9 @@
 
 #include "rt/RTCore.h"
 #include "rt/RTEncrypt.h"
+#include "rt/RTText.h"
 
 namespace {
-// A whole decimal number (optional sign), or the fallback.
-int64_t ToInt64Def(const std::string& s, int64_t fallback) {
-  const char* first = s.data();
-  const char* last = s.data() + s.size();
-  if (first != last && *first == '+') ++first;
-  int64_t value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
-  if (first == last || ec != std::errc() || end != last) return fallback;
-  return value;
-}
-
 std::vector<std::string> SplitAtPoints(const std::string& s) {
   std::vector<std::string> parts;
   std::string::size_type start = 0;
@@ -47,12 +37,12 @@ void TRemoteInfo::Check() const {
   if (NewSoftV.empty()) throw std::runtime_error("Error Message NewSoftV 1");
   const std::vector<std::string> parts = SplitAtPoints(NewSoftV);
   if (parts.size() != 2) throw std::runtime_error("Error Message NewSoftV 2");
-  if (ToInt64Def(parts[0], 0) <= 0 || ToInt64Def(parts[1], -1) < 0) {
+  if (ParseInt64Or(parts[0], 0) <= 0 || ParseInt64Or(parts[1], -1) < 0) {
     throw std::runtime_error("Error Message NewSoftV 3");
   }
   if (NewSoftUrl.rfind("http", 0) != 0) throw std::runtime_error("Error Message NewSoftUrl ");
-  if (ToInt64Def(QQNum, 0) < kLowestQQ) throw std::runtime_error("Error Message QQNum ");
-  if (ToInt64Def(QQGroupNum, 0) < kLowestQQ) {
+  if (ParseInt64Or(QQNum, 0) < kLowestQQ) throw std::runtime_error("Error Message QQNum ");
+  if (ParseInt64Or(QQGroupNum, 0) < kLowestQQ) {
     throw std::runtime_error("Error Message QQGroupNum ");
   }
 }

@@ -31,7 +31,7 @@
 #include "ui/FrmSysConfig.h"
 #include "ui/OKTips.h"
 #include "ui/QtMessageHandler.h"
-#include "ui/QuoteWindow.h"
+#include "ui/QuoteWindowRegistry.h"
 #include "ui/QuovixApplication.h"
 
 namespace {

@@ -1,4 +1,5 @@
-# The Qt-free model of the application: context, display settings, update notice.
+# The Qt-free model of the application: context, display settings, update notice, and the
+# quote window's rules without Qt (QuoteView).
 add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
@@ -12,6 +13,9 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ShowMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WarningInfo.cpp
 )
+quovix_layer(quovix_app_model app HEADERS BackgroundRead.h CommandLine.h Global.h MarketState.h
+  PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
+  ShowHideKey.h ShowMode.h TradingCalendar.h WarningInfo.h)
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)
 
 # The trading calendar's data file, compiled in as a text constant.

@@ -1,5 +1,5 @@
-# The quote window (Qt) and the program entry. The window's rules without Qt live in
-# QuoteView.cpp, in the model library.
+# The quote window (Qt) and the program entry. The window's rules without Qt live in the
+# model library (QuoteView.cpp).
 set(CMAKE_AUTOMOC ON)
 
 add_library(quovix_app_window STATIC
@@ -14,6 +14,8 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.h
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.cpp
 )
+quovix_layer(quovix_app_window app HEADERS CommandChannel.h FrmMain.h PriceAlertPresenter.h QuoteLabel.h
+  UiThreadPost.h)
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)
 

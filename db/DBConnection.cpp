@@ -15,20 +15,13 @@
 #define O_CLOEXEC O_NOINHERIT  // the handle is not handed to started programs
 #endif
 
-#include "db/TextUtil.h"
+#include "rt/RTText.h"
 
 namespace {
 
 bool IsIdentChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c >= 0x80;
-}
-
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
 }
 
 // Statement handle released on every path.
@@ -176,6 +169,19 @@ size_t NormalizeParamMarkers(const std::string& sql, std::string& out) {
   return count;
 }
 
+// The statement with its markers made positional; raises when the number of values given
+// is not the number of markers.
+static std::string MarkedStatement(const char* operation, const std::string& sql, size_t values) {
+  std::string text;
+  const size_t markers = NormalizeParamMarkers(sql, text);
+  if (markers != values)
+    throw EDBError("Error Message " + std::string(operation) + ": " + std::to_string(markers) +
+                       " parameter(s) in the statement, " + std::to_string(values) +
+                       " value(s) given",
+                   SQLITE_RANGE);
+  return text;
+}
+
 // ---- TDBConnection ----
 
 TDBConnection::~TDBConnection() {
@@ -185,7 +191,7 @@ TDBConnection::~TDBConnection() {
 std::string TDBConnection::ParamValue(const std::string& key) const {
   for (const auto& line : Params) {
     auto eq = line.find('=');
-    if (eq != std::string::npos && SameTextAscii(TrimBlanks(line.substr(0, eq)), key))
+    if (eq != std::string::npos && SameTextAscii(RTTrim(line.substr(0, eq)), key))
       return line.substr(eq + 1);
   }
   return "";
@@ -273,29 +279,14 @@ bool TDBConnection::InTransaction() {
 }
 
 int64_t TDBConnection::ExecSQL(const std::string& sql) {
-  std::lock_guard<std::recursive_mutex> guard(FMutex);
-  sqlite3* db = Handle();
-  const int before = sqlite3_total_changes(db);
-  const char* tail = sql.c_str();
-  while (tail != nullptr && *tail != '\0') {
-    TStmt st;
-    if (sqlite3_prepare_v2(db, tail, -1, &st.p, &tail) != SQLITE_OK) RaiseLast();
-    if (st.p == nullptr) continue;  // blanks or a comment
-    int rc;
-    while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) RaiseLast();
-  }
-  return sqlite3_total_changes(db) - before;
+  return RunStatements(sql, nullptr);
 }
 
 int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValue>& params) {
-  std::string text;
-  const size_t markers = NormalizeParamMarkers(sql, text);
-  if (markers != params.size())
-    throw EDBError("Error Message DoExecSQL: " + std::to_string(markers) + " parameter(s) in " +
-                       "the statement, " + std::to_string(params.size()) + " value(s) given",
-                   SQLITE_RANGE);
+  return RunStatements(MarkedStatement("DoExecSQL", sql, params.size()), &params);
+}
+
+int64_t TDBConnection::RunStatements(const std::string& text, const std::vector<TDBValue>* params) {
   std::lock_guard<std::recursive_mutex> guard(FMutex);
   sqlite3* db = Handle();
   const int before = sqlite3_total_changes(db);
@@ -304,12 +295,14 @@ int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValu
   while (tail != nullptr && *tail != '\0') {
     TStmt st;
     if (sqlite3_prepare_v2(db, tail, -1, &st.p, &tail) != SQLITE_OK) RaiseLast();
-    if (st.p == nullptr) continue;
-    const int count = sqlite3_bind_parameter_count(st.p);
-    if (next + static_cast<size_t>(count) > params.size())
-      throw EDBError("Error Message DoExecSQL: too few parameter values", SQLITE_RANGE);
-    for (int k = 1; k <= count; ++k)
-      if (BindValue(st.p, k, params[next++]) != SQLITE_OK) RaiseLast();
+    if (st.p == nullptr) continue;  // blanks or a comment
+    if (params != nullptr) {
+      const int count = sqlite3_bind_parameter_count(st.p);
+      if (next + static_cast<size_t>(count) > params->size())
+        throw EDBError("Error Message DoExecSQL: too few parameter values", SQLITE_RANGE);
+      for (int k = 1; k <= count; ++k)
+        if (BindValue(st.p, k, (*params)[next++]) != SQLITE_OK) RaiseLast();
+    }
     int rc;
     while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
     }
@@ -319,12 +312,7 @@ int64_t TDBConnection::ExecSQL(const std::string& sql, const std::vector<TDBValu
 }
 
 TQueryResult TDBConnection::Query(const std::string& sql, const std::vector<TDBValue>& params) {
-  std::string text;
-  const size_t markers = NormalizeParamMarkers(sql, text);
-  if (markers != params.size())
-    throw EDBError("Error Message Query: " + std::to_string(markers) + " parameter(s) in the " +
-                       "statement, " + std::to_string(params.size()) + " value(s) given",
-                   SQLITE_RANGE);
+  const std::string text = MarkedStatement("Query", sql, params.size());
   std::lock_guard<std::recursive_mutex> guard(FMutex);
   sqlite3* db = Handle();
   TStmt st;
@@ -408,12 +396,12 @@ void TDBScript::SetScript(const std::string& text) {
   for (char c : text) {
     current += c;
     if (c == ';' && sqlite3_complete(current.c_str())) {
-      std::string st = TrimBlanks(current);
+      std::string st = RTTrim(current);
       if (st != ";") FStatements.push_back(st);
       current.clear();
     }
   }
-  std::string rest = TrimBlanks(current);
+  std::string rest = RTTrim(current);
   if (!rest.empty()) {
     // A last statement may go without its semicolon.
     if (sqlite3_complete((rest + "\n;").c_str()))

@@ -72,6 +72,8 @@ class TDBConnection {
  private:
   sqlite3* Handle();  // opens on first use
   [[noreturn]] void RaiseLast();
+  // The body of both ExecSQL: runs the statements of text, binding params in order when given.
+  int64_t RunStatements(const std::string& text, const std::vector<TDBValue>* params);
   std::recursive_mutex FMutex;
   sqlite3* FDB = nullptr;
   std::string FFileName;

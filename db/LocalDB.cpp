@@ -3,8 +3,9 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "db/TextUtil.h"
 #include "rt/RTCore.h"
+#include "rt/RTLog.h"
+#include "rt/RTText.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void TDBSQLThread::FlushSQL(TStringList& batch) {
     FRT_LocalDB->DoExecSQL(batch);
   } catch (...) {
     // The statements of a failed batch are dropped.
+    RTLogCaughtError("running a batch of queued statements (dropped)");
   }
   batch.clear();
 }
@@ -102,6 +104,7 @@ void TDBSQLThread::Execute() {
     try {
       FlushSQL(tempList);
     } catch (...) {
+      RTLogCaughtError("the statement executor's flush");
     }
   }
 }
@@ -265,6 +268,7 @@ void TRT_LocalDB::FlushTheadLog() {
       exec->FlushSQL(batch);
     }
   } catch (...) {
+    RTLogCaughtError("flushing the queued statements");
   }
 }
 

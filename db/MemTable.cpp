@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "db/DBConnection.h"
-#include "db/TextUtil.h"
+#include "rt/RTText.h"
 
 // ---- TDBValue ----
 

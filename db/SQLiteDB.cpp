@@ -5,10 +5,11 @@
 #include <iterator>
 #include <limits>
 
-#include "db/TextUtil.h"
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
 #include "rt/RTEncrypt.h"
+#include "rt/RTLog.h"
+#include "rt/RTText.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ constexpr TSchemaStep kSchemaSteps[] = {
 static_assert(kSchemaSteps[std::size(kSchemaSteps) - 1].Version == kDBVersionCurrent);
 
 const char* const kStoreFolder = "{YS_0QY580K7-7235-95G2-W41Q-07T58305491T}";
-
-// A whole decimal number in the 32-bit range, else the fallback.
-int StrToIntDef(const std::string& s, int fallback) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (b != e && *b == '+') ++b;
-  int v = 0;
-  auto res = std::from_chars(b, e, v);
-  return (b != e && res.ec == std::errc() && res.ptr == e) ? v : fallback;
-}
 
 }  // namespace
 
@@ -121,7 +112,7 @@ void TSQLiteDB::initial() {
 
 void TSQLiteDB::Bootstrap() {
   initial();
-  const int version = StrToIntDef(
+  const int version = ParseIntOr(
       GetSysConfigValueByKey(kDBVersionKey, std::to_string(kDBVersionDefault)), kDBVersionDefault);
   if (version >= kDBVersionCurrent) return;
   // The version is recorded before the steps' statements run; one transaction keeps the
@@ -206,5 +197,6 @@ void TSQLiteDB::AddCacheSQL(const std::string& sCacheSQL) {
     DoExecSQL("insert into Sys_CacheSQL(SQL,Lastmodified) values(:1,:2)",
               {sCacheSQL, TRTDate::GetCurDateTime()});
   } catch (...) {
+    RTLogCaughtError("storing a statement in Sys_CacheSQL");
   }
 }

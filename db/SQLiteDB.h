@@ -41,6 +41,9 @@ const char* SQLiteDBCacheNameText(TSQLiteDBCacheName name);
 
 // Configuration keys and the schema version.
 inline constexpr const char* kDBVersionKey = "DBVersion";
+// Configuration key of the closing hotkey (a Windows virtual-key code as decimal text).
+inline constexpr const char* kHotKeyConfigKey = "PX2024SYSHotKey1";
+inline constexpr const char* kHotKeyDefault = "113";  // F2
 inline constexpr int kDBVersionCurrent = 20261216;
 inline constexpr int kDBVersionDefault = 20001111;
 

@@ -1,10 +1,9 @@
-// The watch list in the table Sys_StockList of the configuration store.
+#include "db/StockListTable.h"
+
 #include <memory>
 #include <stdexcept>
 
 #include "db/PriceAlertTable.h"
-#include "db/SQLiteDB.h"
-#include "quotes/StockInfo.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ TDBValue AliasValue(const TStockInfo& item) {
 
 }  // namespace
 
-void TShowStockList::LoadFromDB(TSQLiteDB& db) {
-  StockList.clear();
+void LoadFromDB(TShowStockList& list, TSQLiteDB& db) {
+  list.StockList.clear();
   std::unique_ptr<TMemTable> t = db.Open(
       "select StockNum,StockName,StockCustomName,bVisible,OrderPos from Sys_StockList "
       "order by OrderPos");
@@ -41,17 +40,17 @@ void TShowStockList::LoadFromDB(TSQLiteDB& db) {
     item->StockCustomName = row[fAlias].AsString();
     item->bVisible = row[fVisible].AsInteger() == 1;
     item->OrderPos = static_cast<int32_t>(row[fPos].AsInteger());
-    StockList.push_back(std::move(item));
+    list.StockList.push_back(std::move(item));
   }
-  if (StockList.empty()) {
-    AddDefaultEntry(*this, "sh000001", "上证指数");
-    AddDefaultEntry(*this, "sz399001", "深证成指");
+  if (list.StockList.empty()) {
+    AddDefaultEntry(list, "sh000001", "上证指数");
+    AddDefaultEntry(list, "sz399001", "深证成指");
   }
 }
 
-void TShowStockList::SaveToDB(TSQLiteDB& db) {
+void SaveToDB(const TShowStockList& list, TSQLiteDB& db) {
   int visible = 0;
-  for (const auto& item : StockList)
+  for (const auto& item : list.StockList)
     if (item->bVisible) ++visible;
   if (visible > MaxShowStockCount)
     throw std::runtime_error("需显示股票数量不能超过【" + std::to_string(MaxShowStockCount) +
@@ -60,7 +59,7 @@ void TShowStockList::SaveToDB(TSQLiteDB& db) {
   // list as it was. The alerts of entries no longer listed go with them.
   TDBTransaction tx(*db.FDConnection());
   db.DoExecSQL("delete from Sys_StockList");
-  for (const auto& item : StockList)
+  for (const auto& item : list.StockList)
     db.DoExecSQL(
         "insert into Sys_StockList(StockNum,StockName,StockCustomName,bVisible,OrderPos) "
         "values(:1,:2,:3,:4,:5) ",

@@ -30,5 +30,3 @@ std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey();
 std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey(const std::string& actionId,
                                                   const std::string& description);
 
-// The X keysym of a Windows virtual-key code (F1..F12, letters, digits), 0 when unknown.
-unsigned long KeySymForVirtualKey(uint32_t vk);

@@ -6,6 +6,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
 #include "rt/Clock.h"
+#include "rt/ScopeGuard.h"
 #include "rt/Settings.h"
 
 TCurStockAPI::TCurStockAPI()

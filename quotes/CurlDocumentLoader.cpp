@@ -16,24 +16,10 @@ struct TSlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// The charset named by a Content-Type value, lower case; empty when none.
-std::string CharsetOf(const char* contentType) {
-  if (contentType == nullptr) return "";
-  std::string ct(contentType);
-  std::transform(ct.begin(), ct.end(), ct.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  size_t p = ct.find("charset=");
-  if (p == std::string::npos) return "";
-  std::string cs = ct.substr(p + 8);
-  cs = cs.substr(0, cs.find(';'));
-  cs.erase(std::remove(cs.begin(), cs.end(), '"'), cs.end());
-  return RTTrim(cs);
-}
-
 }  // namespace
 
 TCurlDocumentLoader::TCurlDocumentLoader(std::string HomeUrl, int BudgetMs)
-    : FHomeUrl(std::move(HomeUrl)), FBudgetMs(BudgetMs), FEasy(QuotesNewEasyHandle()) {
+    : FHomeUrl(std::move(HomeUrl)), FBudgetMs(BudgetMs), FEasy(RTCurlNewEasy(3)) {
   CURL* h = FEasy.get();
   curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
   curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent);
@@ -181,7 +167,7 @@ TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
         "Accept-Language: zh-CN,zh;q=0.9,en;q=0.8"}) {
     curl_slist* next = curl_slist_append(headers.get(), line);
     if (next == nullptr) throw std::bad_alloc();
-    headers.release();
+    (void)headers.release();  // the list goes on from next: its head, old or new
     headers.reset(next);
   }
   TCappedBody raw(MaxAnswerBytes);
@@ -221,7 +207,7 @@ TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
 
   const char* contentType = nullptr;
   curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
-  std::string charset = CharsetOf(contentType);
+  std::string charset = RTCurlCharsetOf(contentType);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   raw.Detach(h);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "quotes/CurlSupport.h"
 #include "quotes/DocumentLoader.h"
+#include "rt/RTCurl.h"
 
 typedef void CURLM;
 

@@ -8,22 +8,12 @@
 #include "quotes/QuoteText.h"
 #include "rt/RTCappedBody.h"
 #include "rt/RTEncoding.h"
+#include "rt/RTText.h"
 
 namespace {
 
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
-}
-
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
 }
 
 const std::string& Field(const std::vector<std::string>& fields, size_t index) {
@@ -36,7 +26,7 @@ const std::string& Field(const std::vector<std::string>& fields, size_t index) {
 }  // namespace
 
 TStockAPI_TX::TStockAPI_TX(std::string BaseUrl)
-    : FBaseUrl(QuotesBaseUrl(BaseUrl)), FHttp(QuotesNewEasyHandle()) {}
+    : FBaseUrl(RTBaseUrl(std::move(BaseUrl))), FHttp(RTCurlNewEasy(3)) {}
 
 TStockAPI_TX::~TStockAPI_TX() = default;
 
@@ -47,7 +37,7 @@ std::vector<std::string> TStockAPI_TX::SplitPieces(std::string_view Text, char S
     size_t end = Text.find(Sep, start);
     std::string_view piece =
         Text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    pieces.emplace_back(TrimView(piece));
+    pieces.emplace_back(RTTrimView(piece));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -56,12 +46,12 @@ std::vector<std::string> TStockAPI_TX::SplitPieces(std::string_view Text, char S
 
 std::string TStockAPI_TX::RequestUrl(const TShowStockList& List) const {
   return FBaseUrl + "/q=" + JoinRequestedCodes(List, [](const std::string& code) {
-           return "s_" + QuotesUrlPiece(code);
+           return "s_" + RTUrlPiece(code);
          });
 }
 
 void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
-  std::string_view text = TrimView(Text);
+  std::string_view text = RTTrimView(Text);
   if (StartsWith(text, "v_pv_none_match")) {
     List.LastErrorCode = E_NONum;
     return;

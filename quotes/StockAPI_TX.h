@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "quotes/BaseAPI.h"
-#include "quotes/CurlSupport.h"
+#include "rt/RTCurl.h"
 
 class TStockAPI_TX : public TBaseAPI {
  public:
@@ -20,7 +20,7 @@ class TStockAPI_TX : public TBaseAPI {
   // The largest answer read: ten records take about a kilobyte, so anything near this is not
   // a quote answer, and reading, decoding and splitting it would only cost memory and time
   // on the user-interface thread. A larger answer ends the attempt as a network error.
-  static constexpr size_t MaxAnswerBytes = 64 * 1024;
+  static constexpr size_t MaxAnswerBytes = size_t{64} * 1024;
 
   // BaseUrl: scheme and host of the service, e.g. "http://qt.gtimg.cn"; "/q=..." is appended.
   explicit TStockAPI_TX(std::string BaseUrl);

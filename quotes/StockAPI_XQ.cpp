@@ -5,29 +5,17 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "quotes/CurlDocumentLoader.h"
-#include "quotes/CurlSupport.h"
 #include "quotes/QuoteText.h"
 #include "quotes/XueQiuData.h"
 #include "rt/RTCore.h"
+#include "rt/RTCurl.h"
+#include "rt/RTLog.h"
+#include "rt/RTText.h"
+#include "rt/ScopeGuard.h"
 #include "rt/Settings.h"
-
-namespace {
-
-std::string ToUpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string ToLowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-}  // namespace
 
 TStockAPI_XQ::TStockAPI_XQ()
     : TStockAPI_XQ(
@@ -37,7 +25,7 @@ TStockAPI_XQ::TStockAPI_XQ()
 
 TStockAPI_XQ::TStockAPI_XQ(std::string BaseUrl, std::unique_ptr<IContentTypeRegistry> Registry,
                            TLoaderFactory LoaderFactory, IEventPump* Pump)
-    : FBaseUrl(QuotesBaseUrl(BaseUrl)),
+    : FBaseUrl(RTBaseUrl(std::move(BaseUrl))),
       FRegistry(std::move(Registry)),
       FLoaderFactory(std::move(LoaderFactory)),
       FPump(Pump) {}
@@ -48,6 +36,7 @@ bool TStockAPI_XQ::RegistryOK() {
   try {
     return FRegistry->HasJsonContentTypes();
   } catch (...) {
+    RTLogCaughtError("reading the JSON content types of the registry");
     return false;
   }
 }
@@ -59,6 +48,7 @@ bool TStockAPI_XQ::CanConeectServer() {
     try {
       started = FRegistry->StartRepair();
     } catch (...) {
+      RTLogCaughtError("starting the registry repair script");
       started = false;
     }
     if (!started)
@@ -94,7 +84,7 @@ void TStockAPI_XQ::EnsureLoader() {
 
 std::string TStockAPI_XQ::RequestUrl(const TShowStockList& List) const {
   return FBaseUrl + QuotePath + "?symbol=" + JoinRequestedCodes(List, [](const std::string& code) {
-           return QuotesUrlPiece(ToUpperAscii(code));
+           return RTUrlPiece(UpperAscii(code));
          });
 }
 
@@ -134,11 +124,8 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
     EnsureLoader();
     std::string text;
     {
-      struct TWaitMark {
-        std::atomic<bool>& Waiting;
-        explicit TWaitMark(std::atomic<bool>& w) : Waiting(w) { Waiting = true; }
-        ~TWaitMark() { Waiting = false; }
-      } mark(FWaiting);
+      FWaiting = true;
+      TScopeGuard mark([this] { FWaiting = false; });
       text = FetchAnswerText(RequestUrl(List));
     }
     text = RTTrim(text);
@@ -154,7 +141,7 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       return;
     }
     for (const TXueQiuDataItem& item : answer->data) {
-      TStockInfo* entry = List.GetStockInfoItem(ToLowerAscii(item.symbol));
+      TStockInfo* entry = List.GetStockInfoItem(LowerAscii(item.symbol));
       // A null price (a suspended security) is no quote rather than a price of 0.
       if (entry == nullptr || !item.current || !item.percent) continue;
       entry->CurPrice = QuoteNumberText(FormatNumber(*item.current));

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class TSQLiteDB;
-
 enum TQueryMode { TimeShow = 0, QueryCode = 1 };
 
 enum TAPIErrCode { E_None = 0, E_Net = 1, E_NONum = 2, E_Data = 3, E_Other = 4 };
@@ -56,10 +54,6 @@ class TShowStockList {
 
   // The entry whose StockNum equals sStockNum exactly, or nullptr.
   TStockInfo* GetStockInfoItem(const std::string& sStockNum) const;
-
-  // Replace the entries from, or write them to, the watch list table (db/StockListTable.cpp).
-  void LoadFromDB(TSQLiteDB& db);
-  void SaveToDB(TSQLiteDB& db);
 
  private:
   std::string FLastError;

@@ -1,5 +1,5 @@
 // The clock of the process: local time and the millisecond tick count. Tests install
-// their own clock to drive time-dependent behaviour.
+// their own clock to drive time-dependent behaviour (tests/support/TestClock.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -19,13 +19,4 @@ class TRTClock {
   static const TRTClock& Instance();
   // Replaces the process clock (nullptr restores the system clock). For tests.
   static void SetInstance(std::shared_ptr<TRTClock> clock);
-};
-
-// A clock whose time and tick count the test sets.
-class TManualClock : public TRTClock {
- public:
-  TLocalTime Now{};
-  uint32_t Ticks = 0;
-  TLocalTime LocalNow() const override { return Now; }
-  uint32_t TickCount() const override { return Ticks; }
 };

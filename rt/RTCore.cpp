@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "rt/RTEncoding.h"
+#include "rt/RTLog.h"
 
 #ifndef _WIN32
 extern char** environ;
@@ -115,13 +116,6 @@ int32_t TRTCore::GetFileSize(const std::string& FileNamePath) {
   if (FileNamePath.empty() || stat(FileNamePath.c_str(), &st) != 0) return -1;
   if (!S_ISREG(st.st_mode)) return 0;  // folders and other kinds exist but carry no size
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(st.st_size)));
-}
-
-std::string RTTrim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
-  return s.substr(b, e - b);
 }
 
 #ifndef _WIN32  // Windows: rt/win32/RTCoreWin32.cpp
@@ -237,6 +231,7 @@ void TRTCore::ControlSetFocus(TWindowHandle H) {
     s->DrawFlashFrame(H);
     s->DrawFlashFrame(H);
   } catch (...) {
+    RTLogCaughtError("flashing the window frame");
   }
 }
 
@@ -244,6 +239,7 @@ void TRTCore::ControlSetFocus(TWindowHandle H, int32_t FlickerNumber) {
   try {
     for (int32_t i = 0; i < FlickerNumber; ++i) ControlSetFocus(H);
   } catch (...) {
+    RTLogCaughtError("flashing the window frame");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "rt/RTText.h"  // RTTrim, for the many callers that include this header
+
 enum TRT_MessageBox_Type { MES_HINT, MES_ERROR, MES_WARNING, MES_SELECT };
 
 // A native window handle (an X11 window id here, an HWND on Windows); 0 is none.
@@ -74,5 +76,3 @@ class TRTCore {
 // text cannot be converted.
 std::string RTFromEncoding(const std::string& bytes, const std::string& encoding);
 std::string RTToEncoding(const std::string& utf8, const std::string& encoding);
-// Trims blanks and control characters (bytes <= 0x20) from both ends.
-std::string RTTrim(const std::string& s);

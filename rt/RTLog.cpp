@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -21,6 +22,17 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
+
+void RTLogCaughtError(const std::string& what) {
+  std::string reason = "unknown error";
+  try {
+    if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "quovix: %s failed: %s\n", what.c_str(), reason.c_str());
+}
 
 // ---- TTheadLog ----
 

@@ -13,6 +13,11 @@
 
 class TRTLog;
 
+// For a catch block that handles an error by going on: writes "quovix: <what> failed: <the
+// caught error's message>" to standard error, the program's diagnostic log, so that no error
+// is dropped unseen.
+void RTLogCaughtError(const std::string& what);
+
 class TTheadLog {
  public:
   explicit TTheadLog(TRTLog* RTLog);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quovix and runs every test: the full build (core, Qt and end-to-end tests), then the
-# Qt-free core once more under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of every fuzz target, then the Windows check (the core cross-built, its tests under Wine).
+# lint gate (scripts/lint.sh), then the Qt-free core once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of every fuzz target, then the Windows check
+# (the core cross-built, its tests under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,6 +14,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 echo "== tests (build/)"
 (cd build && ctest --output-on-failure -j "$JOBS")
+
+echo "== lint (format, -Werror core in build-lint/, clang-tidy, codespell, layers)"
+JOBS="$JOBS" bash scripts/lint.sh
 
 echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOVIX_CORE_ONLY=ON \

@@ -11,7 +11,7 @@
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
-#include "ui/QuoteWindow.h"
+#include "ui/QuoteWindowRegistry.h"
 #include "ui/UiFonts.h"
 
 namespace {

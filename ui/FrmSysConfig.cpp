@@ -26,14 +26,16 @@
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
 #include "platform/MemoryRelease.h"
+#include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
+#include "rt/BuildConfig.h"
 #include "rt/RTCore.h"
 #include "ui/FrmAlias.h"
 #include "ui/FrmSortStock.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/OsDescription.h"
-#include "ui/QuoteWindow.h"
+#include "ui/QuoteWindowRegistry.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
 
@@ -41,7 +43,6 @@ namespace {
 
 TFrm_SysConfig* g_sysConfig = nullptr;
 
-constexpr char kProductVersion[] = "1.0";
 constexpr char kReleaseDate[] = "2024-03-20";
 constexpr int kVersionBarHeight = 40;
 
@@ -168,14 +169,14 @@ void TFrm_SysConfig::FormCreate() {
   lblLimit->setText(QStringLiteral("<font color=orange>勾选表示正常显示<br>最多可显示%1个</font>")
                         .arg(MaxShowStockCount));
   pnlBottom->setFixedHeight(kVersionBarHeight);
-  lblVersion->setText(
-      QStringLiteral(" 版本：%1 发布日期：%2 操作系统：%3")
-          .arg(QLatin1String(kProductVersion), QLatin1String(kReleaseDate), Q(OsDescription())));
+  lblVersion->setText(QStringLiteral(" 版本：%1 发布日期：%2 操作系统：%3")
+                          .arg(QLatin1String(quovix_build::kVersion), QLatin1String(kReleaseDate),
+                               Q(OsDescription())));
 
   lblSponsor->setText(
       QStringLiteral("<font color=orange>您的支持将为作者提供持续改进的动力</font>"));
   labelN->setText(QStringLiteral("产品名称：  Quovix"));
-  labelV->setText(QStringLiteral("产品版本：  %1").arg(QLatin1String(kProductVersion)));
+  labelV->setText(QStringLiteral("产品版本：  %1").arg(QLatin1String(quovix_build::kVersion)));
 
   for (const char* t : {"5", "10", "20", "30"}) cmRefreshTime->addItem(QLatin1String(t));
   mmRemark->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -253,7 +254,7 @@ void TFrm_SysConfig::Guarded(F&& step) {
 
 void TFrm_SysConfig::SaveWatchList() {
   TGlobal& g = GetGlobal();
-  g.ShowStockList().SaveToDB(g.SQLiteDB());
+  SaveToDB(g.ShowStockList(), g.SQLiteDB());
   g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }
@@ -351,8 +352,8 @@ void TFrm_SysConfig::btnSortClick() {
     // the save below is refused.
     std::stable_sort(list.StockList.begin(), list.StockList.end(),
                      [](const auto& a, const auto& b) { return a->OrderPos < b->OrderPos; });
-    list.SaveToDB(g.SQLiteDB());
-    list.LoadFromDB(g.SQLiteDB());
+    SaveToDB(list, g.SQLiteDB());
+    LoadFromDB(list, g.SQLiteDB());
     if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
   });
 }

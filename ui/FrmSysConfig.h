@@ -25,10 +25,6 @@ class TAutostartCheckBox;
 class TKeyChordEdit;
 struct TShowHideKey;
 
-// Configuration key of the closing hotkey (a Windows virtual-key code as decimal text).
-inline constexpr const char* kHotKeyConfigKey = "PX2024SYSHotKey1";
-inline constexpr const char* kHotKeyDefault = "113";  // F2
-
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
   Q_OBJECT
  public:

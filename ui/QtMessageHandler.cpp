@@ -7,9 +7,7 @@
 
 TQtMessageHandler::TQtMessageHandler() = default;
 
-TQtMessageHandler::~TQtMessageHandler() {
-  delete FBox;
-}
+TQtMessageHandler::~TQtMessageHandler() = default;
 
 bool TQtMessageHandler::ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) {
   TRTCore::HideWait();
@@ -23,7 +21,7 @@ bool TQtMessageHandler::ShowMsg(const std::string& msg, TRT_MessageBox_Type aTyp
     --FOpen;
     return result == QDialog::Accepted;
   }
-  if (FBox == nullptr) FBox = new TFrm_UserMsg();
+  if (FBox == nullptr) FBox = std::make_unique<TFrm_UserMsg>();
   FBox->initializa(QString(), text, aType);
   FBoxBusy = true;
   ++FOpen;
@@ -39,7 +37,8 @@ void TQtMessageHandler::ShowOKFormTips(const std::string& sTips) {
 }
 
 TQtMessageHandler& TQtMessageHandler::Install() {
-  // Lives until the process ends; the program ends without running destructors.
+  // Lives until the process ends, on purpose not destroyed: its box is a dialog, which must
+  // not be destroyed after the application object; the program ends without destructors.
   static TQtMessageHandler* handler = new TQtMessageHandler();
   TRTCore::SetMessageHandler(handler);
   return *handler;

@@ -20,7 +20,7 @@ class TQtMessageHandler : public IRTMessageHandler {
   void ShowOKFormTips(const std::string& sTips) override;
 
   // The shared box (created on the first message); nullptr before.
-  TFrm_UserMsg* SharedBox() const { return FBox; }
+  TFrm_UserMsg* SharedBox() const { return FBox.get(); }
   // How many boxes are open right now (the shared one and nested ones).
   int OpenBoxes() const { return FOpen; }
 
@@ -28,7 +28,7 @@ class TQtMessageHandler : public IRTMessageHandler {
   static TQtMessageHandler& Install();
 
  private:
-  TFrm_UserMsg* FBox = nullptr;
+  std::unique_ptr<TFrm_UserMsg> FBox;
   bool FBoxBusy = false;
   int FOpen = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 #include "rt/Settings.h"
 
@@ -79,7 +80,7 @@ void BM_SaveToDB(benchmark::State& state) {
     item->OrderPos = static_cast<int32_t>(i);
     list.StockList.push_back(std::move(item));
   }
-  for (auto _ : state) list.SaveToDB(*db);
+  for (auto _ : state) SaveToDB(list, *db);
 }
 BENCHMARK(BM_SaveToDB)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -87,9 +88,9 @@ void BM_LoadFromDB(benchmark::State& state) {
   TBenchDir dir;
   auto db = NewStore(dir);
   TShowStockList list;
-  list.LoadFromDB(*db);
-  list.SaveToDB(*db);
-  for (auto _ : state) list.LoadFromDB(*db);
+  LoadFromDB(list, *db);
+  SaveToDB(list, *db);
+  for (auto _ : state) LoadFromDB(list, *db);
 }
 BENCHMARK(BM_LoadFromDB)->Unit(benchmark::kMicrosecond);
 

@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <memory>
 
 #include "platform/GlobalHotkey.h"
 #include "platform/linux/X11Display.h"
+#include "platform/linux/X11Keys.h"
 
 // X11 last: its macros (None, Bool, Status) clash with Qt's headers.
 #include <X11/XKBlib.h>
@@ -34,14 +36,11 @@ class TGlobalHotkeyX11 : public IGlobalHotkey {
   TGlobalHotkeyX11() {
     FDisplay = XOpenDisplay(nullptr);  // nullptr without an X display
     if (FDisplay == nullptr) return;
-    FNotifier = new QSocketNotifier(ConnectionNumber(FDisplay), QSocketNotifier::Read);
-    QObject::connect(FNotifier, &QSocketNotifier::activated, [this] { ReadEvents(); });
+    FNotifier =
+        std::make_unique<QSocketNotifier>(ConnectionNumber(FDisplay), QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
   }
-  ~TGlobalHotkeyX11() override {
-    Unregister();
-    delete FNotifier;
-    if (FDisplay != nullptr) XCloseDisplay(FDisplay);
-  }
+  ~TGlobalHotkeyX11() override { Unregister(); }
 
   bool Register(uint32_t modifiers, uint32_t vk) override {
     Unregister();
@@ -68,7 +67,7 @@ class TGlobalHotkeyX11 : public IGlobalHotkey {
     FMods = mods;
     FVk = vk;
     // Events read while syncing wait in Xlib's queue, where the notifier does not see them.
-    QTimer::singleShot(0, FNotifier, [this] { ReadEvents(); });
+    QTimer::singleShot(0, FNotifier.get(), [this] { ReadEvents(); });
     return true;
   }
 
@@ -101,7 +100,7 @@ class TGlobalHotkeyX11 : public IGlobalHotkey {
   }
 
   Display* FDisplay = nullptr;
-  QSocketNotifier* FNotifier = nullptr;
+  std::unique_ptr<QSocketNotifier> FNotifier;
   KeyCode FKeyCode = 0;
   unsigned int FMods = 0;
   uint32_t FVk = 0;

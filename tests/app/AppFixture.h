@@ -10,6 +10,7 @@
 
 #include "app/Global.h"
 #include "rt/Clock.h"
+#include "tests/support/TestClock.h"
 
 class AppTest : public ::testing::Test {
  protected:

@@ -1,3 +1,4 @@
+#include "db/StockListTable.h"
 #include "app/PriceAlerts.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ TEST_F(PriceAlertsTest, MarkLastsTheDayAndFiredDaysSurviveARestart) {
 TEST_F(PriceAlertsTest, DeletingAnEntryDeletesItsAlertAndAnEmptyAlertIsRemoved) {
   TGlobal& g = NewGlobal();
   TShowStockList& list = g.ShowStockList();
-  list.LoadFromDB(g.SQLiteDB());  // the default list, not stored yet
+  LoadFromDB(list, g.SQLiteDB());  // the default list, not stored yet
   for (const char* code : {"sh000001", "sz399001"}) {
     TPriceAlert a;
     a.StockNum = code;
@@ -206,9 +207,9 @@ TEST_F(PriceAlertsTest, DeletingAnEntryDeletesItsAlertAndAnEmptyAlertIsRemoved) 
 
   TGlobal& g2 = NewGlobal();
   TShowStockList& l2 = g2.ShowStockList();
-  l2.LoadFromDB(g2.SQLiteDB());
+  LoadFromDB(l2, g2.SQLiteDB());
   l2.StockList.erase(l2.StockList.begin());
-  l2.SaveToDB(g2.SQLiteDB());
+  SaveToDB(l2, g2.SQLiteDB());
   EXPECT_EQ(
       g2.SQLiteDB().SqlResult("select group_concat(StockNum) from Sys_PriceAlert", "").AsString(),
       "sz399001");

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "DBTestUtil.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
@@ -182,9 +183,8 @@ TEST_F(LocalDBTest, BaseLevelHasNoTableNamesAndNoOperatorLog) {
   auto clock = std::make_shared<TManualClock>();
   clock->Now.Year = 2024;
   clock->Now.Hour = 9;
-  TRTClock::SetInstance(clock);
+  TClockOverride clockOverride(clock);
   EXPECT_EQ(Layer->DBNow().Year, 2024);
-  TRTClock::SetInstance(nullptr);
 }
 
 TEST_F(LocalDBTest, DataSetHelpersReopenQuietlyAndCallTheHandlerOnce) {
@@ -244,7 +244,7 @@ TEST_F(LocalDBTest, BackgroundExecutorRunsQueuedStatementsInBatches) {
   for (int i = 0; i < 300 && Count() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(Count(), 2);
-  // A failing batch is dropped silently; the executor goes on.
+  // A failing batch is dropped (and logged); the executor goes on.
   Layer->AddDBSQLThread("insert into t(id) values(1)");
   Layer->FlushTheadLog();
   Layer->AddDBSQLThread("insert into t(id) values(3)");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "db/StockListTable.h"
 #include "DBTestUtil.h"
 #include "db/PriceAlertTable.h"
 #include "db/SQLiteDB.h"
@@ -31,7 +32,7 @@ class PriceAlertSchemaTest : public ::testing::Test {
       item->OrderPos = static_cast<int32_t>(list.StockList.size());
       list.StockList.push_back(std::move(item));
     }
-    list.SaveToDB(db);
+    SaveToDB(list, db);
     db.UpdateSysValue("MainForm_Left", "321");
     db.DoExecSQL("drop table Sys_PriceAlert");
     db.UpdateSysValue(kDBVersionKey, "20240318");

@@ -12,6 +12,7 @@
 #include "db/DBKey.h"
 #include "rt/RTEncrypt.h"
 #include "rt/Settings.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 

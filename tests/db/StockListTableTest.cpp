@@ -9,6 +9,7 @@
 
 #include "DBTestUtil.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 
 namespace {
@@ -52,13 +53,13 @@ class StockListTableTest : public ::testing::Test {
   }
   std::vector<Entry> Stored() {
     TShowStockList l;
-    l.LoadFromDB(*Db);
+    LoadFromDB(l, *Db);
     return Entries(l);
   }
   void Save(const std::vector<Entry>& entries) {
     TShowStockList l;
     Fill(l, entries);
-    l.SaveToDB(*Db);
+    SaveToDB(l, *Db);
   }
   static std::vector<Entry> Many(size_t n, size_t visible, const std::string& prefix) {
     std::vector<Entry> v;
@@ -84,7 +85,7 @@ TEST_F(StockListTableTest, EmptyTableLoadsTheDefaultsWithoutWritingThem) {
   Fill(list, {{"sz000001", "old", true, 9}});
   list.LastErrorCode = E_Net;
   list.LastGetTime = 77;
-  list.LoadFromDB(*Db);
+  LoadFromDB(list, *Db);
   EXPECT_EQ(Entries(list), kDefaults);
   EXPECT_EQ(list.StockList[0]->CurPrice, "");
   EXPECT_FALSE(list.StockList[0]->GetResult);
@@ -104,8 +105,8 @@ TEST_F(StockListTableTest, SavedEntriesLoadBackInPositionOrder) {
             3);
   EXPECT_EQ(Stored(), kThree);
   TShowStockList list;
-  list.LoadFromDB(*Db);
-  list.LoadFromDB(*Db);  // loading twice gives the same list
+  LoadFromDB(list, *Db);
+  LoadFromDB(list, *Db);  // loading twice gives the same list
   EXPECT_EQ(Entries(list), kThree);
 }
 
@@ -174,7 +175,7 @@ TEST_F(StockListTableTest, ProcessKilledDuringASaveLeavesTheStoredListAsItWas) {
       TSQLiteDB db(path, "test-pw");
       TShowStockList list;
       Fill(list, big);
-      list.SaveToDB(db);
+      SaveToDB(list, db);
     } catch (...) {
       _exit(2);
     }
@@ -221,7 +222,7 @@ TEST_F(StockListTableTest, QueryFailureLeavesTheListEmpty) {
   Db->DoExecSQL("drop table Sys_StockList");
   TShowStockList list;
   Fill(list, kThree);
-  EXPECT_THROW(list.LoadFromDB(*Db), std::runtime_error);
+  EXPECT_THROW(LoadFromDB(list, *Db), std::runtime_error);
   EXPECT_TRUE(list.StockList.empty());
 }
 
@@ -234,11 +235,11 @@ TEST_F(StockListTableTest, AliasesSurviveSaveAndReopen) {
   Fill(list, kThree);
   list.StockList[0]->StockCustomName = "浦发";
   list.StockList[2]->StockCustomName = "艾融 ' 软件";  // a quote in the text stays text
-  list.SaveToDB(*Db);
+  SaveToDB(list, *Db);
   Db.reset();
   Open();
   TShowStockList back;
-  back.LoadFromDB(*Db);
+  LoadFromDB(back, *Db);
   ASSERT_EQ(back.StockList.size(), 3u);
   EXPECT_EQ(back.StockList[0]->StockCustomName, "浦发");
   EXPECT_EQ(back.StockList[1]->StockCustomName, "");

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "db/StockListTable.h"
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         item->OrderPos = i - 2;
         l.StockList.push_back(std::move(item));
       }
-      l.SaveToDB(db);
+      SaveToDB(l, db);
     } else if (alert) {
       TPriceAlert a;
       a.StockNum = argv[2];

@@ -12,6 +12,7 @@
 
 #include "app/Global.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 
 int main(int argc, char** argv) {
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
       item->OrderPos = static_cast<int32_t>(stocks.StockList.size());
       stocks.StockList.push_back(std::move(item));
     }
-    stocks.SaveToDB(db);
+    SaveToDB(stocks, db);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "faults_config: %s\n", e.what());
     return 1;

@@ -18,6 +18,7 @@
 #include "platform/ScreenService.h"
 #include "platform/UrlOpener.h"
 #include "platform/linux/GlobalShortcutsPortal.h"
+#include "platform/linux/X11Keys.h"
 
 namespace fs = std::filesystem;
 

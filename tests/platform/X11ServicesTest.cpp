@@ -15,6 +15,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
+#include "platform/linux/X11Keys.h"
 
 // X11 last: its macros clash with Qt's headers.
 #include <X11/Xlib.h>

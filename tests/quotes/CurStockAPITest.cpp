@@ -11,6 +11,7 @@
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
 #include "tests/quotes/QuotesTestUtil.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "rt/Clock.h"
 #include "tests/quotes/FakeXueQiu.h"
 #include "tests/quotes/QuotesTestUtil.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(StockAPI_XQ, TheRequestAsksForTheFirstTenVisibleSymbolsInUpperCase) {
 
 TEST(StockAPI_XQ, RegistryCheckRepairAndHint) {
   TRecordingMessages messages;
-  TRTCore::SetMessageHandler(&messages);
+  auto messagesOverride = std::make_unique<TMessageHandlerOverride>(&messages);
   auto reg = std::make_unique<TFakeRegistry>();
   TFakeRegistry* r = reg.get();
   int loadersMade = 0;
@@ -163,7 +164,7 @@ TEST(StockAPI_XQ, RegistryCheckRepairAndHint) {
   EXPECT_EQ(r->RepairsStarted, repairs);
   EXPECT_EQ(loadersMade, 1);
   EXPECT_NE(api.WebBrowser(), nullptr);
-  TRTCore::SetMessageHandler(nullptr);
+  messagesOverride.reset();
 
   TLinuxContentTypeRegistry linux;
   EXPECT_TRUE(linux.HasJsonContentTypes());
@@ -431,7 +432,7 @@ TEST(StockAPI_XQ, TheChainFallsOverFromAFailingTencentSource) {
       [](const FakeRequest&) { return FakeResponse::WithStatus(503, "<html>busy</html>"); });
   auto clock = std::make_shared<TManualClock>();
   clock->Ticks = 123456;
-  TRTClock::SetInstance(clock);
+  TClockOverride clockOverride(clock);
   TCurStockAPI chain(std::make_unique<TStockAPI_TX>(tencent.BaseUrl()), MakeXQ(xq));
   auto list = MakeList({"sh000001"});
   for (int call = 1; call <= 7; ++call) {
@@ -443,7 +444,6 @@ TEST(StockAPI_XQ, TheChainFallsOverFromAFailingTencentSource) {
   EXPECT_EQ(list->LastGetTime, 123456u);
   EXPECT_EQ(chain.API(0).GetErrorCount(), 12u);
   EXPECT_EQ(chain.API(1).GetErrorCount(), 0u);
-  TRTClock::SetInstance(nullptr);
 }
 
 TEST(XueQiuData, LoadByJsonMapsTheAnswer) {

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/TestClock.h"
 
 namespace fs = std::filesystem;
 
@@ -148,7 +151,7 @@ TEST(RTCoreScreen, ScaleIsMeasuredOnceClampedAndCached) {
   // Without a screen service there is nothing to measure: 100, and nothing is cached.
   EXPECT_EQ(TRTCore::GetScreenScale(), 100);
   FakeScreen screen;
-  TRTCore::SetScreenService(&screen);
+  auto screenOverride = std::make_unique<TScreenServiceOverride>(&screen);
   EXPECT_EQ(TRTCore::GetScreenScale(), 200);  // 250 clamped
   screen.Scale = 125;
   EXPECT_EQ(TRTCore::GetScreenScale(), 200);  // the cache holds
@@ -166,7 +169,7 @@ TEST(RTCoreScreen, ScaleIsMeasuredOnceClampedAndCached) {
   EXPECT_EQ(screen.Flashes, 8);
   screen.Throw = true;
   EXPECT_NO_THROW(TRTCore::ControlSetFocus(42, 2));
-  TRTCore::SetScreenService(nullptr);
+  screenOverride.reset();
   EXPECT_NO_THROW(TRTCore::ControlSetFocus(42));
 }
 
@@ -192,13 +195,13 @@ TEST(RTCoreMessages, GoThroughTheInstalledHandlerElseStandardError) {
   EXPECT_NE(err.find("执行失败"), std::string::npos);
 
   FakeMessages ui;
-  TRTCore::SetMessageHandler(&ui);
+  auto uiOverride = std::make_unique<TMessageHandlerOverride>(&ui);
   EXPECT_TRUE(TRTCore::ShowMsgSelect("q"));
   ui.Answer = false;
   EXPECT_FALSE(TRTCore::ShowMsg("h", MES_HINT));
   TRTCore::ShowMsgError(std::runtime_error("boom"));
   TRTCore::ShowOKFormTips("保存成功");
-  TRTCore::SetMessageHandler(nullptr);
+  uiOverride.reset();
   ASSERT_EQ(ui.Shown.size(), 3u);
   EXPECT_EQ(ui.Shown[0].second, MES_SELECT);
   EXPECT_EQ(ui.Shown[1].second, MES_HINT);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "tests/support/TestClock.h"
+
 namespace {
 
 class RTDateTest : public testing::Test {

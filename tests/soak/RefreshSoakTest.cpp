@@ -24,6 +24,7 @@
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
 #include "tests/soak/SoakServices.h"
+#include "tests/support/TestClock.h"
 
 namespace {
 
@@ -104,10 +105,7 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
   TSoakTencent tx;
   TSoakXueQiu xq;
   auto clock = std::make_shared<TManualClock>();
-  TRTClock::SetInstance(clock);
-  struct TClockBack {
-    ~TClockBack() { TRTClock::SetInstance(nullptr); }
-  } clockBack;
+  TClockOverride clockOverride(clock);
 
   std::vector<TAttempt> attempts;
   auto txSource =

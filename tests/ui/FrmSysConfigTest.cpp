@@ -27,6 +27,7 @@
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
@@ -96,13 +97,13 @@ class TSysConfigTest : public QObject {
       item->OrderPos = static_cast<int32_t>(list.StockList.size());
       list.StockList.push_back(std::move(item));
     }
-    list.SaveToDB(G().SQLiteDB());
+    SaveToDB(list, G().SQLiteDB());
   }
 
   // The watch list as a new start reads it: "code" for visible entries, "-code" for hidden.
   QStringList StoredList() {
     TShowStockList list;
-    list.LoadFromDB(G().SQLiteDB());
+    LoadFromDB(list, G().SQLiteDB());
     return Describe(list);
   }
   static QStringList Describe(const TShowStockList& list) {

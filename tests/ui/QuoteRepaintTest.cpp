@@ -21,6 +21,7 @@
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
+#include "tests/support/TestClock.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 
 namespace {

@@ -29,6 +29,7 @@
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/TestClock.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 #include "ui/OKTips.h"
 

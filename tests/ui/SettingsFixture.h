@@ -10,7 +10,7 @@
 #include "app/FrmMain.h"
 #include "rt/RTCore.h"
 #include "tests/support/FakeHttpServer.h"
-#include "ui/QuoteWindow.h"
+#include "ui/QuoteWindowRegistry.h"
 
 // Answers "/q=s_sh600519,s_sz600519,..." with the records of the codes it knows, in GBK;
 // "v_pv_none_match" when it knows none of them.

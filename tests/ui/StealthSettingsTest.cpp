@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "db/StockListTable.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/QuoteLabel.h"
@@ -83,7 +84,7 @@ class TStealthSettingsTest : public QObject {
       item->OrderPos = static_cast<int32_t>(list.StockList.size());
       list.StockList.push_back(std::move(item));
     }
-    list.SaveToDB(G().SQLiteDB());
+    SaveToDB(list, G().SQLiteDB());
   }
 
   // The quote window (not shown, its show/hide key failing when keyAvailable is false) and
@@ -119,7 +120,7 @@ class TStealthSettingsTest : public QObject {
   TStockInfo& Entry(const char* code) { return *G().ShowStockList().GetStockInfoItem(code); }
   std::string StoredAlias(const char* code) {
     TShowStockList list;
-    list.LoadFromDB(G().SQLiteDB());
+    LoadFromDB(list, G().SQLiteDB());
     return list.GetStockInfoItem(code)->StockCustomName;
   }
   QStringList NameColumn() {

@@ -1,4 +1,4 @@
-#include "ui/QuoteWindow.h"
+#include "ui/QuoteWindowRegistry.h"
 
 namespace {
 IQuoteWindow* g_quoteWindow = nullptr;

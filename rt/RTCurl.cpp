@@ -1,11 +1,13 @@
-#include "quotes/CurlSupport.h"
+#include "rt/RTCurl.h"
 
 #include <curl/curl.h>
 
 #include <mutex>
 #include <stdexcept>
 
-void QuotesCurlGlobalInit() {
+#include "rt/RTText.h"
+
+void RTCurlGlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -14,8 +16,8 @@ void TCurlEasyDeleter::operator()(CURL* h) const {
   curl_easy_cleanup(h);
 }
 
-TCurlEasyPtr QuotesNewEasyHandle() {
-  QuotesCurlGlobalInit();
+TCurlEasyPtr RTCurlNewEasy(long maxRedirects) {
+  RTCurlGlobalInit();
   TCurlEasyPtr h(curl_easy_init());
   if (!h) throw std::runtime_error("Error Message curl_easy_init");
   CURL* c = h.get();
@@ -23,17 +25,30 @@ TCurlEasyPtr QuotesNewEasyHandle() {
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &QuotesAppendToString);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, maxRedirects);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &RTCurlAppendToString);
   return h;
 }
 
-size_t QuotesAppendToString(char* data, size_t size, size_t count, void* userdata) {
+size_t RTCurlAppendToString(char* data, size_t size, size_t count, void* userdata) {
   static_cast<std::string*>(userdata)->append(data, size * count);
   return size * count;
 }
 
-std::string QuotesUrlPiece(const std::string& text) {
+std::string RTCurlCharsetOf(const char* contentType) {
+  if (contentType == nullptr) return "";
+  const std::string ct = LowerAscii(contentType);
+  std::size_t p = ct.find("charset=");
+  if (p == std::string::npos) return "";
+  std::size_t b = p + 8, e = b;
+  while (e < ct.size() && ct[e] != ';' && ct[e] != ' ' && ct[e] != '\t') ++e;
+  std::string cs = ct.substr(b, e - b);
+  if (cs.size() >= 2 && (cs.front() == '"' || cs.front() == '\'') && cs.back() == cs.front())
+    cs = cs.substr(1, cs.size() - 2);
+  return cs;
+}
+
+std::string RTUrlPiece(const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
@@ -50,8 +65,7 @@ std::string QuotesUrlPiece(const std::string& text) {
   return out;
 }
 
-std::string QuotesBaseUrl(const std::string& base) {
-  std::string s = base;
-  while (!s.empty() && s.back() == '/') s.pop_back();
-  return s;
+std::string RTBaseUrl(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
 }

@@ -1,6 +1,7 @@
-// What the settings dialog needs of the quote window: a redraw, the opacity, the closing
-// hotkey and the show/hide key. The program entry announces the quote window with
-// SetQuoteWindow once it exists; until then the dialog's changes are only stored.
+// The registry of the quote window's callbacks: what the settings dialog needs of the quote
+// window (a redraw, the opacity, the closing hotkey and the show/hide key), reached without
+// the window itself. The program entry announces the quote window with SetQuoteWindow once it
+// exists; until then the dialog's changes are only stored.
 //
 //   SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(*frm));   // kept for the whole run
 #pragma once

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The lint gate: every check prints file:line for what it finds and the script fails when any
+# of them finds something.
+#   format   clang-format of every tracked C++ file (no diff allowed)
+#   werror   the Qt-free core built again with its warnings plus -Wshadow as errors (build-lint/)
+#   tidy     clang-tidy (.clang-tidy) over the Qt-free core, with build/compile_commands.json
+#   spell    codespell over the docs and the sources (.codespell-ignore: inherited spellings)
+#   layers   an upper library's header included by a lower library fails to build
+# Usage: bash scripts/lint.sh [check...]   (default: all of them, in this order)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+JOBS=${JOBS:-2}
+CHECKS=("$@")
+[ ${#CHECKS[@]} -eq 0 ] && CHECKS=(format werror tidy spell layers)
+failed=()
+
+# Tracked files that are still there (a file deleted but not yet committed is skipped).
+tracked() {
+  git ls-files "$@" | while read -r f; do [ -f "$f" ] && echo "$f"; done
+}
+
+# The Qt-free core: its libraries' folders, without the Qt window files of app/.
+core_sources() {
+  tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' |
+    grep -Ev '^app/(FrmMain|QuoteLabel|QtEventPump|main)\.cpp$'
+}
+
+check_format() {
+  local files
+  mapfile -t files < <(tracked '*.cpp' '*.h' '*.cc' '*.hpp')
+  clang-format --dry-run --Werror "${files[@]}"
+}
+
+check_werror() {
+  cmake -S . -B build-lint -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOVIX_CORE_ONLY=ON \
+    -DQUOVIX_WERROR=ON -DQUOVIX_BUILD_TESTS=OFF -DQUOVIX_BUILD_BENCH=OFF >/dev/null &&
+    cmake --build build-lint -j "$JOBS" --target quovix_rt quovix_db quovix_quotes \
+      quovix_app_model
+}
+
+check_tidy() {
+  if [ ! -f build/compile_commands.json ]; then
+    echo "lint: build/compile_commands.json is missing; configure build/ first" >&2
+    return 1
+  fi
+  local out rc=0
+  out=$(core_sources | xargs -P "$JOBS" -n 4 clang-tidy -p build --quiet 2>/dev/null) || rc=1
+  # clang-tidy prints the diagnostics of every file; WarningsAsErrors makes them fail.
+  printf '%s\n' "$out" | grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error):' || true
+  return $rc
+}
+
+check_spell() {
+  local files
+  mapfile -t files < <(tracked '*.md' '*.cpp' '*.h' '*.cmake' '*.txt' '*.sh' '*.py' \
+    '*.in' '*.xml' '*.desktop' '.ci/*' | grep -Ev '^tests/fuzz/(corpus|regressions)/')
+  codespell --ignore-words .codespell-ignore "${files[@]}"
+}
+
+check_layers() {
+  bash scripts/layer_check.sh
+}
+
+for c in "${CHECKS[@]}"; do
+  echo "== lint: $c"
+  start=$SECONDS
+  if "check_$c"; then
+    echo "== lint: $c passed ($((SECONDS - start)) s)"
+  else
+    echo "== lint: $c FAILED ($((SECONDS - start)) s)" >&2
+    failed+=("$c")
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "lint: failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "lint: all checks passed"
