@@ -1,5 +1,5 @@
-#include "db/StockListTable.h"
 #include "app/PriceAlerts.h"
+#include "db/StockListTable.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,8 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
     TStockInfo& item = *list.StockList[0];
     for (size_t i = 0; i < c.Steps.size(); ++i) {
       const Step& s = c.Steps[i];
-      FClock->Now = TLocalTime{2024, 3, s.Day, s.Hour, s.Min, 0, 0, 1};
+      // March 2024: the 17th is a Sunday.
+      FClock->Now = TLocalTime{2024, 3, s.Day, s.Hour, s.Min, 0, 0, ((s.Day - 17) % 7 + 7) % 7};
       item.CurPrice = s.Price;
       item.CurOver = s.Change;
       item.GetResult = s.Result;

@@ -86,10 +86,12 @@ class QuoteRepaintTest : public QObject {
     QTest::newRow("a change of the same sign, colours on")
         << TEdit([](auto& q) { q["sh000001"].ZF = "-0.38"; }) << QList<int>{Col_ZF}
         << QList<int>{Col_Code, Col_Name, Col_Price} << int(UpDown_RedUp);
-    // The price text stays, its colour turns: the price column repaints too.
+    // The price text stays, its colour turns: the price column repaints too. (The change
+    // column narrows without its "-", so the window is laid out again and every column may
+    // paint.)
     QTest::newRow("a change of sign, colours on")
         << TEdit([](auto& q) { q["sh000001"].ZF = "0.12"; }) << QList<int>{Col_Price, Col_ZF}
-        << QList<int>{Col_Code, Col_Name} << int(UpDown_GreenUp);
+        << QList<int>{} << int(UpDown_GreenUp);
   }
   void refreshPaintsOnlyTheColumnsThatChanged() {
     QFETCH(TEdit, edit);

@@ -291,9 +291,11 @@ class QuoteWindowTest : public QObject {
     const auto quotes = FSource->Quotes;
     FSource->Quotes.clear();
     frm.show();
+    Settle();
     const QSize headerOnly = frm.size();
     FSource->Quotes = quotes;
     frm.RefreshStock(false);  // what the refresh timer does
+    Settle();
     QVERIFY(frm.height() > headerOnly.height());
     QCOMPARE(frm.height(), frm.ColumnLabel(Col_ZF)->height());  // header and two rows
     int right = 0;
@@ -307,6 +309,7 @@ class QuoteWindowTest : public QObject {
     // And back: when the quotes go, the window shrinks again.
     FSource->Quotes.clear();
     frm.RefreshStock(false);
+    Settle();
     QCOMPARE(frm.size(), headerOnly);
   }
 
@@ -439,6 +442,7 @@ class QuoteWindowTest : public QObject {
   void noticeModeShowsTheNoticeLineInsteadOfQuotes() {
     TFrmMain& frm = NewWindow([](TSQLiteDB& db) { db.UpdateSysValue("LastDBV", "9.9"); });
     frm.show();
+    Settle();
     QVERIFY(frm.NoticeMode());
     QVERIFY(frm.NoticeLabel()->isVisible());
     QCOMPARE(frm.NoticeLabel()->Text(), std::string("请下载安装最新版本"));
@@ -472,6 +476,7 @@ class QuoteWindowTest : public QObject {
   void clickOnTheNoticeOpensTheDownloadAddress() {
     TFrmMain& frm = NewWindow([](TSQLiteDB& db) { db.UpdateSysValue("LastDBV", "9.9"); });
     frm.show();
+    Settle();
     QVERIFY(frm.NoticeMode());
     QTest::mouseClick(frm.NoticeLabel(), Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(FOpened.empty());  // no address announced: nothing to open

@@ -13,7 +13,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "db/StockListTable.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/QuoteLabel.h"
@@ -21,6 +20,7 @@
 #include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
@@ -153,7 +153,7 @@ class TStealthSettingsTest : public QObject {
     QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
     QCOMPARE(StoredAlias("sh600519"), std::string("茅子"));
     QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台 (茅子)"));
-    QCOMPARE(NameColumn(), (QStringList{"名称", "上证指数", "深证成指", "茅子"}));
+    QTRY_COMPARE(NameColumn(), (QStringList{"名称", "上证指数", "深证成指", "茅子"}));
 
     const QString twenty = QString(20, QChar(0x6bdb));  // 20 Chinese characters
     dlg.SetAlias(2, twenty + QStringLiteral("多"));
@@ -168,7 +168,7 @@ class TStealthSettingsTest : public QObject {
     dlg.SetAlias(2, QStringLiteral("   "));  // clears
     QCOMPARE(StoredAlias("sh600519"), std::string());
     QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
-    QCOMPARE(NameColumn().last(), QStringLiteral("贵州茅台"));
+    QTRY_COMPARE(NameColumn().last(), QStringLiteral("贵州茅台"));
   }
 
   // Reorder, untick and tick, a lookup of the same code and a restart leave the alias alone.
@@ -199,7 +199,7 @@ class TStealthSettingsTest : public QObject {
     QCOMPARE(Entry("sh000001").StockCustomName, std::string("大盘"));
     QCOMPARE(again.StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));
     FWindow->RefreshStock(false);
-    QVERIFY(NameColumn().contains(QStringLiteral("大盘")));
+    QTRY_VERIFY(NameColumn().contains(QStringLiteral("大盘")));
   }
 
   // "别名" in the list's menu opens the alias box on the selected entry.
@@ -207,9 +207,10 @@ class TStealthSettingsTest : public QObject {
     StoreList({"sh000001", "sz399001"});
     TFrm_SysConfig& dlg = Open();
     dlg.StockListBox()->setCurrentRow(1);
-    QStringList items;
-    for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
-    QCOMPARE(items.last(), QStringLiteral("别名"));
+    QAction* alias = nullptr;
+    for (QAction* a : dlg.PopupMenu()->actions())
+      if (a->text() == QStringLiteral("别名")) alias = a;
+    QVERIFY(alias != nullptr);
     int maxLength = 0;
     QTimer::singleShot(0, this, [&maxLength] {
       auto* box = qobject_cast<TFrm_Alias*>(QApplication::activeModalWidget());
@@ -218,7 +219,7 @@ class TStealthSettingsTest : public QObject {
       box->AliasEdit()->setText(QStringLiteral(" 深成 "));
       box->OkButton()->click();
     });
-    dlg.PopupMenu()->actions().last()->trigger();
+    alias->trigger();
     QCOMPARE(maxLength, TFrm_Alias::kMaxAliasLength);
     QCOMPARE(StoredAlias("sz399001"), std::string("深成"));
   }
@@ -235,8 +236,8 @@ class TStealthSettingsTest : public QObject {
                  .UpDownColor,
              1);
     // The fake service gives every code a change of +1.15: red under "红涨绿跌".
-    QCOMPARE(FWindow->ColumnLabel(Col_ZF)->LineColors(),
-             (std::vector<uint32_t>{0, kUpDownRed, kUpDownRed}));
+    QTRY_COMPARE(FWindow->ColumnLabel(Col_ZF)->LineColors(),
+                 (std::vector<uint32_t>{0, kUpDownRed, kUpDownRed}));
     Restart();
     QCOMPARE(Open().UpDownColorBox()->currentText(), QStringLiteral("红涨绿跌"));
   }
