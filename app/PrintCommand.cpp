@@ -1,4 +1,3 @@
-#include "db/StockListTable.h"
 #include "app/PrintCommand.h"
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "app/ShowMode.h"
 #include "db/DBConnection.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 

@@ -29,4 +29,3 @@ std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey();
 // time, so one press fires once.
 std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey(const std::string& actionId,
                                                   const std::string& description);
-

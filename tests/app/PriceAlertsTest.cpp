@@ -1,10 +1,10 @@
 #include "app/PriceAlerts.h"
-#include "db/StockListTable.h"
 
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 
 namespace {

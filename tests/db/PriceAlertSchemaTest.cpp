@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "db/StockListTable.h"
 #include "DBTestUtil.h"
 #include "db/PriceAlertTable.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 #include "rt/Settings.h"
 

@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "db/StockListTable.h"
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 
 int main(int argc, char** argv) {
