@@ -29,6 +29,6 @@ echo "== fuzz targets, a short run of each (build-fuzz/, clang; long runs: scrip
 JOBS="$JOBS" bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 
 echo "== Windows: the core cross-built with mingw-w64, its tests under wine64 (build-win/)"
-# Skipped, with the reason on the output, when its dependencies cannot be had; a failing
-# build or test fails the run.
-JOBS="$JOBS" bash scripts/windows/test.sh
+# Skipped, with the reason on the output, when its dependencies are not in the cache yet; a
+# failing build or test fails the run.
+JOBS="$JOBS" QUOVIX_WIN_DEPS=cached bash scripts/windows/test.sh

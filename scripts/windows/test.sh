@@ -25,6 +25,13 @@ WINE=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine |
 WINESERVER=$(command -v wineserver || command -v /usr/lib/wine/wineserver64 || echo true)
 
 echo "== windows: dependencies (cache: $QUOVIX_WIN_CACHE)"
+# Building the dependencies the first time takes the better part of an hour on two cores, more
+# than the test command may spend; the test command (QUOVIX_WIN_DEPS=cached) only uses them
+# once they are in the cache.
+if [ "${QUOVIX_WIN_DEPS:-build}" = cached ] && [ ! -f "$QUOVIX_WIN_PREFIX/.done" ]; then
+  skip "the Windows dependencies are not in the cache yet (build them once with:" \
+    "bash scripts/windows/build-deps.sh, about 40 minutes)"
+fi
 if ! PREFIX=$(bash "$HERE/build-deps.sh" | tail -1) || [ ! -f "$PREFIX/.done" ]; then
   skip "the Windows dependencies could not be built or fetched (see the messages above)"
 fi
@@ -61,7 +68,11 @@ if command -v Xvfb >/dev/null; then
 fi
 # One wineserver for all the test programs instead of one each.
 "$WINESERVER" -p 60 || true
-(cd build-win && ctest --output-on-failure -L core -j "$JOBS" --timeout 300)
+# The announcement tool's test drives the tool through POSIX shell redirection, which cmd.exe
+# under Wine does not take: it runs on Linux only.
+echo "windows: announce_tool_test not run under Wine (it needs a POSIX shell)"
+(cd build-win && ctest --output-on-failure -L core -E '^announce_tool_test$' -j "$JOBS" \
+  --timeout 300)
 
 if [ -f "$QUOVIX_WIN_QT_PREFIX/.done" ]; then
   echo "== windows: the program under Wine on Xvfb"
