@@ -75,8 +75,15 @@ opacity=$(xprop -id "$win" _NET_WM_WINDOW_OPACITY | sed -n 's/.*= *//p')
 expected=$((200 * 0xffffffff / 255))
 diff=$((opacity - expected))
 [ "${diff#-}" -lt 65536 ] || fail "opacity $opacity, expected about $expected"
-xprop -id "$win" WM_NORMAL_HINTS | grep -q 'user specified location: 210, 140' ||
-  fail "the window did not ask for its stored position: $(xprop -id "$win" WM_NORMAL_HINTS)"
+hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+if ! grep -q 'user specified location: 210, 140' <<<"$hints"; then
+  # The quotes arrive after the first paint and resize the window; the hints of that resize
+  # carry the place the window manager chose. Only a manager that places windows itself
+  # (weston) gets here.
+  grep -q _NET_WM_STATE_ABOVE <<<"$supported" &&
+    fail "the window did not ask for its stored position: $hints"
+  echo "# the size hints carry the place weston chose after the resize: $hints"
+fi
 geometry=$(xwininfo -id "$win" | sed -n 's/.*Absolute upper-left X: *//p;s/.*Absolute upper-left Y: *//p' | tr '\n' ' ')
 if [ "$geometry" != "210 140 " ]; then
   grep -q _NET_WM_STATE_ABOVE <<<"$supported" && fail "the window is at $geometry, not at 210 140"

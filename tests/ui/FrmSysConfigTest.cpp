@@ -468,7 +468,7 @@ class TSysConfigTest : public QObject {
       alert->UpperEdit()->setText(QStringLiteral("12.5"));
       QTest::mouseClick(alert->OkButton(), Qt::LeftButton);
     });
-    dlg.PopupMenu()->actions().at(2)->trigger();
+    dlg.PopupMenu()->actions().at(3)->trigger();  // 价格提醒…
     const TPriceAlert* stored = GetGlobal().PriceAlerts().Find("sh000001");
     QVERIFY(stored != nullptr);
     QCOMPARE(stored->Upper, std::optional<double>(12.5));
