@@ -53,18 +53,8 @@ void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode
   const std::string path = TSQLiteDB::DefaultFilePath(options.DataDir);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    list.StockList.clear();
     mode = TShowMode::Default();
-    // LoadFromDB's default entries, without a store.
-    for (auto [num, name] :
-         {std::pair{"sh000001", "上证指数"}, std::pair{"sz399001", "深证成指"}}) {
-      auto item = std::make_unique<TStockInfo>();
-      item->StockNum = num;
-      item->StockName = name;
-      item->bVisible = true;
-      item->OrderPos = static_cast<int32_t>(list.StockList.size());
-      list.StockList.push_back(std::move(item));
-    }
+    SetDefaultWatchList(list);
     return;
   }
   TDBConnection conn;

@@ -42,10 +42,13 @@ void LoadFromDB(TShowStockList& list, TSQLiteDB& db) {
     item->OrderPos = static_cast<int32_t>(row[fPos].AsInteger());
     list.StockList.push_back(std::move(item));
   }
-  if (list.StockList.empty()) {
-    AddDefaultEntry(list, "sh000001", "上证指数");
-    AddDefaultEntry(list, "sz399001", "深证成指");
-  }
+  if (list.StockList.empty()) SetDefaultWatchList(list);
+}
+
+void SetDefaultWatchList(TShowStockList& list) {
+  list.StockList.clear();
+  AddDefaultEntry(list, "sh000001", "上证指数");
+  AddDefaultEntry(list, "sz399001", "深证成指");
 }
 
 void SaveToDB(const TShowStockList& list, TSQLiteDB& db) {

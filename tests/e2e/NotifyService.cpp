@@ -29,10 +29,10 @@ class TNotifyService : public QObject {
     return ++FLastId;
   }
   QStringList GetCapabilities() { return {QStringLiteral("body")}; }
-  QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+  QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
     vendor = QStringLiteral("quovix-test");
     version = QStringLiteral("1");
-    spec = QStringLiteral("1.2");
+    specVersion = QStringLiteral("1.2");
     return QStringLiteral("e2e_notify_service");
   }
 
