@@ -3,6 +3,7 @@
 // percent (each may be empty), with the day each of them last fired, so that an alert that
 // fired today stays quiet after a restart.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ struct TPriceAlert {
   std::optional<double> Lower;      // fires when the price is at or below it
   std::optional<double> ChangePct;  // fires when |change in percent| is at or above it
   // The day (yyyymmdd) each threshold last fired, by TAlertKind; empty: not yet.
-  std::string FiredOn[kAlertKindCount];
+  std::array<std::string, kAlertKindCount> FiredOn;
 
   std::optional<double>& Threshold(TAlertKind kind);
   const std::optional<double>& Threshold(TAlertKind kind) const;

@@ -25,7 +25,7 @@ class TCurlDocumentLoader : public IDocumentLoader {
   // The largest body read, the cookie page's included: a quote answer for ten codes takes
   // about 2 KB. A larger one ends the load as a failed transfer (a network error of the
   // source); the cookies of a larger cookie page are kept all the same.
-  static constexpr size_t MaxAnswerBytes = 256 * 1024;
+  static constexpr size_t MaxAnswerBytes = size_t{256} * 1024;
   static constexpr const char* UserAgent =
       "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
       "Chrome/124.0.0.0 Safari/537.36";

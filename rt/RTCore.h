@@ -63,7 +63,7 @@ class TRTCore {
   static int64_t GetVersion_Int(const std::string& sVersion, uint8_t len);
   static int32_t RunCMD(const std::string& Command);
   // The most HttpGet reads unless told otherwise: a remote-info page takes a few kilobytes.
-  static constexpr size_t HttpGetMaxBytes = 256 * 1024;
+  static constexpr size_t HttpGetMaxBytes = size_t{256} * 1024;
   // Blocking GET. AnEncoding: iconv name such as "GBK"; empty = the answer's charset, else UTF-8.
   // Only http and https, also for redirects (at most 5). Raises THttpError (a
   // std::runtime_error) on network errors and for a body (as it arrives, expanded) of more

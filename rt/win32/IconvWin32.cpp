@@ -1,4 +1,4 @@
-#include "iconv.h"
+#include "rt/win32/iconv.h"
 
 #include <windows.h>
 

@@ -54,7 +54,7 @@ TEST(QuoteText, NumbersThatAreNotPlainFiniteDecimalsShowAsDashes) {
        {"1342.25", "-0.14", "+0.5", "0", "3016.48000000001", "1e-07", "-1.23456789012345e-100"}) {
     EXPECT_EQ(QuoteNumberText(real), real);
   }
-  for (const std::string bad :
+  for (const std::string& bad :
        {std::string(""), std::string("inf"), std::string("-nan"), std::string("1e999"),
         std::string("1<br>2"), std::string("0x1A"), std::string("12 34"), std::string("--"),
         std::string(25, '9'), std::string(5000, '1')}) {

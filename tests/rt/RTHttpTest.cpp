@@ -126,7 +126,7 @@ TEST_F(HttpGetTest, BodiesPastTheCapRaise) {
   const size_t cap = TRTCore::HttpGetMaxBytes;
   EXPECT_EQ(cap, 256u * 1024);
   EXPECT_EQ(TRTCore::HttpGet(server_.Url("/size/" + std::to_string(cap))).size(), cap);
-  for (const std::string target :
+  for (const std::string& target :
        {"/size/" + std::to_string(cap + 1), std::string("/announced"), std::string("/endless")}) {
     SCOPED_TRACE(target);
     try {
