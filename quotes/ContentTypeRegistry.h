@@ -27,7 +27,7 @@ class TLinuxContentTypeRegistry : public IContentTypeRegistry {
 
 #ifdef _WIN32
 // Windows: reads HKEY_CLASSES_ROOT; the repair imports RegJson.reg with regedit
-// (platform/win32/ContentTypeRegistryWin32.cpp). The XueQiu source keeps the Linux form on
+// (quotes/win32/ContentTypeRegistryWin32.cpp). The XueQiu source keeps the Linux form on
 // Windows too: its curl loader reads JSON bodies itself and needs no registration.
 class TWin32ContentTypeRegistry : public IContentTypeRegistry {
  public:

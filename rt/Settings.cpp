@@ -10,7 +10,7 @@
 
 #include "rt/BuildConfig.h"
 #ifdef _WIN32
-#include "platform/win32/AppDataFolder.h"
+#include "rt/win32/AppDataFolder.h"
 #endif
 
 namespace {

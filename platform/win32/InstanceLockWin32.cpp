@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/InstanceLock.h"
-#include "platform/win32/Win32Text.h"
+#include "rt/win32/Win32Text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/WindowFinder.h"
-#include "platform/win32/Win32Text.h"
+#include "rt/win32/Win32Text.h"
 
 namespace {
 

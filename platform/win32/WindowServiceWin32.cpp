@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/WindowService.h"
-#include "platform/win32/Win32Text.h"
+#include "rt/win32/Win32Text.h"
 
 namespace {
 

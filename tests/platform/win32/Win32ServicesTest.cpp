@@ -10,7 +10,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowFinder.h"
-#include "platform/win32/AppDataFolder.h"
+#include "rt/win32/AppDataFolder.h"
 #include "quotes/ContentTypeRegistry.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // (needs <windows.h> first)
 #include <shellapi.h>
 
-#include "platform/win32/Win32Text.h"
+#include "rt/win32/Win32Text.h"
 #include "quotes/ContentTypeRegistry.h"
 #include "rt/RTCore.h"
 

@@ -2,8 +2,8 @@
 // (needs <windows.h> first)
 #include <shlobj.h>
 
-#include "platform/win32/AppDataFolder.h"
-#include "platform/win32/Win32Text.h"
+#include "rt/win32/AppDataFolder.h"
+#include "rt/win32/Win32Text.h"
 
 std::string Win32CommonAppDataFolder() {
   PWSTR path = nullptr;
