@@ -20,7 +20,9 @@ std::string ChooseQtPlatform(const std::function<const char*(const char*)>& env)
 
 std::string ApplyQtPlatformChoice() {
   const std::string platform = ChooseQtPlatform([](const char* name) { return std::getenv(name); });
+#ifndef _WIN32  // Wayland sessions exist only there
   if (!platform.empty()) setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+#endif
   return platform;
 }
 

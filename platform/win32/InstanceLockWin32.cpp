@@ -2,6 +2,8 @@
 // closes the handle, and so drops the mutex, when the process ends for whatever reason.
 #include <windows.h>
 
+#include <cstdint>
+
 #include <string>
 
 #include "platform/InstanceLock.h"
@@ -40,6 +42,10 @@ class TInstanceLockWin32 : public IInstanceLock {
     FMutex = h;
     return TInstanceLockResult::Acquired;
   }
+  std::string Error() const override { return ""; }
+  // A named mutex has no file; the running program is found by its window.
+  std::string LockPath() const override { return ""; }
+  std::string ChannelPath() const override { return ""; }
 
  private:
   std::wstring FName;
@@ -50,12 +56,16 @@ class TInstanceLockWin32 : public IInstanceLock {
 
 // folder: kept apart as a part of the name, so that tests get their own lock.
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
-                                                    const std::string& name) {
+                                                    const std::string& name,
+                                                    const std::string& key) {
   return std::make_unique<TInstanceLockWin32>(
-      Win32Wide("Local\\" + SafePart(name) + "-" + SafePart(folder)));
+      Win32Wide("Local\\" + SafePart(name) + "-" + SafePart(folder) + "-" + SafePart(key)));
 }
 
-std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name) {
-  // "Local\" scopes the name to the user's logon session.
-  return std::make_unique<TInstanceLockWin32>(Win32Wide("Local\\" + SafePart(name)));
+std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key) {
+  // "Local\" scopes the name to the user's logon session; one lock per configuration file.
+  uint64_t h = 1469598103934665603ull;  // FNV-1a of the key
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+  return std::make_unique<TInstanceLockWin32>(
+      Win32Wide("Local\\" + SafePart(name) + "-" + std::to_string(h)));
 }

@@ -101,6 +101,7 @@ TEST(KeyMigrationTest, NewFilesUseTheRawKeyAndPasswordFilesAreRekeyedOnce) {
 
 // A process killed while it re-keys leaves a file that one of the two keys opens with every
 // row; the next open finishes the migration.
+#ifndef _WIN32  // a child process killed part way needs fork
 TEST(KeyMigrationTest, RekeyKilledAtAnyPointLosesNothing) {
   TTempDir dir;
   const std::string original = dir.File("original.dat");
@@ -170,5 +171,6 @@ TEST(KeyMigrationTest, RekeyKilledAtAnyPointLosesNothing) {
   }
   EXPECT_GT(killedWithJournal, 0) << "no kill landed inside the re-key";
 }
+#endif
 
 }  // namespace

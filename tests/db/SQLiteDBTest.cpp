@@ -264,9 +264,14 @@ TEST_F(SQLiteDBTest, AFolderThatCannotBeMadeNamesItsCause) {
     FAIL() << "opened";
   } catch (const EDBError& e) {
     const std::string what = e.what();
+#ifdef _WIN32  // the folder path ends in the Windows separator
+    EXPECT_NE(what.find("无法创建数据文件夹“"), std::string::npos) << what;
+    EXPECT_NE(what.find(kFolder + std::string("”：")), std::string::npos) << what;
+#else
     EXPECT_NE(what.find("无法创建数据文件夹“" + Dir.Path() + "/share/" + kFolder + "”："),
               std::string::npos)
         << what;
+#endif
     EXPECT_EQ(what.find("No such file or directory"), std::string::npos) << what;
   }
 }

@@ -264,9 +264,10 @@ TEST(RTCoreRunCmd, StartsTheCommandWithoutWaiting) {
   fs::path gate = dir / "gate", out = dir / "out";
   // The command waits for a file the test creates only after RunCMD has returned.
 #ifdef _WIN32
-  // cmd.exe: a bounded loop that writes the file once the gate is there.
+  // cmd.exe: a bounded loop that writes the file once the gate is there, then ends (a command
+  // left looping would hold the test runner's output pipe open).
   std::string cmd = "for /L %i in (1,1,20000) do @if exist \"" + gate.string() +
-                    "\" if not exist \"" + out.string() + "\" echo done> \"" + out.string() + "\"";
+                    "\" (echo done> \"" + out.string() + "\" & exit)";
 #else
   std::string cmd = "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; echo done > '" +
                     out.string() + "'";

@@ -1,6 +1,8 @@
 // The data folder taken from the environment, and the user database when HOME is unset.
 #include "rt/Settings.h"
 
+#ifndef _WIN32  // the user database and HOME are POSIX forms
+
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -62,3 +64,5 @@ TEST(QuovixSettings, DataFolderFromTheEnvironmentOrTheUserDatabase) {
 }
 
 }  // namespace
+
+#endif  // _WIN32

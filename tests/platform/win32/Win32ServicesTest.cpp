@@ -10,19 +10,19 @@
 #include "platform/InstanceLock.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowFinder.h"
-#include "rt/win32/AppDataFolder.h"
 #include "quotes/ContentTypeRegistry.h"
+#include "rt/win32/AppDataFolder.h"
 
 namespace {
 
 TEST(Win32InstanceLock, SecondLockOfTheSameNameWaitsForTheFirstToGo) {
   const std::string name = "quovix-test-" + std::to_string(GetCurrentProcessId());
-  auto first = CreateInstanceLock(name);
+  auto first = CreateInstanceLock(name, "store");
   EXPECT_EQ(first->Acquire(), TInstanceLockResult::Acquired);
   EXPECT_EQ(first->Acquire(), TInstanceLockResult::Acquired);  // held already
-  auto second = CreateInstanceLock(name);
+  auto second = CreateInstanceLock(name, "store");
   EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning);
-  auto other = CreateInstanceLock(name + "-other");
+  auto other = CreateInstanceLock(name + "-other", "store");
   EXPECT_EQ(other->Acquire(), TInstanceLockResult::Acquired);
   first.reset();
   EXPECT_EQ(second->Acquire(), TInstanceLockResult::Acquired);
