@@ -4,9 +4,9 @@
 // (needs <windows.h> first)
 #include <shellapi.h>
 
-#include "rt/win32/Win32Text.h"
 #include "quotes/ContentTypeRegistry.h"
 #include "rt/RTCore.h"
+#include "rt/win32/Win32Text.h"
 
 namespace {
 
