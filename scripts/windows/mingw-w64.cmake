@@ -7,10 +7,11 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-# Test programs run under 64-bit Wine (Debian: /usr/lib/wine/wine64, or the wine launcher).
+# Test programs run under 64-bit Wine (Debian: /usr/lib/wine/wine64, or the wine launcher),
+# through wine-run.sh so that Wine's helper processes do not hold CTest's pipe open.
 find_program(QUOVIX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(QUOVIX_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUOVIX_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${QUOVIX_WINE})
 endif()
 
 if(NOT QUOVIX_WIN_PREFIX AND DEFINED ENV{QUOVIX_WIN_PREFIX})

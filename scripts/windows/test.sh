@@ -62,12 +62,13 @@ if command -v Xvfb >/dev/null; then
   dfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; rm -f "$dfile"' EXIT
   for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
   [ -s "$dfile" ] && export DISPLAY=":$(head -n1 "$dfile")"
 fi
-# One wineserver for all the test programs instead of one each.
-"$WINESERVER" -p 60 || true
+# One wineserver for all the test programs instead of one each; it must not hold this script's
+# output open once the script has ended, and it is ended with the script.
+"$WINESERVER" -p 60 </dev/null >/dev/null 2>&1 || true
+trap '"$WINESERVER" -k >/dev/null 2>&1; kill ${xvfb:-} 2>/dev/null; rm -f "${dfile:-}"' EXIT
 # The announcement tool's test drives the tool through POSIX shell redirection, which cmd.exe
 # under Wine does not take: it runs on Linux only.
 echo "windows: announce_tool_test not run under Wine (it needs a POSIX shell)"
