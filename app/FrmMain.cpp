@@ -42,43 +42,34 @@ constexpr int kMinClientHeight = 20;
 constexpr int kMinNoticeFont = 20;
 constexpr char kSettingsNotSaved[] = "设置未能保存（窗口位置）：";
 
-std::function<void()>& ShowConfigHandler() {
-  static std::function<void()> handler;
-  return handler;
-}
-
-std::function<void(int)>& TerminateHandler() {
-  static std::function<void(int)> handler = [](int code) {
-    std::fflush(nullptr);
-    std::_Exit(code);
-  };
-  return handler;
-}
-
-std::function<void(const std::string&)>& OpenUrlHandler() {
-  static std::function<void(const std::string&)> handler = [](const std::string& url) {
-    OpenUrlInBrowser(url);
-  };
-  return handler;
+// Ends the process at once: the position is stored and nothing else is left to do.
+void ExitAtOnce(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace
 
 void TFrmMain::SetOpenUrlHandler(std::function<void(const std::string&)> handler) {
-  OpenUrlHandler() = std::move(handler);
+  FOpenUrl = std::move(handler);
 }
 
 void TFrmMain::SetShowConfigHandler(std::function<void()> handler) {
-  ShowConfigHandler() = std::move(handler);
+  FShowConfig = std::move(handler);
 }
 
 void TFrmMain::SetTerminateHandler(std::function<void(int)> handler) {
-  TerminateHandler() = std::move(handler);
+  FTerminate = std::move(handler);
 }
 
 TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
                    std::unique_ptr<IGlobalHotkey> hotkey, QWidget* parent)
-    : QWidget(parent), FGlobal(global), FWindows(std::move(windows)), FHotkey(std::move(hotkey)) {
+    : QWidget(parent),
+      FGlobal(global),
+      FTerminate(ExitAtOnce),
+      FOpenUrl([](const std::string& url) { OpenUrlInBrowser(url); }),
+      FWindows(std::move(windows)),
+      FHotkey(std::move(hotkey)) {
   // No border, above the others, no taskbar entry (a tool window).
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -341,7 +332,7 @@ bool TFrmMain::AlertsNeedQuotes() {
 
 void TFrmMain::Timer2Timer() {
   Timer2->stop();
-  if (IsDefaultWatchList(FGlobal.ShowStockList()) && ShowConfigHandler()) ShowConfigHandler()();
+  if (IsDefaultWatchList(FGlobal.ShowStockList()) && FShowConfig) FShowConfig();
 }
 
 void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
@@ -413,7 +404,7 @@ void TFrmMain::N3Click() {
 }
 
 void TFrmMain::N1Click() {
-  if (ShowConfigHandler()) ShowConfigHandler()();
+  if (FShowConfig) FShowConfig();
 }
 
 void TFrmMain::N2Click() {
@@ -422,7 +413,7 @@ void TFrmMain::N2Click() {
 
 void TFrmMain::NoticeDragEnded() {
   const std::string& url = FGlobal.WarningInfo().RemoteInfo.NewSoftUrl;
-  if (!url.empty()) OpenUrlHandler()(url);
+  if (!url.empty() && FOpenUrl) FOpenUrl(url);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
@@ -451,5 +442,5 @@ void TFrmMain::FormClose() {
   } catch (...) {
     RTLogCaughtError("releasing the closing hotkey");
   }
-  TerminateHandler()(0);
+  if (FTerminate) FTerminate(0);
 }

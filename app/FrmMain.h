@@ -64,13 +64,14 @@ class TFrmMain : public QWidget {
   // Window opacity, 0 to 255 (the settings dialog moves it live).
   void SetAlphaBlend(int alpha);
 
-  // What "设置" and the first-run prompt open (the settings dialog installs itself here).
-  static void SetShowConfigHandler(std::function<void()> handler);
+  // What "设置" and the first-run prompt open (the program connects the settings dialog;
+  // none: nothing opens).
+  void SetShowConfigHandler(std::function<void()> handler);
   // How the close handler ends the process (tests replace it; default: exit at once).
-  static void SetTerminateHandler(std::function<void(int)> handler);
+  void SetTerminateHandler(std::function<void(int)> handler);
   // How the notice click opens the download address (tests replace it; default: the
   // user's browser, for http and https addresses only).
-  static void SetOpenUrlHandler(std::function<void(const std::string&)> handler);
+  void SetOpenUrlHandler(std::function<void(const std::string&)> handler);
 
   bool NoticeMode();
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }
@@ -114,6 +115,9 @@ class TFrmMain : public QWidget {
   void ShowMarketState(const TLocalTime& now);
 
   TGlobal& FGlobal;
+  std::function<void()> FShowConfig;
+  std::function<void(int)> FTerminate;
+  std::function<void(const std::string&)> FOpenUrl;
   std::unique_ptr<IWindowService> FWindows;
   std::unique_ptr<IGlobalHotkey> FHotkey;
   std::array<TQuoteLabel*, 4> FArrayLable{};

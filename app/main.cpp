@@ -39,8 +39,8 @@ constexpr char kAlreadyRunning[] = "当前程序已在运行中，不能重复�
 
 // Connects the settings dialog and the quote window: "设置" and the first-run prompt open
 // the dialog, and the dialog's changes reach the window.
-void InstallDialogHooks(TFrmMain& frm) {
-  TFrmMain::SetShowConfigHandler([] { TFrm_SysConfig::ShowConfig(); });
+void InstallDialogHooks(TFrmMain& frm, TGlobal& global) {
+  frm.SetShowConfigHandler([&global] { TFrm_SysConfig::ShowConfig(global); });
   SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(frm));  // kept for the whole run
 }
 
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     TRTCore::ShowMsgError(e);
     return 1;
   }
-  InstallDialogHooks(*frm);
+  InstallDialogHooks(*frm, GetGlobal());
   if (EnvFlag("QUOVIX_TRACE")) InstallTrace(*frm);
   if (EnvFlag("QUOVIX_HEARTBEAT")) InstallHeartbeat(&app);
   new TDM_Image(&app);

@@ -28,6 +28,10 @@ class IInstanceLock {
 // path; paths naming the same file give the same lock). The folder is $XDG_RUNTIME_DIR when
 // it is the user's own, else $TMPDIR (or /tmp)/<name>-<uid>, created private to the user.
 std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key);
+
+// A piece of a lock's file or object name: letters, digits, '-', '_' and '.' kept, every
+// other byte '_' (no path separator, no backslash).
+std::string InstanceLockNamePart(const std::string& s);
 // The same, with the lock file in an explicit folder (tests).
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
                                                     const std::string& name,

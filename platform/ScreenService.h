@@ -11,3 +11,5 @@ std::unique_ptr<IRTScreenService> CreateScreenService();
 // The scale in percent for a logical resolution and device pixel ratio, as the window system
 // reports them (96 dots per inch at ratio 1 is 100).
 int ScreenScaleFromDpi(double logicalDpi, double devicePixelRatio);
+// The scale of the primary screen of the running QGuiApplication; 100 without one.
+int MeasurePrimaryScreenScale();

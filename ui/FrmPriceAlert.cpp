@@ -111,8 +111,8 @@ void TFrm_PriceAlert::btnOKClick() {
   accept();
 }
 
-void ShowPriceAlertDialog(const std::string& stockNum, const std::string& name, QWidget* parent) {
-  TGlobal& g = GetGlobal();
+void ShowPriceAlertDialog(TGlobal& g, const std::string& stockNum, const std::string& name,
+                          QWidget* parent) {
   TPriceAlerts& alerts = g.PriceAlerts();
   TFrm_PriceAlert dialog(
       stockNum, name, alerts.Find(stockNum),

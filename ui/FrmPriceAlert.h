@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TGlobal;
 
 class TFrm_PriceAlert : public TFrm_BaseStyleForm {
   Q_OBJECT
@@ -43,4 +44,5 @@ class TFrm_PriceAlert : public TFrm_BaseStyleForm {
 
 // Opens the dialog modally for a watch-list entry of the application context; OK stores the
 // alert there and redraws the quote window.
-void ShowPriceAlertDialog(const std::string& stockNum, const std::string& name, QWidget* parent);
+void ShowPriceAlertDialog(TGlobal& global, const std::string& stockNum, const std::string& name,
+                          QWidget* parent);

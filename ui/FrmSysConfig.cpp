@@ -1,5 +1,6 @@
 #include "ui/FrmSysConfig.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -17,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
@@ -40,8 +43,6 @@
 #include "ui/UiFonts.h"
 
 namespace {
-
-TFrm_SysConfig* g_sysConfig = nullptr;
 
 constexpr char kReleaseDate[] = "2024-03-20";
 constexpr int kVersionBarHeight = 40;
@@ -67,30 +68,38 @@ QString RowCaption(const TStockInfo& item) {
 
 }  // namespace
 
-void TFrm_SysConfig::ShowConfig() {
-  if (g_sysConfig == nullptr) g_sysConfig = new TFrm_SysConfig();
-  g_sysConfig->show();
-  g_sysConfig->raise();
-  g_sysConfig->activateWindow();
+void TFrm_SysConfig::ShowConfig(TGlobal& global) {
+  TFrm_SysConfig* dlg = Instance();
+  // Qt owns it from here on: closing deletes it.
+  if (dlg == nullptr) dlg = new TFrm_SysConfig(global);
+  dlg->show();
+  dlg->raise();
+  dlg->activateWindow();
 }
 
 TFrm_SysConfig* TFrm_SysConfig::Instance() {
-  return g_sysConfig;
+  // The dialog is a top-level window; a closed one is hidden until its deletion runs.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* dlg = qobject_cast<TFrm_SysConfig*>(w);
+    if (dlg != nullptr && dlg->isVisible()) return dlg;
+  }
+  return nullptr;
 }
 
 void TFrm_SysConfig::DestroyInstance() {
-  delete g_sysConfig;
-  g_sysConfig = nullptr;
+  // Collected first: deleting a dialog deletes the windows it owns, which are in the list too.
+  std::vector<QPointer<TFrm_SysConfig>> dialogs;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dlg = qobject_cast<TFrm_SysConfig*>(w)) dialogs.emplace_back(dlg);
+  for (const QPointer<TFrm_SysConfig>& dlg : dialogs) delete dlg.data();
 }
 
-TFrm_SysConfig::TFrm_SysConfig(QWidget* parent) : TFrm_BaseStyleForm(parent) {
+TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
+    : TFrm_BaseStyleForm(parent), FGlobal(global) {
   setWindowTitle(QStringLiteral("系统设置"));
   // Closed is gone: the next ShowConfig builds the dialog again from the store, so a dialog
   // opened once (every first start opens it) keeps no memory for the rest of the run.
   setAttribute(Qt::WA_DeleteOnClose);
-  connect(this, &QDialog::finished, this, [this] {
-    if (g_sysConfig == this) g_sysConfig = nullptr;
-  });
 
   // Button bar: 40 pixels, the version line on the left.
   pnlBottom->setFixedHeight(kVersionBarHeight);
@@ -156,13 +165,12 @@ TFrm_SysConfig::TFrm_SysConfig(QWidget* parent) : TFrm_BaseStyleForm(parent) {
 }
 
 TFrm_SysConfig::~TFrm_SysConfig() {
-  if (g_sysConfig == this) g_sysConfig = nullptr;
   // Once the controls below this body are gone too, what they held goes back to the system.
   QTimer::singleShot(0, [] { ReleaseFreedMemory(); });
 }
 
 void TFrm_SysConfig::FormCreate() {
-  TGlobal& g = GetGlobal();
+  TGlobal& g = FGlobal;
   g.SQLiteDB();  // opens the store and loads the display settings
   TShowMode& mode = *g.ShowMode();
 
@@ -224,7 +232,7 @@ void TFrm_SysConfig::FormCreate() {
 
 void TFrm_SysConfig::showEvent(QShowEvent* event) {
   TFrm_BaseStyleForm::showEvent(event);
-  if (TShowMode* mode = GetGlobal().ShowMode()) {
+  if (TShowMode* mode = FGlobal.ShowMode()) {
     QFont f = lblSample->font();
     f.setPointSize(mode->FontSize);
     lblSample->setFont(f);
@@ -253,14 +261,14 @@ void TFrm_SysConfig::Guarded(F&& step) {
 }
 
 void TFrm_SysConfig::SaveWatchList() {
-  TGlobal& g = GetGlobal();
+  TGlobal& g = FGlobal;
   SaveToDB(g.ShowStockList(), g.SQLiteDB());
   g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }
 
 void TFrm_SysConfig::SaveShowMode() {
-  TGlobal& g = GetGlobal();
+  TGlobal& g = FGlobal;
   g.SQLiteDB().UpdateSysValue(kShowModeKey, g.ShowMode()->toJson());
 }
 
@@ -273,7 +281,7 @@ void TFrm_SysConfig::edtCodeChange() {
       lblCodeHint->setText(InvalidCodeHint());
       return;
     }
-    TGlobal& g = GetGlobal();
+    TGlobal& g = FGlobal;
     std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(S(code));
     const std::string error = found->LastError();
     if (!error.empty()) {
@@ -304,7 +312,7 @@ void TFrm_SysConfig::edtCodeChange() {
 
 void TFrm_SysConfig::scGPListBox1ItemCheckClick(int row) {
   Guarded([this, row] {
-    TShowStockList& list = GetGlobal().ShowStockList();
+    TShowStockList& list = FGlobal.ShowStockList();
     if (TStockInfo* entry = list.GetStockInfoItem(S(scGPListBox1->Detail(row))))
       entry->bVisible = scGPListBox1->IsChecked(row);
     SaveWatchList();
@@ -315,7 +323,7 @@ void TFrm_SysConfig::btnDelClick() {
   Guarded([this] {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
-    auto& entries = GetGlobal().ShowStockList().StockList;
+    auto& entries = FGlobal.ShowStockList().StockList;
     if (row < static_cast<int>(entries.size())) entries.erase(entries.begin() + row);
     delete scGPListBox1->takeItem(row);
     // Nothing stays selected: a second press (a double click on the button) deletes nothing.
@@ -338,7 +346,7 @@ void TFrm_SysConfig::btnSortClick() {
     dialog.SetLines(lines);
     if (dialog.exec() != QDialog::Accepted) return;
 
-    TGlobal& g = GetGlobal();
+    TGlobal& g = FGlobal;
     TShowStockList& list = g.ShowStockList();
     const QStringList sorted = dialog.Lines();
     for (int i = 0; i < sorted.size(); ++i) {
@@ -361,7 +369,7 @@ void TFrm_SysConfig::btnSortClick() {
 void TFrm_SysConfig::chk_ShowCodeClick() {
   if (FFirstShow) return;
   Guarded([this] {
-    TShowMode& mode = *GetGlobal().ShowMode();
+    TShowMode& mode = *FGlobal.ShowMode();
     mode.ShowCode = chk_ShowCode->isChecked() ? 1 : 0;
     mode.ShowName = chk_ShowName->isChecked() ? 1 : 0;
     mode.ShowPrice = chk_ShowPrice->isChecked() ? 1 : 0;
@@ -375,7 +383,7 @@ void TFrm_SysConfig::chk_ShowCodeClick() {
 void TFrm_SysConfig::scGPTrackBar_FontSizeChange() {
   if (FFirstShow) return;
   Guarded([this] {
-    TShowMode& mode = *GetGlobal().ShowMode();
+    TShowMode& mode = *FGlobal.ShowMode();
     mode.FontSize = static_cast<uint8_t>(scGPTrackBar_FontSize->value());
     mode.AlphaBlendValue = static_cast<uint8_t>(scGPTrackBar_Alpha->value());
     QFont f = lblSample->font();
@@ -394,7 +402,7 @@ void TFrm_SysConfig::cmbHotkey_CloseSelect(int index) {
   Guarded([this, index] {
     const QString value = cmbHotkey_Close->itemData(index).toString();
     if (value.isEmpty()) return;
-    GetGlobal().SQLiteDB().UpdateSysValue(kHotKeyConfigKey, S(value));
+    FGlobal.SQLiteDB().UpdateSysValue(kHotKeyConfigKey, S(value));
     if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterHotKey(0, value.toUInt());
   });
 }
@@ -404,7 +412,7 @@ void TFrm_SysConfig::cmRefreshTimeSelect(int index) {
     bool ok = false;
     const int seconds = cmRefreshTime->itemText(index).toInt(&ok);
     if (!ok) return;
-    GetGlobal().ShowMode()->RefreshTime = static_cast<uint8_t>(seconds);
+    FGlobal.ShowMode()->RefreshTime = static_cast<uint8_t>(seconds);
     SaveShowMode();
   });
 }
@@ -417,7 +425,7 @@ void TFrm_SysConfig::ShowShowHideKeyState(bool failed) {
 
 void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
-    GetGlobal().SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
+    FGlobal.SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
     if (IQuoteWindow* w = QuoteWindow())
       ShowShowHideKeyState(!w->G_RegisterShowHideKey(key.Modifiers, key.Vk));
   });
@@ -426,7 +434,7 @@ void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
 void TFrm_SysConfig::cmUpDownColorSelect(int index) {
   Guarded([this, index] {
     if (index < UpDown_None || index > UpDown_GreenUp) return;
-    GetGlobal().ShowMode()->UpDownColor = index;
+    FGlobal.ShowMode()->UpDownColor = index;
     SaveShowMode();
     if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(false);
   });
@@ -435,8 +443,7 @@ void TFrm_SysConfig::cmUpDownColorSelect(int index) {
 void TFrm_SysConfig::N3Click() {
   const int row = scGPListBox1->SelectedRow();
   if (row < 0) return;
-  const TStockInfo* entry =
-      GetGlobal().ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+  const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
   if (entry == nullptr) return;
   TFrm_Alias box(Q(entry->StockName), Q(entry->StockCustomName), this);
   if (box.exec() != QDialog::Accepted) return;
@@ -445,7 +452,7 @@ void TFrm_SysConfig::N3Click() {
 
 void TFrm_SysConfig::SetAlias(int row, const QString& alias) {
   Guarded([this, row, alias] {
-    TStockInfo* entry = GetGlobal().ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+    TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
     if (entry == nullptr) return;
     const QString trimmed = alias.trimmed();
     if (trimmed.toUcs4().size() > TFrm_Alias::kMaxAliasLength)

@@ -23,6 +23,7 @@ class QToolButton;
 class TStockListBox;
 class TAutostartCheckBox;
 class TKeyChordEdit;
+class TGlobal;
 struct TShowHideKey;
 
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
@@ -30,13 +31,14 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
  public:
   // Creates the dialog unless it is open, then shows it non-modally and brings it to the
   // front. A closed dialog is destroyed, so the next call builds a new one from the store.
-  static void ShowConfig();
+  // The dialog edits the given application context, which outlives it.
+  static void ShowConfig(TGlobal& global);
   // The open dialog; nullptr when none is open.
   static TFrm_SysConfig* Instance();
   // Destroys the dialog of this run (tests start each case afresh).
   static void DestroyInstance();
 
-  explicit TFrm_SysConfig(QWidget* parent = nullptr);
+  explicit TFrm_SysConfig(TGlobal& global, QWidget* parent = nullptr);
   ~TFrm_SysConfig() override;
 
   static constexpr int kPageBasic = 0;
@@ -104,6 +106,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TGlobal& FGlobal;
+
   void FormCreate();
   QWidget* CreateBasicPage();
   QWidget* CreateWatchListPage();

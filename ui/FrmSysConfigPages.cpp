@@ -245,7 +245,7 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   connect(alert, &QAction::triggered, this, [this] {
     const int row = scGPListBox1->SelectedRow();
     if (row >= 0)
-      ShowPriceAlertDialog(scGPListBox1->Detail(row).toStdString(),
+      ShowPriceAlertDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
                            scGPListBox1->Caption(row).toStdString(), this);
   });
   lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -17,17 +17,6 @@
 
 namespace {
 
-// Keeps only characters that are safe in a file name.
-std::string SafePart(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '_' || c == '.';
-    r += ok ? c : '_';
-  }
-  return r;
-}
-
 // A stable short name for the key (FNV-1a, 64 bits), the same in every build.
 std::string KeyDigest(const std::string& key) {
   uint64_t h = 14695981039346656037ull;
@@ -51,7 +40,7 @@ std::string NormalKey(const std::string& key) {
 }
 
 std::string BaseName(const std::string& name, const std::string& key) {
-  std::string file = SafePart(name) + "-" + std::to_string(getuid());
+  std::string file = InstanceLockNamePart(name) + "-" + std::to_string(getuid());
   if (!key.empty()) file += "-" + KeyDigest(NormalKey(key));
   return file;
 }
@@ -148,7 +137,7 @@ std::string InstanceFolder(const std::string& name, const std::string& fallbackB
     const char* tmp = std::getenv("TMPDIR");
     base = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
   }
-  return base + "/" + SafePart(name) + "-" + std::to_string(getuid());
+  return base + "/" + InstanceLockNamePart(name) + "-" + std::to_string(getuid());
 }
 
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,

@@ -2,10 +2,7 @@
 // as four thin red override-redirect windows on the X display (visible with and without a
 // compositing window manager, and they leave nothing behind when they go).
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #include "platform/ScreenService.h"
@@ -24,12 +21,7 @@ constexpr int kGapMs = 80;
 
 class TScreenServiceX11 : public IRTScreenService {
  public:
-  int MeasureScreenScale() override {
-    if (qGuiApp == nullptr) return 100;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return 100;
-    return ScreenScaleFromDpi(screen->logicalDotsPerInch(), screen->devicePixelRatio());
-  }
+  int MeasureScreenScale() override { return MeasurePrimaryScreenScale(); }
 
   void DrawFlashFrame(TWindowHandle h) override {
     Display* d = X11SharedDisplay();
@@ -83,11 +75,6 @@ class TScreenServiceX11 : public IRTScreenService {
 };
 
 }  // namespace
-
-int ScreenScaleFromDpi(double logicalDpi, double devicePixelRatio) {
-  if (logicalDpi <= 0 || devicePixelRatio <= 0) return 100;
-  return static_cast<int>(std::lround(logicalDpi * devicePixelRatio * 100.0 / 96.0));
-}
 
 std::unique_ptr<IRTScreenService> CreateScreenService() {
   return std::make_unique<TScreenServiceX11>();

@@ -11,17 +11,6 @@
 
 namespace {
 
-// Keeps only characters that are safe in a kernel object name (no backslash).
-std::string SafePart(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '_' || c == '.';
-    r += ok ? c : '_';
-  }
-  return r;
-}
-
 class TInstanceLockWin32 : public IInstanceLock {
  public:
   explicit TInstanceLockWin32(std::wstring name) : FName(std::move(name)) {}
@@ -58,8 +47,9 @@ class TInstanceLockWin32 : public IInstanceLock {
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
                                                     const std::string& name,
                                                     const std::string& key) {
-  return std::make_unique<TInstanceLockWin32>(
-      Win32Wide("Local\\" + SafePart(name) + "-" + SafePart(folder) + "-" + SafePart(key)));
+  return std::make_unique<TInstanceLockWin32>(Win32Wide("Local\\" + InstanceLockNamePart(name) +
+                                                        "-" + InstanceLockNamePart(folder) + "-" +
+                                                        InstanceLockNamePart(key)));
 }
 
 std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key) {
@@ -67,5 +57,5 @@ std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const
   uint64_t h = 1469598103934665603ull;  // FNV-1a of the key
   for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
   return std::make_unique<TInstanceLockWin32>(
-      Win32Wide("Local\\" + SafePart(name) + "-" + std::to_string(h)));
+      Win32Wide("Local\\" + InstanceLockNamePart(name) + "-" + std::to_string(h)));
 }

@@ -3,10 +3,7 @@
 // by having the windows below repaint that strip.
 #include <windows.h>
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #include "platform/ScreenService.h"
@@ -20,12 +17,7 @@ constexpr int kGapMs = 80;
 
 class TScreenServiceWin32 : public IRTScreenService {
  public:
-  int MeasureScreenScale() override {
-    if (qGuiApp == nullptr) return 100;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return 100;
-    return ScreenScaleFromDpi(screen->logicalDotsPerInch(), screen->devicePixelRatio());
-  }
+  int MeasureScreenScale() override { return MeasurePrimaryScreenScale(); }
 
   void DrawFlashFrame(TWindowHandle h) override {
     HWND w = reinterpret_cast<HWND>(h);
@@ -58,11 +50,6 @@ class TScreenServiceWin32 : public IRTScreenService {
 };
 
 }  // namespace
-
-int ScreenScaleFromDpi(double logicalDpi, double devicePixelRatio) {
-  if (logicalDpi <= 0 || devicePixelRatio <= 0) return 100;
-  return static_cast<int>(std::lround(logicalDpi * devicePixelRatio * 100.0 / 96.0));
-}
 
 std::unique_ptr<IRTScreenService> CreateScreenService() {
   return std::make_unique<TScreenServiceWin32>();

@@ -61,12 +61,6 @@ TContent MakePasswordKeyedFile(const std::string& path) {
   return *c;
 }
 
-void OpenStore(const std::string& path) {
-  TDBConnection c;
-  c.Params = {"Database=" + path, "Password=" + kPassword};
-  c.Open();
-}
-
 TEST(DBKeyTest, RawKeyIsTheSha256OfThePasswordInSqlCiphersRawForm) {
   EXPECT_EQ(RawKeyHex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(RawKeyText("abc"),
@@ -102,6 +96,12 @@ TEST(KeyMigrationTest, NewFilesUseTheRawKeyAndPasswordFilesAreRekeyedOnce) {
 // A process killed while it re-keys leaves a file that one of the two keys opens with every
 // row; the next open finishes the migration.
 #ifndef _WIN32  // a child process killed part way needs fork
+void OpenStore(const std::string& path) {
+  TDBConnection c;
+  c.Params = {"Database=" + path, "Password=" + kPassword};
+  c.Open();
+}
+
 TEST(KeyMigrationTest, RekeyKilledAtAnyPointLosesNothing) {
   TTempDir dir;
   const std::string original = dir.File("original.dat");

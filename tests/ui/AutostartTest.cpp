@@ -12,6 +12,7 @@
 
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
+#include "app/Global.h"
 #include "ui/FrmSysConfig.h"
 
 namespace {
@@ -100,7 +101,7 @@ class TAutostartTest : public QObject {
   void theBoxIsOnTheFirstSettingsPage() {
     qputenv("QUOVIX_DATA_DIR", FDir->path().toUtf8());
     qputenv("QUOVIX_REMOTE_INFO_URL", "");
-    TFrm_SysConfig dialog;
+    TFrm_SysConfig dialog(GetGlobal());
     QVERIFY(dialog.AutostartBox() != nullptr);
     QVERIFY(dialog.PageControl()
                 ->widget(TFrm_SysConfig::kPageBasic)

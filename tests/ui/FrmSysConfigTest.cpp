@@ -45,60 +45,13 @@ namespace {
 const QString kInvalidHint = QStringLiteral("<font color=red> 请输入6位数字代码 </font>");
 const std::string kLimitMessage = "需显示股票数量不能超过【10】个";
 
-// "sh600519" is a visible entry, "-sh600519" a hidden one.
-struct TEntry {
-  std::string Code;
-  bool Visible;
-};
-std::vector<TEntry> Entries(std::initializer_list<const char*> codes) {
-  std::vector<TEntry> out;
-  for (const char* c : codes) out.push_back({c[0] == '-' ? c + 1 : c, c[0] != '-'});
-  return out;
-}
-
 }  // namespace
 
-class TSysConfigTest : public QObject {
+class TSysConfigTest : public QObject, TSettingsFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::unique_ptr<TFakeTencent> FTencent;
-  TMessageRecorder FMessages;
-  TFrmMain* FWindow = nullptr;
-  std::unique_ptr<TRecordingLink> FLink;
-
-  TGlobal& G() { return GetGlobal(); }
   TShowStockList& List() { return G().ShowStockList(); }
-
-  // Installs a context on the test's folder; the previous one is closed first.
-  void NewGlobal() {
-    SetGlobal(nullptr);
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "Test4Pass9";
-    const std::string url = FTencent->BaseUrl();
-    o.MakeCurStockAPI = [url] {
-      return std::make_unique<TCurStockAPI>(std::make_unique<TStockAPI_TX>(url),
-                                            std::make_unique<TBaseAPI>());
-    };
-    SetGlobal(std::make_unique<TGlobal>(o));
-    G().SQLiteDB();
-  }
-
-  // Stores a watch list before the window and the dialog read it.
-  void StoreList(const std::vector<TEntry>& entries) {
-    TShowStockList list;
-    for (const TEntry& e : entries) {
-      auto item = std::make_unique<TStockInfo>();
-      item->StockNum = e.Code;
-      item->StockName = FTencent->Name(e.Code);
-      item->bVisible = e.Visible;
-      item->OrderPos = static_cast<int32_t>(list.StockList.size());
-      list.StockList.push_back(std::move(item));
-    }
-    SaveToDB(list, G().SQLiteDB());
-  }
 
   // The watch list as a new start reads it: "code" for visible entries, "-code" for hidden.
   QStringList StoredList() {
@@ -124,16 +77,8 @@ class TSysConfigTest : public QObject {
 
   // Creates the quote window (not shown) and opens the dialog; waits until it has been shown.
   TFrm_SysConfig& Open() {
-    FWindow = new TFrmMain(G(), nullptr, nullptr);
-    FLink = std::make_unique<TRecordingLink>(*FWindow);
-    SetQuoteWindow(FLink.get());
-    TFrm_SysConfig::ShowConfig();
-    TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
-    // Failures here show up in the checks of the tests.
-    if (!QTest::qWaitForWindowExposed(dlg)) qWarning("settings dialog not exposed");
-    if (!QTest::qWaitFor([dlg] { return !dlg->FirstShow(); }, 2000))
-      qWarning("settings dialog still in its first show");
-    return *dlg;
+    NewWindow();
+    return ShowDialog();
   }
 
   static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
@@ -148,35 +93,13 @@ class TSysConfigTest : public QObject {
     QTest::keyClick(dlg.StockListBox(), Qt::Key_Space);
   }
 
-  QStringList CodeColumnLines() {
-    QStringList lines = FWindow->ColumnLabel(Col_Code)->Lines();
-    for (QString& l : lines) l = l.trimmed();
-    return lines;
-  }
+  QStringList CodeColumnLines() { return ColumnLines(Col_Code); }
 
  private slots:
-  void initTestCase() {
-    FTencent = std::make_unique<TFakeTencent>();
-    TRTCore::SetMessageHandler(&FMessages);
-  }
-
-  void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    FMessages.Messages.clear();
-    NewGlobal();
-  }
-
-  void cleanup() {
-    TFrm_SysConfig::DestroyInstance();
-    SetQuoteWindow(nullptr);
-    FLink.reset();
-    delete FWindow;
-    FWindow = nullptr;
-    SetGlobal(nullptr);
-    FDir.reset();
-  }
-
-  void cleanupTestCase() { TRTCore::SetMessageHandler(nullptr); }
+  void initTestCase() { StartAll(); }
+  void init() { StartCase(); }
+  void cleanup() { EndCase(); }
+  void cleanupTestCase() { EndAll(); }
 
   void creationState() {
     // A known announcement fills the contact fields of the terms text.
@@ -380,8 +303,8 @@ class TSysConfigTest : public QObject {
   }
 
   void eleventhTickIsRefused() {
-    StoreList(Entries({"sh000001", "sz399001", "sh600519", "sh000016", "sz000016", "sh600000",
-                       "sh600036", "sh601318", "sz000002", "sz000858", "-sh601398"}));
+    StoreList({"sh000001", "sz399001", "sh600519", "sh000016", "sz000016", "sh600000", "sh600036",
+               "sh601318", "sz000002", "sz000858", "-sh601398"});
     TFrm_SysConfig& dlg = Open();
     const QStringList ten = StoredList();
 
@@ -420,7 +343,7 @@ class TSysConfigTest : public QObject {
   }
 
   void deleteRemovesTheSelectedEntry() {
-    StoreList(Entries({"sh000001", "sz399001", "sh600519", "sh000016"}));
+    StoreList({"sh000001", "sz399001", "sh600519", "sh000016"});
     TFrm_SysConfig& dlg = Open();
     dlg.StockListBox()->clearSelection();
     dlg.btnDelClick();
@@ -475,7 +398,7 @@ class TSysConfigTest : public QObject {
   }
 
   void reorderIsAppliedBack() {
-    StoreList(Entries({"sh000001", "-sz399001", "sh600519"}));
+    StoreList({"sh000001", "-sz399001", "sh600519"});
     TFrm_SysConfig& dlg = Open();
     QStringList shown;
     QTimer::singleShot(0, this, [&shown] {
@@ -594,7 +517,7 @@ class TSysConfigTest : public QObject {
     QCOMPARE(TFrm_SysConfig::Instance(), nullptr);
     QTRY_VERIFY(first.isNull());
 
-    TFrm_SysConfig::ShowConfig();
+    TFrm_SysConfig::ShowConfig(G());
     QVERIFY(TFrm_SysConfig::Instance() != nullptr);
     TFrm_SysConfig& again = *TFrm_SysConfig::Instance();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
@@ -644,11 +567,7 @@ class TSysConfigTest : public QObject {
       dlg.cmbHotkey_CloseSelect(5);
     }
     // A new start on the same folder.
-    TFrm_SysConfig::DestroyInstance();
-    SetQuoteWindow(nullptr);
-    FLink.reset();
-    delete FWindow;
-    FWindow = nullptr;
+    CloseWindows();
     NewGlobal();
 
     TFrm_SysConfig& dlg = Open();

@@ -150,6 +150,9 @@ class QuoteWindowTest : public QObject {
     TGlobal& g = NewContext(store);
     FFrm = std::make_unique<TFrmMain>(g, std::make_unique<TFakeWindows>(FWindows),
                                       std::make_unique<TFakeHotkey>(FHotkeys));
+    FFrm->SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
+    FFrm->SetOpenUrlHandler([this](const std::string& url) { FOpened.push_back(url); });
+    FFrm->SetShowConfigHandler([this] { ++FConfigShown; });
     g.CurStockAPI();  // the scripted source exists from here on
     return *FFrm;
   }
@@ -160,12 +163,6 @@ class QuoteWindowTest : public QObject {
   std::string Text(int column) { return FFrm->ColumnLabel(column)->Text(); }
 
  private slots:
-  void initTestCase() {
-    TFrmMain::SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
-    TFrmMain::SetOpenUrlHandler([this](const std::string& url) { FOpened.push_back(url); });
-    TFrmMain::SetShowConfigHandler([this] { ++FConfigShown; });
-  }
-
   void init() {
     FDir = std::make_unique<QTemporaryDir>();
     FClock = std::make_shared<TManualClock>();

@@ -1,15 +1,28 @@
 // Shared pieces of the settings dialog tests: a fake Tencent quote service on 127.0.0.1 that
-// knows a fixed set of codes, a recorder of the messages the user would see, and a link to
-// the quote window that records the dialog's calls before passing them on.
+// knows a fixed set of codes, a recorder of the messages the user would see, a link to the
+// quote window that records the dialog's calls before passing them on, and the fixture that
+// puts them together with a configuration store in a temporary folder.
 #pragma once
+#include <QTemporaryDir>
+#include <QtTest>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
+#include "quotes/CurStockAPI.h"
+#include "quotes/StockAPI_TX.h"
 #include "rt/RTCore.h"
 #include "tests/support/FakeHttpServer.h"
+#include "ui/FrmSysConfig.h"
 #include "ui/QuoteWindowRegistry.h"
 
 // Answers "/q=s_sh600519,s_sz600519,..." with the records of the codes it knows, in GBK;
@@ -99,4 +112,100 @@ class TRecordingLink : public TQuoteWindowLink<TFrmMain> {
   std::vector<bool> Refreshes;
   std::vector<int> Alphas;
   std::vector<uint32_t> Hotkeys;  // modifiers * 1000 + virtual-key code
+};
+
+// The settings dialog against a real configuration store in a temporary folder, the fake
+// Tencent service and the real quote window (never shown) behind a recording link. A test
+// class derives from it and calls the four stages from its Qt Test slots of the same role.
+class TSettingsFixture {
+ protected:
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<TFakeTencent> FTencent;
+  TMessageRecorder FMessages;
+  TFrmMain* FWindow = nullptr;
+  std::unique_ptr<TRecordingLink> FLink;
+
+  TGlobal& G() { return GetGlobal(); }
+
+  void StartAll() {
+    FTencent = std::make_unique<TFakeTencent>();
+    TRTCore::SetMessageHandler(&FMessages);
+  }
+  void EndAll() { TRTCore::SetMessageHandler(nullptr); }
+  void StartCase() {
+    FDir = std::make_unique<QTemporaryDir>();
+    FMessages.Messages.clear();
+    NewGlobal();
+  }
+  void EndCase() {
+    CloseWindows();
+    SetGlobal(nullptr);
+    FDir.reset();
+  }
+
+  // Installs a context on the test's folder; the previous one is closed first.
+  void NewGlobal() {
+    SetGlobal(nullptr);
+    TGlobalOptions o;
+    o.DataDir = FDir->path().toStdString();
+    o.DbPassword = "Test4Pass9";
+    const std::string url = FTencent->BaseUrl();
+    o.MakeCurStockAPI = [url] {
+      return std::make_unique<TCurStockAPI>(std::make_unique<TStockAPI_TX>(url),
+                                            std::make_unique<TBaseAPI>());
+    };
+    SetGlobal(std::make_unique<TGlobal>(o));
+    G().SQLiteDB();
+  }
+
+  // Stores a watch list before the window and the dialog read it: "sh600519" is a visible
+  // entry, "-sh600519" a hidden one.
+  void StoreList(std::initializer_list<const char*> codes) {
+    TShowStockList list;
+    for (const char* c : codes) {
+      const bool visible = c[0] != '-';
+      auto item = std::make_unique<TStockInfo>();
+      item->StockNum = visible ? c : c + 1;
+      item->StockName = FTencent->Name(item->StockNum);
+      item->bVisible = visible;
+      item->OrderPos = static_cast<int32_t>(list.StockList.size());
+      list.StockList.push_back(std::move(item));
+    }
+    SaveToDB(list, G().SQLiteDB());
+  }
+
+  // The quote window (not shown), linked to the dialog.
+  TFrmMain& NewWindow() {
+    FWindow = new TFrmMain(G(), nullptr, nullptr);
+    FLink = std::make_unique<TRecordingLink>(*FWindow);
+    SetQuoteWindow(FLink.get());
+    return *FWindow;
+  }
+
+  // Opens the dialog on the context; waits until it has been shown. Failures here show up
+  // in the checks of the tests.
+  TFrm_SysConfig& ShowDialog() {
+    TFrm_SysConfig::ShowConfig(G());
+    TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
+    if (!QTest::qWaitForWindowExposed(dlg)) qWarning("settings dialog not exposed");
+    if (!QTest::qWaitFor([dlg] { return !dlg->FirstShow(); }, 2000))
+      qWarning("settings dialog still in its first show");
+    return *dlg;
+  }
+
+  // The dialog and the window go; the context stays.
+  void CloseWindows() {
+    TFrm_SysConfig::DestroyInstance();
+    SetQuoteWindow(nullptr);
+    FLink.reset();
+    delete FWindow;
+    FWindow = nullptr;
+  }
+
+  // A column of the quote window, one line a row, without the padding.
+  QStringList ColumnLines(int column) {
+    QStringList lines = FWindow->ColumnLabel(column)->Lines();
+    for (QString& l : lines) l = l.trimmed();
+    return lines;
+  }
 };

@@ -48,49 +48,15 @@ class TChoosableHotkey : public IGlobalHotkey {
 
 }  // namespace
 
-class TStealthSettingsTest : public QObject {
+class TStealthSettingsTest : public QObject, TSettingsFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::unique_ptr<TFakeTencent> FTencent;
-  TMessageRecorder FMessages;
-  TFrmMain* FWindow = nullptr;
   TChoosableHotkey* FKey = nullptr;
-  std::unique_ptr<TRecordingLink> FLink;
-
-  TGlobal& G() { return GetGlobal(); }
-
-  void NewGlobal() {
-    SetGlobal(nullptr);
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "Stealth5Pass";
-    const std::string url = FTencent->BaseUrl();
-    o.MakeCurStockAPI = [url] {
-      return std::make_unique<TCurStockAPI>(std::make_unique<TStockAPI_TX>(url),
-                                            std::make_unique<TBaseAPI>());
-    };
-    SetGlobal(std::make_unique<TGlobal>(o));
-    G().SQLiteDB();
-  }
-
-  void StoreList(std::initializer_list<const char*> codes) {
-    TShowStockList list;
-    for (const char* code : codes) {
-      auto item = std::make_unique<TStockInfo>();
-      item->StockNum = code;
-      item->StockName = FTencent->Name(code);
-      item->bVisible = true;
-      item->OrderPos = static_cast<int32_t>(list.StockList.size());
-      list.StockList.push_back(std::move(item));
-    }
-    SaveToDB(list, G().SQLiteDB());
-  }
 
   // The quote window (not shown, its show/hide key failing when keyAvailable is false) and
   // the dialog.
   TFrm_SysConfig& Open(bool keyAvailable = true) {
-    FWindow = new TFrmMain(G(), nullptr, nullptr);
+    NewWindow();
     auto key = std::make_unique<TChoosableHotkey>();
     FKey = key.get();
     FKey->Available = keyAvailable;
@@ -98,22 +64,11 @@ class TStealthSettingsTest : public QObject {
     const TShowHideKey stored =
         ParseShowHideKey(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
     FWindow->G_RegisterShowHideKey(stored.Modifiers, stored.Vk);  // as the first show does
-    FLink = std::make_unique<TRecordingLink>(*FWindow);
-    SetQuoteWindow(FLink.get());
-    TFrm_SysConfig::ShowConfig();
-    TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
-    if (!QTest::qWaitForWindowExposed(dlg)) qWarning("settings dialog not exposed");
-    if (!QTest::qWaitFor([dlg] { return !dlg->FirstShow(); }, 2000))
-      qWarning("settings dialog still in its first show");
-    return *dlg;
+    return ShowDialog();
   }
 
   void Restart() {
-    TFrm_SysConfig::DestroyInstance();
-    SetQuoteWindow(nullptr);
-    FLink.reset();
-    delete FWindow;
-    FWindow = nullptr;
+    CloseWindows();
     NewGlobal();
   }
 
@@ -123,28 +78,13 @@ class TStealthSettingsTest : public QObject {
     LoadFromDB(list, G().SQLiteDB());
     return list.GetStockInfoItem(code)->StockCustomName;
   }
-  QStringList NameColumn() {
-    QStringList lines = FWindow->ColumnLabel(Col_Name)->Lines();
-    for (QString& l : lines) l = l.trimmed();
-    return lines;
-  }
+  QStringList NameColumn() { return ColumnLines(Col_Name); }
 
  private slots:
-  void initTestCase() {
-    FTencent = std::make_unique<TFakeTencent>();
-    TRTCore::SetMessageHandler(&FMessages);
-  }
-  void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    FMessages.Messages.clear();
-    NewGlobal();
-  }
-  void cleanup() {
-    Restart();
-    SetGlobal(nullptr);
-    FDir.reset();
-  }
-  void cleanupTestCase() { TRTCore::SetMessageHandler(nullptr); }
+  void initTestCase() { StartAll(); }
+  void init() { StartCase(); }
+  void cleanup() { EndCase(); }
+  void cleanupTestCase() { EndAll(); }
 
   void aliasSetClearAndTooLong() {
     StoreList({"sh000001", "sz399001", "sh600519"});
