@@ -4,29 +4,7 @@
 #include <string>
 
 #include "rt/RTCore.h"
-
-namespace {
-
-std::string Utf8Of(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
-                              nullptr);
-  std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-  return s;
-}
-
-std::wstring WideOf(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-}  // namespace
+#include "rt/win32/Win32Text.h"
 
 std::string TRTCore::GetLocalPath() {
   std::wstring buf(MAX_PATH, L'\0');
@@ -39,14 +17,14 @@ std::string TRTCore::GetLocalPath() {
     }
     buf.resize(buf.size() * 2);
   }
-  std::string exe = Utf8Of(buf);
+  std::string exe = Win32Utf8(buf);
   return exe.substr(0, exe.find_last_of("\\/") + 1);
 }
 
 // Runs the command through cmd.exe without a console window and without waiting for it.
 // Returns 42 when it started, else a Windows error code of at most 32 (as ShellExecute does).
 int32_t TRTCore::RunCMD(const std::string& Command) {
-  std::wstring line = L"cmd.exe /d /s /c \"" + WideOf(Command) + L"\"";
+  std::wstring line = L"cmd.exe /d /s /c \"" + Win32Wide(Command) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

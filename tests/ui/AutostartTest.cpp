@@ -10,9 +10,9 @@
 #include <fstream>
 #include <memory>
 
+#include "app/Global.h"
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
-#include "app/Global.h"
 #include "ui/FrmSysConfig.h"
 
 namespace {
