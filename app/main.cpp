@@ -39,9 +39,12 @@ constexpr char kAlreadyRunning[] = "当前程序已在运行中，不能重复�
 
 // Connects the settings dialog and the quote window: "设置" and the first-run prompt open
 // the dialog, and the dialog's changes reach the window.
-void InstallDialogHooks(TFrmMain& frm, TGlobal& global) {
+// The returned link is the window's entry in the registry; it must outlive the event loop.
+std::unique_ptr<IQuoteWindow> InstallDialogHooks(TFrmMain& frm, TGlobal& global) {
   frm.SetShowConfigHandler([&global] { TFrm_SysConfig::ShowConfig(global); });
-  SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(frm));  // kept for the whole run
+  auto link = std::make_unique<TQuoteWindowLink<TFrmMain>>(frm);
+  SetQuoteWindow(link.get());
+  return link;
 }
 
 // Diagnostics, each off unless its environment variable is 1 at start:
@@ -235,18 +238,18 @@ int main(int argc, char** argv) {
   if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
     TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
 
-  TFrmMain* frm = nullptr;
+  std::unique_ptr<TFrmMain> frm;
   try {
     database.Wait();
-    frm =
-        new TFrmMain(GetGlobal(), CreateWindowService(), CreateGlobalHotkey("quit", "关闭 Quovix"));
+    frm = std::make_unique<TFrmMain>(GetGlobal(), CreateWindowService(),
+                                     CreateGlobalHotkey("quit", "关闭 Quovix"));
     frm->SetShowHideHotkey(CreateGlobalHotkey("toggle", "显示/隐藏 Quovix"));
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);
     return 1;
   }
-  InstallDialogHooks(*frm, GetGlobal());
+  const std::unique_ptr<IQuoteWindow> link = InstallDialogHooks(*frm, GetGlobal());
   if (EnvFlag("QUOVIX_TRACE")) InstallTrace(*frm);
   if (EnvFlag("QUOVIX_HEARTBEAT")) InstallHeartbeat(&app);
   new TDM_Image(&app);
@@ -257,5 +260,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &app,
                        [] { TFrm_OKTips::ShowOKTips(QString::fromUtf8(NativeWaylandNotice())); });
   }
-  return app.exec();
+  const int rc = app.exec();
+  SetQuoteWindow(nullptr);
+  return rc;
 }
