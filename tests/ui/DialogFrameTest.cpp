@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rt/RTCore.h"
+#include "rt/ScopeGuard.h"
 #include "ui/BaseStyleForm.h"
 #include "ui/DM_Image.h"
 #include "ui/OKTips.h"
@@ -293,6 +294,7 @@ class DialogFrameTest : public QObject {
   void escapingExceptionsGoToTheErrorBoxAndTheProgramGoesOn() {
     TRecordingHandler rec;
     TRTCore::SetMessageHandler(&rec);
+    TScopeGuard restore([this] { TRTCore::SetMessageHandler(FHandler); });
     auto* app = static_cast<TQuovixApplication*>(qApp);
     const int before = app->CaughtErrors();
     bool later = false;
@@ -300,7 +302,6 @@ class DialogFrameTest : public QObject {
     QTimer::singleShot(5, [] { throw 42; });
     QTimer::singleShot(20, [&] { later = true; });
     QTRY_VERIFY(later);
-    TRTCore::SetMessageHandler(FHandler);
     QCOMPARE(app->CaughtErrors(), before + 2);
     QCOMPARE(rec.Shown.size(), size_t(2));
     QCOMPARE(rec.Shown[0].first, std::string("执行失败"));

@@ -510,9 +510,10 @@ class QuoteWindowTest : public QObject {
     QVERIFY(QDir().mkpath(QString::fromStdString(journal)));
     QDir folder(QFileInfo(QString::fromStdString(journal)).path());
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    TRTCore::SetMessageHandler(&messages);
-    frm.close();
-    TRTCore::SetMessageHandler(nullptr);
+    {
+      TMessageHandlerOverride recording(&messages);
+      frm.close();
+    }
     QFile::setPermissions(folder.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(FTerminated, std::vector<int>{0});
