@@ -1,12 +1,14 @@
-// The running program's command channel: a Unix socket beside the instance lock, in the
-// user's private folder. A later start with a command (quit, toggle, show) connects, sends
-// one line and reads one answer line. The running side obeys only peers of its own user.
+// The running program's command channel: on Linux a Unix socket beside the instance lock, in
+// the user's private folder; on Windows a named pipe of the user's session. A later start with a
+// command (quit, toggle, show) connects, sends one line and reads one answer line. The running side
+// obeys only peers of its own user.
 #pragma once
 #include <QObject>
 #include <functional>
 #include <string>
 
 class QLocalServer;
+class QLocalSocket;
 
 class TInstanceServer : public QObject {
   Q_OBJECT
@@ -24,7 +26,7 @@ class TInstanceServer : public QObject {
 
  private:
   void Accept();
-  void Serve(class QLocalSocket* socket);
+  void Serve(QLocalSocket* socket);
   QLocalServer* FServer = nullptr;
   Handler FHandler;
 };
@@ -40,5 +42,14 @@ enum class TInstanceSendResult {
 TInstanceSendResult SendInstanceCommand(const std::string& path, const std::string& command,
                                         std::string& error, int timeoutMs = 5000);
 
+// The result of a command from the running program's answer line (without its line end).
+TInstanceSendResult InstanceAnswerResult(const std::string& answer, std::string& error);
+
+// Whether the process on the other end of a connection the server accepted runs as this
+// process's user (one file per platform).
+bool InstanceChannelPeerIsOwnUser(QLocalSocket* socket);
+
+#ifndef _WIN32
 // The user id of the process on the other end of a connected Unix socket, or -1.
 long PeerUid(int socketFd);
+#endif

@@ -1,23 +1,17 @@
-// The command channel on Linux: QLocalServer on the running side; a plain Unix socket on the
-// sending side, which runs without an application object. Both ends check the other's user
-// id (SO_PEERCRED), so a socket placed by another user is neither obeyed nor talked to.
+// The command channel on Linux: a Unix socket. The sending side is a plain socket, which runs
+// without an application object. Both ends check the other's user id (SO_PEERCRED), so a
+// socket placed by another user is neither obeyed nor talked to.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
 #include "platform/InstanceChannel.h"
-
-namespace {
-constexpr int kMaxCommandLength = 64;
-}
 
 long PeerUid(int socketFd) {
   struct ucred cred {};
@@ -26,61 +20,8 @@ long PeerUid(int socketFd) {
   return static_cast<long>(cred.uid);
 }
 
-TInstanceServer::TInstanceServer(QObject* parent) : QObject(parent) {}
-
-TInstanceServer::~TInstanceServer() = default;
-
-bool TInstanceServer::Listen(const std::string& path, std::string& error) {
-  delete FServer;
-  FServer = new QLocalServer(this);
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  const QString name = QString::fromStdString(path);
-  QLocalServer::removeServer(name);
-  if (!FServer->listen(name)) {
-    error = path + ": " + FServer->errorString().toStdString();
-    return false;
-  }
-  connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::Accept);
-  return true;
-}
-
-void TInstanceServer::SetHandler(Handler handler) {
-  FHandler = std::move(handler);
-  if (FServer == nullptr) return;
-  for (QLocalSocket* s : FServer->findChildren<QLocalSocket*>())
-    if (s->canReadLine()) Serve(s);
-}
-
-void TInstanceServer::Accept() {
-  while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-    if (PeerUid(static_cast<int>(socket->socketDescriptor())) != static_cast<long>(getuid())) {
-      qWarning("command channel: a connection from another user was refused");
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (socket->canReadLine()) Serve(socket);
-  }
-}
-
-void TInstanceServer::Serve(QLocalSocket* socket) {
-  if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() > kMaxCommandLength) socket->abort();
-    return;
-  }
-  if (!FHandler) return;  // served when the handler is set
-  const std::string command = socket->readLine(kMaxCommandLength + 1).trimmed().toStdString();
-  // Answered before the command runs: quitting ends the process inside the handler.
-  QPointer<QLocalSocket> guard(socket);
-  Handler handler = FHandler;
-  const bool known = command == "quit" || command == "toggle" || command == "show";
-  socket->write(known ? "ok\n" : "error unknown command\n");
-  socket->flush();
-  socket->waitForBytesWritten(1000);
-  if (known && !handler(command)) qWarning("command channel: \"%s\" failed", command.c_str());
-  if (guard) guard->disconnectFromServer();
+bool InstanceChannelPeerIsOwnUser(QLocalSocket* socket) {
+  return PeerUid(static_cast<int>(socket->socketDescriptor())) == static_cast<long>(getuid());
 }
 
 TInstanceSendResult SendInstanceCommand(const std::string& path, const std::string& command,
@@ -131,8 +72,5 @@ TInstanceSendResult SendInstanceCommand(const std::string& path, const std::stri
     if (n <= 0) break;
     answer.append(buf, static_cast<size_t>(n));
   }
-  answer = answer.substr(0, answer.find('\n'));
-  if (answer == "ok") return TInstanceSendResult::Done;
-  error = answer.empty() ? "正在运行的 Quovix 没有应答" : "正在运行的 Quovix 拒绝了命令：" + answer;
-  return TInstanceSendResult::Failed;
+  return InstanceAnswerResult(answer.substr(0, answer.find('\n')), error);
 }

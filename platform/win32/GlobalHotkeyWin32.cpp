@@ -65,6 +65,12 @@ std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey() {
   return std::make_unique<TGlobalHotkeyWin32>();
 }
 
+// Windows has one kind of global key: RegisterHotKey; the action's name is for portals only.
+std::unique_ptr<IGlobalHotkey> CreateGlobalHotkey(const std::string& /*actionId*/,
+                                                  const std::string& /*description*/) {
+  return CreateGlobalHotkey();
+}
+
 // Windows takes the virtual-key codes as they are; no key symbol is needed.
 unsigned long KeySymForVirtualKey(uint32_t vk) {
   return vk;

@@ -13,7 +13,8 @@ namespace {
 
 class TInstanceLockWin32 : public IInstanceLock {
  public:
-  explicit TInstanceLockWin32(std::wstring name) : FName(std::move(name)) {}
+  TInstanceLockWin32(std::wstring name, std::string channel)
+      : FName(std::move(name)), FChannel(std::move(channel)) {}
   ~TInstanceLockWin32() override {
     if (FMutex != nullptr) CloseHandle(FMutex);
   }
@@ -32,14 +33,22 @@ class TInstanceLockWin32 : public IInstanceLock {
     return TInstanceLockResult::Acquired;
   }
   std::string Error() const override { return ""; }
-  // A named mutex has no file; the running program is found by its window.
+  // A named mutex has no file. The channel is a named pipe of the same name and session.
   std::string LockPath() const override { return ""; }
-  std::string ChannelPath() const override { return ""; }
+  std::string ChannelPath() const override { return FChannel; }
 
  private:
   std::wstring FName;
+  std::string FChannel;
   HANDLE FMutex = nullptr;
 };
+
+// Pipe names are machine-wide; the session keeps two users' programs apart.
+std::string ChannelName(const std::string& lockName) {
+  DWORD session = 0;
+  ProcessIdToSessionId(GetCurrentProcessId(), &session);
+  return lockName + "-s" + std::to_string(session);
+}
 
 }  // namespace
 
@@ -47,15 +56,17 @@ class TInstanceLockWin32 : public IInstanceLock {
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
                                                     const std::string& name,
                                                     const std::string& key) {
-  return std::make_unique<TInstanceLockWin32>(Win32Wide("Local\\" + InstanceLockNamePart(name) +
-                                                        "-" + InstanceLockNamePart(folder) + "-" +
-                                                        InstanceLockNamePart(key)));
+  const std::string lockName = InstanceLockNamePart(name) + "-" + InstanceLockNamePart(folder) +
+                               "-" + InstanceLockNamePart(key);
+  return std::make_unique<TInstanceLockWin32>(Win32Wide("Local\\" + lockName),
+                                              ChannelName(lockName));
 }
 
 std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key) {
   // "Local\" scopes the name to the user's logon session; one lock per configuration file.
   uint64_t h = 1469598103934665603ull;  // FNV-1a of the key
   for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
-  return std::make_unique<TInstanceLockWin32>(
-      Win32Wide("Local\\" + InstanceLockNamePart(name) + "-" + std::to_string(h)));
+  const std::string lockName = InstanceLockNamePart(name) + "-" + std::to_string(h);
+  return std::make_unique<TInstanceLockWin32>(Win32Wide("Local\\" + lockName),
+                                              ChannelName(lockName));
 }
