@@ -12,6 +12,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 valgrind
   sqlcipher sqlite3 xvfb xauth xdotool x11-utils imagemagick
+  # compiler cache for the repeated builds of the test command
+  ccache
   # the Wayland session test (a real compositor with XWayland), the portal test's session bus,
   # the autostart entry's check
   weston xwayland qt6-wayland dbus dbus-x11 desktop-file-utils

@@ -8,6 +8,8 @@
 # SVG module for Windows.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# ccache (when installed) sees paths relative to the checkout: a fresh clone reuses the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=1
 HERE=scripts/windows
 # shellcheck source=versions.sh
 source "$HERE/versions.sh"

@@ -7,6 +7,8 @@
 # 1 a build or test of the project failed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# ccache (when installed) sees paths relative to the checkout: a fresh clone reuses the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=1
 HERE=scripts/windows
 # shellcheck source=versions.sh
 source "$HERE/versions.sh"
