@@ -67,4 +67,6 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINST_KEY}"
+  ; A removed program does not start at login any more.
+  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Quovix"
 SectionEnd
