@@ -17,6 +17,9 @@ work=$(mktemp -d /tmp/quovix-win-e2e-XXXXXX)
 source tests/e2e/e2e_lib.sh
 
 WINE=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine)
+WINESERVER=$(command -v wineserver || command -v /usr/lib/wine/wineserver64 || echo true)
+# Wine's server and helper processes of the private prefix end with the script.
+trap 'WINEPREFIX=$work/wine "$WINESERVER" -k >/dev/null 2>&1; cleanup' EXIT
 setup=$(bash scripts/windows/build.sh | tail -1)
 [ -f "$setup" ] || fail "no installer was made"
 cmake --build build --target e2e_config >/dev/null || fail "could not build e2e_config"
