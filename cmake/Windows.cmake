@@ -8,3 +8,5 @@ set(CMAKE_C_EXTENSIONS ON)
 # The benchmarks and fuzzing stay with the Linux build.
 set(QUOVIX_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(QUOVIX_FUZZ OFF CACHE BOOL "" FORCE)
+# The host's resource compiler may compress with zstd, which the cross-built Qt cannot read.
+set(CMAKE_AUTORCC_OPTIONS --no-zstd)

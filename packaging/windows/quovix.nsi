@@ -1,7 +1,8 @@
 ; The Quovix installer: per-user (no administrator rights), into the user's program folder,
 ; with a Start-menu entry and an uninstaller registered under HKCU.
 ; makensis -DVERSION=<x.y.z> -DSTAGE=<folder with the program files> -DOUTFILE=<setup.exe>
-Unicode true
+; A 64-bit installer for the 64-bit program (and for Wine without its 32-bit part).
+Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
