@@ -1,16 +1,18 @@
 // The Windows services that need no Qt: the named-mutex instance lock, FindWindow by class
 // and title, the browser-address filter, the content-type registry check and the common
-// application-data folder.
+// application-data folder, start at login.
 #include <windows.h>
 
 #include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/Autostart.h"
 #include "platform/InstanceLock.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowFinder.h"
 #include "quotes/ContentTypeRegistry.h"
+#include "rt/ScopeGuard.h"
 #include "rt/win32/AppDataFolder.h"
 
 namespace {
@@ -138,6 +140,27 @@ TEST(Win32AppData, CommonApplicationDataFolderExists) {
   const std::string dir = Win32CommonAppDataFolder();
   ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(dir))) << dir;
+}
+
+TEST(Win32Autostart, TheRunValueIsWrittenReadBackAndRemoved) {
+  // The value of a real install is put back afterwards, also when a check fails.
+  const wchar_t* run = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  std::wstring saved(2048, L'\0');
+  DWORD size = static_cast<DWORD>(saved.size() * sizeof(wchar_t));
+  const bool had = RegGetValueW(HKEY_CURRENT_USER, run, L"Quovix", RRF_RT_REG_SZ, nullptr,
+                                saved.data(), &size) == ERROR_SUCCESS;
+  TScopeGuard restore([&] {
+    if (had) RegSetKeyValueW(HKEY_CURRENT_USER, run, L"Quovix", REG_SZ, saved.c_str(), size);
+  });
+
+  std::string error;
+  const std::string program = "C:/Program Files/Quo vix/quovix.exe";
+  ASSERT_TRUE(SetAutostartEnabled(true, program, error)) << error;
+  EXPECT_TRUE(AutostartEnabled());
+  EXPECT_EQ(AutostartEntryText(program), "\"C:\\Program Files\\Quo vix\\quovix.exe\"");
+  ASSERT_TRUE(SetAutostartEnabled(false, program, error)) << error;
+  EXPECT_FALSE(AutostartEnabled());
+  EXPECT_TRUE(SetAutostartEnabled(false, program, error)) << "removing twice: " << error;
 }
 
 }  // namespace
