@@ -95,17 +95,22 @@ void TDBSQLThread::FlushSQL(TStringList& batch) {
 }
 
 void TDBSQLThread::Execute() {
-  while (!FTerminated) {
+  for (;;) {
+    bool last = false;
     {
       // About 100 ms, ended early by a request to stop.
       std::unique_lock<std::mutex> l(FWakeMutex);
       FWake.wait_for(l, std::chrono::milliseconds(100), [this] { return FTerminated.load(); });
+      last = FTerminated;
     }
+    // A stop requested while a flush runs is seen here only after it: the flush of the round
+    // that saw it is the last, so statements queued before the stop are always written.
     try {
       FlushSQL(tempList);
     } catch (...) {
       RTLogCaughtError("the statement executor's flush");
     }
+    if (last) break;
   }
 }
 

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr unsigned kUtf8 = CP_UTF8;
+// UTF-16 little-endian: a target only (the converter writes the UTF-16 it decoded to).
+constexpr unsigned kUtf16Le = 1200;
 
 struct TConverter {
   unsigned From;
@@ -39,6 +41,7 @@ unsigned CodePageOf(const char* name) {
       {"KOI8-R", 20866},
   };
   std::string n = Upper(name);
+  if (n == "UTF-16LE") return kUtf16Le;
   for (const auto& p : kPages)
     if (n == p.Name) return IsValidCodePage(p.Page) ? p.Page : 0;
   return 0;
@@ -111,6 +114,13 @@ size_t DecodeOne(unsigned page, const unsigned char* in, size_t left, wchar_t* w
 // Encodes UTF-16 `w` into `out`. Returns the bytes written, or 0 with errno EILSEQ when the
 // code page cannot represent the character.
 size_t EncodeOne(unsigned page, const wchar_t* w, int units, char* out) {
+  if (page == kUtf16Le) {
+    for (int i = 0; i < units; ++i) {
+      out[2 * i] = static_cast<char>(w[i] & 0xFF);
+      out[2 * i + 1] = static_cast<char>((w[i] >> 8) & 0xFF);
+    }
+    return static_cast<size_t>(2 * units);
+  }
   if (page == kUtf8) {
     unsigned long cp = units == 2 ? 0x10000 + ((static_cast<unsigned long>(w[0]) - 0xD800) << 10) +
                                         (static_cast<unsigned long>(w[1]) - 0xDC00)
@@ -149,7 +159,7 @@ size_t EncodeOne(unsigned page, const wchar_t* w, int units, char* out) {
 
 iconv_t iconv_open(const char* tocode, const char* fromcode) {
   unsigned to = CodePageOf(tocode), from = CodePageOf(fromcode);
-  if (to == 0 || from == 0) {
+  if (to == 0 || from == 0 || from == kUtf16Le) {
     errno = EINVAL;
     return reinterpret_cast<iconv_t>(-1);
   }
