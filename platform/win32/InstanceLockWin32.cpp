@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include <string>
 
@@ -46,7 +47,9 @@ class TInstanceLockWin32 : public IInstanceLock {
 // Pipe names are machine-wide; the session keeps two users' programs apart.
 std::string ChannelName(const std::string& lockName) {
   DWORD session = 0;
-  ProcessIdToSessionId(GetCurrentProcessId(), &session);
+  if (!ProcessIdToSessionId(GetCurrentProcessId(), &session))
+    std::fprintf(stderr, "quovix: no session id (error %lu); the channel name has none\n",
+                 GetLastError());
   return lockName + "-s" + std::to_string(session);
 }
 
