@@ -8,6 +8,7 @@
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
+#include "platform/FlashFrame.h"
 #include "platform/Notifier.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
@@ -52,7 +53,7 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
   }
   // A hidden window has nothing to flash and no place for a tip.
   if (FWindow.isVisible()) {
-    TRTCore::ControlSetFocus(static_cast<TWindowHandle>(FWindow.winId()));
+    FlashWindowFrame(static_cast<TWindowHandle>(FWindow.winId()));
     TFrm_OKTips::ShowFadingTip(texts.join(QStringLiteral("；")));
   }
   return marksChanged();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -67,6 +68,10 @@ void TRTCore::SetMessageHandler(IRTMessageHandler* handler) {
 
 void TRTCore::SetScreenService(IRTScreenService* service) {
   g_screenService = service;
+}
+
+IRTScreenService* TRTCore::ScreenService() {
+  return g_screenService.load();
 }
 
 bool TRTCore::ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) {
@@ -228,8 +233,12 @@ void TRTCore::ControlSetFocus(TWindowHandle H) {
   IRTScreenService* s = g_screenService.load();
   if (s == nullptr) return;
   try {
-    s->DrawFlashFrame(H);
-    s->DrawFlashFrame(H);
+    for (int i = 0; i < 2; ++i) {
+      s->ShowFlashFrame(H);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFlashFrameMs));
+      s->HideFlashFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFlashGapMs));
+    }
   } catch (...) {
     RTLogCaughtError("flashing the window frame");
   }

@@ -28,9 +28,17 @@ class IRTScreenService {
   virtual ~IRTScreenService() = default;
   // The screen scale in percent as the window system reports it (not yet clamped).
   virtual int MeasureScreenScale() = 0;
-  // Draws a red 3-pixel outline around the window, waits 120 ms and erases it again.
-  virtual void DrawFlashFrame(TWindowHandle h) = 0;
+  // Puts a red 3-pixel outline around the window, above everything, and returns at once. One
+  // outline at a time: showing it again first erases the one shown.
+  virtual void ShowFlashFrame(TWindowHandle h) = 0;
+  // Erases the outline; nothing when none is shown.
+  virtual void HideFlashFrame() = 0;
 };
+
+// A flash of a window: the outline shows this long, then stays dark this long, so that two
+// flashes in a row are seen as two blinks.
+inline constexpr int kFlashFrameMs = 120;
+inline constexpr int kFlashGapMs = 80;
 
 // A network failure of TRTCore::HttpGet (host not found, refused, time-out, bad redirect).
 class THttpError : public std::runtime_error {
@@ -42,6 +50,8 @@ class TRTCore {
  public:
   static void SetMessageHandler(IRTMessageHandler* handler);
   static void SetScreenService(IRTScreenService* service);
+  // The installed screen service; nullptr when none is.
+  static IRTScreenService* ScreenService();
 
   static bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType);
   static void ShowMsgError(const std::string& msg);
@@ -54,6 +64,8 @@ class TRTCore {
   static std::string GetvalueByMaskChar(const std::string& sText, const std::string& MaskChar);
   static int32_t GetFileSize(const std::string& FileNamePath);
   static uint16_t GetScreenScale();
+  // Flashes the window twice and returns when done (about 0.4 s); the user-interface thread
+  // flashes without waiting through FlashWindowFrame (platform/FlashFrame.h).
   static void ControlSetFocus(TWindowHandle H);
   static void ControlSetFocus(TWindowHandle H, int32_t FlickerNumber);
   static void lock(const void* obj);

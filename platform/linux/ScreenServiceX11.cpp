@@ -2,9 +2,6 @@
 // as four thin red override-redirect windows on the X display (visible with and without a
 // compositing window manager, and they leave nothing behind when they go).
 
-#include <chrono>
-#include <thread>
-
 #include "platform/ScreenService.h"
 #include "platform/linux/X11Display.h"
 
@@ -15,15 +12,15 @@
 namespace {
 
 constexpr int kPenWidth = 3;
-constexpr int kFrameMs = 120;
-// Dark time after each frame, so that two frames in a row are seen as two blinks.
-constexpr int kGapMs = 80;
 
 class TScreenServiceX11 : public IRTScreenService {
  public:
+  ~TScreenServiceX11() override { HideFlashFrame(); }
+
   int MeasureScreenScale() override { return MeasurePrimaryScreenScale(); }
 
-  void DrawFlashFrame(TWindowHandle h) override {
+  void ShowFlashFrame(TWindowHandle h) override {
+    HideFlashFrame();
     Display* d = X11SharedDisplay();
     if (d == nullptr || h == 0) return;
     TX11ErrorTrap trap(d);
@@ -47,18 +44,27 @@ class TScreenServiceX11 : public IRTScreenService {
       int x, y, w, h;
     } bars[4] = {
         {bx, by, bw, t}, {bx, by + bh - t, bw, t}, {bx, by, t, bh}, {bx + bw - t, by, t, bh}};
-    Window made[4] = {};
     for (int i = 0; i < 4; ++i) {
-      made[i] = XCreateWindow(d, root, bars[i].x, bars[i].y, static_cast<unsigned>(bars[i].w),
-                              static_cast<unsigned>(bars[i].h), 0, CopyFromParent, InputOutput,
-                              CopyFromParent, CWOverrideRedirect | CWBackPixel | CWSaveUnder, &sa);
-      XMapRaised(d, made[i]);
+      FBars[i] = XCreateWindow(d, root, bars[i].x, bars[i].y, static_cast<unsigned>(bars[i].w),
+                               static_cast<unsigned>(bars[i].h), 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWOverrideRedirect | CWBackPixel | CWSaveUnder, &sa);
+      XMapRaised(d, FBars[i]);
     }
     XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
-    for (Window m : made) XDestroyWindow(d, m);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
+  }
+
+  void HideFlashFrame() override {
+    Display* d = X11SharedDisplay();
+    if (d == nullptr) return;
+    TX11ErrorTrap trap(d);
+    bool any = false;
+    for (Window& m : FBars) {
+      if (m == 0) continue;
+      XDestroyWindow(d, m);
+      m = 0;
+      any = true;
+    }
+    if (any) XSync(d, False);
   }
 
  private:
@@ -72,6 +78,8 @@ class TScreenServiceX11 : public IRTScreenService {
     if (XAllocColor(d, cm, &c)) return c.pixel;
     return WhitePixel(d, DefaultScreen(d));
   }
+
+  Window FBars[4] = {};  // the outline's four bars while it is shown
 };
 
 }  // namespace

@@ -3,23 +3,22 @@
 // by having the windows below repaint that strip.
 #include <windows.h>
 
-#include <chrono>
-#include <thread>
+#include <array>
 
 #include "platform/ScreenService.h"
 
 namespace {
 
 constexpr int kPenWidth = 3;
-constexpr int kFrameMs = 120;
-// Dark time after each frame, so that two frames in a row are seen as two blinks.
-constexpr int kGapMs = 80;
 
 class TScreenServiceWin32 : public IRTScreenService {
  public:
+  ~TScreenServiceWin32() override { HideFlashFrame(); }
+
   int MeasureScreenScale() override { return MeasurePrimaryScreenScale(); }
 
-  void DrawFlashFrame(TWindowHandle h) override {
+  void ShowFlashFrame(TWindowHandle h) override {
+    HideFlashFrame();
     HWND w = reinterpret_cast<HWND>(h);
     RECT r{};
     if (w == nullptr || !GetWindowRect(w, &r)) return;
@@ -34,19 +33,28 @@ class TScreenServiceWin32 : public IRTScreenService {
     HDC dc = GetDC(nullptr);
     if (dc == nullptr) return;
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    const RECT bars[4] = {{r.left, r.top, r.right, r.top + kPenWidth},
-                          {r.left, r.bottom - kPenWidth, r.right, r.bottom},
-                          {r.left, r.top, r.left + kPenWidth, r.bottom},
-                          {r.right - kPenWidth, r.top, r.right, r.bottom}};
-    for (const RECT& b : bars) FillRect(dc, &b, red);
+    FBars = {RECT{r.left, r.top, r.right, r.top + kPenWidth},
+             RECT{r.left, r.bottom - kPenWidth, r.right, r.bottom},
+             RECT{r.left, r.top, r.left + kPenWidth, r.bottom},
+             RECT{r.right - kPenWidth, r.top, r.right, r.bottom}};
+    for (const RECT& b : FBars) FillRect(dc, &b, red);
     GdiFlush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
-    for (const RECT& b : bars)
-      RedrawWindow(nullptr, &b, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     DeleteObject(red);
     ReleaseDC(nullptr, dc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
+    FShown = true;
   }
+
+  // The windows below the bars paint that strip again.
+  void HideFlashFrame() override {
+    if (!FShown) return;
+    FShown = false;
+    for (const RECT& b : FBars)
+      RedrawWindow(nullptr, &b, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
+
+ private:
+  std::array<RECT, 4> FBars{};
+  bool FShown = false;
 };
 
 }  // namespace

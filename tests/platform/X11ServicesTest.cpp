@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/GlobalHotkey.h"
+#include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
 #include "platform/linux/X11Keys.h"
@@ -163,6 +164,42 @@ class X11ServicesTest : public QObject {
     windows->SetTopmost(&w, true);  // no window manager here: must simply not fail
     windows->SetTopmost(&w, false);
     windows->HideFromTaskbar(&w);
+  }
+
+  // The flash outline: four red override-redirect bars around the window while shown, none
+  // after; showing again replaces the bars instead of adding to them.
+  void flashOutlineComesAndGoes() {
+    QWidget w;
+    w.setGeometry(200, 150, 120, 50);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Display* d = XOpenDisplay(nullptr);
+    QVERIFY(d != nullptr);
+    auto bars = [d] {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      int count = 0;
+      if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n; ++i) {
+          XWindowAttributes a{};
+          if (XGetWindowAttributes(d, children[i], &a) && a.override_redirect &&
+              a.map_state == IsViewable && (a.width == 3 || a.height == 3))
+            ++count;
+        }
+        XFree(children);
+      }
+      return count;
+    };
+    auto screen = CreateScreenService();
+    const auto h = static_cast<TWindowHandle>(w.winId());
+    screen->ShowFlashFrame(h);
+    QCOMPARE(bars(), 4);
+    screen->ShowFlashFrame(h);
+    QCOMPARE(bars(), 4);
+    screen->HideFlashFrame();
+    QCOMPARE(bars(), 0);
+    screen->HideFlashFrame();  // nothing shown: nothing happens
+    XCloseDisplay(d);
   }
 };
 

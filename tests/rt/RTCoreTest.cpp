@@ -139,10 +139,11 @@ struct FakeScreen : IRTScreenService {
     ++Measures;
     return Scale;
   }
-  void DrawFlashFrame(TWindowHandle) override {
+  void ShowFlashFrame(TWindowHandle) override {
     ++Flashes;
     if (Throw) throw std::runtime_error("no display");
   }
+  void HideFlashFrame() override {}
 };
 
 // The scale cache lives as long as the process, so this is the one test of this program that

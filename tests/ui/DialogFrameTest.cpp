@@ -28,7 +28,8 @@ namespace {
 class TScale150 : public IRTScreenService {
  public:
   int MeasureScreenScale() override { return 150; }
-  void DrawFlashFrame(TWindowHandle) override {}
+  void ShowFlashFrame(TWindowHandle) override {}
+  void HideFlashFrame() override {}
 };
 
 // Records messages instead of showing them.
