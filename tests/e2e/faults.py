@@ -212,12 +212,7 @@ def main():
     failed = 0
     try:
         s.start_xvfb()
-        for c in cases:
-            c.start(s, quovix, config)
-        running = list(cases)
-        while running:
-            running = [c for c in running if c.poll() or (c.check() and False)]
-            time.sleep(0.2)
+        L.run_cases(s, cases, quovix, config)
         for n, c in enumerate(cases, 1):
             facts = ", ".join("%s %s" % kv for kv in c.facts.items())
             if c.errors:

@@ -135,6 +135,23 @@ class Session:
         return p, out
 
 
+def run_cases(session, cases, quovix, config):
+    """Starts every case, then polls them all: poll() answers whether a case still runs, and
+    once it has ended its check() judges what it left."""
+    for c in cases:
+        c.start(session, quovix, config)
+    running = list(cases)
+    while running:
+        still = []
+        for c in running:
+            if c.poll():
+                still.append(c)
+            else:
+                c.check()
+        running = still
+        time.sleep(0.2)
+
+
 def trace(path):
     """(first paint in unix ns or None, list of tick times in unix ns) from a trace file."""
     first, ticks = None, []

@@ -200,12 +200,7 @@ def main():
     s = L.Session(prefix="quovix-hostile-")
     try:
         s.start_xvfb()
-        for c in cases:
-            c.start(s, quovix, config)
-        running = list(cases)
-        while running:
-            running = [c for c in running if c.poll() or (c.check() and False)]
-            time.sleep(0.2)
+        L.run_cases(s, cases, quovix, config)
         results = [(c.name, c.errors, c.facts) for c in cases]
     finally:
         s.close()
