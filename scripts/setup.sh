@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  # the lint gate (scripts/lint.sh)
+  clang-format clang-tidy codespell
   # libraries
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libx11-dev
   libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev nettle-dev zlib1g-dev

@@ -7,6 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+# Every tool the run below calls, checked before anything is built, so that a missing one is
+# named at once instead of failing a step half an hour in. (The Windows check has its own
+# tools and says when it skips for want of them.)
+TOOLS=(cmake ninja ctest git clang clang++ clang-format clang-tidy codespell python3
+  Xvfb xauth xdotool xdpyinfo xprop xwininfo import convert weston Xwayland
+  dbus-daemon dbus-send sqlcipher sqlite3 desktop-file-validate timeout)
+missing=()
+for t in "${TOOLS[@]}"; do command -v "$t" >/dev/null || missing+=("$t"); done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "test: missing tools: ${missing[*]} (scripts/setup.sh should have installed them)" >&2
+  exit 1
+fi
+
 JOBS=${JOBS:-$(nproc)}
 # Every build tree made below compiles through ccache; paths relative to the checkout, so a
 # fresh clone elsewhere reuses what an earlier run compiled.
