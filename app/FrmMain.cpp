@@ -28,6 +28,7 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
+#include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
 #include "ui/UiFonts.h"
@@ -209,7 +210,7 @@ void TFrmMain::ApplyColumnSwitches() {
   FArrayLable[Col_ZF]->setVisible(m.ShowZF == 1);
 }
 
-void TFrmMain::RefreshStock(bool calcWH) {
+void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
   if (FQuotesHidden) {
     // Nothing is fetched while hidden, unless price alerts wait for quotes (they still
     // tell through the desktop notification); showing again fetches and lays out.
@@ -231,7 +232,8 @@ void TFrmMain::RefreshStock(bool calcWH) {
   if (!FFetch)
     FFetch =
         std::make_unique<TQuoteFetchRunner>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(FPost));
-  if (!FFetch->Start(list, TimeShow, [this, calcWH] { FetchApplied(calcWH); })) {
+  if (!FFetch->Start(
+          list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets)) {
     // A fetch is in flight: this one is skipped; its layout request runs when that one ends.
     if (calcWH) FLayoutPending = true;
   }
@@ -241,16 +243,16 @@ void TFrmMain::FetchApplied(bool calcWH) {
   FHaveQuotes = true;
   TShowStockList& list = FGlobal.ShowStockList();
   if (FPriceAlerts->Apply(list)) calcWH = true;  // a mark came or went: lay out again
-  const TLocalTime now = TRTClock::Instance().LocalNow();
+  const TRTClock& clock = TRTClock::Instance();
   if (list.LastErrorCode == E_None) {
     FHasUpdate = true;
-    FLastUpdate = now;
+    FLastUpdate = clock.LocalNow();
     ++FUpdates;
   }
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   ShowColumnTexts(ComposeColumnTexts(list, showHead),
                   ComposeRowColors(list, showHead, FGlobal.ShowMode()->UpDownColor));
-  ShowMarketState(now);
+  ShowMarketState(clock.UnixMs());
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;
@@ -312,13 +314,24 @@ void TFrmMain::ArrangeLabels(uint8_t fontSize) {
 void TFrmMain::Timer1Timer() {
   const TShowStockList& list = FGlobal.ShowStockList();
   const TRTClock& clock = TRTClock::Instance();
-  const TLocalTime now = clock.LocalNow();
-  ShowMarketState(now);
+  const int64_t unixMs = clock.UnixMs();
+  ShowMarketState(unixMs);
   if (FQuotesHidden && !AlertsNeedQuotes()) return;
-  if (!ShouldRefresh(NoticeMode(), clock.TickCount(), list.LastGetTime,
-                     FGlobal.ShowMode()->RefreshTime, now, FMarket.IsClosedDay(now)))
+  if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), list.LastGetTime,
+                             FGlobal.ShowMode()->RefreshTime))
     return;
-  RefreshStock(false);
+  // Each market on its own clock: only the entries of the markets that are due are fetched
+  // (still one request); nothing at all when none is.
+  const TMarketFlags shown = MarketsShown(list);
+  TMarketFlags due{};
+  bool anyDue = false;
+  for (int i = 0; i < kMarketCount; ++i) {
+    const auto market = static_cast<TMarket>(i);
+    due[i] =
+        shown[i] && FMarket.RefreshDue(market, MarketTime(market, unixMs), list.LastGetTime != 0);
+    anyDue = anyDue || due[i];
+  }
+  if (anyDue) RefreshStock(false, due);
 }
 
 bool TFrmMain::AlertsNeedQuotes() {
@@ -341,15 +354,46 @@ void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
   if (fsModifiers + vk != 0) FHotkey->Register(fsModifiers, vk);
 }
 
-void TFrmMain::ShowMarketState(const TLocalTime& now) {
-  const bool trading = FMarket.IsTrading(now);
-  // Runs every second: the text is only made again when the state or the update changed.
-  if (FTipShown && trading == FTipTrading && FUpdates == FTipUpdates) return;
-  FTipShown = true;
-  FTipTrading = trading;
-  FTipUpdates = FUpdates;
-  for (TQuoteLabel* l : FArrayLable) l->SetDimmed(!trading);
-  setToolTip(QString::fromStdString(MarketStateText(trading, FHasUpdate, FLastUpdate)));
+void TFrmMain::ShowMarketState(int64_t unixMs) {
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const TMarketFlags shown = MarketsShown(list);
+  TMarketFlags open{};
+  std::vector<std::pair<TMarket, TMarketPhase>> phases;
+  for (int i = 0; i < kMarketCount; ++i) {
+    if (!shown[i]) continue;
+    const auto market = static_cast<TMarket>(i);
+    const TMarketPhase phase = FMarket.Phase(market, MarketTime(market, unixMs));
+    open[i] = phase == TMarketPhase::Trading;
+    phases.emplace_back(market, phase);
+  }
+  // Runs every second: labels repaint and the tooltip is set only when they change.
+  const std::vector<bool> dimmed =
+      ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open);
+  for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
+  if (FTrace) TraceRows(dimmed);
+  std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
+  if (tip == FTipText) return;
+  FTipText = std::move(tip);
+  setToolTip(QString::fromStdString(FTipText));
+  if (FTrace) FTrace("TIP " + FTipText);
+}
+
+void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
+  std::string rows;
+  const QStringList lines = FArrayLable[Col_Code]->Lines();
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    rows += "ROW " + std::to_string(i) + " " +
+            (i < static_cast<qsizetype>(dimmed.size()) && dimmed[i] ? "1 " : "0 ");
+    for (int c = 0; c < 4; ++c) {
+      const QStringList cells = FArrayLable[c]->Lines();
+      rows += (c > 0 ? "|" : "") + (i < cells.size() ? cells[i].trimmed().toStdString() : "");
+    }
+    rows += '\n';
+  }
+  if (rows == FTracedRows) return;
+  FTracedRows = rows;
+  if (!rows.empty()) rows.pop_back();
+  FTrace(rows);
 }
 
 void TFrmMain::SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {

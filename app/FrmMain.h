@@ -41,7 +41,8 @@ class TFrmMain : public QWidget {
   // the result. A call while a fetch is in flight starts none (its layout request is carried
   // out when the running one ends). The window is laid out again whenever a column's size
   // changed.
-  void RefreshStock(bool calcWH);
+  // Fetches the quotes of the entries of the flagged markets (by default all of them).
+  void RefreshStock(bool calcWH, const TMarketFlags& markets = kAllMarkets);
   // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
   // A press of the global hotkey: closes the window when vk is the stored key.
@@ -75,6 +76,10 @@ class TFrmMain : public QWidget {
 
   bool NoticeMode();
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }
+  // Diagnostics: trace receives "TIP <tooltip>" whenever the tooltip changes and, whenever
+  // the rows or their dimming change, one "ROW <n> <dimmed 0|1> <code>|<name>|<price>|<change>"
+  // line per shown line (the header is line 0 when shown).
+  void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   TQuoteLabel* NoticeLabel() const { return lbl_ShowNotice; }
   QMenu* PopupMenu() const { return PopupMenu1; }
   QAction* TopmostItem() const { return N3; }
@@ -111,8 +116,10 @@ class TFrmMain : public QWidget {
   uint32_t StoredHotKey();
   // Whether a price alert is set, so that quotes are fetched while the window is hidden.
   bool AlertsNeedQuotes();
-  // Dims the columns outside trading hours and puts the state in the tooltip.
-  void ShowMarketState(const TLocalTime& now);
+  // Dims the rows of closed markets and puts each market's state in the tooltip, at the
+  // instant unixMs.
+  void ShowMarketState(int64_t unixMs);
+  void TraceRows(const std::vector<bool>& dimmed);
 
   TGlobal& FGlobal;
   std::function<void()> FShowConfig;
@@ -142,10 +149,9 @@ class TFrmMain : public QWidget {
   bool FHasUpdate = false;  // a fetch has succeeded; FLastUpdate is its local time
   TLocalTime FLastUpdate;
   uint64_t FUpdates = 0;  // successful fetches so far
-  // What the columns' dimming and the tooltip show now.
-  bool FTipShown = false;
-  bool FTipTrading = false;
-  uint64_t FTipUpdates = 0;
+  std::string FTipText;   // what the tooltip shows now
+  std::function<void(const std::string&)> FTrace;
+  std::string FTracedRows;
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
   std::array<QSize, 4> FLaidOutSizes;  // the column sizes of the last layout
 };

@@ -37,7 +37,7 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
   std::vector<TAlertEvent> events;
   try {
     TPriceAlerts& alerts = FGlobal.PriceAlerts();
-    events = alerts.Evaluate(list, TRTClock::Instance().LocalNow());
+    events = alerts.Evaluate(list, TRTClock::Instance().UnixMs());
     if (events.empty()) return marksChanged();
     alerts.SaveFired(FGlobal.SQLiteDB(), events);
   } catch (const std::exception& e) {

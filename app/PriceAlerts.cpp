@@ -1,5 +1,6 @@
 #include "app/PriceAlerts.h"
 
+#include "app/MarketState.h"
 #include "app/TradingCalendar.h"
 
 #include <algorithm>
@@ -98,8 +99,11 @@ std::string FormatAlertThreshold(const std::optional<double>& value) {
   return s;
 }
 
-bool AlertsMayFire(const TLocalTime& now) {
-  return ShouldRefresh(false, 1, 1, 0, now, TTradingCalendar::Builtin().IsClosedDay(now));
+bool AlertsMayFire(TMarket market, const TLocalTime& t) {
+  const TTradingCalendar& calendar = TTradingCalendar::Builtin(market);
+  if (calendar.IsClosedDay(t)) return false;
+  return InRefreshHours(MarketHoursOn(market, calendar.EarlyCloseHm(t.Year, t.Month, t.Day)),
+                        t.Hour * 100 + t.Min, true);
 }
 
 void TPriceAlerts::Load(TSQLiteDB& db) {
@@ -135,11 +139,13 @@ const TPriceAlert* TPriceAlerts::Find(const std::string& stockNum) const {
   return it == FAlerts.end() ? nullptr : &it->second;
 }
 
-std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, const TLocalTime& now) {
-  const std::string today = TRTDate::GetCuryyyymmdd(now);
+std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, int64_t unixMs) {
   std::vector<TAlertEvent> events;
-  const bool mayFire = list.LastErrorCode == E_None && AlertsMayFire(now);
   for (const auto& item : list.StockList) {
+    const TMarket market = MarketOfStockNum(item->StockNum);
+    const TLocalTime now = MarketTime(market, unixMs);
+    const std::string today = TRTDate::GetCuryyyymmdd(now);
+    const bool mayFire = list.LastErrorCode == E_None && AlertsMayFire(market, now);
     auto it = FAlerts.find(item->StockNum);
     if (it == FAlerts.end()) {
       item->AlertFiredToday = false;

@@ -3,7 +3,7 @@
 // texts the window shows, and the reading of the alert dialog's input.
 //
 //   TPriceAlerts& alerts = global.PriceAlerts();            // loaded from the store
-//   auto events = alerts.Evaluate(list, TRTClock::Instance().LocalNow());
+//   auto events = alerts.Evaluate(list, TRTClock::Instance().UnixMs());
 //   alerts.SaveFired(db, events);                           // then show events[i].Text
 #pragma once
 #include <map>
@@ -12,6 +12,8 @@
 
 #include "db/PriceAlertTable.h"
 #include "rt/Clock.h"
+#include "rt/Market.h"
+#include "rt/MarketTime.h"
 
 class TSQLiteDB;
 class TShowStockList;
@@ -36,9 +38,13 @@ std::string ParsePriceAlertInput(const std::string& upper, const std::string& lo
 // when there is none.
 std::string FormatAlertThreshold(const std::optional<double>& value);
 
-// Whether alerts may fire at that time: within the trading sessions of the refresh
-// schedule (ShouldRefresh for a refresh that is due and not the first).
-bool AlertsMayFire(const TLocalTime& now);
+// Whether alerts of the market may fire at its own time t: on a day it trades, within its
+// refresh hours after a first success (InRefreshHours), on the built-in calendars.
+bool AlertsMayFire(TMarket market, const TLocalTime& t);
+// The A-shares at the Shanghai time now.
+inline bool AlertsMayFire(const TLocalTime& now) {
+  return AlertsMayFire(TMarket::AShare, now);
+}
 
 class TPriceAlerts {
  public:
@@ -52,13 +58,19 @@ class TPriceAlerts {
   const TPriceAlert* Find(const std::string& stockNum) const;
   size_t Count() const { return FAlerts.size(); }
 
-  // One refresh applied to the list: first marks each entry whose alert fired today
-  // (TStockInfo::AlertFiredToday), then, when the fetch succeeded and AlertsMayFire(now),
-  // fires every threshold that the entry's price or change is at or beyond and that has not
-  // fired today, and records today as its fired day. An entry without a price (no result,
-  // not a positive number) or without trades today never fires; a change that is not a
-  // number fires no change threshold.
-  std::vector<TAlertEvent> Evaluate(TShowStockList& list, const TLocalTime& now);
+  // One refresh applied to the list at the instant unixMs (milliseconds since 1970 UTC).
+  // "Today" is each entry's market's own date at that instant (a US session crosses
+  // midnight in Beijing). First marks each entry whose alert fired today
+  // (TStockInfo::AlertFiredToday), then, when the fetch succeeded and AlertsMayFire for the
+  // entry's market, fires every threshold that the entry's price or change is at or beyond
+  // and that has not fired today, and records today as its fired day. An entry without a
+  // price (no result, not a positive number) or without trades today never fires; a change
+  // that is not a number fires no change threshold.
+  std::vector<TAlertEvent> Evaluate(TShowStockList& list, int64_t unixMs);
+  // The same at the Shanghai wall-clock time now.
+  std::vector<TAlertEvent> Evaluate(TShowStockList& list, const TLocalTime& now) {
+    return Evaluate(list, ShanghaiWallToUnixMs(now));
+  }
   // Stores the fired days of the events' entries.
   void SaveFired(TSQLiteDB& db, const std::vector<TAlertEvent>& events) const;
 

@@ -6,8 +6,14 @@
 #include "quotes/CurStockAPI.h"
 
 std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list) {
+  return CopyStockList(list, kAllMarkets);
+}
+
+std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
+                                              const TMarketFlags& markets) {
   auto copy = std::make_unique<TShowStockList>();
   for (const auto& item : list.StockList) {
+    if (!markets[static_cast<size_t>(MarketOfStockNum(item->StockNum))]) continue;
     auto entry = std::make_unique<TStockInfo>();
     entry->Assign(*item);
     copy->StockList.push_back(std::move(entry));
@@ -41,13 +47,13 @@ TQuoteFetchRunner::~TQuoteFetchRunner() {
   if (FWorker.joinable()) FWorker.join();
 }
 
-bool TQuoteFetchRunner::Start(TShowStockList& list, TQueryMode mode,
-                              std::function<void()> applied) {
+bool TQuoteFetchRunner::Start(TShowStockList& list, TQueryMode mode, std::function<void()> applied,
+                              const TMarketFlags& markets) {
   if (FBusy) return false;
   // The previous worker posted its result as its last step: it has ended or is ending.
   if (FWorker.joinable()) FWorker.join();
   FBusy = true;
-  std::shared_ptr<TShowStockList> copy = CopyStockList(list);
+  std::shared_ptr<TShowStockList> copy = CopyStockList(list, markets);
   // The applying task runs on the owner's thread, where FAlive is read and written; it is
   // false once the runner is gone, and the list may be gone with it.
   auto apply = [this, alive = FAlive, copy, &list, applied = std::move(applied)] {

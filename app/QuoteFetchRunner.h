@@ -12,11 +12,15 @@
 #include <thread>
 
 #include "quotes/StockInfo.h"
+#include "rt/Market.h"
 
 class TCurStockAPI;
 
-// A deep copy of a watch list: entries and the outcome of the last fetch.
+// A deep copy of a watch list: entries and the outcome of the last fetch; with markets, only
+// the entries of the markets flagged there.
 std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list);
+std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
+                                              const TMarketFlags& markets);
 
 // Applies a fetched copy to the list it was made from: quotes, names and result flags of the
 // entries still in the list (matched by StockNum), and the fetch's outcome and time. Entries
@@ -35,10 +39,12 @@ class TQuoteFetchRunner {
   TQuoteFetchRunner(const TQuoteFetchRunner&) = delete;
   TQuoteFetchRunner& operator=(const TQuoteFetchRunner&) = delete;
 
-  // Starts a fetch of a copy of list unless one is in flight (then false, nothing changes).
-  // When it has run, the result is applied to list and then applied() runs, both on the
-  // owner's thread. The list must outlive the runner.
-  bool Start(TShowStockList& list, TQueryMode mode, std::function<void()> applied);
+  // Starts a fetch of a copy of list unless one is in flight (then false, nothing changes):
+  // of the entries of the markets flagged in markets (all by default; the others keep their
+  // last quotes). When it has run, the result is applied to list and then applied() runs,
+  // both on the owner's thread. The list must outlive the runner.
+  bool Start(TShowStockList& list, TQueryMode mode, std::function<void()> applied,
+             const TMarketFlags& markets = kAllMarkets);
   // Whether a fetch is in flight (started and its result not yet applied).
   bool Busy() const { return FBusy; }
 

@@ -20,9 +20,9 @@ void TQuoteLabel::SetText(const std::string& text, std::vector<uint32_t> lineCol
   update();
 }
 
-void TQuoteLabel::SetDimmed(bool dimmed) {
+void TQuoteLabel::SetDimmedLines(std::vector<bool> dimmed) {
   if (dimmed == FDimmed) return;
-  FDimmed = dimmed;
+  FDimmed = std::move(dimmed);
   update();
 }
 
@@ -50,7 +50,8 @@ void TQuoteLabel::paintEvent(QPaintEvent*) {
     const QString& line = FLines[i];
     const uint32_t rgb = i < static_cast<qsizetype>(FLineColors.size()) ? FLineColors[i] : 0;
     QColor color = rgb != 0 ? QColor::fromRgb(static_cast<QRgb>(rgb)) : normal;
-    if (FDimmed) color.setAlphaF(0.45f);  // the market is closed: last quotes, faded
+    // The line's market is closed: last quotes, faded.
+    if (i < static_cast<qsizetype>(FDimmed.size()) && FDimmed[i]) color.setAlphaF(0.45f);
     p.setPen(color);
     QRect r(0, y, width(), fm.lineSpacing());
     p.drawText(r, FAlignment | Qt::AlignVCenter | Qt::TextIncludeTrailingSpaces, line);

@@ -6,6 +6,7 @@
 #pragma once
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,9 +26,14 @@ class TQuoteLabel : public QWidget {
   bool Differs(const std::string& text, const std::vector<uint32_t>& lineColors) const {
     return text != FText || lineColors != FLineColors;
   }
-  // Draws the text in a dimmed colour (the market is closed); repaints only on a change.
-  void SetDimmed(bool dimmed);
-  bool Dimmed() const { return FDimmed; }
+  // Draws the lines flagged here in a dimmed colour (their market is closed; lines past the
+  // list are not dimmed); repaints only on a change.
+  void SetDimmedLines(std::vector<bool> dimmed);
+  const std::vector<bool>& DimmedLines() const { return FDimmed; }
+  // Whether every line is dimmed.
+  bool Dimmed() const {
+    return !FDimmed.empty() && std::find(FDimmed.begin(), FDimmed.end(), false) == FDimmed.end();
+  }
   QStringList Lines() const { return FLines; }
   // Number of times the text was set (each causes a repaint).
   int TextAssignments() const { return FAssignments; }
@@ -44,7 +50,7 @@ class TQuoteLabel : public QWidget {
   std::string FText;
   QStringList FLines;
   std::vector<uint32_t> FLineColors;
-  bool FDimmed = false;
+  std::vector<bool> FDimmed;
   Qt::Alignment FAlignment;
   int FAssignments = 0;
 };

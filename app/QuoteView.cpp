@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/MarketState.h"
 #include "quotes/StockInfo.h"
 
 const TColumnTexts& ColumnHeaders() {
@@ -20,7 +21,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead) {
   };
   for (const auto& item : list.StockList) {
     if (!item->bVisible || !item->GetResult) continue;
-    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
+    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
     t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() +
                    (item->AlertFiredToday ? kAlertMark : "") + " ";
     t[Col_Price] += sep(t[Col_Price], " ", " ") + item->CurPrice + " ";
@@ -39,7 +40,7 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead) {
   for (const auto& item : list.StockList) {
     if (!item->bVisible) continue;
     if (shown++ == MaxShowStockCount) break;
-    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
+    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
     t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() + " ";
     t[Col_Price] += sep(t[Col_Price], " ", " ") + (item->GetResult ? item->CurPrice : "--") + " ";
     t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + (item->GetResult ? item->CurOver + "%" : "--") + " ";
@@ -68,19 +69,41 @@ std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead
   return colors;
 }
 
+bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime,
+                           int refreshTime) {
+  if (noticeMode) return false;
+  const uint32_t elapsed = nowTick - lastGetTime;  // wraps like the tick count
+  return elapsed >= static_cast<uint32_t>(refreshTime) * 1000u;
+}
+
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
                    const TLocalTime& now, bool closedDay) {
-  if (noticeMode) return false;
-  uint32_t elapsed = nowTick - lastGetTime;  // wraps like the tick count
-  if (elapsed < static_cast<uint32_t>(refreshTime) * 1000u) return false;
-  if (closedDay || now.Hour < 9 || now.Hour > 15) return false;
-  if (lastGetTime != 0) {
-    const int hm = now.Hour * 100 + now.Min;
-    if (hm >= 900 && hm <= 910) return false;
-    if (hm >= 1135 && hm <= 1255) return false;
-    if (hm >= 1505 && hm <= 1559) return false;
+  return RefreshIntervalPassed(noticeMode, nowTick, lastGetTime, refreshTime) && !closedDay &&
+         InRefreshHours(MarketHoursOn(TMarket::AShare), now.Hour * 100 + now.Min, lastGetTime != 0);
+}
+
+std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
+                                    const TMarketFlags& open) {
+  std::vector<bool> dimmed;
+  if (showHead) dimmed.push_back(std::find(open.begin(), open.end(), true) == open.end());
+  int shown = 0;
+  for (const auto& item : list.StockList) {
+    if (!item->bVisible || (haveQuotes && !item->GetResult)) continue;
+    if (!haveQuotes && shown++ == MaxShowStockCount) break;
+    dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))]);
   }
-  return true;
+  return dimmed;
+}
+
+TMarketFlags MarketsShown(const TShowStockList& list) {
+  TMarketFlags shown{};
+  int count = 0;
+  for (const auto& item : list.StockList) {
+    if (!item->bVisible) continue;
+    if (count++ == MaxShowStockCount) break;
+    shown[static_cast<size_t>(MarketOfStockNum(item->StockNum))] = true;
+  }
+  return shown;
 }
 
 bool IsDefaultWatchList(const TShowStockList& list) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rt/Clock.h"
+#include "rt/Market.h"
 #include "rt/RTText.h"  // ParseIntOr, which reads the stored numbers of the window
 
 class TShowStockList;
@@ -48,13 +49,27 @@ uint32_t UpDownColorFor(int choice, const std::string& change);
 // (the header line 0); empty when the choice colours nothing.
 std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead, int choice);
 
-// Whether the one-second timer refreshes now: never in notice mode, never on a day the
-// exchanges are closed (closedDay: a weekend or a listed closure; the first show fetches
-// without asking), not before refreshTime seconds since the last successful fetch (tick
-// counts wrap), only from 09:00 to 15:59, and after a first success only in the trading
-// sessions 09:11-11:34 and 12:56-15:04.
+// Whether the refresh interval allows a refresh now: never in notice mode, not before
+// refreshTime seconds since the last successful fetch (tick counts wrap).
+bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime,
+                           int refreshTime);
+
+// Whether the one-second timer refreshes a list of A-shares now (now: Shanghai time): the
+// interval has passed (RefreshIntervalPassed), the exchanges are not closed today (closedDay:
+// a weekend or a listed closure; the first show fetches without asking), and the time is in
+// the A-shares' refresh hours (InRefreshHours: 09:00-15:59 before a first success, then the
+// sessions 09:11-11:34 and 12:56-15:04).
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
                    const TLocalTime& now, bool closedDay = false);
+
+// Whether a line of the column texts shows a closed market: one flag per line of
+// ComposeColumnTexts' text (haveQuotes) or ComposeWaitingTexts' text, the header line dimmed
+// only when every market is closed. open[market] says whether the market trades now.
+std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
+                                    const TMarketFlags& open);
+
+// The markets of the entries the window shows (the visible ones, at most MaxShowStockCount).
+TMarketFlags MarketsShown(const TShowStockList& list);
 
 // Whether the watch list is still the untouched default list: exactly 000001 then 399001.
 bool IsDefaultWatchList(const TShowStockList& list);

@@ -3,8 +3,10 @@
 #include <sstream>
 #include <stdexcept>
 
-// The data file's text (generated from resources/calendar/closures.txt at build time).
+// The data files' texts (generated from resources/calendar/*.txt at build time).
 extern const char* const kTradingCalendarText;
+extern const char* const kHongKongCalendarText;
+extern const char* const kUsCalendarText;
 
 namespace {
 
@@ -41,21 +43,47 @@ TTradingCalendar TTradingCalendar::Parse(const std::string& text) {
       cal.FYears.insert(std::stoi(line.substr(5)));
       continue;
     }
-    if (line.size() != 10 || line[4] != '-' || line[7] != '-' || !AllDigits(line, 0, 4) ||
-        !AllDigits(line, 5, 2) || !AllDigits(line, 8, 2))
+    const bool early = line.size() == 16;
+    if ((line.size() != 10 && !early) || line[4] != '-' || line[7] != '-' ||
+        !AllDigits(line, 0, 4) || !AllDigits(line, 5, 2) || !AllDigits(line, 8, 2))
       throw bad();
     const int y = std::stoi(line.substr(0, 4));
     const int m = std::stoi(line.substr(5, 2));
     const int d = std::stoi(line.substr(8, 2));
     if (!ValidDate(y, m, d) || !cal.Covers(y)) throw bad();
-    cal.FClosures.insert(y * 10000 + m * 100 + d);
+    const int date = y * 10000 + m * 100 + d;
+    if (!early) {
+      cal.FClosures.insert(date);
+      continue;
+    }
+    if (line[10] != ' ' || line[13] != ':' || !AllDigits(line, 11, 2) || !AllDigits(line, 14, 2))
+      throw bad();
+    const int h = std::stoi(line.substr(11, 2));
+    const int mi = std::stoi(line.substr(14, 2));
+    if (h > 23 || mi > 59) throw bad();
+    cal.FEarlyCloses[date] = h * 100 + mi;
   }
   return cal;
 }
 
-const TTradingCalendar& TTradingCalendar::Builtin() {
-  static const TTradingCalendar cal = Parse(kTradingCalendarText);
-  return cal;
+const TTradingCalendar& TTradingCalendar::Builtin(TMarket market) {
+  static const TTradingCalendar ashare = Parse(kTradingCalendarText);
+  static const TTradingCalendar hongKong = Parse(kHongKongCalendarText);
+  static const TTradingCalendar us = Parse(kUsCalendarText);
+  switch (market) {
+    case TMarket::HongKong:
+      return hongKong;
+    case TMarket::US:
+      return us;
+    case TMarket::AShare:
+      break;
+  }
+  return ashare;
+}
+
+int TTradingCalendar::EarlyCloseHm(int year, int month, int day) const {
+  auto it = FEarlyCloses.find(year * 10000 + month * 100 + day);
+  return it == FEarlyCloses.end() ? 0 : it->second;
 }
 
 bool TTradingCalendar::IsListedClosure(int year, int month, int day) const {

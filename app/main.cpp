@@ -24,6 +24,7 @@
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
 #include "rt/Clock.h"
+#include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
 #include "rt/Settings.h"
@@ -50,7 +51,9 @@ std::unique_ptr<IQuoteWindow> InstallDialogHooks(TFrmMain& frm, TGlobal& global)
 // Diagnostics, each off unless its environment variable is 1 at start:
 //   QUOVIX_TRACE           prints "FIRST_PAINT <unix-ns>" when the quote window first paints,
 //                          "TICK <unix-ns>" after every tick of the refresh timer and
-//                          "PAINT <column>" for every paint of a column label;
+//                          "PAINT <column>" for every paint of a column label, "TIP <text>"
+//                          when the tooltip changes and "ROW <n> <dimmed> <cells>" lines when
+//                          the rows or their dimming change;
 //   QUOVIX_ALWAYS_TRADING  the clock reports 10:00 of today, or of the latest trading day
 //                          before it when the exchanges are closed today, so the window
 //                          refreshes at any hour and on any day;
@@ -68,11 +71,14 @@ long long UnixNs() {
       .count();
 }
 
+// QUOVIX_ALWAYS_TRADING: 10:00 in Shanghai of today, or of the latest A-share trading day when
+// the exchanges are closed today; the markets' clocks are read from that instant.
 class TTradingHoursClock : public TRTClock {
  public:
+  int64_t UnixMs() const override { return ShanghaiWallToUnixMs(LocalNow()); }
   TLocalTime LocalNow() const override {
     namespace chr = std::chrono;
-    TLocalTime t = TRTClock::LocalNow();
+    TLocalTime t = MarketTime(TMarket::AShare, TRTClock::UnixMs());
     chr::sys_days day =
         chr::year_month_day{chr::year(t.Year), chr::month(t.Month), chr::day(t.Day)};
     for (int i = 0; i < 30; ++i, day -= chr::days(1)) {
@@ -140,6 +146,10 @@ void InstallHeartbeat(QObject* owner) {
 
 void InstallTrace(TFrmMain& frm) {
   frm.installEventFilter(new TFirstPaintProbe(&frm));
+  frm.SetStateTrace([](const std::string& lines) {
+    std::printf("%s\n", lines.c_str());
+    std::fflush(stdout);
+  });
   for (int i = 0; i < 4; ++i)
     frm.ColumnLabel(i)->installEventFilter(new TColumnPaintProbe(i, frm.ColumnLabel(i)));
   // Connected after the window's own handler: the line follows the tick's refresh.

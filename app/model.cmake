@@ -18,12 +18,15 @@ quovix_layer(quovix_app_model app HEADERS BackgroundRead.h CommandLine.h Global.
   ShowHideKey.h ShowMode.h TradingCalendar.h WarningInfo.h)
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)
 
-# The trading calendar's data file, compiled in as a text constant.
-set(QUOVIX_CALENDAR_FILE ${CMAKE_CURRENT_LIST_DIR}/../resources/calendar/closures.txt)
-file(READ ${QUOVIX_CALENDAR_FILE} QUOVIX_CALENDAR_TEXT)
+# The trading calendars' data files (A-shares, Hong Kong, US), compiled in as text constants.
+set(QUOVIX_CALENDAR_DIR ${CMAKE_CURRENT_LIST_DIR}/../resources/calendar)
+file(READ ${QUOVIX_CALENDAR_DIR}/closures.txt QUOVIX_CALENDAR_TEXT)
+file(READ ${QUOVIX_CALENDAR_DIR}/hk.txt QUOVIX_HK_CALENDAR_TEXT)
+file(READ ${QUOVIX_CALENDAR_DIR}/us.txt QUOVIX_US_CALENDAR_TEXT)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/TradingCalendarData.cpp.in
   ${CMAKE_CURRENT_BINARY_DIR}/TradingCalendarData.cpp @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUOVIX_CALENDAR_FILE})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${QUOVIX_CALENDAR_DIR}/closures.txt ${QUOVIX_CALENDAR_DIR}/hk.txt ${QUOVIX_CALENDAR_DIR}/us.txt)
 target_sources(quovix_app_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TradingCalendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarketState.cpp

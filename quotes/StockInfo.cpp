@@ -1,7 +1,14 @@
 #include "quotes/StockInfo.h"
 
+#include "rt/Market.h"
+
 std::string TStockInfo::RealStock6Num() const {
   return StockNum.size() < 6 ? StockNum : StockNum.substr(StockNum.size() - 6);
+}
+
+std::string TStockInfo::DisplayCode() const {
+  if (MarketOfStockNum(StockNum) == TMarket::AShare) return RealStock6Num();
+  return StockNum.substr(2);
 }
 
 void TStockInfo::Assign(const TStockInfo& other) {

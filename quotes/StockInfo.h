@@ -32,6 +32,9 @@ class TStockInfo {
 
   // The last six characters of StockNum (all of it when shorter).
   std::string RealStock6Num() const;
+  // The code as the window and the status-bar line show it: the six digits of an A-share,
+  // the stored code without its market prefix otherwise ("00700", "AAPL", "HSI").
+  std::string DisplayCode() const;
   // The alias when one is set, else the name.
   const std::string& DisplayName() const {
     return StockCustomName.empty() ? StockName : StockCustomName;

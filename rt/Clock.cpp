@@ -46,6 +46,11 @@ uint32_t TRTClock::TickCount() const {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+int64_t TRTClock::UnixMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 const TRTClock& TRTClock::Instance() {
   std::lock_guard<std::mutex> lock(g_clockMutex);
   return g_clock ? *g_clock : SystemClock();

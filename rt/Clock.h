@@ -15,6 +15,9 @@ class TRTClock {
   virtual ~TRTClock() = default;
   virtual TLocalTime LocalNow() const;  // the computer's local time
   virtual uint32_t TickCount() const;   // milliseconds since start-up, wrapping at 2^32
+  // The current instant, milliseconds since 1970 UTC: what every market's own clock is read
+  // from (rt/MarketTime.h).
+  virtual int64_t UnixMs() const;
 
   static const TRTClock& Instance();
   // Replaces the process clock (nullptr restores the system clock). For tests.

@@ -3,10 +3,14 @@
 // "hk" + five digits or an index name for Hong Kong, "us" + a ticker or an index name for the
 // US exchanges.
 #pragma once
+#include <array>
 #include <string_view>
 
 enum class TMarket { AShare = 0, HongKong = 1, US = 2 };
 inline constexpr int kMarketCount = 3;
+// One flag per market, indexed by the market's value.
+using TMarketFlags = std::array<bool, kMarketCount>;
+inline constexpr TMarketFlags kAllMarkets{true, true, true};
 
 // The market of a stored code; a code without a known prefix counts as an A-share (codes
 // stored by earlier builds are all A-shares).

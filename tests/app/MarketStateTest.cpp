@@ -2,6 +2,7 @@
 // time of day, the window's tooltip text and the stored form of the show/hide key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/MarketState.h"
 #include "app/ShowHideKey.h"
 #include "app/TradingCalendar.h"
+#include "rt/MarketTime.h"
 
 namespace {
 
@@ -78,12 +80,18 @@ TEST(MarketState, CalendarDataForm) {
   EXPECT_TRUE(cal.IsListedClosure(2030, 2, 4));
   EXPECT_TRUE(cal.IsListedClosure(2030, 2, 5));
   EXPECT_FALSE(cal.IsListedClosure(2030, 2, 6));
+  const TTradingCalendar early =
+      TTradingCalendar::Parse("year 2030\n2030-12-24 13:00\n2030-12-25\n");
+  EXPECT_EQ(early.EarlyCloseHm(2030, 12, 24), 1300);
+  EXPECT_FALSE(early.IsListedClosure(2030, 12, 24));
   const char* bad[] = {
-      "2030-02-04\n",             // a date before its year is declared
-      "year 2030\n2030-02-30\n",  // no such day
-      "year 2030\n2030-2-4\n",    // not the fixed form
-      "year 2030\n2030-13-01\n",  // no such month
-      "year 20300\n",             // not a four-digit year
+      "year 2030\n2030-12-24 25:00\n",  // no such hour
+      "year 2030\n2030-12-24 1300\n",   // not the fixed form
+      "2030-02-04\n",                   // a date before its year is declared
+      "year 2030\n2030-02-30\n",        // no such day
+      "year 2030\n2030-2-4\n",          // not the fixed form
+      "year 2030\n2030-13-01\n",        // no such month
+      "year 20300\n",                   // not a four-digit year
       "year 2030\nclosed 2030-02-04\n",
   };
   for (const char* text : bad)
@@ -91,12 +99,131 @@ TEST(MarketState, CalendarDataForm) {
 }
 
 TEST(MarketState, TooltipTexts) {
+  using P = TMarketPhase;
   const TLocalTime t{2025, 12, 15, 15, 0, 3, 0, 1};
-  EXPECT_EQ(MarketStateText(false, true, t), "休市 · 更新于 12-15 15:00:03");
-  EXPECT_EQ(MarketStateText(true, true, TLocalTime{2026, 3, 2, 9, 31, 0, 0, 1}),
-            "交易中 · 更新于 03-02 09:31:00");
-  EXPECT_EQ(MarketStateText(true, false, t), "交易中 · 尚未更新");
-  EXPECT_EQ(MarketStateText(false, false, t), "休市 · 尚未更新");
+  const std::vector<std::pair<TMarket, TMarketPhase>> ashare{{TMarket::AShare, P::Closed}};
+  EXPECT_EQ(MarketStateText(ashare, true, t), "A股 休市 · 更新于 12-15 15:00:03");
+  EXPECT_EQ(MarketStateText({{TMarket::AShare, P::Trading}}, true,
+                            TLocalTime{2026, 3, 2, 9, 31, 0, 0, 1}),
+            "A股 交易中 · 更新于 03-02 09:31:00");
+  EXPECT_EQ(MarketStateText(ashare, false, t), "A股 休市 · 尚未更新");
+  EXPECT_EQ(
+      MarketStateText(
+          {{TMarket::AShare, P::Trading}, {TMarket::HongKong, P::Lunch}, {TMarket::US, P::Closed}},
+          false, t),
+      "A股 交易中 · 港股 午休 · 美股 休市 · 尚未更新");
+  EXPECT_EQ(MarketStateText({}, false, t), "休市 · 尚未更新");
+}
+
+// Each market at instants of one clock (UTC), whatever the machine's zone: the phase and
+// whether its entries are due for a refresh after a first success.
+struct TClockCase {
+  const char* What;
+  const char* Utc;  // YYYY-MM-DD HH:MM
+  TMarket Market;
+  TMarketPhase Phase;
+  bool Due;
+};
+
+int64_t UtcMs(const char* text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  std::sscanf(text, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi);
+  TLocalTime wall{y, mo, d, h, mi, 0, 0, 0};
+  return ShanghaiWallToUnixMs(wall) + int64_t{8} * 3600 * 1000;
+}
+
+TEST(MarketState, EachMarketOnItsOwnClock) {
+  using M = TMarket;
+  using P = TMarketPhase;
+  const TClockCase cases[] = {
+      // Tuesday 2026-01-13: 02:00 UTC is 10:00 in Shanghai and Hong Kong, Monday 21:00 in New
+      // York.
+      {"A-shares morning", "2026-01-13 02:00", M::AShare, P::Trading, true},
+      {"Hong Kong morning", "2026-01-13 02:00", M::HongKong, P::Trading, true},
+      {"US evening before", "2026-01-13 02:00", M::US, P::Closed, false},
+      {"Hong Kong lunch 12:30", "2026-01-13 04:30", M::HongKong, P::Lunch, false},
+      {"A-shares lunch 12:30", "2026-01-13 04:30", M::AShare, P::Lunch, false},
+      {"Hong Kong 15:30, A-shares closed", "2026-01-13 07:30", M::HongKong, P::Trading, true},
+      {"A-shares after the close 15:30", "2026-01-13 07:30", M::AShare, P::Closed, false},
+      {"Hong Kong 16:02: last trades", "2026-01-13 08:02", M::HongKong, P::Closed, true},
+      {"US winter open 09:30 EST", "2026-01-13 14:30", M::US, P::Trading, true},
+      {"US winter 09:29 EST", "2026-01-13 14:29", M::US, P::Closed, true},
+      {"US summer open 09:30 EDT", "2026-07-14 13:30", M::US, P::Trading, true},
+      {"US summer 14:30 UTC is 10:30 EDT", "2026-07-14 14:30", M::US, P::Trading, true},
+      {"US close 16:00 EDT", "2026-07-14 20:00", M::US, P::Closed, true},
+      {"US 16:05 EDT", "2026-07-14 20:05", M::US, P::Closed, false},
+      // The week of the spring switch (8 March 2026): 13:30 UTC is 09:30 EDT on Monday.
+      {"US open the day after the spring switch", "2026-03-09 13:30", M::US, P::Trading, true},
+      {"US the Friday before: 08:30 EST", "2026-03-06 13:30", M::US, P::Closed, false},
+      // The autumn switch (1 November 2026): 14:30 UTC is 09:30 EST on Monday.
+      {"US open the day after the autumn switch", "2026-11-02 14:30", M::US, P::Trading, true},
+      {"US the Friday before: 10:30 EDT", "2026-10-30 14:30", M::US, P::Trading, true},
+      // Holidays and half days of the markets' own calendars.
+      {"Hong Kong Lunar New Year", "2026-02-17 02:00", M::HongKong, P::Closed, false},
+      {"Hong Kong Lunar New Year's Eve morning", "2026-02-16 02:00", M::HongKong, P::Trading, true},
+      {"Hong Kong Lunar New Year's Eve afternoon", "2026-02-16 06:00", M::HongKong, P::Closed,
+       false},
+      {"US Thanksgiving", "2026-11-26 15:00", M::US, P::Closed, false},
+      {"US day after Thanksgiving 12:59", "2026-11-27 17:59", M::US, P::Trading, true},
+      {"US day after Thanksgiving 13:00", "2026-11-27 18:00", M::US, P::Closed, true},
+      {"US day after Thanksgiving 14:00", "2026-11-27 19:00", M::US, P::Closed, false},
+      {"US Good Friday, Hong Kong too", "2026-04-03 14:30", M::US, P::Closed, false},
+      {"Hong Kong Good Friday", "2026-04-03 02:00", M::HongKong, P::Closed, false},
+      {"A-shares trade on Good Friday", "2026-04-03 02:00", M::AShare, P::Trading, true},
+      {"US Saturday", "2026-01-17 15:00", M::US, P::Closed, false},
+  };
+  TMarketState state([](const std::string&) {});
+  for (const TClockCase& c : cases) {
+    const TLocalTime t = MarketTime(c.Market, UtcMs(c.Utc));
+    EXPECT_EQ(state.Phase(c.Market, t), c.Phase) << c.What;
+    EXPECT_EQ(state.RefreshDue(c.Market, t, true), c.Due) << c.What;
+  }
+}
+
+TEST(MarketState, RefreshHoursBeforeAndAfterASuccess) {
+  const TMarketHours ashare = MarketHoursOn(TMarket::AShare);
+  const TMarketHours us = MarketHoursOn(TMarket::US);
+  const struct {
+    const TMarketHours& Hours;
+    int Hm;
+    bool Before, After;
+  } cases[] = {
+      {ashare, 859, false, false},  {ashare, 900, true, false},  {ashare, 911, true, true},
+      {ashare, 1134, true, true},   {ashare, 1135, true, false}, {ashare, 1256, true, true},
+      {ashare, 1504, true, true},   {ashare, 1505, true, false}, {ashare, 1559, true, false},
+      {ashare, 1600, false, false}, {us, 900, true, false},      {us, 926, true, true},
+      {us, 1604, true, true},       {us, 1659, true, false},     {us, 1700, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InRefreshHours(c.Hours, c.Hm, false), c.Before) << c.Hm;
+    EXPECT_EQ(InRefreshHours(c.Hours, c.Hm, true), c.After) << c.Hm;
+  }
+  // An early close in the morning drops the afternoon session.
+  const TMarketHours half = MarketHoursOn(TMarket::HongKong, 1200);
+  EXPECT_EQ(half.Close1, 1200);
+  EXPECT_EQ(half.Close2, 0);
+  EXPECT_EQ(MarketHoursOn(TMarket::US, 1300).Close1, 1300);
+}
+
+TEST(MarketState, MarketCalendarsCoverTheirNoticesOnly) {
+  for (TMarket m : {TMarket::HongKong, TMarket::US}) {
+    const TTradingCalendar& cal = TTradingCalendar::Builtin(m);
+    EXPECT_FALSE(cal.Covers(2024));
+    EXPECT_TRUE(cal.Covers(2025));
+    EXPECT_TRUE(cal.Covers(2026));
+    EXPECT_FALSE(cal.Covers(2027));
+  }
+  const TTradingCalendar& hk = TTradingCalendar::Builtin(TMarket::HongKong);
+  EXPECT_EQ(hk.EarlyCloseHm(2025, 12, 24), 1200);
+  EXPECT_EQ(hk.EarlyCloseHm(2025, 12, 23), 0);
+  EXPECT_TRUE(hk.IsListedClosure(2025, 1, 29));
+  const TTradingCalendar& us = TTradingCalendar::Builtin(TMarket::US);
+  EXPECT_TRUE(us.IsListedClosure(2025, 1, 9));  // National Day of Mourning
+  EXPECT_EQ(us.EarlyCloseHm(2025, 7, 3), 1300);
+  EXPECT_FALSE(us.IsListedClosure(2026, 7, 4));  // a Saturday: observed on Friday 3 July
+  EXPECT_TRUE(us.IsListedClosure(2026, 7, 3));
+  // A-shares know no early closes.
+  EXPECT_EQ(TTradingCalendar::Builtin().EarlyCloseHm(2025, 12, 31), 0);
 }
 
 TEST(ShowHideKeyForm, StoredTextTable) {

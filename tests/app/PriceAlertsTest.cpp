@@ -255,3 +255,42 @@ TEST(PriceAlertInputTest, RefusesWhatIsNotAPositiveNumberOrAnUpperBelowTheLower)
 }
 
 }  // namespace
+
+namespace {
+
+// A US entry's alert counts New York's trading date: a session that runs past midnight in
+// Beijing fires once, and fires again on the next New York day, whatever the machine's zone.
+TEST_F(PriceAlertsTest, UsAlertCountsNewYorksTradingDate) {
+  TGlobal& g = NewGlobal();
+  TShowStockList list;
+  auto item = std::make_unique<TStockInfo>();
+  item->StockNum = "usAAPL";
+  item->StockName = "苹果";
+  item->bVisible = true;
+  item->GetResult = true;
+  item->CurPrice = "231.50";
+  item->CurOver = "1.20";
+  list.StockList.push_back(std::move(item));
+  TPriceAlert a;
+  a.StockNum = "usAAPL";
+  a.Upper = 230;
+  g.PriceAlerts().Set(g.SQLiteDB(), a);
+  const std::string fired = "苹果 231.50 突破上限 230.00";
+
+  const struct {
+    const char* What;
+    int64_t UnixSec;
+    std::vector<std::string> Fired;
+  } steps[] = {
+      {"Tuesday 10:00 in New York", 1768316400, {fired}},
+      {"Tuesday 15:59 in New York, Wednesday in Beijing", 1768337940, {}},
+      {"Wednesday 04:00 in New York: closed", 1768381200, {}},
+      {"Wednesday 09:45 in New York", 1768401900, {fired}},
+  };
+  for (const auto& s : steps) {
+    list.LastErrorCode = E_None;
+    EXPECT_EQ(Texts(g.PriceAlerts().Evaluate(list, s.UnixSec * 1000)), s.Fired) << s.What;
+  }
+}
+
+}  // namespace

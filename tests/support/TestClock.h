@@ -3,18 +3,23 @@
 // ASSERT_ ends the test early.
 #pragma once
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "rt/Clock.h"
+#include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 
-// A clock whose time and tick count the test sets.
+// A clock whose time and tick count the test sets. Now is the local time and, unless Unix is
+// set, also the A-shares' wall-clock time (UTC+8) from which the markets' clocks are read.
 class TManualClock : public TRTClock {
  public:
   TLocalTime Now{};
   uint32_t Ticks = 0;
+  std::optional<int64_t> Unix;  // milliseconds since 1970 UTC
   TLocalTime LocalNow() const override { return Now; }
   uint32_t TickCount() const override { return Ticks; }
+  int64_t UnixMs() const override { return Unix ? *Unix : ShanghaiWallToUnixMs(Now); }
 };
 
 // Installs clock as the process clock until the scope ends, then the system clock again.

@@ -558,7 +558,7 @@ class QuoteWindowTest : public QObject {
     }
     QCOMPARE(FSource->Fetches, 1);
     QVERIFY(frm.ColumnLabel(Col_Price)->Dimmed());
-    QCOMPARE(frm.toolTip(), QStringLiteral("休市 · 更新于 10-05 10:00:07"));
+    QCOMPARE(frm.toolTip(), QStringLiteral("A股 休市 · 更新于 10-05 10:00:07"));
 
     FClock->Now = TLocalTime{2026, 10, 8, 10, 0, 0, 0, 4};  // the Thursday after
     FClock->Ticks += 60'000;
@@ -566,12 +566,64 @@ class QuoteWindowTest : public QObject {
     Settle();
     QCOMPARE(FSource->Fetches, 2);
     QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
-    QCOMPARE(frm.toolTip(), QStringLiteral("交易中 · 更新于 10-08 10:00:00"));
+    QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 更新于 10-08 10:00:00"));
 
     FClock->Now.Hour = 12;  // the lunch break: dimmed, still updated at 10:00
     frm.Timer1Timer();
     QVERIFY(frm.ColumnLabel(Col_Name)->Dimmed());
-    QCOMPARE(frm.toolTip(), QStringLiteral("休市 · 更新于 10-08 10:00:00"));
+    QCOMPARE(frm.toolTip(), QStringLiteral("A股 午休 · 更新于 10-08 10:00:00"));
+  }
+
+  // A list of three markets, each on its own exchange's clock: the first show fetches every
+  // entry; then a refresh fetches only the entries of the markets that trade, a closed
+  // market's row is dimmed, and nothing is sent while every market is closed.
+  void eachMarketRefreshesOnItsOwnClock() {
+    TFrmMain& frm = NewWindow();
+    TShowStockList& list = GetGlobal().ShowStockList();
+    list.StockList.clear();
+    for (const char* code : {"sh600519", "hk00700", "usAAPL"}) {
+      auto item = std::make_unique<TStockInfo>();
+      item->StockNum = code;
+      item->bVisible = true;
+      list.StockList.push_back(std::move(item));
+    }
+    FSource->Quotes = {{"sh600519", {"贵州茅台", "1342.25", "0.52"}},
+                       {"hk00700", {"腾讯控股", "612.500", "-1.05"}},
+                       {"usAAPL", {"苹果", "231.50", "1.20"}}};
+    const std::vector<std::string> all{"sh600519", "hk00700", "usAAPL"};
+    // Tuesday 2026-01-13 02:00 UTC: 10:00 in Shanghai and Hong Kong, Monday 21:00 in New York.
+    FClock->Unix = int64_t{1768269600} * 1000;
+    frm.show();
+    Settle();
+    QCOMPARE(FSource->LastCodes, all);
+    QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 600519 <br> 00700 <br> AAPL "));
+    QCOMPARE(frm.ColumnLabel(Col_Name)->DimmedLines(),
+             (std::vector<bool>{false, false, false, true}));
+    QVERIFY(
+        frm.toolTip().startsWith(QStringLiteral("A股 交易中 · 港股 交易中 · 美股 休市 · 更新于")));
+
+    auto tick = [&](int64_t unixSec) {
+      FClock->Unix = unixSec * 1000;
+      FClock->Ticks += 60'000;
+      frm.Timer1Timer();
+      Settle();
+    };
+    tick(1768269660);
+    QCOMPARE(FSource->Fetches, 2);
+    QCOMPARE(FSource->LastCodes, (std::vector<std::string>{"sh600519", "hk00700"}));
+    QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> 1342.25 <br> 612.500 <br> 231.50 "));
+
+    tick(1768316400);  // 10:00 in New York, 23:00 in Shanghai
+    QCOMPARE(FSource->Fetches, 3);
+    QCOMPARE(FSource->LastCodes, (std::vector<std::string>{"usAAPL"}));
+    QCOMPARE(frm.ColumnLabel(Col_Price)->DimmedLines(),
+             (std::vector<bool>{false, true, true, false}));
+    QVERIFY(frm.toolTip().startsWith(QStringLiteral("A股 休市 · 港股 休市 · 美股 交易中")));
+
+    tick(1768345200);  // 18:00 in New York, Wednesday 07:00 in Shanghai: all closed
+    tick(1768345260);
+    QCOMPARE(FSource->Fetches, 3);
+    QVERIFY(frm.ColumnLabel(Col_Code)->Dimmed());
   }
 
   // Colours on: price and change of each row take the colour of the change's sign.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
@@ -17,11 +18,15 @@ class TScriptedSource : public TBaseAPI {
  public:
   std::map<std::string, TQuote> Quotes;
   int Fetches = 0;
+  std::vector<std::string> LastCodes;  // the visible entries of the last fetch
   std::function<void()> DuringFetch;
 
  protected:
   void InnerShowStockList(TShowStockList& List, TQueryMode) override {
     ++Fetches;
+    LastCodes.clear();
+    for (const auto& s : List.StockList)
+      if (s->bVisible) LastCodes.push_back(s->StockNum);
     if (DuringFetch) DuringFetch();
     for (auto& s : List.StockList) {
       auto it = Quotes.find(s->StockNum);
