@@ -19,6 +19,9 @@ PACKAGES=(
   # the Wayland session test (a real compositor with XWayland), the portal test's session bus,
   # the autostart entry's check
   weston xwayland qt6-wayland dbus dbus-x11 desktop-file-utils
+  # the package check (scripts/package_check.sh): Debian's package checker and the
+  # AppStream validator
+  lintian appstream
   # a CJK font for the Chinese texts
   fonts-wqy-microhei
   # the Windows build (scripts/windows/): cross compiler, Wine, installer, source packages

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quovix and runs every test: the full build (core, Qt and end-to-end tests), then the
-# lint gate (scripts/lint.sh), then the Qt-free core once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of every fuzz target, then the Windows check
-# (the core cross-built, its tests under Wine).
+# Debian package and its checks (scripts/package_check.sh: lintian, desktop-file-validate,
+# appstreamcli), then the lint gate (scripts/lint.sh), then the Qt-free core once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz target, then
+# the Windows check (the core cross-built, its tests under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,7 +13,8 @@ bash scripts/setup.sh
 # tools and says when it skips for want of them.)
 TOOLS=(cmake ninja ctest git clang clang++ clang-format clang-tidy codespell python3
   Xvfb xauth xdotool xdpyinfo xprop xwininfo import convert weston Xwayland
-  dbus-daemon dbus-send sqlcipher sqlite3 desktop-file-validate timeout)
+  dbus-daemon dbus-send sqlcipher sqlite3 desktop-file-validate timeout
+  cpack dpkg-deb lintian appstreamcli gzip)
 missing=()
 for t in "${TOOLS[@]}"; do command -v "$t" >/dev/null || missing+=("$t"); done
 if [ ${#missing[@]} -ne 0 ]; then
@@ -33,6 +35,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 echo "== tests (build/)"
 (cd build && ctest --output-on-failure -j "$JOBS")
+
+echo "== Debian package: cpack, lintian, desktop-file-validate, appstreamcli (build/)"
+JOBS="$JOBS" bash scripts/package_check.sh build
 
 echo "== lint (format, -Werror core in build-lint/, clang-tidy, codespell, layers)"
 JOBS="$JOBS" bash scripts/lint.sh
