@@ -168,7 +168,7 @@ std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, const TLoc
              KindText(TAlertKind::Change, *pct) + Fixed(std::fabs(*pct), 2) + "%");
       if (!event.Kinds.empty()) {
         event.StockNum = item->StockNum;
-        event.Text = item->StockName + " " + item->CurPrice + " " + reasons;
+        event.Text = item->DisplayName() + " " + item->CurPrice + " " + reasons;
         events.push_back(std::move(event));
       }
     }

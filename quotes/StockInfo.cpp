@@ -1,7 +1,14 @@
 #include "quotes/StockInfo.h"
 
+#include "quotes/QuoteText.h"
+
 std::string TStockInfo::RealStock6Num() const {
   return StockNum.size() < 6 ? StockNum : StockNum.substr(StockNum.size() - 6);
+}
+
+std::string TStockInfo::DisplayName() const {
+  return StockCustomName.empty() ? QuoteNameText(StockName)
+                                 : QuoteNameText(StockCustomName, MaxAliasChars);
 }
 
 void TStockInfo::Assign(const TStockInfo& other) {

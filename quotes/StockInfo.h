@@ -32,10 +32,11 @@ class TStockInfo {
 
   // The last six characters of StockNum (all of it when shorter).
   std::string RealStock6Num() const;
-  // The alias when one is set, else the name.
-  const std::string& DisplayName() const {
-    return StockCustomName.empty() ? StockName : StockCustomName;
-  }
+  // The alias when one is set, else the name, cleaned by QuoteNameText (the alias cut to
+  // MaxAliasChars): every path that shows a name (the window's columns, --print) takes it
+  // from here, so a stored or fetched name with markup, control characters or thousands of
+  // characters reaches no screen or terminal as it is.
+  std::string DisplayName() const;
   void Assign(const TStockInfo& other);
 };
 
