@@ -472,7 +472,8 @@ class QuoteWindowTest : public QObject {
     frm.show();  // the first refresh of the day finds the price beyond the limit
     Settle();
     const std::string up = "上证指数 3050.12 突破上限 3000.00";
-    QCOMPARE(sent, std::vector<std::string>{up});
+    const std::string summary = std::string(kPriceAlertSummary) + "|";
+    QCOMPARE(sent, std::vector<std::string>{summary + up});
     QVERIFY(TipTexts().contains(QString::fromStdString(up)));
     QVERIFY(Text(Col_Name).find(std::string("上证指数") + kAlertMark) != std::string::npos);
     QVERIFY(Text(Col_Name).find(std::string("深证成指") + kAlertMark) == std::string::npos);
@@ -486,7 +487,7 @@ class QuoteWindowTest : public QObject {
     frm.RefreshStock(false);
     Settle();
     const std::string down = "深证成指 9532.77 跌破下限 10000.00";
-    QCOMPARE(sent, (std::vector<std::string>{up, down}));
+    QCOMPARE(sent, (std::vector<std::string>{summary + up, summary + down}));
     QVERIFY(!TipTexts().contains(QString::fromStdString(down)));
   }
 
