@@ -191,7 +191,8 @@ void TFrmMain::CheckWarningInfo() {
   info.Evaluate();
   if (!info.ReadDue()) return;
   ReadRemoteInfoInBackground(
-      info.RemoteInfoUrl(), TUiThreadPost::Poster(FPost), [this](std::optional<TRemoteInfo> read) {
+      info.RemoteInfoUrl(), info.NoticePublicKey(), TUiThreadPost::Poster(FPost),
+      [this](std::optional<TRemoteInfo> read) {
         const bool before = NoticeMode();
         try {
           FGlobal.WarningInfo().ApplyRemoteRead(std::move(read));

@@ -22,6 +22,7 @@ TGlobalOptions TGlobalOptions::FromSettings(const TQuovixSettings& settings) {
   o.DataDir = settings.DataDir;
   o.DbPassword = settings.DbPassword;
   o.RemoteInfoUrl = settings.RemoteInfoUrl;
+  o.NoticePublicKey = settings.NoticePublicKey;
   return o;
 }
 
@@ -69,7 +70,8 @@ TSQLiteDB& TGlobal::SQLiteDB() {
 
 TWarningInfo& TGlobal::WarningInfo() {
   if (!FWarningInfo) {
-    FWarningInfo = std::make_unique<TWarningInfo>(SQLiteDB(), FOptions.RemoteInfoUrl);
+    FWarningInfo = std::make_unique<TWarningInfo>(SQLiteDB(), FOptions.RemoteInfoUrl,
+                                                  FOptions.NoticePublicKey);
     FWarningInfo->WarningType = WarningType_None;
   }
   return *FWarningInfo;
@@ -77,8 +79,8 @@ TWarningInfo& TGlobal::WarningInfo() {
 
 TWarningInfo& TGlobal::WarningInfoWithoutRead() {
   if (!FWarningInfo) {
-    FWarningInfo = std::make_unique<TWarningInfo>(SQLiteDB(), FOptions.RemoteInfoUrl,
-                                                  TWarningInfo::TDeferRead{});
+    FWarningInfo = std::make_unique<TWarningInfo>(
+        SQLiteDB(), FOptions.RemoteInfoUrl, FOptions.NoticePublicKey, TWarningInfo::TDeferRead{});
   }
   return *FWarningInfo;
 }

@@ -27,9 +27,10 @@ class TPriceAlerts;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
-  std::string DataDir;        // folder that holds the database's own folder
-  std::string DbPassword;     // password of the encrypted database file
-  std::string RemoteInfoUrl;  // address of the remote-info page; empty: no daily read
+  std::string DataDir;          // folder that holds the database's own folder
+  std::string DbPassword;       // password of the encrypted database file
+  std::string RemoteInfoUrl;    // address of the remote-info page; empty: no daily read
+  std::string NoticePublicKey;  // hex Ed25519 key the page must be signed with
   // Makes the quote source chain; empty: the chain on the configured quote addresses.
   std::function<std::unique_ptr<TCurStockAPI>()> MakeCurStockAPI;
 

@@ -49,7 +49,8 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
   QStringList texts;
   for (const TAlertEvent& e : events) {
     texts << QString::fromStdString(e.Text);
-    if (FNotifier) FNotifier->Notify(e.Text, "Quovix 价格提醒");
+    // The summary is the short title desktops show in bold, the body the alert's details.
+    if (FNotifier) FNotifier->Notify(kPriceAlertSummary, e.Text);
   }
   // A hidden window has nothing to flash and no place for a tip.
   if (FWindow.isVisible()) {

@@ -13,6 +13,7 @@
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
+#include "rt/RTText.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, 
     s += part;
   };
   if (code) add(item.DisplayCode());
-  if (name) add(item.StockName);
+  if (name) add(item.DisplayName());
   if (price) add(item.CurPrice);
   if (change) add(ChangeText(item.CurOver));
   return s;
@@ -97,8 +98,9 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode) {
       cls = v > 0 ? "up" : v < 0 ? "down" : "flat";
     }
   });
-  nlohmann::json j = {{"text", FormatPrintText(list, mode)},
-                      {"tooltip", tooltip},
+  // Waybar reads text and tooltip as Pango markup.
+  nlohmann::json j = {{"text", RTEscapeMarkup(FormatPrintText(list, mode))},
+                      {"tooltip", RTEscapeMarkup(tooltip)},
                       {"class", cls.empty() ? "flat" : cls}};
   // Text from a service that is not valid UTF-8 is replaced, not a reason to fail.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

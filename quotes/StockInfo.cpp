@@ -1,5 +1,6 @@
 #include "quotes/StockInfo.h"
 
+#include "quotes/QuoteText.h"
 #include "rt/Market.h"
 
 std::string TStockInfo::RealStock6Num() const {
@@ -9,6 +10,11 @@ std::string TStockInfo::RealStock6Num() const {
 std::string TStockInfo::DisplayCode() const {
   if (MarketOfStockNum(StockNum) == TMarket::AShare) return RealStock6Num();
   return StockNum.substr(2);
+}
+
+std::string TStockInfo::DisplayName() const {
+  return StockCustomName.empty() ? QuoteNameText(StockName)
+                                 : QuoteNameText(StockCustomName, MaxAliasChars);
 }
 
 void TStockInfo::Assign(const TStockInfo& other) {

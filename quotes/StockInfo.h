@@ -35,10 +35,11 @@ class TStockInfo {
   // The code as the window and the status-bar line show it: the six digits of an A-share,
   // the stored code without its market prefix otherwise ("00700", "AAPL", "HSI").
   std::string DisplayCode() const;
-  // The alias when one is set, else the name.
-  const std::string& DisplayName() const {
-    return StockCustomName.empty() ? StockName : StockCustomName;
-  }
+  // The alias when one is set, else the name, cleaned by QuoteNameText (the alias cut to
+  // MaxAliasChars): every path that shows a name (the window's columns, --print) takes it
+  // from here, so a stored or fetched name with markup, control characters or thousands of
+  // characters reaches no screen or terminal as it is.
+  std::string DisplayName() const;
   void Assign(const TStockInfo& other);
 };
 

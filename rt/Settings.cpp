@@ -55,6 +55,7 @@ TQuovixSettings TQuovixSettings::FromEnvironment() {
   s.XueQiuUrl = EnvOr("QUOVIX_XUEQIU_URL", quovix_build::kXueQiuUrl);
   s.XueQiuHomeUrl = EnvOr("QUOVIX_XUEQIU_HOME_URL", quovix_build::kXueQiuHomeUrl);
   s.RemoteInfoUrl = EnvOr("QUOVIX_REMOTE_INFO_URL", quovix_build::kRemoteInfoUrl);
+  s.NoticePublicKey = EnvOr("QUOVIX_NOTICE_PUBLIC_KEY", quovix_build::kNoticePublicKey);
   s.DataDir = EnvOr("QUOVIX_DATA_DIR", DefaultDataDir());
   s.DbPassword = quovix_build::kDbPassword;
   s.CipherKey = quovix_build::kCipherKey;

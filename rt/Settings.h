@@ -13,6 +13,9 @@ struct TQuovixSettings {
   std::string XueQiuUrl;      // QUOVIX_XUEQIU_URL: base address, the quote path is appended
   std::string XueQiuHomeUrl;  // QUOVIX_XUEQIU_HOME_URL: full address of the cookie page
   std::string RemoteInfoUrl;  // QUOVIX_REMOTE_INFO_URL: full address; empty = no daily read
+  // QUOVIX_NOTICE_PUBLIC_KEY: the Ed25519 public key (hex) the remote-info page is signed
+  // with; a page not signed with it is ignored, so an empty key takes no page at all.
+  std::string NoticePublicKey;
   // QUOVIX_DATA_DIR, else $XDG_DATA_HOME (when absolute), else <home>/.local/share with the
   // home folder from HOME or, when HOME is unset or empty, from the user database; empty
   // when that home folder is not an absolute path (the store then refuses to open).

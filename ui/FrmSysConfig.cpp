@@ -31,6 +31,7 @@
 #include "db/StockListTable.h"
 #include "platform/MemoryRelease.h"
 #include "quotes/CurStockAPI.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"
 #include "rt/RTCore.h"
@@ -60,10 +61,13 @@ std::string S(const QString& s) {
   return s.toStdString();
 }
 
-// A row's caption in the list: the name, followed by the alias when one is set.
+// A row's caption in the list: the name, followed by the alias when one is set; both
+// cleaned as the window shows them (they may come from a hand-edited settings file).
 QString RowCaption(const TStockInfo& item) {
-  if (item.StockCustomName.empty()) return Q(item.StockName);
-  return Q(item.StockName) + QStringLiteral(" (") + Q(item.StockCustomName) + QLatin1Char(')');
+  const QString name = Q(QuoteNameText(item.StockName));
+  if (item.StockCustomName.empty()) return name;
+  return name + QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
+         QLatin1Char(')');
 }
 
 }  // namespace
@@ -292,7 +296,8 @@ void TFrm_SysConfig::edtCodeChange() {
     TShowStockList& list = g.ShowStockList();
     for (const auto& candidate : found->StockList) {
       if (!candidate->GetResult || scGPListBox1->HasDetail(Q(candidate->StockNum))) continue;
-      const int row = scGPListBox1->AddRow(Q(candidate->StockName), Q(candidate->StockNum), true);
+      const int row = scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)),
+                                           Q(candidate->StockNum), true);
       scGPListBox1->setCurrentRow(row);
       // The new entry goes after every stored position, also when deletes left gaps, so
       // the list reads back in the same order.

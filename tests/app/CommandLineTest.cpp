@@ -141,3 +141,56 @@ TEST_F(PrintFormat, JsonHasTextTooltipAndTheFirstEntrysClass) {
                                    "%\n000001 上证指数 3050.12 -2.00%");
   }
 }
+
+namespace {
+
+// Names come from the settings file (an earlier build, a hand edit) and from the services:
+// what --print writes reaches a terminal, tmux or a status bar, and Waybar reads the JSON's
+// text and tooltip as Pango markup.
+class PrintedNames : public PrintFormat {};
+
+TEST_F(PrintedNames, ControlCharactersAndEscapesNeverReachTheOutput) {
+  struct Case {
+    const char* Name;
+    std::string StockName, Alias, Shown;
+  } cases[] = {
+      {"TitleEscape", "\x1b]0;owned\x07贵州茅台", "", "]0;owned贵州茅台"},
+      {"ColourEscape", "\x1b[31m贵州茅台\x1b[0m", "", "[31m贵州茅台[0m"},
+      {"C1Csi",
+       "贵州\xc2\x9b"
+       "2J茅台",
+       "", "贵州2J茅台"},
+      {"LineBreaks", "贵州\r\n茅台\t", "", "贵州茅台"},
+      {"EscapeInAlias", "贵州茅台", "\x1b[2J茅子\x1b\\", "[2J茅子\\"},
+      {"LongName", std::string(5000, 'X'), "", std::string(15, 'X') + "…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FList.StockList.clear();
+    Add("sh600519", c.StockName.c_str(), "1342.25", "0.52");
+    FList.StockList[0]->StockCustomName = c.Alias;
+    FMode.ShowCode = FMode.ShowPrice = FMode.ShowZF = 0;
+    const std::string text = FormatPrintText(FList, FMode);
+    EXPECT_EQ(text, c.Shown);
+    const std::string json = FormatPrintJson(FList, FMode);
+    for (const std::string& out : {text, json}) {
+      for (unsigned char ch : out) EXPECT_FALSE(ch < 0x20 || ch == 0x7F) << int(ch);
+      EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(PrintedNames, JsonEscapesMarkupForWaybar) {
+  Add("sh600519", "R&D <b>贵州</b>茅台", "1342.25", "0.52");
+  Add("sz000858", "五粮液", "150.00", "-1.00");
+  FList.StockList[1]->StockCustomName = "A&B>C";
+  const auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode));
+  EXPECT_EQ(j.at("text"), "600519 R&amp;D 贵州茅台 1342.25 +0.52% · 000858 A&amp;BC 150.00 -1.00%");
+  EXPECT_EQ(j.at("tooltip"),
+            "600519 R&amp;D 贵州茅台 1342.25 +0.52%\n000858 A&amp;BC 150.00 -1.00%");
+  // The plain text form is no markup: "&" stays as it is.
+  EXPECT_EQ(FormatPrintText(FList, FMode),
+            "600519 R&D 贵州茅台 1342.25 +0.52% · 000858 A&BC 150.00 -1.00%");
+}
+
+}  // namespace

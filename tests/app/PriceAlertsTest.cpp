@@ -250,8 +250,23 @@ TEST(PriceAlertInputTest, RefusesWhatIsNotAPositiveNumberOrAnUpperBelowTheLower)
   TPriceAlert a;
   ASSERT_EQ(ParsePriceAlertInput("1340", "", "5.5", a), "");
   EXPECT_EQ(FormatAlertThreshold(a.Upper), "1340");
+  EXPECT_EQ(FormatAlertThreshold(0.00001), "0.00001");
+  EXPECT_EQ(FormatAlertThreshold(1e20), "100000000000000000000");
   EXPECT_EQ(FormatAlertThreshold(a.Lower), "");
   EXPECT_EQ(FormatAlertThreshold(a.ChangePct), "5.5");
+}
+
+// What the dialog shows reads back as the same double: nothing changes by reopening and
+// saving, for tiny, huge and inexact values alike.
+TEST(PriceAlertInputTest, ShownThresholdsReadBackBitForBit) {
+  for (double v : {0.00001, 1e-7, 1e20, 0.1 + 0.2, 1342.25, 3.512, 12345.678901234567,
+                   1.7976931348623157e308, 5e-324, 2.2250738585072014e-308}) {
+    SCOPED_TRACE(v);
+    TPriceAlert a;
+    const std::string text = FormatAlertThreshold(v);
+    ASSERT_EQ(ParsePriceAlertInput(text, "", "", a), "") << text;
+    EXPECT_EQ(a.Upper, v) << text;
+  }
 }
 
 }  // namespace

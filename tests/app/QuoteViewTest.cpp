@@ -244,6 +244,33 @@ TEST(UpDownColors, RowColorsFollowTheShownLines) {
   EXPECT_TRUE(ComposeRowColors(list, true, UpDown_None).empty());
 }
 
+// Names read back from the settings file (an earlier build, a hand edit) are cleaned on their
+// way into the columns like fetched ones: one row per entry and a bounded width.
+TEST(ColumnTexts, StoredNamesAndAliasesAreCleaned) {
+  struct Case {
+    const char* Title;
+    std::string Name, Alias, Shown;
+  } cases[] = {
+      {"BreakInName", "贵州<br>茅台", "", "贵州茅台"},
+      {"BreakInAlias", "贵州茅台", "茅<BR/>子", "茅子"},
+      {"LineSeparator", "贵州\u2028茅台\n", "", "贵州茅台"},
+      {"LongName", std::string(5000, 'W'), "", std::string(15, 'W') + "…"},
+      {"LongAlias", "贵州茅台", std::string(5000, 'a'), std::string(19, 'a') + "…"},
+      {"AliasOfTwentyKept", "贵州茅台", std::string(20, 'a'), std::string(20, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    TShowStockList list;
+    Add(list, "sh600519", c.Name, true, true);
+    Add(list, "sz000858", "五粮液", true, true);
+    list.StockList[0]->StockCustomName = c.Alias;
+    for (const TColumnTexts& t :
+         {ComposeColumnTexts(list, false), ComposeWaitingTexts(list, false)}) {
+      EXPECT_EQ(t[Col_Name], " " + c.Shown + " <br> 五粮液 ");
+    }
+  }
+}
+
 // The alias stands in for the name in the name column only.
 TEST(ColumnTexts, AliasReplacesTheName) {
   TShowStockList list;

@@ -3,7 +3,7 @@
 # session bus, with a fake Tencent service on 127.0.0.1 and a test notification service:
 #   1. below the upper limit nothing is shown and nothing is sent;
 #   2. when the price rises across the limit the fading tip shows the alert's text;
-#   3. the notification service receives exactly one Notify with that text as its summary,
+#   3. the notification service receives exactly one Notify with that text as its body,
 #      also after further refreshes above the limit;
 #   4. with the service gone, a fall below the lower limit still shows its tip, and the
 #      program says on standard error that the notification was not shown.
@@ -72,8 +72,8 @@ has_tip() { [ -n "$(tip)" ]; }
 wait_for 150 has_tip || fail "no tip '$expected' appeared"
 echo "ok 2 - the tip shows '$expected'"
 
-# 3. Exactly one Notify with the text as summary, also after two more refreshes above.
-wait_for 50 grep -q "^Notify	Quovix	${expected}	" "$work/notify.log" ||
+# 3. Exactly one Notify with the text as body, also after two more refreshes above.
+wait_for 50 grep -q "^Notify	Quovix	Quovix 价格提醒	${expected}\$" "$work/notify.log" ||
   fail "the notification service received no Notify '$expected'"
 n=$(requests)
 wait_for 150 requested $((n + 2)) || fail "no further refreshes"
@@ -83,7 +83,7 @@ count=$(grep -c '^Notify' "$work/notify.log")
 grep -q 'desktop notification not shown' "$work/quovix.log" &&
   fail "the program reported a failed notification"
 kill -0 "$prog" 2>/dev/null || fail "the program ended"
-echo "ok 3 - exactly one Notify with the summary '$expected'"
+echo "ok 3 - exactly one Notify with the body '$expected'"
 
 # 4. Without a notification service the tip still shows and the program logs the miss.
 kill "$notify_service"

@@ -243,8 +243,22 @@ int FuzzDecipher(const uint8_t* data, size_t size) {
   return 0;
 }
 
+// The public key of the signed pages of the corpus (private key: the bytes 1 to 32).
+constexpr const char* kFuzzNoticeKey =
+    "79b5562e8fe654f94078b112e8a98ba7901f853ae695bed7e0e3910bad049664";
+
 int FuzzRemotePage(const uint8_t* data, size_t size) {
   const std::string page = Bytes(data, size);
+  // A page the program takes is a signed page whose signed bytes carry that announcement.
+  std::string why;
+  if (const std::optional<TRemoteInfo> taken = VerifiedRemoteInfo(page, kFuzzNoticeKey, &why)) {
+    const std::optional<TSignedPage> split = SplitSignedPage(page);
+    Check(split.has_value(), "a page without a signature line is taken");
+    const std::optional<TRemoteInfo> carried = RemoteInfoFromPage(RTTrim(split->Content));
+    Check(carried && SameAnnouncement(*carried, *taken), "a taken page differs from its bytes");
+  } else {
+    Check(!why.empty(), "an ignored page without a reason");
+  }
   if (page.find(kRemoteInfoStartMark) == std::string::npos)
     Check(RemoteInfoPayload(page).empty(), "a payload without the opening marker");
   const std::optional<TRemoteInfo> info = RemoteInfoFromPage(page);

@@ -111,6 +111,21 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QTRY_COMPARE(NameColumn().last(), QStringLiteral("贵州茅台"));
   }
 
+  // An alias written to the settings file by hand or by another build is shown cleaned in the
+  // dialog's list, as in the window's name column (QuoteViewTest).
+  void storedAliasWithMarkupAndControlsIsShownClean() {
+    StoreList({"sh000001", "sz399001", "sh600519"});
+    TShowStockList list;
+    LoadFromDB(list, G().SQLiteDB());
+    list.GetStockInfoItem("sh600519")->StockCustomName = "茅<br>子\x1b[7m" + std::string(5000, 'x');
+    SaveToDB(list, G().SQLiteDB());
+    Restart();
+    TFrm_SysConfig& dlg = Open();
+    const QString shown =
+        QStringLiteral("茅子[7m") + QString(14, QLatin1Char('x')) + QStringLiteral("…");
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台 (") + shown + ")");
+  }
+
   // Reorder, untick and tick, a lookup of the same code and a restart leave the alias alone.
   void aliasSurvivesReorderTicksLookupAndRestart() {
     StoreList({"sh000001", "sz399001", "sh600519"});
