@@ -1,6 +1,7 @@
 #include "quotes/StockInfo.h"
 
 std::string TStockInfo::RealStock6Num() const {
+  if (Market() != TMarket::AShare) return StockNum.substr(2);
   return StockNum.size() < 6 ? StockNum : StockNum.substr(StockNum.size() - 6);
 }
 

@@ -80,7 +80,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QLabel* SponsorPicture(int index) const { return index == 0 ? DBImageEh1 : DBImageEh2; }
 
   // Handlers.
-  void edtCodeChange();
+  // The code field changed (OnEnter false) or the user pressed Enter in it (true). Six digits
+  // are looked up as soon as they are typed; the other forms (a prefix of a longer code is
+  // a code too: AA of AAPL, 00070 of 000700) only on Enter.
+  void edtCodeChange(bool OnEnter = false);
   void btnDelClick();
   void btnSortClick();
   void chk_ShowCodeClick();
