@@ -11,6 +11,7 @@
 
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/QuoteText.h"
+#include "quotes/StockCode.h"
 #include "quotes/XueQiuData.h"
 #include "rt/Market.h"
 #include "rt/RTCore.h"
@@ -134,8 +135,9 @@ std::string TStockAPI_XQ::StockNumOfSymbol(const std::string& Symbol) {
     return "hk" + std::string(s.substr(2));
   if (!s.empty() && s[0] == '.')
     return OneOf(s.substr(1), kUSIndices) ? "us" + Symbol.substr(1) : "";
-  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') return "us" + Symbol;
-  return "";
+  // A ticker: upper-case, of the form the code field accepts.
+  const TStockCodeInput ticker = ParseStockCode("us" + Symbol);
+  return ticker.Ok && ticker.Code == "us" + Symbol ? ticker.Code : "";
 }
 
 std::string TStockAPI_XQ::RequestUrl(const TShowStockList& List) const {
