@@ -42,7 +42,9 @@
 
 namespace {
 
-const QString kInvalidHint = QStringLiteral("<font color=red> 请输入6位数字代码 </font>");
+const QString kInvalidHint =
+    QStringLiteral("<font color=red> 请输入6位A股代码、5位港股代码或美股代码 </font>");
+const QString kEnterHint = QStringLiteral("<font color=gray> 按回车键查找 </font>");
 const std::string kLimitMessage = "需显示股票数量不能超过【10】个";
 
 }  // namespace
@@ -237,12 +239,15 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   void codeEntryAddsTheSecurity() {
     TFrm_SysConfig& dlg = Open();
     const size_t before = FTencent->Server().RequestCount();
-    TypeCode(dlg, "6005x1");  // the letter is refused by the edit
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("60051"));
+    TypeCode(dlg, "6005-x1");  // the dash is refused by the edit; the rest is no code form
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("6005x1"));
     QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
     QCOMPARE(FTencent->Server().RequestCount(), before);
 
+    // Five digits are a Hong Kong code, but also the start of six: they wait for Enter.
     dlg.CodeEdit()->setText("60051");
+    QCOMPARE(dlg.CodeHint()->text(), kEnterHint);
+    QCOMPARE(FTencent->Server().RequestCount(), before);
     TypeCode(dlg, "9");
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
     QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
@@ -288,6 +293,75 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(StoredList(), rows);
     QCOMPARE(dlg.CodeEdit()->text(), editAfter);
     QCOMPARE(dlg.CodeHint()->text(), hintAfter);
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  // Hong Kong and US codes are looked up on Enter, as the one code they name.
+  void hongKongAndUSCodesAreAddedOnEnter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("caption");  // of the new row
+    QTest::addColumn<QString>("hintAfter");
+    const QStringList two{"sh000001", "sz399001"};
+    QTest::newRow("HK five digits") << "00700" << (two + QStringList{"hk00700"}) << "腾讯控股"
+                                    << "";
+    QTest::newRow("HK with prefix") << "HK00700" << (two + QStringList{"hk00700"}) << "腾讯控股"
+                                    << "";
+    QTest::newRow("HK index") << "hkhsi" << (two + QStringList{"hkHSI"}) << "恒生指数"
+                              << "";
+    QTest::newRow("US ticker, lower case") << "aapl" << (two + QStringList{"usAAPL"}) << "苹果"
+                                           << "";
+    QTest::newRow("US index") << "usINX" << (two + QStringList{"usINX"}) << "标普500"
+                              << "";
+    QTest::newRow("unknown US code is refused") << "ZZZZ" << two << ""
+                                                << "<font color=red> 未找到匹配项 </font>";
+    QTest::newRow("unknown HK code is refused") << "hk09999" << two << ""
+                                                << "<font color=red> 未找到匹配项 </font>";
+  }
+
+  void hongKongAndUSCodesAreAddedOnEnter() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, caption);
+    QFETCH(QString, hintAfter);
+    TFrm_SysConfig& dlg = Open();
+    const size_t before = FTencent->Server().RequestCount();
+    TypeCode(dlg, typed.toLatin1().constData());
+    QCOMPARE(dlg.CodeHint()->text(), kEnterHint);
+    QCOMPARE(FTencent->Server().RequestCount(), before);  // AA is a ticker too: no lookup yet
+
+    QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
+    QCOMPARE(FTencent->Server().RequestCount(), before + 1);
+    QCOMPARE(Rows(dlg), rows);
+    QCOMPARE(StoredList(), rows);
+    QCOMPARE(dlg.CodeHint()->text(), hintAfter);
+    if (rows.size() == 3) {
+      QCOMPARE(dlg.StockListBox()->Caption(2), caption);
+      QCOMPARE(dlg.CodeEdit()->text(), QString());
+      QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    } else {
+      QCOMPARE(dlg.CodeEdit()->text(), typed);
+      QVERIFY(FLink->Refreshes.empty());
+    }
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  void refusedFormsSayWhyAndAskNothing() {
+    TFrm_SysConfig& dlg = Open();
+    const size_t before = FTencent->Server().RequestCount();
+    for (const char* typed : {"hk0070", "AAPL1", "sh600519", "ABCDEF"}) {
+      dlg.CodeEdit()->clear();
+      TypeCode(dlg, typed);
+      QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+      QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
+      QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    }
+    // The field holds no more than the longest form needs.
+    dlg.CodeEdit()->clear();
+    TypeCode(dlg, "ABCDEFGHIJKLMNOP");
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("ABCDEFGHIJKL"));
+    QCOMPARE(FTencent->Server().RequestCount(), before);
+    QCOMPARE(Rows(dlg).size(), 2);
     QVERIFY(FMessages.Messages.empty());
   }
 
