@@ -1,6 +1,6 @@
 // The settings dialog: the closing and show/hide hotkeys, the display settings of the quote window
-// (font size, opacity, refresh time, columns, header line) and the watch list (add by six-digit
-// code, tick which entries show, delete, reorder). Every change is written into the
+// (font size, opacity, refresh time, columns, header line) and the watch list (add by A-share,
+// Hong Kong or US code, tick which entries show, delete, reorder). Every change is written into the
 // application context, stored at once and shown in the quote window; there is no OK or
 // Cancel. Closing destroys the dialog; opening it again builds it from the store.
 #pragma once
