@@ -35,7 +35,7 @@ std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, 
     if (!s.empty()) s += ' ';
     s += part;
   };
-  if (code) add(item.DisplayCode());
+  if (code) add(item.RealStock6Num());
   if (name) add(item.DisplayName());
   if (price) add(item.CurPrice);
   if (change) add(ChangeText(item.CurOver));

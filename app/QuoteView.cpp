@@ -21,7 +21,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead) {
   };
   for (const auto& item : list.StockList) {
     if (!item->bVisible || !item->GetResult) continue;
-    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
+    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
     t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() +
                    (item->AlertFiredToday ? kAlertMark : "") + " ";
     t[Col_Price] += sep(t[Col_Price], " ", " ") + item->CurPrice + " ";
@@ -40,7 +40,7 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead) {
   for (const auto& item : list.StockList) {
     if (!item->bVisible) continue;
     if (shown++ == MaxShowStockCount) break;
-    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
+    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->RealStock6Num() + " ";
     t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() + " ";
     t[Col_Price] += sep(t[Col_Price], " ", " ") + (item->GetResult ? item->CurPrice : "--") + " ";
     t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + (item->GetResult ? item->CurOver + "%" : "--") + " ";

@@ -4,12 +4,8 @@
 #include "rt/Market.h"
 
 std::string TStockInfo::RealStock6Num() const {
+  if (Market() != TMarket::AShare) return StockNum.substr(2);
   return StockNum.size() < 6 ? StockNum : StockNum.substr(StockNum.size() - 6);
-}
-
-std::string TStockInfo::DisplayCode() const {
-  if (MarketOfStockNum(StockNum) == TMarket::AShare) return RealStock6Num();
-  return StockNum.substr(2);
 }
 
 std::string TStockInfo::DisplayName() const {

@@ -32,6 +32,7 @@
 #include "platform/MemoryRelease.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/QuoteText.h"
+#include "quotes/StockCode.h"
 #include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"
 #include "rt/RTCore.h"
@@ -48,9 +49,8 @@ namespace {
 constexpr char kReleaseDate[] = "2024-03-20";
 constexpr int kVersionBarHeight = 40;
 
-const QString& InvalidCodeHint() {
-  static const QString hint = QStringLiteral("<font color=red> 请输入6位数字代码 </font>");
-  return hint;
+QString RedHint(const QString& text) {
+  return QStringLiteral("<font color=red> ") + text.toHtmlEscaped() + QStringLiteral(" </font>");
 }
 
 QString Q(const std::string& s) {
@@ -149,6 +149,7 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
   // The handlers are connected before the controls are filled: the events that filling
   // causes reach them while FFirstShow is still true, and they ignore them.
   connect(edtCode, &QLineEdit::textChanged, this, [this] { edtCodeChange(); });
+  connect(edtCode, &QLineEdit::returnPressed, this, [this] { edtCodeChange(true); });
   connect(scGPListBox1, &TStockListBox::ItemCheckClick, this,
           &TFrm_SysConfig::scGPListBox1ItemCheckClick);
   connect(scGPListBox1, &TStockListBox::MouseDown, this, &TFrm_SysConfig::scGPListBox1MouseDown);
@@ -276,21 +277,22 @@ void TFrm_SysConfig::SaveShowMode() {
   g.SQLiteDB().UpdateSysValue(kShowModeKey, g.ShowMode()->toJson());
 }
 
-void TFrm_SysConfig::edtCodeChange() {
-  Guarded([this] {
-    const QString code = edtCode->text().trimmed();
-    bool ok = false;
-    const int value = code.toInt(&ok);
-    if (code.length() != 6 || !ok || value <= 0 || value >= 999999) {
-      lblCodeHint->setText(InvalidCodeHint());
+void TFrm_SysConfig::edtCodeChange(bool OnEnter) {
+  Guarded([this, OnEnter] {
+    const TStockCodeInput input = ParseStockCode(S(edtCode->text()));
+    if (!input.Ok) {
+      lblCodeHint->setText(RedHint(Q(input.Error)));
+      return;
+    }
+    if (input.Market != TMarket::AShare && !OnEnter) {
+      lblCodeHint->setText(QStringLiteral("<font color=gray> 按回车键查找 </font>"));
       return;
     }
     TGlobal& g = FGlobal;
-    std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(S(code));
+    std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(input.Code);
     const std::string error = found->LastError();
     if (!error.empty()) {
-      lblCodeHint->setText(QStringLiteral("<font color=red> ") + Q(error).toHtmlEscaped() +
-                           QStringLiteral(" </font>"));
+      lblCodeHint->setText(RedHint(Q(error)));
       return;
     }
     TShowStockList& list = g.ShowStockList();

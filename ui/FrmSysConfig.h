@@ -1,6 +1,6 @@
 // The settings dialog: the closing and show/hide hotkeys, the display settings of the quote window
-// (font size, opacity, refresh time, columns, header line) and the watch list (add by six-digit
-// code, tick which entries show, delete, reorder). Every change is written into the
+// (font size, opacity, refresh time, columns, header line) and the watch list (add by A-share,
+// Hong Kong or US code, tick which entries show, delete, reorder). Every change is written into the
 // application context, stored at once and shown in the quote window; there is no OK or
 // Cancel. Closing destroys the dialog; opening it again builds it from the store.
 #pragma once
@@ -80,7 +80,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QLabel* SponsorPicture(int index) const { return index == 0 ? DBImageEh1 : DBImageEh2; }
 
   // Handlers.
-  void edtCodeChange();
+  // The code field changed (OnEnter false) or the user pressed Enter in it (true). Six digits
+  // are looked up as soon as they are typed; the other forms (a prefix of a longer code is
+  // a code too: AA of AAPL, 00070 of 000700) only on Enter.
+  void edtCodeChange(bool OnEnter = false);
   void btnDelClick();
   void btnSortClick();
   void chk_ShowCodeClick();

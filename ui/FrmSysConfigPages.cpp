@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "quotes/StockCode.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
 #include "ui/FrmPriceAlert.h"
@@ -189,12 +190,13 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   auto* codeRow = new QHBoxLayout(codeBar);
   codeRow->setContentsMargins(12, 4, 12, 4);
   edtCode = new QLineEdit(codeBar);
-  edtCode->setMaxLength(6);
-  edtCode->setFixedWidth(160);
+  edtCode->setMaxLength(static_cast<int>(MaxStockCodeInputChars));
+  edtCode->setFixedWidth(330);
   edtCode->setFont(YaHeiFont(16));
-  edtCode->setPlaceholderText(QStringLiteral("股票代码"));
-  edtCode->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtCode));
+  edtCode->setPlaceholderText(QStringLiteral("6位A股代码、港股00700、美股AAPL"));
+  // The characters of the code forms (quotes/StockCode.h); the form itself is judged there.
+  edtCode->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9A-Za-z.]*")), edtCode));
   lblCodeHint = new QLabel(codeBar);
   lblCodeHint->setTextFormat(Qt::RichText);
   lblCodeHint->setFont(YaHeiFont(15));

@@ -4,6 +4,8 @@
 #   2. json: one object with text, tooltip and class;
 #   3. the failover: Tencent down, the fake XueQiu service answers;
 #   4. both services down: exit 1 and a message naming the failure;
+#   4b. a list of sh600519, hk00700, usAAPL, usINX: four rows with names and prices, from
+#       one Tencent request and, through the failover, from XueQiu's four symbols;
 #   5. beside the running window (under Xvfb): it prints, and the configuration file is
 #      unchanged byte for byte; the window keeps running.
 #
@@ -68,6 +70,30 @@ rc=$?
 [ -s "$work/down.out" ] && fail "--print printed something with both services down"
 grep -q '行情获取失败' "$work/down.err" || fail "no message with both services down: $(cat "$work/down.err")"
 echo "ok 4 - both services down: exit 1, $(cat "$work/down.err")"
+
+# 4b. A watch list of all three markets: four rows with names and prices from one request;
+#     then the failover asks the XueQiu service for the same four by its symbols.
+"$CONFIG" list sh600519 hk00700 usAAPL usINX || fail "could not store the four-market list"
+: >"$work/requests.log"
+out=$("$QUOVIX" --print 2>"$work/markets.err")
+rc=$?
+[ "$rc" -eq 0 ] || fail "--print of four markets exited with $rc: $(cat "$work/markets.err")"
+grep -qx '/q=s_sh600519,s_r_hk00700,s_usAAPL,s_usINX' "$work/requests.log" ||
+  fail "the four markets were not asked in one request: $(cat "$work/requests.log")"
+for row in "贵州茅台 1688.00" "腾讯控股 478.800" "苹果 134.18" "标普500 7744.06"; do
+  case "$out" in *"$row"*) ;; *) fail "--print of four markets lacks '$row': '$out'" ;; esac
+done
+: >"$work/xq.log"
+QUOVIX_TENCENT_URL=http://127.0.0.1:9 QUOVIX_XUEQIU_URL=http://127.0.0.1:$xq \
+  QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:$xq/hq "$QUOVIX" --print >"$work/xq4.out" 2>&1 ||
+  fail "--print of four markets through XueQiu failed: $(cat "$work/xq4.out")"
+grep -q 'symbol=SH600519,00700,AAPL,.INX' "$work/xq.log" ||
+  fail "XueQiu was not asked for the four symbols: $(cat "$work/xq.log")"
+for price in 10.5 11.5 12.5 13.5; do
+  grep -q -- "$price" "$work/xq4.out" || fail "the XueQiu answer lacks $price: $(cat "$work/xq4.out")"
+done
+"$CONFIG" list sh000001 sz399001 || fail "could not store the default list again"
+echo "ok 4b - four markets in one request: $out"
 
 # 5. Beside the running window.
 start_xvfb

@@ -28,8 +28,15 @@ TEST(ShowStockList, LastErrorReadsTheTextOfItsCode) {
 
 TEST(StockInfo, RealStock6NumAndAssign) {
   TStockInfo a;
-  for (auto [num, six] : std::vector<std::pair<std::string, std::string>>{
-           {"sh600000", "600000"}, {"sz399001", "399001"}, {"bj43", "bj43"}, {"", ""}}) {
+  for (auto [num, six] : std::vector<std::pair<std::string, std::string>>{{"sh600000", "600000"},
+                                                                          {"sz399001", "399001"},
+                                                                          {"bj43", "bj43"},
+                                                                          {"", ""},
+                                                                          {"hk00700", "00700"},
+                                                                          {"hkHSI", "HSI"},
+                                                                          {"usAAPL", "AAPL"},
+                                                                          {"usBRK.B", "BRK.B"},
+                                                                          {"usINX", "INX"}}) {
     a.StockNum = num;
     EXPECT_EQ(a.RealStock6Num(), six);
   }
