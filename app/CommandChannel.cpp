@@ -12,13 +12,20 @@
 namespace {
 
 int SendToRunning(TCommandAction action) {
-  auto lock = CreateInstanceLock(kInstanceLockName, GetGlobal().DatabasePath());
+  auto lock = CreateInstanceLock(kInstanceLockName, InstanceKey(GetGlobal()));
+  const std::string path = lock->ChannelPath();
   std::string error;
-  switch (SendInstanceCommand(lock->ChannelPath(), ChannelCommand(action), error)) {
+  switch (SendInstanceCommand(path, ChannelCommand(action), error)) {
     case TInstanceSendResult::Done:
       return 0;
     case TInstanceSendResult::NotRunning:
-      std::fprintf(stderr, "quovix: Quovix 没有在运行（%s）\n", lock->ChannelPath().c_str());
+      // A held lock means a program runs whose channel is out of reach.
+      if (lock->Acquire() == TInstanceLockResult::AlreadyRunning) {
+        std::fprintf(stderr, "quovix: Quovix 正在运行，但无法连接它的命令通道（%s）\n",
+                     path.c_str());
+      } else {
+        std::fprintf(stderr, "quovix: Quovix 没有在运行（%s）\n", path.c_str());
+      }
       return 1;
     case TInstanceSendResult::Failed:
       break;
@@ -28,6 +35,10 @@ int SendToRunning(TCommandAction action) {
 }
 
 }  // namespace
+
+std::string InstanceKey(TGlobal& global) {
+  return global.Options().DataDir.empty() ? "" : global.DatabasePath();
+}
 
 int RunCommandLine(const TCommandLine& cmd) {
   switch (cmd.Action) {
