@@ -23,6 +23,9 @@
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
+#ifndef _WIN32
+#include "platform/linux/SessionBus.h"
+#endif
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
@@ -183,6 +186,10 @@ int main(int argc, char** argv) {
   const TCommandLine cmd = ParseCommandLine(argc, argv);
   if (cmd.Action != TCommandAction::Run) return RunCommandLine(cmd);
   ApplyQtPlatformChoice();
+#ifndef _WIN32
+  // Before any thread runs: it sets the environment when there is no session bus.
+  KeepToConfiguredSessionBus();
+#endif
 
   TRTDate::SetDateFormatSetting();
   // One instance per user and configuration file, decided before anything else: a second
