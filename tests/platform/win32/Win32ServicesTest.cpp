@@ -165,10 +165,10 @@ TEST(Win32Autostart, TheRunValueIsWrittenReadBackAndRemoved) {
   std::string error;
   const std::string program = "C:/Program Files/Quo vix/quovix.exe";
   ASSERT_TRUE(SetAutostartEnabled(true, program, error)) << error;
-  EXPECT_TRUE(AutostartEnabled());
+  EXPECT_TRUE(AutostartEnabled(""));
   EXPECT_EQ(AutostartEntryText(program), "\"C:\\Program Files\\Quo vix\\quovix.exe\"");
   ASSERT_TRUE(SetAutostartEnabled(false, program, error)) << error;
-  EXPECT_FALSE(AutostartEnabled());
+  EXPECT_FALSE(AutostartEnabled(""));
   EXPECT_TRUE(SetAutostartEnabled(false, program, error)) << "removing twice: " << error;
 }
 
