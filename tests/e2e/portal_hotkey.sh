@@ -109,6 +109,8 @@ kill "$portal"
 wait "$portal" 2>/dev/null
 
 # 5. No session bus: none is started for the program (dbus-launch would mark the display).
+# Buses left on this display number by earlier runs are not ours.
+before=$(buses_for_display "$display")
 bus=$DBUS_SESSION_BUS_ADDRESS
 unset DBUS_SESSION_BUS_ADDRESS
 start_program nobus
@@ -116,9 +118,10 @@ sleep 1
 xdotool key F2
 ends_with_zero "F2 without a session bus"
 export DBUS_SESSION_BUS_ADDRESS=$bus
-if pid=$(xprop -root _DBUS_SESSION_BUS_PID 2>/dev/null | sed -n 's/.* = //p') && [ -n "$pid" ]; then
-  kill "$pid" 2>/dev/null
-  fail "a session bus was started for the display (dbus-daemon $pid)"
+started=$(comm -13 <(echo "$before" | sort) <(buses_for_display "$display" | sort))
+if [ -n "$started" ]; then
+  kill $started 2>/dev/null # started for this program
+  fail "a session bus was started for the display: $(echo $started)"
 fi
 grep -q 'no session bus' "$work/nobus.log" || fail "the start without a bus did not say so"
 echo "ok 5 - no session bus: none is started, the X grab takes F2"
