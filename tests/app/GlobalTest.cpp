@@ -1,6 +1,8 @@
 // The application context: members created on first use and kept, the store's bootstrap
 // order and what a store that cannot be opened leaves behind.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,7 @@ TEST_F(AppGlobalTest, StoreOfTheOldFolderMovesOnceWhenItOpens) {
   EXPECT_FALSE(fs::exists(newFile));
   EXPECT_FALSE(fs::exists(newFile + ".moving"));
 
+#ifndef _WIN32
   // Another user's file: neither moved nor removed; the data folder gets a store of its own.
   if (geteuid() == 0) {
     ASSERT_EQ(chown(oldFile.c_str(), 65534, 65534), 0);
@@ -123,6 +126,7 @@ TEST_F(AppGlobalTest, StoreOfTheOldFolderMovesOnceWhenItOpens) {
     EXPECT_TRUE(fs::exists(oldFile));
     EXPECT_TRUE(fs::exists(newFile));
   }
+#endif
 }
 
 // Without a home folder the data folder is empty; the store refuses to open rather than
