@@ -110,6 +110,7 @@ TEST_F(AppGlobalTest, StoreOfTheOldFolderMovesOnceWhenItOpens) {
   EXPECT_FALSE(fs::exists(newFile + ".moving"));
 
   // A file in the old place that does not open with the key stays there, untouched.
+  SetGlobal(nullptr);  // the store is closed before its file goes
   fs::remove(newFile);
   fs::create_directories(fs::path(oldFile).parent_path());
   std::ofstream(oldFile) << "not a store";
