@@ -7,10 +7,15 @@
 #include "app/CommandLine.h"
 
 class TFrmMain;
+class TGlobal;
 class TInstanceServer;
 
 // The instance lock's name and key: one running program per user and configuration file.
 inline constexpr const char* kInstanceLockName = "quovix";
+
+// The instance lock's key: the configuration file, or none without a data folder (the start
+// then fails on the missing folder).
+std::string InstanceKey(TGlobal& global);
 
 // Carries out a command line whose action is not Run and returns the exit code: 0 done,
 // 1 no running program / nothing fetched / refused, 2 wrong arguments. Starts no window.

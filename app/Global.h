@@ -27,7 +27,10 @@ class TPriceAlerts;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
-  std::string DataDir;          // folder that holds the database's own folder
+  std::string DataDir;  // folder that holds the database's own folder
+  // Where earlier builds kept the store (Windows); one of the user's found there while DataDir
+  // has none is moved to DataDir at the first SQLiteDB(). Empty: nothing to move.
+  std::string LegacyDataDir;
   std::string DbPassword;       // password of the encrypted database file
   std::string RemoteInfoUrl;    // address of the remote-info page; empty: no daily read
   std::string NoticePublicKey;  // hex Ed25519 key the page must be signed with

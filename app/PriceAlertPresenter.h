@@ -33,4 +33,5 @@ class TPriceAlertPresenter {
   QWidget& FWindow;
   TGlobal& FGlobal;
   std::unique_ptr<INotifier> FNotifier;
+  bool FStoreFailureLogged = false;  // the fired days could not be stored
 };

@@ -107,9 +107,10 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode) {
 }
 
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err) {
+                    std::string& err, const TPrintStep& step) {
   TShowStockList list;
   TShowMode mode = TShowMode::Default();
+  if (step) step("配置文件被锁定或读取太慢");
   try {
     LoadReadOnly(options, list, mode);
   } catch (const std::exception& e) {
@@ -124,6 +125,7 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   }
   std::unique_ptr<TCurStockAPI> api = options.MakeCurStockAPI ? options.MakeCurStockAPI() : nullptr;
   if (!api) api = std::make_unique<TCurStockAPI>();
+  if (step) step("行情服务没有及时应答");
   api->ShowStockList(list, TimeShow);
   bool any = false;
   ForEachShown(list, [&any](const TStockInfo&) { any = true; });

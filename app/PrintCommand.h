@@ -3,6 +3,7 @@
 // visible entries once through the source chain with its failover and prints one line for a
 // status bar, or one JSON object in the shape Waybar's custom modules read.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -19,7 +20,11 @@ std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode);
 // "down" or "flat" by the first entry's change}.
 std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode);
 
+// What the command is doing, told to the caller before each step (reading the configuration
+// file, fetching the quotes): the reason given when it runs out of time.
+using TPrintStep = std::function<void(const char* step)>;
+
 // The whole command: the printed text goes to out (with its line end), a failure's message
 // to err. Returns the exit code: 0 printed, 1 nothing could be read or fetched.
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err);
+                    std::string& err, const TPrintStep& step = {});

@@ -19,7 +19,11 @@ struct TQuovixSettings {
   // QUOVIX_DATA_DIR, else $XDG_DATA_HOME (when absolute), else <home>/.local/share with the
   // home folder from HOME or, when HOME is unset or empty, from the user database; empty
   // when that home folder is not an absolute path (the store then refuses to open).
+  // On Windows: QUOVIX_DATA_DIR, else the user's own application-data folder (%APPDATA%).
   std::string DataDir;
+  // On Windows without QUOVIX_DATA_DIR: the machine-wide folder earlier builds kept the store
+  // in (usually C:\ProgramData), from where it is moved once; empty elsewhere.
+  std::string LegacyDataDir;
   std::string DbPassword;  // build setting only
   std::string CipherKey;   // build setting only
 
@@ -28,3 +32,6 @@ struct TQuovixSettings {
   // The settings of this process, read once on first use.
   static const TQuovixSettings& Current();
 };
+
+// Whether the file at path belongs to the user this process runs as (its owner is that user).
+bool FileOwnedByCurrentUser(const std::string& path);
