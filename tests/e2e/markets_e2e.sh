@@ -27,8 +27,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 start_xvfb
 start_fake_tencent "$FAKE"
 use_test_environment
-export QUOVIX_TRACE=1 TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
-CLOCK=(faketime -f "@2026-01-13 02:00:00")
+# libfaketime preloaded into the program itself (the faketime command would run it as a child,
+# which a kill of the command leaves behind).
+libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
+[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
+export QUOVIX_TRACE=1 TZ=UTC
+CLOCK=(env LD_PRELOAD="$libfaketime" FAKETIME="@2026-01-13 02:00:00"
+  FAKETIME_DONT_FAKE_MONOTONIC=1)
 
 "$CONFIG" list sh600519 hk00700 usAAPL usINX || fail "could not store the four-market list"
 "$CONFIG" set ShowMode_Json \
