@@ -68,6 +68,9 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
       if (!StartsWith(record, "v_s_" + item->StockNum)) continue;
       item->CurPrice = QuoteNumberText(Field(fields, 3));
       item->StockName = QuoteNameText(Field(fields, 1));
+      // Field 4 is the change against the previous close in the price's unit (the record
+      // in StockAPI_TX.h: 1342.25 at -1.84, -0.14%); older short records may leave it empty.
+      item->CurChange = fields.size() > 4 && !fields[4].empty() ? QuoteNumberText(fields[4]) : "";
       item->CurOver = QuoteNumberText(Field(fields, 5));
       // Field 6 is the volume traded today; older short records may lack it.
       item->NoTrade = fields.size() > 6 && fields[6] == "0";
