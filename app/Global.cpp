@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
@@ -33,6 +34,7 @@ TGlobal::TGlobal(TGlobalOptions options) : FOptions(std::move(options)) {}
 TGlobal::~TGlobal() {
   FWarningInfo.reset();
   FPriceAlerts.reset();
+  FHoldings.reset();
   FShowStockList.reset();
   FCurStockAPI.reset();
   FShowMode.reset();
@@ -103,6 +105,15 @@ TPriceAlerts& TGlobal::PriceAlerts() {
     FPriceAlerts = std::move(alerts);
   }
   return *FPriceAlerts;
+}
+
+THoldings& TGlobal::Holdings() {
+  if (!FHoldings) {
+    auto holdings = std::make_unique<THoldings>();
+    holdings->Load(SQLiteDB());
+    FHoldings = std::move(holdings);
+  }
+  return *FHoldings;
 }
 
 TGlobal& GetGlobal() {
