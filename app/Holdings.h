@@ -27,6 +27,12 @@ enum class TCurrency { CNY = 0, HKD = 1, USD = 2 };
 inline constexpr int kCurrencyCount = 3;
 TCurrency CurrencyOfStockNum(std::string_view stockNum);
 const char* CurrencyCode(TCurrency currency);  // "CNY", "HKD", "USD"
+// The market whose prices are in the currency (each currency has exactly one).
+inline TMarket MarketOfCurrency(TCurrency currency) {
+  static_assert(static_cast<int>(TCurrency::HKD) == static_cast<int>(TMarket::HongKong) &&
+                static_cast<int>(TCurrency::USD) == static_cast<int>(TMarket::US));
+  return static_cast<TMarket>(currency);
+}
 
 // What stands in for every money figure while money is hidden.
 inline constexpr const char* kMaskedMoney = "****";
