@@ -52,6 +52,7 @@ int RunCommandLine(const TCommandLine& cmd) {
     }
     case TCommandAction::Quit:
     case TCommandAction::Toggle:
+    case TCommandAction::ToggleMoney:
     case TCommandAction::Show:
       return SendToRunning(cmd.Action);
     case TCommandAction::Run:
@@ -66,6 +67,8 @@ void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm) {
       frm.close();  // saves the position and ends the process, as the close key does
     } else if (command == "toggle") {
       frm.ToggleQuotesHidden();
+    } else if (command == "toggle-money") {
+      frm.ToggleMoneyHidden();
     } else if (command == "show") {
       frm.SetQuotesHidden(false);
     } else {

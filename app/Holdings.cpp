@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "db/HoldingTable.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTText.h"
 
@@ -269,8 +268,16 @@ TRowMoney ComputeRowMoney(const TStockInfo& item, const THolding* holding) {
 }
 
 void THoldings::Load(TSQLiteDB& db) {
+  TakeRows(LoadHoldingRows(db));
+}
+
+void THoldings::Read(TSQLiteDB& db) {
+  TakeRows(ReadHoldingRows(db));
+}
+
+void THoldings::TakeRows(const std::vector<THoldingRow>& rows) {
   std::map<std::string, THolding, std::less<>> loaded;
-  for (const THoldingRow& row : LoadHoldingRows(db)) {
+  for (const THoldingRow& row : rows) {
     const auto q = ParseDec4(row.Quantity);
     const auto c = row.Cost.empty() ? std::optional<int64_t>() : ParseDec4(row.Cost);
     if (!q || *q <= 0 || (!row.Cost.empty() && (!c || *c < 0))) {
@@ -330,4 +337,16 @@ std::vector<TCurrencyTotal> THoldings::Totals(const TShowStockList& list) const 
   for (const auto& t : totals)
     if (t) out.push_back(*t);
   return out;
+}
+
+std::vector<std::string> TotalLinesText(const std::vector<TCurrencyTotal>& totals, bool hidden) {
+  auto figure = [hidden](const std::optional<int64_t>& v) -> std::string {
+    if (hidden) return kMaskedMoney;
+    return v ? FormatMoney(*v) : "--";
+  };
+  std::vector<std::string> lines;
+  for (const TCurrencyTotal& t : totals)
+    lines.push_back(std::string("合计 ") + CurrencyCode(t.Currency) + " 今日盈亏 " +
+                    figure(t.TodayGain) + " 持仓盈亏 " + figure(t.TotalGain));
+  return lines;
 }

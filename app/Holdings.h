@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/HoldingTable.h"
 #include "rt/Market.h"
 
 class TSQLiteDB;
@@ -107,11 +108,17 @@ struct TCurrencyTotal {
   std::optional<int64_t> TotalGain;
 };
 
+// The totals as text lines, one per currency: "合计 CNY 今日盈亏 -184.00 持仓盈亏 +4,225.00";
+// a figure that cannot be had is "--", every figure "****" when hidden.
+std::vector<std::string> TotalLinesText(const std::vector<TCurrencyTotal>& totals, bool hidden);
+
 class THoldings {
  public:
   // Replaces the holdings by the stored ones; a stored row that is not a valid holding is
   // skipped and logged.
   void Load(TSQLiteDB& db);
+  // The same without writing to the store (orphans stay, unseen by the list).
+  void Read(TSQLiteDB& db);
   // Stores the entry's holding and takes it over; nullopt removes it. Store errors propagate
   // and leave the holdings as they were.
   void Set(TSQLiteDB& db, const std::string& stockNum, const std::optional<THolding>& holding);
@@ -127,5 +134,7 @@ class THoldings {
   std::vector<TCurrencyTotal> Totals(const TShowStockList& list) const;
 
  private:
+  void TakeRows(const std::vector<THoldingRow>& rows);
+
   std::map<std::string, THolding, std::less<>> FHoldings;
 };

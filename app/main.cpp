@@ -150,7 +150,7 @@ void InstallTrace(TFrmMain& frm) {
     std::printf("%s\n", lines.c_str());
     std::fflush(stdout);
   });
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < static_cast<int>(kColumnCount); ++i)
     frm.ColumnLabel(i)->installEventFilter(new TColumnPaintProbe(i, frm.ColumnLabel(i)));
   // Connected after the window's own handler: the line follows the tick's refresh.
   QObject::connect(frm.RefreshTimer(), &QTimer::timeout, &frm, [] {

@@ -11,6 +11,14 @@ void DeleteOrphanHoldings(TSQLiteDB& db) {
 std::vector<THoldingRow> LoadHoldingRows(TSQLiteDB& db) {
   if (db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() > 0)
     DeleteOrphanHoldings(db);
+  return ReadHoldingRows(db);
+}
+
+std::vector<THoldingRow> ReadHoldingRows(TSQLiteDB& db) {
+  if (db.SqlResult("select count(*) from sqlite_master where type='table' and name='Sys_Holding'",
+                   0)
+          .AsInteger() == 0)
+    return {};
   std::unique_ptr<TMemTable> t =
       db.Open("select StockNum,Quantity,Cost from Sys_Holding order by StockNum");
   std::vector<THoldingRow> rows;

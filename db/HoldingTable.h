@@ -18,6 +18,9 @@ struct THoldingRow {
 // watch list are deleted first; while the stored list is still empty (the default list)
 // nothing is deleted.
 std::vector<THoldingRow> LoadHoldingRows(TSQLiteDB& db);
+// Every stored holding, by StockNum, without writing (for a read-only connection); none when
+// the file has no holdings table yet (a file the schema step has not reached).
+std::vector<THoldingRow> ReadHoldingRows(TSQLiteDB& db);
 // Stores the entry's holding, replacing the stored one.
 void SaveHoldingRow(TSQLiteDB& db, const THoldingRow& row);
 // Deletes the entry's holding.
