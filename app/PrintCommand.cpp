@@ -48,8 +48,9 @@ std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, 
 }
 
 // The holding's parts of an entry as the display settings show them (with all, every part of
-// a held entry): the change amount when its column is shown, then for a held entry "持仓 <quantity>", "今日 <gain>", "持仓盈亏 <gain>"
-// and "收益率 <rate>"; quantities and money as "****" while hidden.
+// a held entry): the change amount when its column is shown, then for a held entry "持仓
+// <quantity>", "今日 <gain>", "持仓盈亏 <gain>" and "收益率 <rate>"; quantities and money as "****"
+// while hidden.
 std::string MoneyText(const TStockInfo& item, const TShowMode& mode, const THoldings* holdings,
                       bool all) {
   const TRowMoney r =

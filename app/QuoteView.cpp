@@ -202,6 +202,10 @@ TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int
   }
   for (const TCurrencyTotal& total : TotalsOf(list, money))
     line(0, byMoney(total.TodayGain), byMoney(total.TotalGain));
+  // A column without a coloured line (code, name, quantity) has no list, as a label wants.
+  for (auto& column : colors)
+    if (std::all_of(column.begin(), column.end(), [](uint32_t c) { return c == 0; }))
+      column.clear();
   return colors;
 }
 

@@ -90,7 +90,8 @@ std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead
 // The line colours of every column of ComposeColumnTexts' text: price, change in percent and
 // change amount by the sign of the change, today's gain by its sign, total gain and rate by
 // the total gain's sign (the total lines likewise); code, name and quantity, and hidden money,
-// in the normal colour. Every list is empty when the choice colours nothing.
+// in the normal colour. A column's list is empty when none of its lines is coloured (always
+// when the choice colours nothing).
 TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int choice,
                                   const TMoneyView& money = {});
 

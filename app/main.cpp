@@ -254,6 +254,7 @@ int main(int argc, char** argv) {
     frm = std::make_unique<TFrmMain>(GetGlobal(), CreateWindowService(),
                                      CreateGlobalHotkey("quit", "关闭 Quovix"));
     frm->SetShowHideHotkey(CreateGlobalHotkey("toggle", "显示/隐藏 Quovix"));
+    frm->SetMoneyHotkey(CreateGlobalHotkey("toggle-money", "隐藏/显示 Quovix 的金额"));
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);

@@ -13,8 +13,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "rt/RTCore.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
+#include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/KeyChordEdit.h"
@@ -148,8 +150,24 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
     checks->addWidget(c);
   }
   checks->addStretch(1);
+  // The second line: the change amount, the holding's columns and the money mask.
+  auto* moneyChecks = new QHBoxLayout;
+  moneyChecks->setSpacing(18);
+  const char* moneyCaptions[] = {"涨跌额", "持仓", "今日盈亏", "持仓盈亏", "收益率"};
+  for (size_t i = 0; i < chk_MoneyColumns.size(); ++i) {
+    chk_MoneyColumns[i] = new QCheckBox(QString::fromUtf8(moneyCaptions[i]), page);
+    chk_MoneyColumns[i]->setFont(YaHeiFont(15));
+    moneyChecks->addWidget(chk_MoneyColumns[i]);
+  }
+  chk_HideMoney = new QCheckBox(QStringLiteral("隐藏金额"), page);
+  chk_HideMoney->setFont(YaHeiFont(15));
+  moneyChecks->addWidget(chk_HideMoney);
+  moneyChecks->addStretch(1);
+  auto* columnChecks = new QVBoxLayout;
+  columnChecks->addLayout(checks);
+  columnChecks->addLayout(moneyChecks);
   grid->addWidget(NewRowLabel(QStringLiteral("自选界面显示"), page), 4, 0);
-  grid->addLayout(checks, 4, 1);
+  grid->addLayout(columnChecks, 4, 1);
 
   edtShowHideKey = new TKeyChordEdit(page);
   edtShowHideKey->setFixedWidth(220);
@@ -161,6 +179,14 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   showHideRow->addWidget(edtShowHideKey);
   showHideRow->addSpacing(12);
   showHideRow->addWidget(lblShowHideKeyHint, 1);
+  // The key that hides and shows the money, next to it.
+  auto* moneyKeyLabel = new QLabel(QStringLiteral("隐藏金额"), page);
+  moneyKeyLabel->setFont(YaHeiFont(15));
+  edtMoneyKey = new TKeyChordEdit(page);
+  edtMoneyKey->setFixedWidth(180);
+  edtMoneyKey->setFont(YaHeiFont(15));
+  showHideRow->addWidget(moneyKeyLabel);
+  showHideRow->addWidget(edtMoneyKey);
   grid->addWidget(NewRowLabel(QStringLiteral("显示/隐藏快捷键"), page), 5, 0);
   grid->addLayout(showHideRow, 5, 1);
 
@@ -247,6 +273,18 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
     if (row >= 0)
       ShowPriceAlertDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
                            scGPListBox1->Caption(row).toStdString(), this);
+  });
+  QAction* holding = PopupMenu1->addAction(QStringLiteral("持仓…"));
+  holding->setObjectName(QStringLiteral("Holding"));
+  connect(holding, &QAction::triggered, this, [this] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row < 0) return;
+    try {
+      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
+                        scGPListBox1->Caption(row).toStdString(), this);
+    } catch (const std::exception& e) {
+      TRTCore::ShowMsgError(e);  // the holdings could not be read
+    }
   });
   lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblLimit, &QWidget::customContextMenuRequested, this,

@@ -309,7 +309,7 @@ TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
   EXPECT_EQ(colors[Col_TodayGain],
             (std::vector<uint32_t>{0, kUpDownGreen, kUpDownRed, 0, kUpDownGreen, kUpDownRed}));
   EXPECT_EQ(colors[Col_Change], colors[Col_ZF]);
-  EXPECT_EQ(colors[Col_Quantity], std::vector<uint32_t>(6, 0));
+  EXPECT_TRUE(colors[Col_Quantity].empty());
 
   // The totals are dimmed with their currency's market: Hong Kong closed here.
   const TMarketFlags open{true, false, true};
@@ -326,7 +326,7 @@ TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
   EXPECT_EQ(t[Col_GainRate].substr(0, 9), "  +3.25% ");
   EXPECT_EQ(t[Col_Price], " 1342.25 <br> 388.600 <br> 189.99 <br>  <br>  ");
   const TColumnColors colors = ComposeColumnColors(List, false, UpDown_RedUp, money);
-  EXPECT_EQ(colors[Col_TodayGain], std::vector<uint32_t>(5, 0));
+  EXPECT_TRUE(colors[Col_TodayGain].empty());
 }
 
 TEST_F(MoneyColumns, NoTotalsWithoutAShownHoldingOrAGainColumn) {
