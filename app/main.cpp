@@ -191,6 +191,9 @@ class TEarlyDatabaseOpen {
 int main(int argc, char** argv) {
   // Commands for the running program, --print and the like end here, without a window.
   const TCommandLine cmd = ParseCommandLine(argc, argv);
+  // The test clock serves --print too (its status-bar class reads the markets' state).
+  if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
+    TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
   if (cmd.Action != TCommandAction::Run) return RunCommandLine(cmd);
   ApplyQtPlatformChoice();
 
@@ -244,9 +247,6 @@ int main(int argc, char** argv) {
   if (lockResult == TInstanceLockResult::Acquired &&
       !channel->Listen(lock->ChannelPath(), channelError))
     std::fprintf(stderr, "quovix: no command channel: %s\n", channelError.c_str());
-
-  if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
-    TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
 
   std::unique_ptr<TFrmMain> frm;
   try {

@@ -1,7 +1,7 @@
 // The running program's command channel: on Linux a Unix socket beside the instance lock, in
 // the user's private folder; on Windows a named pipe of the user's session. A later start with a
-// command (quit, toggle, show) connects, sends one line and reads one answer line. The running side
-// obeys only peers of its own user.
+// command (quit, toggle, toggle-money, show) connects, sends one line and reads one answer line.
+// The running side obeys only peers of its own user.
 #pragma once
 #include <QObject>
 #include <functional>
