@@ -16,9 +16,6 @@ class TStockInfo {
  public:
   std::string CurOver;   // change in percent, without a percent sign
   std::string CurPrice;  // current price
-  // Change of the price since the previous close, in the price's unit, as the service gave
-  // it; empty or "--" when the service gave none (the percent change then stands alone).
-  std::string CurChange;
   int32_t OrderPos = 0;
   bool bVisible = false;
   std::string StockNum;  // market prefix + six-digit code, e.g. sh000001
@@ -32,6 +29,9 @@ class TStockInfo {
   bool NoTrade = false;
   // A price alert of this entry fired today (set by the alert evaluation).
   bool AlertFiredToday = false;
+  // Change of the price since the previous close, in the price's unit, as the service gave
+  // it; empty or "--" when the service gave none (the percent change then stands alone).
+  std::string CurChange;
 
   // The last six characters of StockNum (all of it when shorter).
   std::string RealStock6Num() const;
