@@ -150,24 +150,8 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
     checks->addWidget(c);
   }
   checks->addStretch(1);
-  // The second line: the change amount, the holding's columns and the money mask.
-  auto* moneyChecks = new QHBoxLayout;
-  moneyChecks->setSpacing(18);
-  const char* moneyCaptions[] = {"涨跌额", "持仓", "今日盈亏", "持仓盈亏", "收益率"};
-  for (size_t i = 0; i < chk_MoneyColumns.size(); ++i) {
-    chk_MoneyColumns[i] = new QCheckBox(QString::fromUtf8(moneyCaptions[i]), page);
-    chk_MoneyColumns[i]->setFont(YaHeiFont(15));
-    moneyChecks->addWidget(chk_MoneyColumns[i]);
-  }
-  chk_HideMoney = new QCheckBox(QStringLiteral("隐藏金额"), page);
-  chk_HideMoney->setFont(YaHeiFont(15));
-  moneyChecks->addWidget(chk_HideMoney);
-  moneyChecks->addStretch(1);
-  auto* columnChecks = new QVBoxLayout;
-  columnChecks->addLayout(checks);
-  columnChecks->addLayout(moneyChecks);
   grid->addWidget(NewRowLabel(QStringLiteral("自选界面显示"), page), 4, 0);
-  grid->addLayout(columnChecks, 4, 1);
+  grid->addLayout(checks, 4, 1);
 
   edtShowHideKey = new TKeyChordEdit(page);
   edtShowHideKey->setFixedWidth(220);
@@ -179,14 +163,6 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   showHideRow->addWidget(edtShowHideKey);
   showHideRow->addSpacing(12);
   showHideRow->addWidget(lblShowHideKeyHint, 1);
-  // The key that hides and shows the money, next to it.
-  auto* moneyKeyLabel = new QLabel(QStringLiteral("隐藏金额"), page);
-  moneyKeyLabel->setFont(YaHeiFont(15));
-  edtMoneyKey = new TKeyChordEdit(page);
-  edtMoneyKey->setFixedWidth(180);
-  edtMoneyKey->setFont(YaHeiFont(15));
-  showHideRow->addWidget(moneyKeyLabel);
-  showHideRow->addWidget(edtMoneyKey);
   grid->addWidget(NewRowLabel(QStringLiteral("显示/隐藏快捷键"), page), 5, 0);
   grid->addLayout(showHideRow, 5, 1);
 
@@ -200,6 +176,35 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   chk_Autostart->setFont(YaHeiFont(15));
   grid->addWidget(NewRowLabel(QStringLiteral("启动"), page), 7, 0);
   grid->addWidget(chk_Autostart, 7, 1);
+
+  // The change amount, the holding's columns and the money mask with its key, below the
+  // rows above (whose places stay as they were).
+  auto* moneyChecks = new QHBoxLayout;
+  moneyChecks->setSpacing(18);
+  const char* moneyCaptions[] = {"涨跌额", "持仓", "今日盈亏", "持仓盈亏", "收益率"};
+  for (size_t i = 0; i < chk_MoneyColumns.size(); ++i) {
+    chk_MoneyColumns[i] = new QCheckBox(QString::fromUtf8(moneyCaptions[i]), page);
+    chk_MoneyColumns[i]->setFont(YaHeiFont(15));
+    moneyChecks->addWidget(chk_MoneyColumns[i]);
+  }
+  moneyChecks->addStretch(1);
+  grid->addWidget(NewRowLabel(QStringLiteral("持仓与盈亏"), page), 8, 0);
+  grid->addLayout(moneyChecks, 8, 1);
+  chk_HideMoney = new QCheckBox(QStringLiteral("隐藏金额"), page);
+  chk_HideMoney->setFont(YaHeiFont(15));
+  edtMoneyKey = new TKeyChordEdit(page);
+  edtMoneyKey->setFixedWidth(220);
+  edtMoneyKey->setFont(YaHeiFont(15));
+  auto* moneyKeyLabel = new QLabel(QStringLiteral("快捷键"), page);
+  moneyKeyLabel->setFont(YaHeiFont(15));
+  auto* moneyRow = new QHBoxLayout;
+  moneyRow->addWidget(chk_HideMoney);
+  moneyRow->addSpacing(18);
+  moneyRow->addWidget(moneyKeyLabel);
+  moneyRow->addWidget(edtMoneyKey);
+  moneyRow->addStretch(1);
+  grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
+  grid->addLayout(moneyRow, 9, 1);
   grid->setColumnStretch(1, 1);
   return page;
 }
