@@ -104,6 +104,7 @@ int RunCommandLine(const TCommandLine& cmd) {
       return RunPrintWithinLimit(cmd.Format);
     case TCommandAction::Quit:
     case TCommandAction::Toggle:
+    case TCommandAction::ToggleMoney:
     case TCommandAction::Show:
       return SendToRunning(cmd.Action);
     case TCommandAction::Run:
@@ -118,6 +119,8 @@ void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm) {
       frm.close();  // saves the position and ends the process, as the close key does
     } else if (command == "toggle") {
       frm.ToggleQuotesHidden();
+    } else if (command == "toggle-money") {
+      frm.ToggleMoneyHidden();
     } else if (command == "show") {
       frm.SetQuotesHidden(false);
     } else {

@@ -1,4 +1,5 @@
-// The command line's actions other than starting the window (--quit, --toggle, --show,
+// The command line's actions other than starting the window (--quit, --toggle,
+// --toggle-money, --show,
 // --print, --help, --version, wrong arguments), and the running window's end of the
 // command channel.
 #pragma once
@@ -22,5 +23,6 @@ std::string InstanceKey(TGlobal& global);
 int RunCommandLine(const TCommandLine& cmd);
 
 // The running program obeys the channel's commands: quit closes the window (its position is
-// saved), toggle hides or shows it, show shows it.
+// saved), toggle hides or shows it, toggle-money hides or shows the money figures, show
+// shows it.
 void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm);

@@ -38,6 +38,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       a = TCommandAction::Quit;
     } else if (arg == "--toggle") {
       a = TCommandAction::Toggle;
+    } else if (arg == "--toggle-money") {
+      a = TCommandAction::ToggleMoney;
     } else if (arg == "--show") {
       a = TCommandAction::Show;
     } else if (arg == "--print") {
@@ -76,7 +78,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Bad("unknown argument: " + arg);
     }
     if (haveAction)
-      return Bad("only one of --quit, --toggle, --show, --print, --help and --version");
+      return Bad(
+          "only one of --quit, --toggle, --toggle-money, --show, --print, --help and --version");
     c.Action = a;
     haveAction = true;
   }
@@ -87,12 +90,15 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 const char* CommandLineUsage() {
-  return "usage: quovix [--quit | --toggle | --show | --print [--format text|json] |\n"
-         "               --help | --version]\n"
+  return "usage: quovix [--quit | --toggle | --toggle-money | --show |\n"
+         "               --print [--format text|json] | --help | --version]\n"
          "\n"
          "Without arguments, starts the quote window (one per user and configuration file).\n"
          "  --quit     ends the running program; its position is saved\n"
          "  --toggle   hides the running program's window, or shows it again\n"
+         "  --toggle-money\n"
+         "             hides every money figure of the running program as ****, or shows\n"
+         "             them again (also in --print)\n"
          "  --show     shows the running program's window\n"
          "  --print    fetches the watch list's quotes once, prints them and exits\n"
          "             (text: one line; json: an object for Waybar's custom modules)\n"
@@ -109,6 +115,8 @@ std::string ChannelCommand(TCommandAction action) {
       return "quit";
     case TCommandAction::Toggle:
       return "toggle";
+    case TCommandAction::ToggleMoney:
+      return "toggle-money";
     case TCommandAction::Show:
       return "show";
     default:

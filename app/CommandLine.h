@@ -1,11 +1,11 @@
 // The program's command line: start the quote window, send a command to the running program
-// (--quit, --toggle, --show), print the watch list's quotes once (--print), or tell the usage
-// or the version. Plain C++: parsed before any window-system set-up.
+// (--quit, --toggle, --toggle-money, --show), print the watch list's quotes once (--print), or tell
+// the usage or the version. Plain C++: parsed before any window-system set-up.
 #pragma once
 #include <string>
 #include <vector>
 
-enum class TCommandAction { Run, Quit, Toggle, Show, Print, Help, Version, Bad };
+enum class TCommandAction { Run, Quit, Toggle, ToggleMoney, Show, Print, Help, Version, Bad };
 enum class TPrintFormat { Text, Json };
 
 struct TCommandLine {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
@@ -81,6 +82,7 @@ TGlobal::TGlobal(TGlobalOptions options) : FOptions(std::move(options)) {}
 TGlobal::~TGlobal() {
   FWarningInfo.reset();
   FPriceAlerts.reset();
+  FHoldings.reset();
   FShowStockList.reset();
   FCurStockAPI.reset();
   FShowMode.reset();
@@ -156,6 +158,15 @@ TPriceAlerts& TGlobal::PriceAlerts() {
     FPriceAlerts = std::move(alerts);
   }
   return *FPriceAlerts;
+}
+
+THoldings& TGlobal::Holdings() {
+  if (!FHoldings) {
+    auto holdings = std::make_unique<THoldings>();
+    holdings->Load(SQLiteDB());
+    FHoldings = std::move(holdings);
+  }
+  return *FHoldings;
 }
 
 TGlobal& GetGlobal() {

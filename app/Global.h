@@ -24,6 +24,7 @@ class TWarningInfo;
 class TShowStockList;
 class TCurStockAPI;
 class TPriceAlerts;
+class THoldings;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
@@ -72,6 +73,9 @@ class TGlobal {
   // The price alerts; the first call loads them from the store (errors propagate and the
   // next call tries again).
   TPriceAlerts& PriceAlerts();
+  // The holdings; the first call loads them from the store (errors propagate and the next
+  // call tries again).
+  THoldings& Holdings();
 
   // The stateless helpers, handed out so that every caller reaches the same ones.
   TRTCore& RTCore() { return FRTCore; }
@@ -93,6 +97,7 @@ class TGlobal {
   std::unique_ptr<TCurStockAPI> FCurStockAPI;
   std::unique_ptr<TShowStockList> FShowStockList;
   std::unique_ptr<TPriceAlerts> FPriceAlerts;
+  std::unique_ptr<THoldings> FHoldings;
 };
 
 // The one context of the process, created from the program's settings on the first call.

@@ -153,7 +153,7 @@ void InstallTrace(TFrmMain& frm) {
     std::printf("%s\n", lines.c_str());
     std::fflush(stdout);
   });
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < static_cast<int>(kColumnCount); ++i)
     frm.ColumnLabel(i)->installEventFilter(new TColumnPaintProbe(i, frm.ColumnLabel(i)));
   // Connected after the window's own handler: the line follows the tick's refresh.
   QObject::connect(frm.RefreshTimer(), &QTimer::timeout, &frm, [] {
@@ -194,6 +194,9 @@ class TEarlyDatabaseOpen {
 int main(int argc, char** argv) {
   // Commands for the running program, --print and the like end here, without a window.
   const TCommandLine cmd = ParseCommandLine(argc, argv);
+  // The test clock serves --print too (its status-bar class reads the markets' state).
+  if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
+    TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
   if (cmd.Action != TCommandAction::Run) return RunCommandLine(cmd);
   ApplyQtPlatformChoice();
 #ifndef _WIN32
@@ -248,15 +251,13 @@ int main(int argc, char** argv) {
   if (!channel->Listen(lock->ChannelPath(), channelError))
     std::fprintf(stderr, "quovix: no command channel: %s\n", channelError.c_str());
 
-  if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
-    TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
-
   std::unique_ptr<TFrmMain> frm;
   try {
     database.Wait();
     frm = std::make_unique<TFrmMain>(GetGlobal(), CreateWindowService(),
                                      CreateGlobalHotkey("quit", "关闭 Quovix"));
     frm->SetShowHideHotkey(CreateGlobalHotkey("toggle", "显示/隐藏 Quovix"));
+    frm->SetMoneyHotkey(CreateGlobalHotkey("toggle-money", "隐藏/显示 Quovix 的金额"));
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);

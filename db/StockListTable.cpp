@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "db/HoldingTable.h"
 #include "db/PriceAlertTable.h"
 
 namespace {
@@ -69,5 +70,6 @@ void SaveToDB(const TShowStockList& list, TSQLiteDB& db) {
         {item->StockNum, item->StockName, AliasValue(*item), item->bVisible ? 1 : 0,
          static_cast<int64_t>(item->OrderPos)});
   DeleteOrphanPriceAlerts(db);
+  DeleteOrphanHoldings(db);
   tx.Commit();
 }

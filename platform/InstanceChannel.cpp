@@ -64,7 +64,8 @@ void TInstanceServer::Serve(QLocalSocket* socket) {
   // Answered before the command runs: quitting ends the process inside the handler.
   QPointer<QLocalSocket> guard(socket);
   Handler handler = FHandler;
-  const bool known = command == "quit" || command == "toggle" || command == "show";
+  const bool known =
+      command == "quit" || command == "toggle" || command == "toggle-money" || command == "show";
   socket->write(known ? "ok\n" : "error unknown command\n");
   socket->flush();
   socket->waitForBytesWritten(1000);

@@ -43,6 +43,7 @@ const std::string& Field(const std::vector<std::string>& fields, size_t index) {
 constexpr size_t kNameField = 1;
 constexpr size_t kCodeField = 2;
 constexpr size_t kPriceField = 3;
+constexpr size_t kChangeField = 4;
 constexpr size_t kChangePercentField = 5;
 constexpr size_t kVolumeField = 6;
 
@@ -133,6 +134,11 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
       // Prices keep the decimals the service sends (HK three, US two to four).
       item->CurPrice = QuoteNumberText(Field(fields, kPriceField));
       item->StockName = QuoteNameText(Field(fields, kNameField));
+      // The change against the previous close in the price's unit (the layouts above: [4]
+      // change); a short record may leave it empty.
+      item->CurChange = fields.size() > kChangeField && !fields[kChangeField].empty()
+                            ? QuoteNumberText(fields[kChangeField])
+                            : "";
       item->CurOver = QuoteNumberText(Field(fields, kChangePercentField));
       // Older short records may lack the volume.
       item->NoTrade = fields.size() > kVolumeField && IsZeroVolume(fields[kVolumeField]);

@@ -205,6 +205,8 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       if (entry == nullptr || !item.current || !item.percent) continue;
       entry->CurPrice = QuoteNumberText(FormatNumber(*item.current));
       entry->CurOver = QuoteNumberText(FormatNumber(*item.percent));
+      // "chg": the change against the previous close (XueQiuData.h); absent or null: none.
+      entry->CurChange = item.chg ? QuoteNumberText(FormatNumber(*item.chg)) : "";
       entry->GetResult = true;
     }
   } catch (...) {

@@ -16,6 +16,7 @@ std::string TStockInfo::DisplayName() const {
 void TStockInfo::Assign(const TStockInfo& other) {
   CurOver = other.CurOver;
   CurPrice = other.CurPrice;
+  CurChange = other.CurChange;
   OrderPos = other.OrderPos;
   bVisible = other.bVisible;
   StockNum = other.StockNum;

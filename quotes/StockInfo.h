@@ -33,6 +33,9 @@ class TStockInfo {
   bool NoTrade = false;
   // A price alert of this entry fired today (set by the alert evaluation).
   bool AlertFiredToday = false;
+  // Change of the price since the previous close, in the price's unit, as the service gave
+  // it; empty or "--" when the service gave none (the percent change then stands alone).
+  std::string CurChange;
 
   // The code without its market prefix, as the window shows it: the last six characters of
   // an A-share StockNum (all of it when shorter), the part after "hk" or "us" of a Hong Kong

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Global.h"
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/QuoteView.h"
 #include "app/ShowHideKey.h"
@@ -157,6 +158,9 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
   connect(btnSort, &QPushButton::clicked, this, [this] { btnSortClick(); });
   for (QCheckBox* c : {chk_ShowHead, chk_ShowCode, chk_ShowName, chk_ShowPrice, chk_ShowZF})
     connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
+  for (QCheckBox* c : chk_MoneyColumns)
+    connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
+  connect(chk_HideMoney, &QCheckBox::toggled, this, [this] { chk_HideMoneyClick(); });
   for (QSlider* s : {scGPTrackBar_FontSize, scGPTrackBar_Alpha})
     connect(s, &QSlider::valueChanged, this, [this] { scGPTrackBar_FontSizeChange(); });
   connect(cmbHotkey_Close, &QComboBox::activated, this, &TFrm_SysConfig::cmbHotkey_CloseSelect);
@@ -164,6 +168,8 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
   connect(cmUpDownColor, &QComboBox::activated, this, &TFrm_SysConfig::cmUpDownColorSelect);
   connect(edtShowHideKey, &TKeyChordEdit::ChordChanged, this,
           [this](TShowHideKey key) { ShowHideKeyChange(key); });
+  connect(edtMoneyKey, &TKeyChordEdit::ChordChanged, this,
+          [this](TShowHideKey key) { MoneyKeyChange(key); });
 
   resize(999, 587);
   FormCreate();
@@ -210,6 +216,8 @@ void TFrm_SysConfig::FormCreate() {
   edtShowHideKey->SetChord(
       ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "")));
   if (IQuoteWindow* w = QuoteWindow()) ShowShowHideKeyState(w->ShowHideKeyFailed());
+  edtMoneyKey->SetChord(
+      ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, "")));
 
   const int refresh = cmRefreshTime->findText(QString::number(mode.RefreshTime));
   cmRefreshTime->setCurrentIndex(refresh >= 0 ? refresh : 0);
@@ -222,6 +230,10 @@ void TFrm_SysConfig::FormCreate() {
   chk_ShowName->setChecked(mode.ShowName == 1);
   chk_ShowPrice->setChecked(mode.ShowPrice == 1);
   chk_ShowZF->setChecked(mode.ShowZF == 1);
+  for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
+    chk_MoneyColumns[i]->setChecked(
+        ColumnShown(mode, static_cast<TQuoteColumn>(Col_Change + static_cast<int>(i))));
+  chk_HideMoney->setChecked(mode.HideMoney == 1);
 
   scGPListBox1->clear();
   const TRemoteInfo& info = g.WarningInfo().RemoteInfo;
@@ -269,6 +281,7 @@ void TFrm_SysConfig::SaveWatchList() {
   TGlobal& g = FGlobal;
   SaveToDB(g.ShowStockList(), g.SQLiteDB());
   g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
+  g.Holdings().Load(g.SQLiteDB());     // and its holding
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }
 
@@ -382,6 +395,10 @@ void TFrm_SysConfig::chk_ShowCodeClick() {
     mode.ShowPrice = chk_ShowPrice->isChecked() ? 1 : 0;
     mode.ShowZF = chk_ShowZF->isChecked() ? 1 : 0;
     mode.ShowHead = chk_ShowHead->isChecked() ? 1 : 0;
+    int32_t* money[] = {&mode.ShowChange, &mode.ShowQuantity, &mode.ShowTodayGain,
+                        &mode.ShowTotalGain, &mode.ShowGainRate};
+    for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
+      *money[i] = chk_MoneyColumns[i]->isChecked() ? 1 : 0;
     if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
     SaveShowMode();
   });
@@ -435,6 +452,26 @@ void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
     FGlobal.SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
     if (IQuoteWindow* w = QuoteWindow())
       ShowShowHideKeyState(!w->G_RegisterShowHideKey(key.Modifiers, key.Vk));
+  });
+}
+
+void TFrm_SysConfig::chk_HideMoneyClick() {
+  if (FFirstShow) return;
+  Guarded([this] {
+    const bool hidden = chk_HideMoney->isChecked();
+    if (IQuoteWindow* w = QuoteWindow()) {
+      w->SetMoneyHidden(hidden);  // stores the choice too
+      return;
+    }
+    FGlobal.ShowMode()->HideMoney = hidden ? 1 : 0;
+    SaveShowMode();
+  });
+}
+
+void TFrm_SysConfig::MoneyKeyChange(const TShowHideKey& key) {
+  Guarded([this, key] {
+    FGlobal.SQLiteDB().UpdateSysValue(kMoneyKeyConfigKey, FormatShowHideKey(key));
+    if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterMoneyKey(key.Modifiers, key.Vk);
   });
 }
 

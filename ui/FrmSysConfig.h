@@ -5,6 +5,7 @@
 // Cancel. Closing destroys the dialog; opening it again builds it from the store.
 #pragma once
 #include <QString>
+#include <array>
 #include <cstdint>
 
 #include "ui/BaseStyleForm.h"
@@ -65,6 +66,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* ShowNameBox() const { return chk_ShowName; }
   QCheckBox* ShowPriceBox() const { return chk_ShowPrice; }
   QCheckBox* ShowZFBox() const { return chk_ShowZF; }
+  // The tick of a column from Col_Change to Col_GainRate (QuoteView.h).
+  QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
+  QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
+  TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QLineEdit* CodeEdit() const { return edtCode; }
   QLabel* CodeHint() const { return lblCodeHint; }
@@ -94,6 +99,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
   void ShowHideKeyChange(const TShowHideKey& key);
   void cmUpDownColorSelect(int index);
+  void chk_HideMoneyClick();
+  void MoneyKeyChange(const TShowHideKey& key);
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
   void N3Click();
   // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
@@ -145,6 +152,9 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* chk_ShowName = nullptr;
   QCheckBox* chk_ShowPrice = nullptr;
   QCheckBox* chk_ShowZF = nullptr;
+  std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
+  QCheckBox* chk_HideMoney = nullptr;
+  TKeyChordEdit* edtMoneyKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
 
   QLineEdit* edtCode = nullptr;

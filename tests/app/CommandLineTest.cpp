@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Holdings.h"
 #include "app/PlatformChoice.h"
 #include "app/PrintCommand.h"
 #include "app/ShowMode.h"
 #include "quotes/StockInfo.h"
+#include "rt/MarketTime.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
       {{}, TCommandAction::Run, TPrintFormat::Text},
       {{"--quit"}, TCommandAction::Quit, TPrintFormat::Text},
       {{"--toggle"}, TCommandAction::Toggle, TPrintFormat::Text},
+      {{"--toggle-money"}, TCommandAction::ToggleMoney, TPrintFormat::Text},
       {{"--show"}, TCommandAction::Show, TPrintFormat::Text},
       {{"--print"}, TCommandAction::Print, TPrintFormat::Text},
       {{"--print", "--format", "json"}, TCommandAction::Print, TPrintFormat::Json},
@@ -69,6 +72,7 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
   EXPECT_EQ(Parse({"-platform", "xcb", "-reverse"}).ToolkitArgs,
             (std::vector<std::string>{"-platform", "xcb", "-reverse"}));
   EXPECT_EQ(ChannelCommand(TCommandAction::Toggle), "toggle");
+  EXPECT_EQ(ChannelCommand(TCommandAction::ToggleMoney), "toggle-money");
   EXPECT_EQ(ChannelCommand(TCommandAction::Print), "");
 }
 
@@ -194,3 +198,48 @@ TEST_F(PrintedNames, JsonEscapesMarkupForWaybar) {
 }
 
 }  // namespace
+TEST_F(PrintFormat, HoldingsAddTheirColumnsTotalsAndTheClassOfTodaysTotal) {
+  Add("sh600519", "贵州茅台", "1342.25", "-0.14");
+  FList.StockList.back()->CurChange = "-1.84";
+  Add("usAAPL", "Apple", "189.99", "0.59");
+  FList.StockList.back()->CurChange = "1.11";
+  Add("sz000002", "万科A", "6.80", "1.02");  // no holding: no money parts
+  THoldings holdings;
+  holdings.Assign("sh600519", THolding{1000000, 13000000});  // 100 at 1300
+  holdings.Assign("usAAPL", THolding{3752, std::nullopt});   // 0.3752, no cost
+  FMode.ShowCode = 0;
+  FMode.ShowQuantity = FMode.ShowTodayGain = FMode.ShowTotalGain = 1;
+  EXPECT_EQ(FormatPrintText(FList, FMode, &holdings),
+            "贵州茅台 1342.25 -0.14% 持仓 100 今日 -184.00 持仓盈亏 +4,225.00 · "
+            "Apple 189.99 +0.59% 持仓 0.3752 今日 +0.42 · 万科A 6.80 +1.02%");
+  auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode, &holdings));
+  EXPECT_EQ(j.at("class"), "down");  // CNY's total, not the first entry's change
+  EXPECT_EQ(j.at("tooltip"),
+            "600519 贵州茅台 1342.25 -0.14% 持仓 100 今日 -184.00 持仓盈亏 +4,225.00 收益率 "
+            "+3.25%\nAAPL Apple 189.99 +0.59% 持仓 0.3752 今日 +0.42\n000002 万科A 6.80 +1.02%\n"
+            "合计 CNY 今日盈亏 -184.00 持仓盈亏 +4,225.00\n合计 USD 今日盈亏 +0.42 持仓盈亏 --");
+
+  // Hidden money: every quantity and amount masked, prices and percentages kept.
+  FMode.HideMoney = 1;
+  j = nlohmann::json::parse(FormatPrintJson(FList, FMode, &holdings, true));
+  EXPECT_EQ(j.at("class"), "closed");
+  const std::string all = j.at("text").get<std::string>() + j.at("tooltip").get<std::string>();
+  for (const char* figure : {"184", "4,225", "0.42", "0.3752", "持仓 100"})
+    EXPECT_EQ(all.find(figure), std::string::npos) << figure;
+  EXPECT_NE(all.find("持仓 **** 今日 **** 持仓盈亏 **** 收益率 +3.25%"), std::string::npos) << all;
+  EXPECT_NE(all.find("合计 CNY 今日盈亏 **** 持仓盈亏 ****"), std::string::npos) << all;
+  EXPECT_NE(all.find("1342.25 -0.14%"), std::string::npos);
+}
+
+TEST_F(PrintFormat, ClosedOnlyWhenEveryMarketOfTheListIsClosed) {
+  Add("sh600519", "贵州茅台", "1342.25", "-0.14");
+  Add("usAAPL", "Apple", "189.99", "0.59");
+  const int64_t mondayTen = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1});
+  const int64_t mondayNoon = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 12, 0, 0, 0, 1});
+  const int64_t tuesdayTwoAm = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 19, 2, 0, 0, 0, 2});
+  EXPECT_FALSE(AllMarketsClosed(FList, mondayTen));     // Shanghai trades
+  EXPECT_TRUE(AllMarketsClosed(FList, mondayNoon));     // lunch; New York asleep
+  EXPECT_FALSE(AllMarketsClosed(FList, tuesdayTwoAm));  // New York trades (Monday 14:00)
+  FList.StockList.back()->bVisible = false;
+  EXPECT_TRUE(AllMarketsClosed(FList, tuesdayTwoAm));  // only the A-share is shown
+}

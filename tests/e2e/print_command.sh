@@ -40,8 +40,9 @@ rc=$?
 [ "$out" = "上证指数 3050.12 -0.39% · 深证成指 9532.77 +1.05%" ] || fail "--print printed '$out'"
 echo "ok 1 - text: $out"
 
-# 2. JSON for Waybar.
-"$QUOVIX" --print --format json >"$work/out.json" || fail "--print --format json failed"
+# 2. JSON for Waybar, on the trading day's clock (a closed market's class is "closed").
+QUOVIX_ALWAYS_TRADING=1 "$QUOVIX" --print --format json >"$work/out.json" ||
+  fail "--print --format json failed"
 python3 - "$work/out.json" <<'PY' || fail "the JSON is not what Waybar reads: $(cat "$work/out.json")"
 import json, sys
 j = json.load(open(sys.argv[1], encoding="utf-8"))

@@ -189,6 +189,7 @@ TEST(StockAPI_TX, FilledEntriesCarryNamePriceAndChangeAsDelivered) {
   EXPECT_EQ(moutai.StockName, "贵州茅台");
   EXPECT_EQ(moutai.CurPrice, "1342.25");
   EXPECT_EQ(moutai.CurOver, "-0.14");  // an empty field 4 shifts nothing
+  EXPECT_EQ(moutai.CurChange, "");     // and gives no change amount
   const TStockInfo& vanke = *list->StockList[1];
   EXPECT_EQ(vanke.StockName, "万 科Ａ");
   EXPECT_EQ(vanke.CurPrice, "6.80");
@@ -202,6 +203,7 @@ TEST(StockAPI_TX, FilledEntriesCarryNamePriceAndChangeAsDelivered) {
                 TxRecord("sz000002", "万 科Ａ", "6.80", "-1.02"));
   Fetch(api, *list);
   EXPECT_TRUE(moutai.NoTrade);
+  EXPECT_EQ(moutai.CurChange, "0.00");
   EXPECT_FALSE(vanke.NoTrade);
   tx.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "0.10"));
   Fetch(api, *list);

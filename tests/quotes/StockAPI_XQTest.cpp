@@ -240,6 +240,8 @@ TEST(StockAPI_XQ, FillsBySymbolAfterTheCookieRoundTrip) {
   EXPECT_EQ(list->StockList[0]->StockName, "上证指数");
   EXPECT_EQ(list->StockList[1]->CurPrice, "9876.543");
   EXPECT_EQ(list->StockList[1]->CurOver, "0.86");
+  EXPECT_EQ(list->StockList[0]->CurChange, "-0.06");
+  EXPECT_EQ(list->StockList[1]->CurChange, "25.79");
 
   // First the quote without a session, then the cookie page, then the quote again.
   auto reqs = xq.Server().Requests();

@@ -41,9 +41,11 @@ TEST(StockInfo, RealStock6NumAndAssign) {
     EXPECT_EQ(a.RealStock6Num(), six);
   }
   a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", true, "万科"};
+  a.CurChange = "-0.04";
   TStockInfo b;
   b.Assign(a);
   EXPECT_EQ(b.CurOver, "-0.39");
+  EXPECT_EQ(b.CurChange, "-0.04");
   EXPECT_EQ(b.CurPrice, "11.2");
   EXPECT_EQ(b.OrderPos, 7);
   EXPECT_TRUE(b.bVisible);
