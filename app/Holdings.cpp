@@ -345,6 +345,7 @@ std::vector<std::string> TotalLinesText(const std::vector<TCurrencyTotal>& total
     return v ? FormatMoney(*v) : "--";
   };
   std::vector<std::string> lines;
+  lines.reserve(totals.size());
   for (const TCurrencyTotal& t : totals)
     lines.push_back(std::string("合计 ") + CurrencyCode(t.Currency) + " 今日盈亏 " +
                     figure(t.TodayGain) + " 持仓盈亏 " + figure(t.TotalGain));
