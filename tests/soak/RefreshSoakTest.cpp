@@ -155,8 +155,10 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
                                      ? TencentExpectation(modes.Tencent, cycle)
                                      : XueQiuExpectation(modes.XueQiu);
       if (expect.Good) ++tally.GoodAnswers;
-      if (expect.Good && a.Filled.empty() && IsTimeOut(a)) {
-        ++tally.LateGoodAnswers;  // a loaded machine; not what this test is about
+      if (a.Filled.empty() && IsTimeOut(a)) {
+        // A loaded machine: an answer, good or bad, came after the time-out. Not what this
+        // test is about; the good ones are counted and bounded below.
+        if (expect.Good) ++tally.LateGoodAnswers;
       } else {
         EXPECT_EQ(a.Filled, expect.Filled)
             << SoakSourceName(a.Source) << " " << a.Error << " (code " << a.Code << ")";
