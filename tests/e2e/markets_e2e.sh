@@ -48,10 +48,10 @@ wait_for 100 has_quote_window || fail "the quote window did not appear"
 wait_for 50 grep -qx '/q=s_sh600519,s_r_hk00700,s_usAAPL,s_usINX' "$work/requests.log" ||
   fail "the four rows were not asked in one request"
 rows_shown() {
-  grep -q '^ROW 1 0 600519|贵州茅台|1688.00|0.52%$' "$work/first.log" &&
-    grep -q '^ROW 2 0 00700|腾讯控股|478.800|-0.08%$' "$work/first.log" &&
-    grep -q '^ROW 3 1 AAPL|苹果|134.18|3.98%$' "$work/first.log" &&
-    grep -q '^ROW 4 1 INX|标普500|7744.06|0.33%$' "$work/first.log"
+  grep -q '^ROW 1 0 600519|贵州茅台|1688.00|0.52%|' "$work/first.log" &&
+    grep -q '^ROW 2 0 00700|腾讯控股|478.800|-0.08%|' "$work/first.log" &&
+    grep -q '^ROW 3 1 AAPL|苹果|134.18|3.98%|' "$work/first.log" &&
+    grep -q '^ROW 4 1 INX|标普500|7744.06|0.33%|' "$work/first.log"
 }
 wait_for 50 rows_shown || fail "the window does not show the four rows, the US ones dimmed"
 grep -q '^TIP A股 交易中 · 港股 交易中 · 美股 休市 · 更新于 01-13 02:00' "$work/first.log" ||
