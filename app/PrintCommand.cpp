@@ -44,7 +44,7 @@ std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, 
 template <typename F>
 void ForEachShown(const TShowStockList& list, F f) {
   for (const auto& item : list.StockList)
-    if (item->bVisible && item->GetResult) f(*item);
+    if (list.Shows(*item) && item->GetResult) f(*item);
 }
 
 // The watch list and the display settings of the file, read without writing: an absent file
@@ -115,7 +115,7 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
     return 1;
   }
   bool visible = false;
-  for (const auto& item : list.StockList) visible = visible || item->bVisible;
+  for (const auto& item : list.StockList) visible = visible || list.Shows(*item);
   if (!visible) {
     err = "自选列表中没有要显示的条目";
     return 1;

@@ -20,7 +20,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead) {
     return s.empty() ? std::string(first) : std::string(kColumnBreak) + next;
   };
   for (const auto& item : list.StockList) {
-    if (!item->bVisible || !item->GetResult) continue;
+    if (!list.Shows(*item) || !item->GetResult) continue;
     t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
     t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() +
                    (item->AlertFiredToday ? kAlertMark : "") + " ";
@@ -38,7 +38,7 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead) {
   };
   int shown = 0;
   for (const auto& item : list.StockList) {
-    if (!item->bVisible) continue;
+    if (!list.Shows(*item)) continue;
     if (shown++ == MaxShowStockCount) break;
     t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
     t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() + " ";
@@ -65,7 +65,8 @@ std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead
   if (choice != UpDown_RedUp && choice != UpDown_GreenUp) return colors;
   if (showHead) colors.push_back(0);
   for (const auto& item : list.StockList)
-    if (item->bVisible && item->GetResult) colors.push_back(UpDownColorFor(choice, item->CurOver));
+    if (list.Shows(*item) && item->GetResult)
+      colors.push_back(UpDownColorFor(choice, item->CurOver));
   return colors;
 }
 
@@ -88,7 +89,7 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
   if (showHead) dimmed.push_back(std::find(open.begin(), open.end(), true) == open.end());
   int shown = 0;
   for (const auto& item : list.StockList) {
-    if (!item->bVisible || (haveQuotes && !item->GetResult)) continue;
+    if (!list.Shows(*item) || (haveQuotes && !item->GetResult)) continue;
     if (!haveQuotes && shown++ == MaxShowStockCount) break;
     dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))]);
   }
@@ -99,7 +100,7 @@ TMarketFlags MarketsShown(const TShowStockList& list) {
   TMarketFlags shown{};
   int count = 0;
   for (const auto& item : list.StockList) {
-    if (!item->bVisible) continue;
+    if (!list.Shows(*item)) continue;
     if (count++ == MaxShowStockCount) break;
     shown[static_cast<size_t>(MarketOfStockNum(item->StockNum))] = true;
   }

@@ -29,6 +29,9 @@ class TStockInfo {
   bool NoTrade = false;
   // A price alert of this entry fired today (set by the alert evaluation).
   bool AlertFiredToday = false;
+  // The stored group (Sys_Group.GroupID) the entry belongs to; 0: not placed in one yet (a
+  // new entry), stored into the first group and shown whichever group is shown.
+  int64_t GroupId = 0;
 
   // The last six characters of StockNum (all of it when shorter).
   std::string RealStock6Num() const;
@@ -48,6 +51,14 @@ class TShowStockList {
   std::vector<std::unique_ptr<TStockInfo>> StockList;
   TAPIErrCode LastErrorCode = E_None;
   uint32_t LastGetTime = 0;
+  // The group the quote window shows: entries of other groups are kept (the settings dialog
+  // edits them) but neither fetched nor shown. 0: every group.
+  int64_t ShownGroup = 0;
+
+  // Whether the window shows the entry: ticked, and in the shown group.
+  bool Shows(const TStockInfo& item) const {
+    return item.bVisible && (ShownGroup == 0 || item.GroupId == 0 || item.GroupId == ShownGroup);
+  }
 
   // The text for LastErrorCode; the stored free text matters only for E_Other.
   std::string LastError() const;

@@ -39,7 +39,7 @@ TEST_F(AppGlobalTest, MembersAreCreatedOnFirstUseAndKept) {
 
 TEST_F(AppGlobalTest, BootstrapWritesTheSchemaVersionButNotTheDisplaySettings) {
   TSQLiteDB& db = NewGlobal().SQLiteDB();
-  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20261216");
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), std::to_string(kDBVersionCurrent));
   EXPECT_EQ(db.GetSysConfigValueByKey(kShowModeKey, "<absent>"), "<absent>");
 }
 
