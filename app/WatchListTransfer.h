@@ -1,0 +1,95 @@
+// Moving a watch list between stores and programs: every group with its entries, aliases,
+// price alerts (and holdings) as JSON text with a format version (the README describes it),
+// and the import of that text or of a plain list of codes as users copy them from a broker.
+// The store's key is never part of it.
+//
+//   std::string text = ExportWatchList(db);
+//   TWatchListFile file = ParseWatchListFile(bytes);   // raises TImportError, naming the line
+//   TImportReport r = ImportWatchList(db, file, shownGroup);  // all or nothing
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/PriceAlertTable.h"
+
+class TSQLiteDB;
+
+inline constexpr const char* kWatchListFormat = "quovix-watchlist";
+inline constexpr int kWatchListFormatVersion = 1;
+// A file over 1 MiB, or with more entries, is refused before anything is stored.
+inline constexpr size_t kMaxImportBytes = 1024 * 1024;
+inline constexpr size_t kMaxImportEntries = 1000;
+
+// Whether the text is a code in the form the watch list stores: "sh"/"sz"/"bj" + 6 digits;
+// "hk" + 5 digits or HSI, HSCEI, HSTECH; "us" + 1 to 8 capital letters with an optional class
+// (".B"), or DJI, IXIC, INX.
+bool IsStoredStockNum(std::string_view code);
+// The stored form of a code as users write it: a stored form (the market prefix in any letter
+// case, a US ticker in any case), or a plain one: six digits are an A-share of Shanghai when
+// they start with 6, 9 or 5, of Shenzhen with 0, 1, 2 or 3, of Beijing with 4 or 8; five
+// digits a Hong Kong code; 1 to 8 letters (with an optional ".B" class) a US ticker. Empty
+// when the text is none of these.
+std::string StockNumFromInput(std::string_view text);
+
+// A holding of an entry: quantity and cost as decimal text, neither negative.
+struct THolding {
+  std::string Quantity;
+  std::string Cost;
+  bool operator==(const THolding&) const = default;
+};
+
+struct TWatchListFileEntry {
+  std::string StockNum;  // stored form
+  std::string Name;      // may be empty (a plain list): filled by the next refresh
+  std::string Alias;
+  bool Visible = true;
+  std::optional<TPriceAlert> Alert;  // thresholds only
+  std::optional<THolding> Holding;
+};
+
+struct TWatchListFileGroup {
+  std::string Name;  // empty in a plain list: the entries go into the shown group
+  std::vector<TWatchListFileEntry> Entries;
+};
+
+struct TWatchListFile {
+  bool Plain = false;  // a list of codes, not the JSON form
+  std::vector<TWatchListFileGroup> Groups;
+};
+
+// A file that is refused; what() names the first bad line and what is wrong with it.
+class TImportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Checks and reads the whole file (bytes as read): the JSON form when it starts with "{",
+// else a plain list of codes, one per line or separated by commas, semicolons or blanks.
+// Refused: over kMaxImportBytes or kMaxImportEntries, NUL bytes, UTF-16, text that is not
+// UTF-8, broken JSON, another format or version, an unknown code form, a bad alert, alias,
+// name or holding (a negative or non-decimal quantity or cost).
+TWatchListFile ParseWatchListFile(const std::string& bytes);
+
+// The whole watch list of the store as the JSON form: groups in order, each entry with code,
+// name, ticked, alias and alert when set, holding when the store keeps holdings. Ends with a
+// line end.
+std::string ExportWatchList(TSQLiteDB& db);
+
+struct TImportReport {
+  int Added = 0;     // new entries
+  int Merged = 0;    // entries already present that took an alias, alert or holding from the file
+  int Skipped = 0;   // entries already present (or repeated in the file) with nothing new
+  int Unticked = 0;  // added entries left unticked: their group already shows the maximum
+  int HoldingsDropped = 0;  // holdings in the file that this store cannot keep
+  std::string Text() const;
+};
+
+// Stores the file's entries, all or nothing (one transaction): groups are found by name or
+// created after the others (a store without entries takes the file's groups as they are);
+// the entries of a plain list go into the group shownGroup. An entry already in the store
+// (whatever its group) stays where it is and takes the file's alias and alert when set.
+TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup);
