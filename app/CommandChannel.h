@@ -1,6 +1,6 @@
 // The command line's actions other than starting the window (--quit, --toggle, --show,
-// --print, --help, --version, wrong arguments), and the running window's end of the
-// command channel.
+// --group, --print, --export, --import, --help, --version, wrong arguments), and the running
+// window's end of the command channel.
 #pragma once
 #include <string>
 
@@ -17,5 +17,6 @@ inline constexpr const char* kInstanceLockName = "quovix";
 int RunCommandLine(const TCommandLine& cmd);
 
 // The running program obeys the channel's commands: quit closes the window (its position is
-// saved), toggle hides or shows it, show shows it.
+// saved), toggle hides or shows it, show shows it, "group ID" shows that group (false for an
+// unknown one), reload reads the watch list again (after an import).
 void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm);

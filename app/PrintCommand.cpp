@@ -8,6 +8,7 @@
 
 #include "app/Global.h"
 #include "app/ShowMode.h"
+#include "app/WatchGroups.h"
 #include "db/DBConnection.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
@@ -49,12 +50,14 @@ void ForEachShown(const TShowStockList& list, F f) {
 
 // The watch list and the display settings of the file, read without writing: an absent file
 // gives what a first start shows (the default list and display).
-void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode& mode) {
+void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode& mode,
+                  TWatchGroups& groups) {
   const std::string path = TSQLiteDB::DefaultFilePath(options.DataDir);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     mode = TShowMode::Default();
     SetDefaultWatchList(list);
+    groups.Assign({{0, kFirstGroupName}});
     return;
   }
   TDBConnection conn;
@@ -69,7 +72,7 @@ void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode
   TSQLiteDB db(&conn);
   mode =
       TShowMode::FromStoredJson(db.GetSysConfigValueByKey(kShowModeKey, TShowMode::kDefaultJson));
-  LoadFromDB(list, db);
+  groups.Load(db, list);
 }
 
 }  // namespace
@@ -105,14 +108,23 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode) {
 }
 
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err) {
+                    std::string& err, const std::string& group) {
   TShowStockList list;
   TShowMode mode = TShowMode::Default();
+  TWatchGroups groups;
   try {
-    LoadReadOnly(options, list, mode);
+    LoadReadOnly(options, list, mode, groups);
   } catch (const std::exception& e) {
     err = std::string("无法读取配置：") + e.what();
     return 1;
+  }
+  if (!group.empty()) {
+    const TWatchGroup* g = groups.FindByName(group);
+    if (g == nullptr) {
+      err = "没有名为“" + group + "”的分组";
+      return 1;
+    }
+    list.ShownGroup = g->Id;
   }
   bool visible = false;
   for (const auto& item : list.StockList) visible = visible || list.Shows(*item);

@@ -20,6 +20,7 @@ std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode);
 std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode);
 
 // The whole command: the printed text goes to out (with its line end), a failure's message
-// to err. Returns the exit code: 0 printed, 1 nothing could be read or fetched.
+// to err. Returns the exit code: 0 printed, 1 nothing could be read or fetched, or no group of
+// that name. Prints the group named group, or the shown group when it is empty.
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err);
+                    std::string& err, const std::string& group = "");

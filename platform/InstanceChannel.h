@@ -1,6 +1,7 @@
 // The running program's command channel: on Linux a Unix socket beside the instance lock, in
 // the user's private folder; on Windows a named pipe of the user's session. A later start with a
-// command (quit, toggle, show) connects, sends one line and reads one answer line. The running side
+// command (quit, toggle, show, group ID, reload) connects, sends one line and reads one answer
+// line. The running side
 // obeys only peers of its own user.
 #pragma once
 #include <QObject>
@@ -13,7 +14,8 @@ class QLocalSocket;
 class TInstanceServer : public QObject {
   Q_OBJECT
  public:
-  // The handler gets the command word and answers true when it was carried out.
+  // The handler gets the command line (at most 64 bytes) and answers true when it was carried
+  // out, false for a command it does not know or could not carry out.
   using Handler = std::function<bool(const std::string& command)>;
 
   explicit TInstanceServer(QObject* parent = nullptr);

@@ -200,6 +200,7 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   lblCodeHint->setFont(YaHeiFont(15));
   codeRow->addWidget(edtCode);
   codeRow->addWidget(lblCodeHint, 1);
+  v->addWidget(CreateGroupBar(page));
   v->addWidget(codeBar);
 
   auto* body = new QHBoxLayout;
@@ -240,6 +241,8 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   connect(n1, &QAction::triggered, this, [this] { N1Click(); });
   connect(n2, &QAction::triggered, this, [this] { N2Click(); });
   connect(n3, &QAction::triggered, this, [this] { N3Click(); });
+  FMoveMenu = PopupMenu1->addMenu(QStringLiteral("移到分组"));
+  connect(FMoveMenu, &QMenu::aboutToShow, this, [this] { FillMoveMenu(); });
   QAction* alert = PopupMenu1->addAction(QStringLiteral("价格提醒…"));
   alert->setObjectName(QStringLiteral("PriceAlert"));
   connect(alert, &QAction::triggered, this, [this] {
