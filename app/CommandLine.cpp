@@ -80,7 +80,6 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--version" || arg == "-v") {
       a = TCommandAction::Version;
     } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
-      std::string value;
       if (arg == "--format") {
         if (i + 1 >= argc) return Bad("--format needs a value (text or json)");
         value = argv[++i];

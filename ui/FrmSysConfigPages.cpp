@@ -241,8 +241,6 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   connect(n1, &QAction::triggered, this, [this] { N1Click(); });
   connect(n2, &QAction::triggered, this, [this] { N2Click(); });
   connect(n3, &QAction::triggered, this, [this] { N3Click(); });
-  FMoveMenu = PopupMenu1->addMenu(QStringLiteral("移到分组"));
-  connect(FMoveMenu, &QMenu::aboutToShow, this, [this] { FillMoveMenu(); });
   QAction* alert = PopupMenu1->addAction(QStringLiteral("价格提醒…"));
   alert->setObjectName(QStringLiteral("PriceAlert"));
   connect(alert, &QAction::triggered, this, [this] {
@@ -251,6 +249,8 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
       ShowPriceAlertDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
                            scGPListBox1->Caption(row).toStdString(), this);
   });
+  FMoveMenu = PopupMenu1->addMenu(QStringLiteral("移到分组"));
+  connect(FMoveMenu, &QMenu::aboutToShow, this, [this] { FillMoveMenu(); });
   lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblLimit, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(lblLimit->mapToGlobal(pos)); });
