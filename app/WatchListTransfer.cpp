@@ -367,8 +367,9 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
   const bool emptyStore = db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() == 0;
   if (emptyStore) list.StockList.clear();  // not the default list shown before a first save
   TWatchGroupList order = groups.Groups();
-  // A store without entries takes the file's groups as they are, in their order.
-  if (emptyStore && !file.Plain) order.clear();
+  // A new store (no entries, its one first group) takes the file's groups as they are, in
+  // their order; a store with groups of its own keeps them.
+  if (emptyStore && !file.Plain && order.size() == 1) order.clear();
   int64_t nextId = 1;
   for (const auto& g : groups.Groups()) nextId = std::max(nextId, g.Id + 1);
   std::map<std::string, TPriceAlert> alerts;

@@ -89,7 +89,8 @@ struct TImportReport {
 };
 
 // Stores the file's entries, all or nothing (one transaction): groups are found by name or
-// created after the others (a store without entries takes the file's groups as they are);
+// created after the others (a new store, without entries and with its one group, takes the
+// file's groups as they are);
 // the entries of a plain list go into the group shownGroup. An entry already in the store
 // (whatever its group) stays where it is and takes the file's alias and alert when set.
 TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup);

@@ -200,8 +200,8 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   lblCodeHint->setFont(YaHeiFont(15));
   codeRow->addWidget(edtCode);
   codeRow->addWidget(lblCodeHint, 1);
-  v->addWidget(CreateGroupBar(page));
   v->addWidget(codeBar);
+  v->addWidget(CreateGroupBar(page));
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(12, 0, 12, 10);
