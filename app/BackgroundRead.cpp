@@ -4,10 +4,11 @@
 
 #include "app/WarningInfo.h"
 
-void ReadRemoteInfoInBackground(std::string url, TPostToOwner post,
+void ReadRemoteInfoInBackground(std::string url, std::string noticePublicKey, TPostToOwner post,
                                 std::function<void(std::optional<TRemoteInfo>)> done) {
-  std::thread([url = std::move(url), post = std::move(post), done = std::move(done)]() mutable {
-    std::optional<TRemoteInfo> info = TWarningInfo::ReadRemotePage(url);
+  std::thread([url = std::move(url), key = std::move(noticePublicKey), post = std::move(post),
+               done = std::move(done)]() mutable {
+    std::optional<TRemoteInfo> info = TWarningInfo::ReadRemotePage(url, key);
     post([done = std::move(done), info = std::move(info)]() mutable { done(std::move(info)); });
   }).detach();
 }

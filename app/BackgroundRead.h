@@ -11,5 +11,5 @@
 
 using TPostToOwner = std::function<void(std::function<void()>)>;
 
-void ReadRemoteInfoInBackground(std::string url, TPostToOwner post,
+void ReadRemoteInfoInBackground(std::string url, std::string noticePublicKey, TPostToOwner post,
                                 std::function<void(std::optional<TRemoteInfo>)> done);

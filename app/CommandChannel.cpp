@@ -1,10 +1,16 @@
 #include "app/CommandChannel.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
@@ -20,14 +26,23 @@
 
 namespace {
 
+constexpr std::chrono::seconds kPrintLimit{5};
+
 int SendToRunning(TCommandAction action) {
-  auto lock = CreateInstanceLock(kInstanceLockName, GetGlobal().DatabasePath());
+  auto lock = CreateInstanceLock(kInstanceLockName, InstanceKey(GetGlobal()));
+  const std::string path = lock->ChannelPath();
   std::string error;
-  switch (SendInstanceCommand(lock->ChannelPath(), ChannelCommand(action), error)) {
+  switch (SendInstanceCommand(path, ChannelCommand(action), error)) {
     case TInstanceSendResult::Done:
       return 0;
     case TInstanceSendResult::NotRunning:
-      std::fprintf(stderr, "quovix: Quovix 没有在运行（%s）\n", lock->ChannelPath().c_str());
+      // A held lock means a program runs whose channel is out of reach.
+      if (lock->Acquire() == TInstanceLockResult::AlreadyRunning) {
+        std::fprintf(stderr, "quovix: Quovix 正在运行，但无法连接它的命令通道（%s）\n",
+                     path.c_str());
+      } else {
+        std::fprintf(stderr, "quovix: Quovix 没有在运行（%s）\n", path.c_str());
+      }
       return 1;
     case TInstanceSendResult::Failed:
       break;
@@ -39,7 +54,7 @@ int SendToRunning(TCommandAction action) {
 // Sends a command to the running program when there is one: Done, NotRunning or Failed
 // (reported on standard error).
 TInstanceSendResult SendIfRunning(const std::string& command) {
-  auto lock = CreateInstanceLock(kInstanceLockName, GetGlobal().DatabasePath());
+  auto lock = CreateInstanceLock(kInstanceLockName, InstanceKey(GetGlobal()));
   std::string error;
   const TInstanceSendResult r = SendInstanceCommand(lock->ChannelPath(), command, error);
   if (r == TInstanceSendResult::Failed) std::fprintf(stderr, "quovix: %s\n", error.c_str());
@@ -145,7 +160,53 @@ int ImportCommand(const std::string& file) {
   return 0;
 }
 
+// --print runs on a helper thread and gets kPrintLimit in all: a status bar that calls it
+// every half minute must not pile up runs waiting on a locked file or a stalled service.
+int RunPrintWithinLimit(TPrintFormat format, const std::string& group) {
+  struct TState {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    int Rc = 1;
+    std::string Out, Err;
+    const char* Step = "";
+  };
+  auto state = std::make_shared<TState>();
+  std::thread([state, format, group] {
+    std::string out, err;
+    const int rc =
+        RunPrintCommand(format, GetGlobal().Options(), out, err, group, [&](const char* s) {
+          std::lock_guard<std::mutex> hold(state->Mutex);
+          state->Step = s;
+        });
+    std::lock_guard<std::mutex> hold(state->Mutex);
+    state->Rc = rc;
+    state->Out = std::move(out);
+    state->Err = std::move(err);
+    state->Finished = true;
+    state->Done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> hold(state->Mutex);
+  if (!state->Done.wait_for(hold, kPrintLimit, [&] { return state->Finished; })) {
+    std::fprintf(stderr, "quovix: --print 在 %lld 秒内没有完成，已放弃：%s\n",
+                 static_cast<long long>(kPrintLimit.count()), state->Step);
+    std::fflush(stderr);
+    // The helper may wait in a lock or a connection for long: the process ends without it.
+    std::_Exit(1);
+  }
+  if (state->Rc == 0) {
+    std::fputs(state->Out.c_str(), stdout);
+  } else {
+    std::fprintf(stderr, "quovix: %s\n", state->Err.c_str());
+  }
+  return state->Rc;
+}
+
 }  // namespace
+
+std::string InstanceKey(TGlobal& global) {
+  return global.Options().DataDir.empty() ? "" : global.DatabasePath();
+}
 
 int RunCommandLine(const TCommandLine& cmd) {
   switch (cmd.Action) {
@@ -158,18 +219,11 @@ int RunCommandLine(const TCommandLine& cmd) {
     case TCommandAction::Bad:
       std::fprintf(stderr, "quovix: %s\n%s", cmd.Error.c_str(), CommandLineUsage());
       return 2;
-    case TCommandAction::Print: {
-      std::string out, err;
-      const int rc = RunPrintCommand(cmd.Format, GetGlobal().Options(), out, err, cmd.GroupName);
-      if (rc == 0) {
-        std::fputs(out.c_str(), stdout);
-      } else {
-        std::fprintf(stderr, "quovix: %s\n", err.c_str());
-      }
-      return rc;
-    }
+    case TCommandAction::Print:
+      return RunPrintWithinLimit(cmd.Format, cmd.GroupName);
     case TCommandAction::Quit:
     case TCommandAction::Toggle:
+    case TCommandAction::ToggleMoney:
     case TCommandAction::Show:
       return SendToRunning(cmd.Action);
     case TCommandAction::Group:
@@ -190,6 +244,8 @@ void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm) {
       frm.close();  // saves the position and ends the process, as the close key does
     } else if (command == "toggle") {
       frm.ToggleQuotesHidden();
+    } else if (command == "toggle-money") {
+      frm.ToggleMoneyHidden();
     } else if (command == "show") {
       frm.SetQuotesHidden(false);
     } else if (command == "reload") {

@@ -71,6 +71,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       a = TCommandAction::Quit;
     } else if (arg == "--toggle") {
       a = TCommandAction::Toggle;
+    } else if (arg == "--toggle-money") {
+      a = TCommandAction::ToggleMoney;
     } else if (arg == "--show") {
       a = TCommandAction::Show;
     } else if (arg == "--print") {
@@ -109,8 +111,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (haveAction)
       return Bad(
-          "only one of --quit, --toggle, --show, --print, --export, --import, --help and "
-          "--version");
+          "only one of --quit, --toggle, --toggle-money, --show, --print, --export, --import, "
+          "--help and --version");
     c.Action = a;
     haveAction = true;
   }
@@ -124,13 +126,16 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 const char* CommandLineUsage() {
-  return "usage: quovix [--quit | --toggle | --show | --group NAME |\n"
+  return "usage: quovix [--quit | --toggle | --toggle-money | --show | --group NAME |\n"
          "               --print [--group NAME] [--format text|json] |\n"
          "               --export FILE | --import FILE | --help | --version]\n"
          "\n"
          "Without arguments, starts the quote window (one per user and configuration file).\n"
          "  --quit     ends the running program; its position is saved\n"
          "  --toggle   hides the running program's window, or shows it again\n"
+         "  --toggle-money\n"
+         "             hides every money figure of the running program as ****, or shows\n"
+         "             them again (also in --print)\n"
          "  --show     shows the running program's window\n"
          "  --group    shows the group NAME in the running program's window (remembered\n"
          "             for the next start); with --print, prints that group\n"
@@ -153,6 +158,8 @@ std::string ChannelCommand(TCommandAction action) {
       return "quit";
     case TCommandAction::Toggle:
       return "toggle";
+    case TCommandAction::ToggleMoney:
+      return "toggle-money";
     case TCommandAction::Show:
       return "show";
     default:

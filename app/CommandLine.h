@@ -1,7 +1,7 @@
 // The program's command line: start the quote window, send a command to the running program
-// (--quit, --toggle, --show, --group), print the watch list's quotes once (--print), export or
-// import the watch list (--export, --import), or tell the usage or the version. Plain C++: parsed
-// before any window-system set-up.
+// (--quit, --toggle, --toggle-money, --show, --group), print the watch list's quotes once
+// (--print), export or import the watch list (--export, --import), or tell the usage or the
+// version. Plain C++: parsed before any window-system set-up.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@ enum class TCommandAction {
   Run,
   Quit,
   Toggle,
+  ToggleMoney,
   Show,
   Group,
   Print,

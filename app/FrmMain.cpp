@@ -9,6 +9,7 @@
 
 #include "app/BackgroundRead.h"
 #include "app/Global.h"
+#include "app/Holdings.h"
 #include "app/PriceAlertPresenter.h"
 #include "app/PriceAlerts.h"
 #include "app/QuoteFetchRunner.h"
@@ -81,9 +82,9 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
   setPalette(pal);
 
-  const Qt::Alignment align[4] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight};
-  for (int i = 0; i < 4; ++i) {
-    FArrayLable[i] = new TQuoteLabel(align[i], this);
+  // Code and name to the left, the figures to the right.
+  for (size_t i = 0; i < kColumnCount; ++i) {
+    FArrayLable[i] = new TQuoteLabel(i <= Col_Name ? Qt::AlignLeft : Qt::AlignRight, this);
     new TWindowDrag(this, FArrayLable[i]);
   }
   lbl_ShowNotice = new TQuoteLabel(Qt::AlignLeft, this);
@@ -125,6 +126,7 @@ TFrmMain::~TFrmMain() {
   FFetch.reset();
   if (FHotkey) FHotkey->Unregister();
   if (FShowHideHotkey) FShowHideHotkey->Unregister();
+  if (FMoneyHotkey) FMoneyHotkey->Unregister();
 }
 
 void TFrmMain::FormCreate() {
@@ -163,6 +165,9 @@ void TFrmMain::FormShow() {
   const TShowHideKey showHide =
       ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
   G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
+  const TShowHideKey money =
+      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, ""));
+  G_RegisterMoneyKey(money.Modifiers, money.Vk);
   Timer1->start();
 
   TSQLiteDB& db = FGlobal.SQLiteDB();
@@ -195,7 +200,8 @@ void TFrmMain::CheckWarningInfo() {
   info.Evaluate();
   if (!info.ReadDue()) return;
   ReadRemoteInfoInBackground(
-      info.RemoteInfoUrl(), TUiThreadPost::Poster(FPost), [this](std::optional<TRemoteInfo> read) {
+      info.RemoteInfoUrl(), info.NoticePublicKey(), TUiThreadPost::Poster(FPost),
+      [this](std::optional<TRemoteInfo> read) {
         const bool before = NoticeMode();
         try {
           FGlobal.WarningInfo().ApplyRemoteRead(std::move(read));
@@ -208,10 +214,8 @@ void TFrmMain::CheckWarningInfo() {
 
 void TFrmMain::ApplyColumnSwitches() {
   const TShowMode& m = *FGlobal.ShowMode();
-  FArrayLable[Col_Code]->setVisible(m.ShowCode == 1);
-  FArrayLable[Col_Name]->setVisible(m.ShowName == 1);
-  FArrayLable[Col_Price]->setVisible(m.ShowPrice == 1);
-  FArrayLable[Col_ZF]->setVisible(m.ShowZF == 1);
+  for (int c = 0; c < Col_Count; ++c)
+    FArrayLable[c]->setVisible(ColumnShown(m, static_cast<TQuoteColumn>(c)));
 }
 
 void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
@@ -226,11 +230,12 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   if (calcWH) {
     ApplyColumnSwitches();
+    const TMoneyView money = MoneyView();
     if (FHaveQuotes)
-      ShowColumnTexts(ComposeColumnTexts(list, showHead),
-                      ComposeRowColors(list, showHead, FGlobal.ShowMode()->UpDownColor));
+      ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
+                      ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
     else
-      ShowColumnTexts(ComposeWaitingTexts(list, showHead), {});
+      ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
     ArrangeLabels(FGlobal.ShowMode()->FontSize);
   }
   if (!FFetch)
@@ -260,8 +265,9 @@ void TFrmMain::FetchApplied(bool calcWH) {
     ++FUpdates;
   }
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
-  ShowColumnTexts(ComposeColumnTexts(list, showHead),
-                  ComposeRowColors(list, showHead, FGlobal.ShowMode()->UpDownColor));
+  const TMoneyView money = MoneyView();
+  ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
+                  ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
   ShowMarketState(clock.UnixMs());
   if (FLayoutPending) {
     FLayoutPending = false;
@@ -274,23 +280,75 @@ void TFrmMain::FetchApplied(bool calcWH) {
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
 }
 
-void TFrmMain::ShowColumnTexts(const std::array<std::string, 4>& texts,
-                               const std::vector<uint32_t>& colors) {
+void TFrmMain::ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors) {
   FArrayTempLable = texts;
-  // Only price and change are coloured; a label is set again only when its text or its
-  // colours changed.
-  const std::vector<uint32_t> plain;
-  for (int i = 0; i < 4; ++i) {
-    const auto& c = (i == Col_Price || i == Col_ZF) ? colors : plain;
-    if (FArrayLable[i]->Differs(FArrayTempLable[i], c))
-      FArrayLable[i]->SetText(FArrayTempLable[i], c);
-  }
+  // A label is set again only when its text or its colours changed.
+  for (size_t i = 0; i < kColumnCount; ++i)
+    if (FArrayLable[i]->Differs(FArrayTempLable[i], colors[i]))
+      FArrayLable[i]->SetText(FArrayTempLable[i], colors[i]);
 }
 
-std::array<QSize, 4> TFrmMain::ColumnSizes() const {
-  std::array<QSize, 4> sizes;
-  for (int i = 0; i < 4; ++i) sizes[i] = FArrayLable[i]->size();
+std::array<QSize, kColumnCount> TFrmMain::ColumnSizes() const {
+  std::array<QSize, kColumnCount> sizes;
+  for (size_t i = 0; i < kColumnCount; ++i) sizes[i] = FArrayLable[i]->size();
   return sizes;
+}
+
+TMoneyView TFrmMain::MoneyView() {
+  const THoldings* holdings = nullptr;
+  try {
+    holdings = &FGlobal.Holdings();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
+  }
+  return MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
+}
+
+void TFrmMain::ShowQuotesAgain() {
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
+  const TMoneyView money = MoneyView();
+  if (FHaveQuotes)
+    ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
+                    ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+  else
+    ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
+  ShowMarketState(TRTClock::Instance().UnixMs());
+  if (ColumnSizes() != FLaidOutSizes) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+}
+
+bool TFrmMain::MoneyHidden() const {
+  return FGlobal.ShowMode()->HideMoney == 1;
+}
+
+void TFrmMain::SetMoneyHidden(bool hidden) {
+  TShowMode& mode = *FGlobal.ShowMode();
+  if ((mode.HideMoney == 1) == hidden) return;
+  mode.HideMoney = hidden ? 1 : 0;
+  try {
+    FGlobal.SQLiteDB().UpdateSysValue(kShowModeKey, mode.toJson());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the money mask could not be stored: %s\n", e.what());
+  }
+  ShowQuotesAgain();
+}
+
+void TFrmMain::ToggleMoneyHidden() {
+  SetMoneyHidden(!MoneyHidden());
+}
+
+void TFrmMain::SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
+  if (FMoneyHotkey) FMoneyHotkey->Unregister();
+  FMoneyHotkey = std::move(hotkey);
+  if (FMoneyHotkey) FMoneyHotkey->SetHandler([this](uint32_t) { ToggleMoneyHidden(); });
+}
+
+bool TFrmMain::G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) {
+  if (FMoneyHotkey) FMoneyHotkey->Unregister();
+  if (vk == 0) return true;
+  if (FMoneyHotkey && FMoneyHotkey->Register(fsModifiers, vk)) return true;
+  std::fprintf(stderr, "quovix: the money key %u:%u could not be taken\n", fsModifiers, vk);
+  return false;
 }
 
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
@@ -377,11 +435,16 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
     phases.emplace_back(market, phase);
   }
   // Runs every second: labels repaint and the tooltip is set only when they change.
+  const TMoneyView money = MoneyView();
   const std::vector<bool> dimmed =
-      ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open);
+      ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   if (FTrace) TraceRows(dimmed);
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
+  // The tooltip ends with the totals of the holdings, masked with the columns.
+  if (money.Holdings != nullptr)
+    for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))
+      tip += "\n" + line;
   if (tip == FTipText) return;
   FTipText = std::move(tip);
   setToolTip(QString::fromStdString(FTipText));
@@ -394,7 +457,7 @@ void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     rows += "ROW " + std::to_string(i) + " " +
             (i < static_cast<qsizetype>(dimmed.size()) && dimmed[i] ? "1 " : "0 ");
-    for (int c = 0; c < 4; ++c) {
+    for (size_t c = 0; c < kColumnCount; ++c) {
       const QStringList cells = FArrayLable[c]->Lines();
       rows += (c > 0 ? "|" : "") + (i < cells.size() ? cells[i].trimmed().toStdString() : "");
     }
@@ -468,6 +531,7 @@ void TFrmMain::ReloadWatchList() {
     db.RemoveTableCache(TSQLiteDBCacheName::Table_ALL);  // another process wrote the store
     FGlobal.WatchGroups().Load(db, FGlobal.ShowStockList());
     FGlobal.PriceAlerts().Load(db);
+    FGlobal.Holdings().Load(db);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the watch list could not be read again: %s\n", e.what());
     return;

@@ -1,8 +1,8 @@
 // The floating quote window: a small frameless, semi-transparent window above all others
-// that shows code, name, price and change of the visible watch-list entries in four text
-// columns (optionally under a header line), refreshes them in trading hours, closes the
-// program on a global hotkey and remembers its position. In notice mode it shows one
-// clickable notice line instead.
+// that shows code, name, price and change of the visible watch-list entries in text columns
+// (optionally under a header line; the holding's columns and total lines when switched on),
+// refreshes them in trading hours, closes the program on a global hotkey and remembers its
+// position. In notice mode it shows one clickable notice line instead.
 #pragma once
 #include <QPoint>
 #include <QWidget>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/MarketState.h"
+#include "app/QuoteView.h"
 
 class QAction;
 class QMenu;
@@ -61,6 +62,19 @@ class TFrmMain : public QWidget {
   void SetQuotesHidden(bool hidden);
   void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
   bool QuotesHidden() const { return FQuotesHidden; }
+  // Shows every quantity and money figure as "****" (or again as figures) in the columns and
+  // the tooltip at once, and stores the choice ("隐藏金额", which --print follows too).
+  // "--toggle-money" and the money key share this action. A store error is logged; the
+  // window follows the choice all the same.
+  void SetMoneyHidden(bool hidden);
+  void ToggleMoneyHidden();
+  bool MoneyHidden() const;
+  // The money key's own hotkey object; its stored key is taken when the window first shows.
+  void SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
+  bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk);
+  // Composes the columns and the tooltip again from the quotes at hand (after a change of
+  // the holdings or of the money mask).
+  void ShowQuotesAgain();
 
   // Shows the watch list's group (remembered for the next start) and fetches its quotes;
   // false for a group that does not exist or could not be remembered.
@@ -86,8 +100,9 @@ class TFrmMain : public QWidget {
   bool NoticeMode();
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }
   // Diagnostics: trace receives "TIP <tooltip>" whenever the tooltip changes and, whenever
-  // the rows or their dimming change, one "ROW <n> <dimmed 0|1> <code>|<name>|<price>|<change>"
-  // line per shown line (the header is line 0 when shown).
+  // the rows or their dimming change, one "ROW <n> <dimmed 0|1> <code>|<name>|<price>|<change>
+  // |<change amount>|<quantity>|<today's gain>|<total gain>|<rate>" line per shown line (the
+  // header is line 0 when shown; a total line after the rows).
   void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   TQuoteLabel* NoticeLabel() const { return lbl_ShowNotice; }
   QMenu* PopupMenu() const { return PopupMenu1; }
@@ -117,11 +132,12 @@ class TFrmMain : public QWidget {
   void NoticeDragEnded();
   void ApplyColumnSwitches();
   void ArrangeLabels(uint8_t fontSize);
-  std::array<QSize, 4> ColumnSizes() const;
+  std::array<QSize, kColumnCount> ColumnSizes() const;
+  // How the money enters the columns now (no holdings when they cannot be read).
+  TMoneyView MoneyView();
   void CheckWarningInfo();
   void FetchApplied(bool calcWH);
-  void ShowColumnTexts(const std::array<std::string, 4>& texts,
-                       const std::vector<uint32_t>& colors);
+  void ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors);
   uint32_t StoredHotKey();
   // Whether a price alert is set, so that quotes are fetched while the window is hidden.
   bool AlertsNeedQuotes();
@@ -140,8 +156,8 @@ class TFrmMain : public QWidget {
   std::function<void(const std::string&)> FOpenUrl;
   std::unique_ptr<IWindowService> FWindows;
   std::unique_ptr<IGlobalHotkey> FHotkey;
-  std::array<TQuoteLabel*, 4> FArrayLable{};
-  std::array<std::string, 4> FArrayTempLable;
+  std::array<TQuoteLabel*, kColumnCount> FArrayLable{};
+  TColumnTexts FArrayTempLable;
   TQuoteLabel* lbl_ShowNotice = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* N3 = nullptr;
@@ -168,5 +184,6 @@ class TFrmMain : public QWidget {
   std::function<void(const std::string&)> FTrace;
   std::string FTracedRows;
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
-  std::array<QSize, 4> FLaidOutSizes;  // the column sizes of the last layout
+  std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
+  std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
 };

@@ -1,7 +1,10 @@
 #include "app/Global.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
@@ -16,13 +19,59 @@ std::unique_ptr<TGlobal>& GlobalSlot() {
   static std::unique_ptr<TGlobal> global;
   return global;
 }
+// Moves the store from the folder of earlier builds, once: only a file of the user's, only
+// while the new place has none; copied, opened with its key there, then removed from the old
+// place. False (with the reason logged) when it could not be moved: the old file stays in use.
+bool MoveLegacyStore(const std::string& from, const std::string& to, const std::string& password) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (from == to || fs::exists(to, ec) || !fs::exists(from, ec)) return true;
+  if (!FileOwnedByCurrentUser(from)) {
+    std::fprintf(stderr, "quovix: %s belongs to another user; it is neither moved nor used\n",
+                 from.c_str());
+    return true;
+  }
+  const std::string part = to + ".moving";
+  std::string why;
+  fs::create_directories(fs::path(to).parent_path(), ec);
+  if (!ec) fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    why = ec.message();
+  } else {
+    try {
+      TSQLiteDB probe(part, password);
+      probe.GetAllTableNames();
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+  }
+  if (why.empty()) {
+    fs::rename(part, to, ec);
+    if (ec) why = ec.message();
+  }
+  if (!why.empty()) {
+    fs::remove(part, ec);
+    std::fprintf(stderr, "quovix: the configuration file %s was not moved to %s: %s\n",
+                 from.c_str(), to.c_str(), why.c_str());
+    return false;
+  }
+  if (!fs::remove(from, ec))
+    std::fprintf(stderr, "quovix: %s was moved but not removed: %s\n", from.c_str(),
+                 ec.message().c_str());
+  std::fprintf(stderr, "quovix: the configuration file was moved from %s to %s\n", from.c_str(),
+               to.c_str());
+  return true;
+}
+
 }  // namespace
 
 TGlobalOptions TGlobalOptions::FromSettings(const TQuovixSettings& settings) {
   TGlobalOptions o;
   o.DataDir = settings.DataDir;
+  o.LegacyDataDir = settings.LegacyDataDir;
   o.DbPassword = settings.DbPassword;
   o.RemoteInfoUrl = settings.RemoteInfoUrl;
+  o.NoticePublicKey = settings.NoticePublicKey;
   return o;
 }
 
@@ -34,6 +83,7 @@ TGlobal::TGlobal(TGlobalOptions options) : FOptions(std::move(options)) {}
 TGlobal::~TGlobal() {
   FWarningInfo.reset();
   FPriceAlerts.reset();
+  FHoldings.reset();
   FShowStockList.reset();
   FWatchGroups.reset();
   FCurStockAPI.reset();
@@ -50,6 +100,10 @@ TSQLiteDB& TGlobal::SQLiteDB() {
   try {
     // Without a data folder the store's path would be relative to the working folder.
     if (FOptions.DataDir.empty()) throw std::runtime_error(kNoDataDirMessage);
+    if (!FOptions.LegacyDataDir.empty() &&
+        !MoveLegacyStore(TSQLiteDB::DefaultFilePath(FOptions.LegacyDataDir), DatabasePath(),
+                         FOptions.DbPassword))
+      FOptions.DataDir = FOptions.LegacyDataDir;  // this run goes on where the file is
     // Kept at once: a failure in the steps below leaves the store in place, so later calls
     // return it without repeating them. A failure to create it leaves none.
     FSQLiteDB = std::make_unique<TSQLiteDB>(DatabasePath(), FOptions.DbPassword);
@@ -71,7 +125,8 @@ TSQLiteDB& TGlobal::SQLiteDB() {
 
 TWarningInfo& TGlobal::WarningInfo() {
   if (!FWarningInfo) {
-    FWarningInfo = std::make_unique<TWarningInfo>(SQLiteDB(), FOptions.RemoteInfoUrl);
+    FWarningInfo = std::make_unique<TWarningInfo>(SQLiteDB(), FOptions.RemoteInfoUrl,
+                                                  FOptions.NoticePublicKey);
     FWarningInfo->WarningType = WarningType_None;
   }
   return *FWarningInfo;
@@ -79,8 +134,8 @@ TWarningInfo& TGlobal::WarningInfo() {
 
 TWarningInfo& TGlobal::WarningInfoWithoutRead() {
   if (!FWarningInfo) {
-    FWarningInfo = std::make_unique<TWarningInfo>(SQLiteDB(), FOptions.RemoteInfoUrl,
-                                                  TWarningInfo::TDeferRead{});
+    FWarningInfo = std::make_unique<TWarningInfo>(
+        SQLiteDB(), FOptions.RemoteInfoUrl, FOptions.NoticePublicKey, TWarningInfo::TDeferRead{});
   }
   return *FWarningInfo;
 }
@@ -110,6 +165,15 @@ TPriceAlerts& TGlobal::PriceAlerts() {
     FPriceAlerts = std::move(alerts);
   }
   return *FPriceAlerts;
+}
+
+THoldings& TGlobal::Holdings() {
+  if (!FHoldings) {
+    auto holdings = std::make_unique<THoldings>();
+    holdings->Load(SQLiteDB());
+    FHoldings = std::move(holdings);
+  }
+  return *FHoldings;
 }
 
 TGlobal& GetGlobal() {

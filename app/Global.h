@@ -25,12 +25,17 @@ class TShowStockList;
 class TCurStockAPI;
 class TPriceAlerts;
 class TWatchGroups;
+class THoldings;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
-  std::string DataDir;        // folder that holds the database's own folder
-  std::string DbPassword;     // password of the encrypted database file
-  std::string RemoteInfoUrl;  // address of the remote-info page; empty: no daily read
+  std::string DataDir;  // folder that holds the database's own folder
+  // Where earlier builds kept the store (Windows); one of the user's found there while DataDir
+  // has none is moved to DataDir at the first SQLiteDB(). Empty: nothing to move.
+  std::string LegacyDataDir;
+  std::string DbPassword;       // password of the encrypted database file
+  std::string RemoteInfoUrl;    // address of the remote-info page; empty: no daily read
+  std::string NoticePublicKey;  // hex Ed25519 key the page must be signed with
   // Makes the quote source chain; empty: the chain on the configured quote addresses.
   std::function<std::unique_ptr<TCurStockAPI>()> MakeCurStockAPI;
 
@@ -72,6 +77,9 @@ class TGlobal {
   // The price alerts; the first call loads them from the store (errors propagate and the
   // next call tries again).
   TPriceAlerts& PriceAlerts();
+  // The holdings; the first call loads them from the store (errors propagate and the next
+  // call tries again).
+  THoldings& Holdings();
 
   // The stateless helpers, handed out so that every caller reaches the same ones.
   TRTCore& RTCore() { return FRTCore; }
@@ -94,6 +102,7 @@ class TGlobal {
   std::unique_ptr<TShowStockList> FShowStockList;
   std::unique_ptr<TWatchGroups> FWatchGroups;
   std::unique_ptr<TPriceAlerts> FPriceAlerts;
+  std::unique_ptr<THoldings> FHoldings;
 };
 
 // The one context of the process, created from the program's settings on the first call.

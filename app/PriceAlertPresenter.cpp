@@ -41,15 +41,20 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
     if (events.empty()) return marksChanged();
     alerts.SaveFired(FGlobal.SQLiteDB(), events);
   } catch (const std::exception& e) {
-    // Shown anyway when only the store failed: the day's memory then lasts until exit.
-    std::fprintf(stderr, "quovix: price alerts: %s\n", e.what());
+    // Shown anyway when only the store failed: the day's memory then lasts until exit. A store
+    // that cannot be written says so once, not at every alert.
+    if (events.empty() || !FStoreFailureLogged)
+      std::fprintf(stderr, "quovix: price alerts: %s%s\n", e.what(),
+                   events.empty() ? "" : " (the fired days are kept in memory until exit)");
     if (events.empty()) return marksChanged();
+    FStoreFailureLogged = true;
   }
 
   QStringList texts;
   for (const TAlertEvent& e : events) {
     texts << QString::fromStdString(e.Text);
-    if (FNotifier) FNotifier->Notify(e.Text, "Quovix 价格提醒");
+    // The summary is the short title desktops show in bold, the body the alert's details.
+    if (FNotifier) FNotifier->Notify(kPriceAlertSummary, e.Text);
   }
   // A hidden window has nothing to flash and no place for a tip.
   if (FWindow.isVisible()) {

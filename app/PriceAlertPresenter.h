@@ -9,6 +9,10 @@ class TGlobal;
 class TShowStockList;
 class INotifier;
 
+// The summary of every price-alert notification; its body is the alert's text ("贵州茅台
+// 1342.25 突破上限 1340.00"), the same as the tip's.
+inline constexpr const char* kPriceAlertSummary = "Quovix 价格提醒";
+
 class TPriceAlertPresenter {
  public:
   // notifier: where desktop notifications go (nullptr: none).
@@ -29,4 +33,5 @@ class TPriceAlertPresenter {
   QWidget& FWindow;
   TGlobal& FGlobal;
   std::unique_ptr<INotifier> FNotifier;
+  bool FStoreFailureLogged = false;  // the fired days could not be stored
 };

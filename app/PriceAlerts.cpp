@@ -22,6 +22,7 @@ std::string Trim(const std::string& s) {
 }
 
 // A plain decimal number ("12", "-3.5", ".5"), nothing else: no exponent, no "inf" or "nan".
+// Read with a point as the decimal mark, whatever the locale.
 std::optional<double> ParseDecimal(const std::string& text) {
   if (text.empty() || text.find_first_not_of("-.0123456789") != std::string::npos)
     return std::nullopt;
@@ -44,10 +45,11 @@ std::string ParseField(const std::string& text, const char* what, std::optional<
   return "";
 }
 
+// v with the given decimals, a point as the decimal mark whatever the locale.
 std::string Fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  char buf[400];  // the largest double has 309 digits before the point
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string();
 }
 
 // Decimals of a price text, at least 2: thresholds are shown to the price's precision.
@@ -93,10 +95,11 @@ std::string ParsePriceAlertInput(const std::string& upper, const std::string& lo
 
 std::string FormatAlertThreshold(const std::optional<double>& value) {
   if (!value) return "";
-  std::string s = Fixed(*value, 4);
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
+  // The shortest decimal text that reads back as the same double, independent of the locale
+  // (the largest double has 309 digits before the point, the smallest 324 decimals).
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, *value, std::chars_format::fixed);
+  return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string();
 }
 
 bool AlertsMayFire(TMarket market, const TLocalTime& t) {
@@ -174,7 +177,7 @@ std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, int64_t un
              KindText(TAlertKind::Change, *pct) + Fixed(std::fabs(*pct), 2) + "%");
       if (!event.Kinds.empty()) {
         event.StockNum = item->StockNum;
-        event.Text = item->StockName + " " + item->CurPrice + " " + reasons;
+        event.Text = item->DisplayName() + " " + item->CurPrice + " " + reasons;
         events.push_back(std::move(event));
       }
     }

@@ -6,6 +6,7 @@
 //   auto events = alerts.Evaluate(list, TRTClock::Instance().UnixMs());
 //   alerts.SaveFired(db, events);                           // then show events[i].Text
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,13 +30,19 @@ struct TAlertEvent {
 
 // Reads the alert dialog's three fields (blanks around them ignored; an empty field sets no
 // threshold) into alert's thresholds. Returns "" when accepted, else the reason of the
-// refusal, and then leaves alert unchanged. Refused: text that is not a decimal number, a
-// value not above 0, an upper price below the lower one.
+// refusal, and then leaves alert unchanged. Refused: text that is not a decimal number (a
+// point as the decimal mark in every locale, no exponent), a value not above 0, an upper
+// price below the lower one.
 std::string ParsePriceAlertInput(const std::string& upper, const std::string& lower,
                                  const std::string& changePct, TPriceAlert& alert);
 
-// A threshold as the dialog shows it: the shortest decimal form ("1340", "3.512"); empty
-// when there is none.
+// The most characters typed into a field of the alert dialog; a stored value whose text is
+// longer widens its field to fit, so that it is saved again unchanged.
+inline constexpr size_t kAlertFieldChars = 20;
+
+// A threshold as the dialog shows it: the shortest decimal form that reads back as the same
+// value ("1340", "3.512", "0.00001", "100000000000000000000"), a point as the decimal mark in
+// every locale; empty when there is none. ParsePriceAlertInput reads it back unchanged.
 std::string FormatAlertThreshold(const std::optional<double>& value);
 
 // Whether alerts of the market may fire at its own time t: on a day it trades, within its

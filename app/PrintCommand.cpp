@@ -1,5 +1,6 @@
 #include "app/PrintCommand.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -7,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Global.h"
+#include "app/Holdings.h"
+#include "app/MarketState.h"
+#include "app/QuoteView.h"
 #include "app/ShowMode.h"
 #include "app/WatchGroups.h"
 #include "db/DBConnection.h"
@@ -14,6 +18,9 @@
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
+#include "rt/Clock.h"
+#include "rt/MarketTime.h"
+#include "rt/RTText.h"
 
 namespace {
 
@@ -35,11 +42,41 @@ std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, 
     if (!s.empty()) s += ' ';
     s += part;
   };
-  if (code) add(item.DisplayCode());
-  if (name) add(item.StockName);
+  if (code) add(item.RealStock6Num());
+  if (name) add(item.DisplayName());
   if (price) add(item.CurPrice);
   if (change) add(ChangeText(item.CurOver));
   return s;
+}
+
+// The holding's parts of an entry as the display settings show them (with all, every part of
+// a held entry): the change amount when its column is shown, then for a held entry "持仓
+// <quantity>", "今日 <gain>", "持仓盈亏 <gain>" and "收益率 <rate>"; quantities and money as "****"
+// while hidden.
+std::string MoneyText(const TStockInfo& item, const TShowMode& mode, const THoldings* holdings,
+                      bool all) {
+  const TRowMoney r =
+      ComputeRowMoney(item, holdings != nullptr ? holdings->Find(item.StockNum) : nullptr);
+  const bool hidden = mode.HideMoney == 1;
+  auto shown = [&](TQuoteColumn c) { return all || ColumnShown(mode, c); };
+  auto money = [hidden](const std::optional<int64_t>& v) -> std::string {
+    return hidden ? kMaskedMoney : v ? FormatMoney(*v) : "--";
+  };
+  std::string s;
+  auto add = [&s](const std::string& part) { s += (s.empty() ? "" : " ") + part; };
+  if (ColumnShown(mode, Col_Change) && !r.ChangeText.empty()) add(r.ChangeText);
+  if (r.Holding == nullptr) return s;
+  if (shown(Col_Quantity))
+    add(std::string("持仓 ") + (hidden ? kMaskedMoney : FormatQuantity(r.Holding->Quantity)));
+  if (shown(Col_TodayGain)) add("今日 " + money(r.TodayGain));
+  if (r.Holding->Cost && shown(Col_TotalGain)) add("持仓盈亏 " + money(r.TotalGain));
+  if (r.Rate && shown(Col_GainRate)) add("收益率 " + FormatRate(*r.Rate));
+  return s;
+}
+
+std::string Joined(std::string a, const std::string& b) {
+  if (b.empty()) return a;
+  return a.empty() ? b : a + " " + b;
 }
 
 template <typename F>
@@ -51,7 +88,7 @@ void ForEachShown(const TShowStockList& list, F f) {
 // The watch list and the display settings of the file, read without writing: an absent file
 // gives what a first start shows (the default list and display).
 void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode& mode,
-                  TWatchGroups& groups) {
+                  TWatchGroups& groups, THoldings& holdings) {
   const std::string path = TSQLiteDB::DefaultFilePath(options.DataDir);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -73,47 +110,79 @@ void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode
   mode =
       TShowMode::FromStoredJson(db.GetSysConfigValueByKey(kShowModeKey, TShowMode::kDefaultJson));
   groups.Load(db, list);
+  holdings.Read(db);
 }
 
 }  // namespace
 
-std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode) {
+std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode,
+                            const THoldings* holdings) {
   const bool code = mode.ShowCode == 1, name = mode.ShowName == 1, price = mode.ShowPrice == 1,
              change = mode.ShowZF == 1;
   const bool none = !code && !name && !price && !change;
   std::string line;
   ForEachShown(list, [&](const TStockInfo& item) {
     if (!line.empty()) line += kEntrySeparator;
-    line += EntryText(item, code, name || none, price, change);
+    line += Joined(EntryText(item, code, name || none, price, change),
+                   MoneyText(item, mode, holdings, false));
   });
   return line;
 }
 
-std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode) {
+std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
+                            const THoldings* holdings, bool allClosed) {
   std::string tooltip;
   std::string cls;
   ForEachShown(list, [&](const TStockInfo& item) {
     if (!tooltip.empty()) tooltip += '\n';
-    tooltip += EntryText(item, true, true, true, true);
+    tooltip +=
+        Joined(EntryText(item, true, true, true, true), MoneyText(item, mode, holdings, true));
     if (cls.empty()) {
       const double v = std::strtod(item.CurOver.c_str(), nullptr);
       cls = v > 0 ? "up" : v < 0 ? "down" : "flat";
     }
   });
-  nlohmann::json j = {{"text", FormatPrintText(list, mode)},
-                      {"tooltip", tooltip},
+  if (holdings != nullptr) {
+    const std::vector<TCurrencyTotal> totals = holdings->Totals(list);
+    for (const std::string& total : TotalLinesText(totals, mode.HideMoney == 1))
+      tooltip += (tooltip.empty() ? "" : "\n") + total;
+    // With holdings the class is the sign of today's total: of the first currency (CNY, HKD,
+    // USD) that has one, as no exchange rate joins the currencies.
+    for (const TCurrencyTotal& t : totals) {
+      if (!t.TodayGain) continue;
+      cls = *t.TodayGain > 0 ? "up" : *t.TodayGain < 0 ? "down" : "flat";
+      break;
+    }
+  }
+  if (allClosed) cls = "closed";
+  // Waybar reads text and tooltip as Pango markup.
+  nlohmann::json j = {{"text", RTEscapeMarkup(FormatPrintText(list, mode, holdings))},
+                      {"tooltip", RTEscapeMarkup(tooltip)},
                       {"class", cls.empty() ? "flat" : cls}};
   // Text from a service that is not valid UTF-8 is replaced, not a reason to fail.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+bool AllMarketsClosed(const TShowStockList& list, int64_t unixMs) {
+  const TMarketFlags shown = MarketsShown(list);
+  TMarketState state([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  for (int i = 0; i < kMarketCount; ++i) {
+    if (!shown[i]) continue;
+    const auto market = static_cast<TMarket>(i);
+    if (state.Phase(market, MarketTime(market, unixMs)) == TMarketPhase::Trading) return false;
+  }
+  return true;
+}
+
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err, const std::string& group) {
+                    std::string& err, const std::string& group, const TPrintStep& step) {
   TShowStockList list;
   TShowMode mode = TShowMode::Default();
   TWatchGroups groups;
+  if (step) step("配置文件被锁定或读取太慢");
+  THoldings holdings;
   try {
-    LoadReadOnly(options, list, mode, groups);
+    LoadReadOnly(options, list, mode, groups, holdings);
   } catch (const std::exception& e) {
     err = std::string("无法读取配置：") + e.what();
     return 1;
@@ -134,6 +203,7 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   }
   std::unique_ptr<TCurStockAPI> api = options.MakeCurStockAPI ? options.MakeCurStockAPI() : nullptr;
   if (!api) api = std::make_unique<TCurStockAPI>();
+  if (step) step("行情服务没有及时应答");
   api->ShowStockList(list, TimeShow);
   bool any = false;
   ForEachShown(list, [&any](const TStockInfo&) { any = true; });
@@ -143,7 +213,10 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
       err += "（" + list.LastErrorDetail() + "）";
     return 1;
   }
-  out = (format == TPrintFormat::Json ? FormatPrintJson(list, mode) : FormatPrintText(list, mode)) +
+  out = (format == TPrintFormat::Json
+             ? FormatPrintJson(list, mode, &holdings,
+                               AllMarketsClosed(list, TRTClock::Instance().UnixMs()))
+             : FormatPrintText(list, mode, &holdings)) +
         "\n";
   return 0;
 }

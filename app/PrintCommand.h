@@ -3,24 +3,40 @@
 // visible entries once through the source chain with its failover and prints one line for a
 // status bar, or one JSON object in the shape Waybar's custom modules read.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/CommandLine.h"
 
 class TShowMode;
 class TShowStockList;
+class THoldings;
 struct TGlobalOptions;
 
 // The fetched, visible entries in list order, " · "-joined; each entry gives the columns the
-// display settings show (code, name, price, change with its sign and "%"); the name alone
-// when every column is switched off. Entries without a result are left out.
-std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode);
-// {"text": the line above, "tooltip": one line per entry with every column, "class": "up",
-// "down" or "flat" by the first entry's change}.
-std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode);
+// display settings show (code, name, price, change with its sign and "%", the change amount,
+// and for a held entry "持仓 100", "今日 -184.00", "持仓盈亏 +4,225.00", "收益率 +3.25%"); the
+// name alone when every quote column is switched off. Entries without a result are left out.
+// Quantities and money are "****" while the settings hide money.
+std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode,
+                            const THoldings* holdings = nullptr);
+// {"text": the line above, "tooltip": one line per entry with every column, then one total
+// line per currency of the holdings (TotalLinesText), "class": "up", "down" or "flat" by the
+// sign of today's total (the first currency that has one) when holdings are shown, else by
+// the first entry's change; "closed" when allClosed}.
+std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
+                            const THoldings* holdings = nullptr, bool allClosed = false);
+// Whether no market of the entries the window shows trades at the instant unixMs, each on
+// its own exchange's clock and calendar.
+bool AllMarketsClosed(const TShowStockList& list, int64_t unixMs);
+
+// What the command is doing, told to the caller before each step (reading the configuration
+// file, fetching the quotes): the reason given when it runs out of time.
+using TPrintStep = std::function<void(const char* step)>;
 
 // The whole command: the printed text goes to out (with its line end), a failure's message
 // to err. Returns the exit code: 0 printed, 1 nothing could be read or fetched, or no group of
 // that name. Prints the group named group, or the shown group when it is empty.
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err, const std::string& group = "");
+                    std::string& err, const std::string& group = "", const TPrintStep& step = {});

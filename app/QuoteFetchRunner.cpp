@@ -31,6 +31,7 @@ void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched) {
     if (got == nullptr) continue;
     item->CurPrice = got->CurPrice;
     item->CurOver = got->CurOver;
+    item->CurChange = got->CurChange;
     item->StockName = got->StockName;
     item->GetResult = got->GetResult;
     item->NoTrade = got->NoTrade;

@@ -5,46 +5,151 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/Holdings.h"
 #include "app/MarketState.h"
+#include "app/ShowMode.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 
+namespace {
+
+// The padding of each column's cells: before the first line, before every further line.
+struct TPad {
+  const char* First;
+  const char* Next;
+};
+constexpr TPad kPads[kColumnCount] = {{" ", " "},   {" ", " "},   {" ", " "},
+                                      {"  ", "  "}, {"  ", "  "}, {"  ", "  "},
+                                      {"  ", "  "}, {"  ", "  "}, {"  ", "  "}};
+
+void AddCell(TColumnTexts& t, int column, const std::string& cell) {
+  std::string& s = t[static_cast<size_t>(column)];
+  s += (s.empty() ? std::string(kPads[column].First)
+                  : std::string(kColumnBreak) + kPads[column].Next) +
+       cell + " ";
+}
+
+std::string MoneyCell(const std::optional<int64_t>& cents, bool hidden) {
+  if (hidden) return kMaskedMoney;
+  return cents ? FormatMoney(*cents) : kNoQuoteNumber;
+}
+
+// The holding's cells of one entry (all empty without a holding).
+void AddMoneyCells(TColumnTexts& t, const TRowMoney& r, bool hidden) {
+  const THolding* h = r.Holding;
+  AddCell(t, Col_Change, r.ChangeText.empty() ? kNoQuoteNumber : r.ChangeText);
+  AddCell(t, Col_Quantity, !h ? "" : hidden ? kMaskedMoney : FormatQuantity(h->Quantity));
+  AddCell(t, Col_TodayGain, h ? MoneyCell(r.TodayGain, hidden) : "");
+  AddCell(t, Col_TotalGain, h && h->Cost ? MoneyCell(r.TotalGain, hidden) : "");
+  AddCell(t, Col_GainRate,
+          h && h->Cost && *h->Cost > 0 ? (r.Rate ? FormatRate(*r.Rate) : kNoQuoteNumber) : "");
+}
+
+std::vector<TCurrencyTotal> TotalsOf(const TShowStockList& list, const TMoneyView& money) {
+  if (!money.TotalLines || money.Holdings == nullptr) return {};
+  return money.Holdings->Totals(list);
+}
+
+void AddTotalLines(TColumnTexts& t, const TShowStockList& list, const TMoneyView& money) {
+  for (const TCurrencyTotal& total : TotalsOf(list, money)) {
+    for (int c = 0; c < Col_Count; ++c) {
+      std::string cell;
+      if (c == money.TotalLabelColumn)
+        cell = std::string(kTotalLabel) + " " + CurrencyCode(total.Currency);
+      else if (c == Col_TodayGain)
+        cell = MoneyCell(total.TodayGain, money.Hidden);
+      else if (c == Col_TotalGain)
+        cell = MoneyCell(total.TotalGain, money.Hidden);
+      AddCell(t, c, cell);
+    }
+  }
+}
+
+const THolding* HoldingOf(const TStockInfo& item, const TMoneyView& money) {
+  return money.Holdings != nullptr ? money.Holdings->Find(item.StockNum) : nullptr;
+}
+
+}  // namespace
+
 const TColumnTexts& ColumnHeaders() {
-  static const TColumnTexts headers = {" 代码 ", " 名称 ", " 当前价 ", "  涨跌幅 "};
+  static const TColumnTexts headers = {" 代码 ",      " 名称 ",      " 当前价 ",
+                                       "  涨跌幅 ",   "  涨跌额 ",   "  持仓 ",
+                                       "  今日盈亏 ", "  持仓盈亏 ", "  收益率 "};
   return headers;
 }
 
-TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead) {
+bool ColumnShown(const TShowMode& m, TQuoteColumn column) {
+  switch (column) {
+    case Col_Code:
+      return m.ShowCode == 1;
+    case Col_Name:
+      return m.ShowName == 1;
+    case Col_Price:
+      return m.ShowPrice == 1;
+    case Col_ZF:
+      return m.ShowZF == 1;
+    case Col_Change:
+      return m.ShowChange == 1;
+    case Col_Quantity:
+      return m.ShowQuantity == 1;
+    case Col_TodayGain:
+      return m.ShowTodayGain == 1;
+    case Col_TotalGain:
+      return m.ShowTotalGain == 1;
+    case Col_GainRate:
+      return m.ShowGainRate == 1;
+    case Col_Count:
+      break;
+  }
+  return false;
+}
+
+TMoneyView MoneyViewOf(const TShowMode& mode, const THoldings* holdings,
+                       const TShowStockList& list) {
+  TMoneyView v;
+  v.Holdings = holdings;
+  v.Hidden = mode.HideMoney == 1;
+  v.TotalLines = holdings != nullptr && holdings->AnyShown(list) &&
+                 (ColumnShown(mode, Col_TodayGain) || ColumnShown(mode, Col_TotalGain));
+  for (TQuoteColumn c : {Col_Code, Col_Name, Col_Price}) {
+    if (!ColumnShown(mode, c)) continue;
+    v.TotalLabelColumn = c;
+    break;
+  }
+  return v;
+}
+
+TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
+                                const TMoneyView& money) {
   TColumnTexts t;
   if (showHead) t = ColumnHeaders();
-  auto sep = [](const std::string& s, const char* first, const char* next) {
-    return s.empty() ? std::string(first) : std::string(kColumnBreak) + next;
-  };
   for (const auto& item : list.StockList) {
     if (!list.Shows(*item) || !item->GetResult) continue;
-    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
-    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() +
-                   (item->AlertFiredToday ? kAlertMark : "") + " ";
-    t[Col_Price] += sep(t[Col_Price], " ", " ") + item->CurPrice + " ";
-    t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + item->CurOver + "% ";
+    AddCell(t, Col_Code, item->RealStock6Num());
+    AddCell(t, Col_Name, item->DisplayName() + (item->AlertFiredToday ? kAlertMark : ""));
+    AddCell(t, Col_Price, item->CurPrice);
+    AddCell(t, Col_ZF, item->CurOver + "%");
+    AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);
   }
+  AddTotalLines(t, list, money);
   return t;
 }
 
-TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead) {
+TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
+                                 const TMoneyView& money) {
   TColumnTexts t;
   if (showHead) t = ColumnHeaders();
-  auto sep = [](const std::string& s, const char* first, const char* next) {
-    return s.empty() ? std::string(first) : std::string(kColumnBreak) + next;
-  };
   int shown = 0;
   for (const auto& item : list.StockList) {
     if (!list.Shows(*item)) continue;
     if (shown++ == MaxShowStockCount) break;
-    t[Col_Code] += sep(t[Col_Code], " ", " ") + item->DisplayCode() + " ";
-    t[Col_Name] += sep(t[Col_Name], " ", " ") + item->DisplayName() + " ";
-    t[Col_Price] += sep(t[Col_Price], " ", " ") + (item->GetResult ? item->CurPrice : "--") + " ";
-    t[Col_ZF] += sep(t[Col_ZF], "  ", "  ") + (item->GetResult ? item->CurOver + "%" : "--") + " ";
+    AddCell(t, Col_Code, item->RealStock6Num());
+    AddCell(t, Col_Name, item->DisplayName());
+    AddCell(t, Col_Price, item->GetResult ? item->CurPrice : kNoQuoteNumber);
+    AddCell(t, Col_ZF, item->GetResult ? item->CurOver + "%" : kNoQuoteNumber);
+    AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);
   }
+  AddTotalLines(t, list, money);
   return t;
 }
 
@@ -70,6 +175,41 @@ std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead
   return colors;
 }
 
+TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int choice,
+                                  const TMoneyView& money) {
+  TColumnColors colors;
+  if (choice != UpDown_RedUp && choice != UpDown_GreenUp) return colors;
+  auto line = [&](uint32_t change, uint32_t today, uint32_t total) {
+    for (int c = 0; c < Col_Count; ++c) {
+      uint32_t color = 0;
+      if (c == Col_Price || c == Col_ZF || c == Col_Change) color = change;
+      if (c == Col_TodayGain) color = today;
+      if (c == Col_TotalGain || c == Col_GainRate) color = total;
+      colors[static_cast<size_t>(c)].push_back(color);
+    }
+  };
+  // The colour of a money figure by its sign; none while money is hidden.
+  auto byMoney = [&](const std::optional<int64_t>& v) -> uint32_t {
+    if (!v || money.Hidden) return 0;
+    return UpDownColorFor(choice, std::to_string(*v));
+  };
+  if (showHead) line(0, 0, 0);
+  for (const auto& item : list.StockList) {
+    if (!list.Shows(*item) || !item->GetResult) continue;
+    const TRowMoney r = ComputeRowMoney(*item, HoldingOf(*item, money));
+    const uint32_t rate = r.Rate ? UpDownColorFor(choice, std::to_string(*r.Rate)) : 0;
+    line(UpDownColorFor(choice, item->CurOver), byMoney(r.TodayGain),
+         money.Hidden ? rate : byMoney(r.TotalGain));
+  }
+  for (const TCurrencyTotal& total : TotalsOf(list, money))
+    line(0, byMoney(total.TodayGain), byMoney(total.TotalGain));
+  // A column without a coloured line (code, name, quantity) has no list, as a label wants.
+  for (auto& column : colors)
+    if (std::all_of(column.begin(), column.end(), [](uint32_t c) { return c == 0; }))
+      column.clear();
+  return colors;
+}
+
 bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime,
                            int refreshTime) {
   if (noticeMode) return false;
@@ -84,7 +224,7 @@ bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int 
 }
 
 std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
-                                    const TMarketFlags& open) {
+                                    const TMarketFlags& open, const TMoneyView& money) {
   std::vector<bool> dimmed;
   if (showHead) dimmed.push_back(std::find(open.begin(), open.end(), true) == open.end());
   int shown = 0;
@@ -93,6 +233,9 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
     if (!haveQuotes && shown++ == MaxShowStockCount) break;
     dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))]);
   }
+  // A currency belongs to one market (Holdings.h): its total is dimmed with that market.
+  for (const TCurrencyTotal& total : TotalsOf(list, money))
+    dimmed.push_back(!open[static_cast<size_t>(MarketOfCurrency(total.Currency))]);
   return dimmed;
 }
 

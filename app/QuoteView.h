@@ -11,29 +11,68 @@
 #include "rt/RTText.h"  // ParseIntOr, which reads the stored numbers of the window
 
 class TShowStockList;
+class TShowMode;
+class THoldings;
 
-// The four columns in display order.
-enum TQuoteColumn { Col_Code = 0, Col_Name = 1, Col_Price = 2, Col_ZF = 3 };
-using TColumnTexts = std::array<std::string, 4>;
+// The columns in display order: the four quote columns, then the change amount and the
+// holding's columns (each switched on in the display settings).
+enum TQuoteColumn {
+  Col_Code = 0,
+  Col_Name = 1,
+  Col_Price = 2,
+  Col_ZF = 3,
+  Col_Change = 4,     // 涨跌额: price - previous close
+  Col_Quantity = 5,   // 持仓: shares held
+  Col_TodayGain = 6,  // 今日盈亏: quantity x change
+  Col_TotalGain = 7,  // 持仓盈亏: quantity x (price - cost)
+  Col_GainRate = 8,   // 收益率: (price - cost) / cost
+  Col_Count = 9
+};
+inline constexpr size_t kColumnCount = Col_Count;
+using TColumnTexts = std::array<std::string, kColumnCount>;
+// The line colours of each column (see ComposeColumnColors).
+using TColumnColors = std::array<std::vector<uint32_t>, kColumnCount>;
+
+// How the money of holdings enters the columns.
+struct TMoneyView {
+  const THoldings* Holdings = nullptr;  // none: the holding's columns stay empty
+  bool Hidden = false;                  // quantities and money as kMaskedMoney (Holdings.h)
+  // One "合计" line per currency under the rows, its label in TotalLabelColumn.
+  bool TotalLines = false;
+  TQuoteColumn TotalLabelColumn = Col_Name;
+};
+// The money view of the display settings: total lines when a gain column is shown and a
+// visible entry has a holding, labelled in the first shown of code, name and price (else the
+// name column).
+TMoneyView MoneyViewOf(const TShowMode& mode, const THoldings* holdings,
+                       const TShowStockList& list);
+// Whether the column is switched on in the display settings.
+bool ColumnShown(const TShowMode& mode, TQuoteColumn column);
 
 // Line break inside a column text.
 inline constexpr const char* kColumnBreak = "<br>";
 
+// The label of a total line, followed by its currency: "合计 CNY".
+inline constexpr const char* kTotalLabel = "合计";
+
 // The mark after the name of an entry whose price alert fired today.
 inline constexpr const char* kAlertMark = "\u2691";  // ⚑
 
-// The header cells of the four columns.
+// The header cells of the columns.
 const TColumnTexts& ColumnHeaders();
 
 // The column texts for the visible entries with a result, in list order, "<br>"-separated,
 // under the header cells when showHead is set; an entry whose alert fired today has
-// kAlertMark after its name.
-TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead);
+// kAlertMark after its name. The holding's cells are filled only for entries with a holding
+// (a figure that cannot be had shows "--"), followed by the total lines of money.
+TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
+                                const TMoneyView& money = {});
 
 // The column texts before the first fetch result: the visible entries (at most
-// MaxShowStockCount, in list order) with code and name, and "--" for price and change where
-// there is no quote yet.
-TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead);
+// MaxShowStockCount, in list order) with code and name (and the quantity held), and "--" for
+// price, change and money where there is no quote yet.
+TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
+                                 const TMoneyView& money = {});
 
 // The choices of the up/down colours (TShowMode::UpDownColor).
 enum TUpDownColor { UpDown_None = 0, UpDown_RedUp = 1, UpDown_GreenUp = 2 };
@@ -48,6 +87,13 @@ uint32_t UpDownColorFor(int choice, const std::string& change);
 // The line colours of the price and change columns, one per line of ComposeColumnTexts' text
 // (the header line 0); empty when the choice colours nothing.
 std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead, int choice);
+// The line colours of every column of ComposeColumnTexts' text: price, change in percent and
+// change amount by the sign of the change, today's gain by its sign, total gain and rate by
+// the total gain's sign (the total lines likewise); code, name and quantity, and hidden money,
+// in the normal colour. A column's list is empty when none of its lines is coloured (always
+// when the choice colours nothing).
+TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int choice,
+                                  const TMoneyView& money = {});
 
 // Whether the refresh interval allows a refresh now: never in notice mode, not before
 // refreshTime seconds since the last successful fetch (tick counts wrap).
@@ -64,9 +110,10 @@ bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int 
 
 // Whether a line of the column texts shows a closed market: one flag per line of
 // ComposeColumnTexts' text (haveQuotes) or ComposeWaitingTexts' text, the header line dimmed
-// only when every market is closed. open[market] says whether the market trades now.
+// only when every market is closed, a total line when its currency's market is closed.
+// open[market] says whether the market trades now.
 std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
-                                    const TMarketFlags& open);
+                                    const TMarketFlags& open, const TMoneyView& money = {});
 
 // The markets of the entries the window shows (the visible ones, at most MaxShowStockCount).
 TMarketFlags MarketsShown(const TShowStockList& list);

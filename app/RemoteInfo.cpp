@@ -7,6 +7,7 @@
 
 #include "rt/RTCore.h"
 #include "rt/RTEncrypt.h"
+#include "rt/RTSign.h"
 #include "rt/RTText.h"
 
 namespace {
@@ -62,4 +63,47 @@ std::optional<TRemoteInfo> RemoteInfoFromPage(const std::string& pageBody) {
     // Braces around text that is not an announcement: as good as no announcement.
     return std::nullopt;
   }
+}
+
+std::string SignatureLine(const std::string& publicKey, const std::string& signature) {
+  return kSignatureLineMark + RTHexEncode(publicKey) + " " + RTHexEncode(signature) + "\n";
+}
+
+std::optional<TSignedPage> SplitSignedPage(const std::string& body) {
+  // White space a server or an editor may add after the last line is no part of it.
+  const std::string::size_type last = body.find_last_not_of(" \t\r\n");
+  if (last == std::string::npos) return std::nullopt;
+  const std::string::size_type newline = body.rfind('\n', last);
+  const std::string::size_type lineStart = newline == std::string::npos ? 0 : newline + 1;
+  const std::string line = body.substr(lineStart, last + 1 - lineStart);
+  const std::string mark = kSignatureLineMark;
+  if (line.compare(0, mark.size(), mark) != 0) return std::nullopt;
+  const std::string fields = line.substr(mark.size());
+  const std::string::size_type space = fields.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  return TSignedPage{body.substr(0, lineStart), fields.substr(0, space), fields.substr(space + 1)};
+}
+
+std::optional<TRemoteInfo> VerifiedRemoteInfo(const std::string& body,
+                                              const std::string& publicKeyHex, std::string* why) {
+  auto reject = [why](const char* reason) -> std::optional<TRemoteInfo> {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  };
+  const std::optional<std::string> key = RTHexDecode(publicKeyHex);
+  if (!key || key->size() != TRT_Sign::kKeySize) {
+    return reject("this build names no valid public key (QUOVIX_NOTICE_PUBLIC_KEY)");
+  }
+  const std::optional<TSignedPage> page = SplitSignedPage(body);
+  if (!page) return reject("the page is not signed (no signature line at its end)");
+  const std::optional<std::string> named = RTHexDecode(page->PublicKeyHex);
+  if (!named || *named != *key) return reject("the page is signed for another key");
+  const std::optional<std::string> signature = RTHexDecode(page->SignatureHex);
+  if (!signature || !TRT_Sign::Verify(*key, page->Content, *signature)) {
+    return reject("the page's signature does not verify");
+  }
+  // Read as the page was read before it was signed: white space around it is no part of it.
+  std::optional<TRemoteInfo> info = RemoteInfoFromPage(RTTrim(page->Content));
+  if (!info) return reject("the signed page carries no announcement");
+  return info;
 }

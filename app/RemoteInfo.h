@@ -5,6 +5,12 @@
 // ("~12~" and hex digits); a plain JSON payload passes the decipher step unchanged. Only the
 // first opening marker counts, and the first closing marker after it; without a closing
 // marker the payload runs to the end of the body.
+//
+// The program takes only a signed page: the page's exact bytes, then one line
+//   quovix-signature ed25519 <public key: 64 hex digits> <signature: 128 hex digits>
+// whose signature (Ed25519, over every byte before that line, the newline that ends the
+// page's last line included) verifies under the build's public key. Only white space may
+// follow the signature line; the announcement is read from the signed bytes alone.
 #pragma once
 #include <optional>
 #include <string>
@@ -14,6 +20,7 @@
 
 inline constexpr const char* kRemoteInfoStartMark = "###px4417.info###";
 inline constexpr const char* kRemoteInfoEndMark = "@@@px4417.info@@@";
+inline constexpr const char* kSignatureLineMark = "quovix-signature ed25519 ";
 
 class TRemoteInfo {
  public:
@@ -51,3 +58,20 @@ std::string RemoteInfoPayload(const std::string& pageBody);
 // The announcement a page body carries: the payload when it is a JSON text in braces that
 // reads as an announcement; nothing otherwise.
 std::optional<TRemoteInfo> RemoteInfoFromPage(const std::string& pageBody);
+
+// A signed page taken apart: the signed bytes and the hex fields of its signature line.
+struct TSignedPage {
+  std::string Content;       // every byte before the signature line
+  std::string PublicKeyHex;  // the key the line names
+  std::string SignatureHex;
+};
+// The signature line that ends a page signed with publicKey under signature (raw bytes).
+std::string SignatureLine(const std::string& publicKey, const std::string& signature);
+// Splits body at its last line; nothing when that line is not a signature line.
+std::optional<TSignedPage> SplitSignedPage(const std::string& body);
+
+// The announcement of a page signed with the key publicKeyHex (hex), or nothing with *why
+// set to the reason: no public key, no signature line, a signature of another key, a
+// signature that does not verify, or signed bytes that carry no announcement.
+std::optional<TRemoteInfo> VerifiedRemoteInfo(const std::string& body,
+                                              const std::string& publicKeyHex, std::string* why);

@@ -7,6 +7,9 @@
 
 // Configuration key of the show/hide key; the default is no key.
 inline constexpr const char* kShowHideKeyConfigKey = "PX2024SYSHotKey2";
+// Configuration key of the key that hides and shows the money figures (same stored form);
+// the default is no key.
+inline constexpr const char* kMoneyKeyConfigKey = "MoneyHideKey";
 
 struct TShowHideKey {
   uint32_t Modifiers = 0;

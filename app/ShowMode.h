@@ -25,11 +25,22 @@ class TShowMode {
   // green for a fall, 2 green for a rise and red for a fall (TUpDownColor). Stored texts
   // without the member load 0; other values become 0 after loading.
   int32_t UpDownColor = 0;
+  // The change amount and the holding's columns (quantity, today's gain, total gain, rate):
+  // 1 shows the column; stored texts without the members load 0, hidden.
+  int32_t ShowChange = 0;
+  int32_t ShowQuantity = 0;
+  int32_t ShowTodayGain = 0;
+  int32_t ShowTotalGain = 0;
+  int32_t ShowGainRate = 0;
+  // 1 shows every quantity and money figure as "****" (window, tooltip, --print).
+  int32_t HideMoney = 0;
 
   // The stored text used when the key is absent (or its text cannot be read).
   static constexpr const char* kDefaultJson =
       "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,"
-      "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10,\"UpDownColor\":0}";
+      "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10,\"UpDownColor\":0,"
+      "\"ShowChange\":0,\"ShowQuantity\":0,\"ShowTodayGain\":0,\"ShowTotalGain\":0,"
+      "\"ShowGainRate\":0,\"HideMoney\":0}";
 
   // The record of kDefaultJson: every column and the header shown, font 15, opaque, 10 s.
   static TShowMode Default();
@@ -56,6 +67,12 @@ class TShowMode {
         JsonField("ShowHead", &TShowMode::ShowHead), JsonField("FontSize", &TShowMode::FontSize),
         JsonField("AlphaBlendValue", &TShowMode::AlphaBlendValue),
         JsonField("RefreshTime", &TShowMode::RefreshTime),
-        JsonField("UpDownColor", &TShowMode::UpDownColor));
+        JsonField("UpDownColor", &TShowMode::UpDownColor),
+        JsonField("ShowChange", &TShowMode::ShowChange),
+        JsonField("ShowQuantity", &TShowMode::ShowQuantity),
+        JsonField("ShowTodayGain", &TShowMode::ShowTodayGain),
+        JsonField("ShowTotalGain", &TShowMode::ShowTotalGain),
+        JsonField("ShowGainRate", &TShowMode::ShowGainRate),
+        JsonField("HideMoney", &TShowMode::HideMoney));
   }
 };

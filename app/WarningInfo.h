@@ -23,15 +23,17 @@ class TWarningInfo {
  public:
   // Performs the daily read. On a day whose read already succeeded, RemoteInfo comes from the
   // stored record and nothing is fetched. Otherwise the page at remoteInfoUrl is fetched
-  // (an empty address fetches nothing); an announcement found there becomes RemoteInfo and is
-  // stored with today's date. A failed read of any kind (network, missing marker, payload
-  // that is not a JSON announcement) leaves RemoteInfo empty and stores nothing; a stored
-  // record that is not valid JSON is likewise taken as empty. Database errors propagate.
-  TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl);
+  // (an empty address fetches nothing); an announcement found there, on a page signed with
+  // noticePublicKey (hex), becomes RemoteInfo and is stored with today's date. A failed read
+  // of any kind (network, unsigned or badly signed page, missing marker, payload that is not
+  // a JSON announcement, a version older than this program's) leaves RemoteInfo empty and
+  // stores nothing; a stored record that is not valid JSON is likewise taken as empty.
+  // Database errors propagate.
+  TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, std::string noticePublicKey);
   // The same without the network: a read that is due is left to the caller (ReadDue), who
   // runs ReadRemotePage where waiting harms no one and hands the outcome to ApplyRemoteRead.
   struct TDeferRead {};
-  TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, TDeferRead);
+  TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, std::string noticePublicKey, TDeferRead);
   TWarningInfo(const TWarningInfo&) = delete;
   TWarningInfo& operator=(const TWarningInfo&) = delete;
 
@@ -52,9 +54,14 @@ class TWarningInfo {
   // Whether today's read is still to be made (only after the deferring constructor).
   bool ReadDue() const { return FReadDue; }
   const std::string& RemoteInfoUrl() const { return FRemoteInfoUrl; }
+  const std::string& NoticePublicKey() const { return FNoticePublicKey; }
   // Reads the remote-info page: its announcement, or nothing when the read fails or the
-  // address is empty. Touches no state, so it may run on any thread.
-  static std::optional<TRemoteInfo> ReadRemotePage(const std::string& url);
+  // address is empty. A page that is fetched but not taken (see VerifiedRemoteInfo, and an
+  // announced version older than this program's, a replayed old page) is ignored with one
+  // line on standard error; nothing of it is returned. Touches no state, so it may run on
+  // any thread.
+  static std::optional<TRemoteInfo> ReadRemotePage(const std::string& url,
+                                                   const std::string& noticePublicKey);
   // Takes the outcome of a deferred read as the constructor would have (an announcement
   // becomes RemoteInfo and is stored), then decides the mode again (Evaluate). Database
   // errors propagate.
@@ -63,6 +70,9 @@ class TWarningInfo {
   // Whether sVersion ("major.minor") is newer than this program's own version; a version
   // that cannot be read is not newer.
   static bool IsNewerVersion(const std::string& sVersion);
+  // Whether sVersion ("major.minor") is older than this program's own version; a version
+  // that cannot be read (not two numbers) is not older.
+  static bool IsOlderVersion(const std::string& sVersion);
 
  private:
   // Takes today's stored record; false when today's read has not been made yet.
@@ -70,6 +80,7 @@ class TWarningInfo {
 
   TSQLiteDB& FDB;
   std::string FRemoteInfoUrl;
+  std::string FNoticePublicKey;
   bool FReadDue = false;
 };
 

@@ -11,8 +11,10 @@
 #include "app/QuoteView.h"
 #include "app/WatchGroups.h"
 #include "db/DBConnection.h"
+#include "db/HoldingTable.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "quotes/StockCode.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTLog.h"
 #include "rt/RTText.h"
@@ -30,17 +32,6 @@ constexpr size_t kMaxDecimalLength = 30;
 bool AllOf(std::string_view s, int (*pred)(int)) {
   return !s.empty() && std::all_of(s.begin(), s.end(),
                                    [pred](char c) { return pred(static_cast<unsigned char>(c)); });
-}
-
-// 1 to 8 capital letters, optionally "." and one more capital letter.
-bool IsUsTicker(std::string_view t) {
-  const size_t dot = t.find('.');
-  const std::string_view base = t.substr(0, dot);
-  if (base.size() > 8 || !AllOf(base, [](int c) { return c >= 'A' && c <= 'Z' ? 1 : 0; }))
-    return false;
-  if (dot == std::string_view::npos) return true;
-  const std::string_view cls = t.substr(dot + 1);
-  return cls.size() == 1 && cls[0] >= 'A' && cls[0] <= 'Z';
 }
 
 // A decimal number as text: digits with at most one ".", digits on both sides of it.
@@ -128,9 +119,16 @@ TWatchListFileEntry ReadEntry(const TJson& e, int line) {
   }
   if (auto h = e.find("holding"); h != e.end() && !h->is_null()) {
     if (!h->is_object()) Refuse(line, "“holding”应是对象");
-    THolding holding{DecimalField(*h, "quantity", line), DecimalField(*h, "cost", line)};
-    for (const std::string* v : {&holding.Quantity, &holding.Cost})
-      if (!IsPlainDecimal(*v)) Refuse(line, "持仓的数量和成本应是不小于 0 的数字：“" + *v + "”");
+    const std::string quantity = DecimalField(*h, "quantity", line);
+    const std::string cost = DecimalField(*h, "cost", line);
+    // Plain decimal text only (no sign, separators or full-width forms); an absent cost is
+    // none. The holding dialog's rules then apply: at most four decimals, a quantity above 0.
+    for (const std::string* v : {&quantity, &cost})
+      if (!v->empty() && !IsPlainDecimal(*v))
+        Refuse(line, "持仓的数量和成本应是不小于 0 的数字：“" + *v + "”");
+    std::optional<THolding> holding;
+    const std::string why = ParseHoldingInput(quantity, cost, holding);
+    if (!why.empty()) Refuse(line, "持仓：" + why);
     entry.Holding = holding;
   }
   return entry;
@@ -227,15 +225,21 @@ TWatchListFile ParsePlain(const std::string& text) {
   return file;
 }
 
-// Holdings of entries. This store keeps none (there is no holdings table): an export carries
-// none, and an import checks a file's holdings and reports them as not kept. These two are
-// the one place that reads and writes them.
-std::map<std::string, THolding> ReadHoldings(TSQLiteDB& /*db*/) {
-  return {};
+// The stored holdings (Sys_Holding), read without writing; a stored row that is no valid
+// holding is skipped and logged.
+THoldings ReadHoldings(TSQLiteDB& db) {
+  THoldings holdings;
+  holdings.Read(db);
+  return holdings;
 }
-// Stores the holding of an entry inside the import's transaction; false when not kept.
-bool StoreHolding(TSQLiteDB& /*db*/, const std::string& /*stockNum*/, const THolding& /*holding*/) {
-  return false;
+// Stores the holding of an entry inside the import's transaction, as the holding dialog does.
+void StoreHolding(TSQLiteDB& db, const std::string& stockNum, const THolding& holding) {
+  SaveHoldingRow(db, {stockNum, Dec4Text(holding.Quantity),
+                      holding.Cost ? Dec4Text(*holding.Cost) : std::string()});
+}
+
+bool SameHolding(const THolding& a, const THolding& b) {
+  return a.Quantity == b.Quantity && a.Cost == b.Cost;
 }
 
 bool SameThresholds(const TPriceAlert& a, const TPriceAlert& b) {
@@ -245,46 +249,38 @@ bool SameThresholds(const TPriceAlert& a, const TPriceAlert& b) {
 }  // namespace
 
 bool IsStoredStockNum(std::string_view code) {
-  if (code.size() < 3) return false;
-  const std::string_view prefix = code.substr(0, 2), rest = code.substr(2);
-  if (prefix == "sh" || prefix == "sz" || prefix == "bj")
-    return rest.size() == 6 && AllOf(rest, isdigit);
-  if (prefix == "hk")
-    return (rest.size() == 5 && AllOf(rest, isdigit)) || rest == "HSI" || rest == "HSCEI" ||
-           rest == "HSTECH";
-  if (prefix == "us") return IsUsTicker(rest) || rest == "DJI" || rest == "IXIC" || rest == "INX";
-  return false;
+  return !code.empty() && StockNumFromInput(code) == code;
 }
 
 std::string StockNumFromInput(std::string_view text) {
   const std::string t = RTTrim(text);
-  if (t.size() > 2) {
+  // The stored A-share form (the market prefix in any letter case), as an export writes it.
+  if (t.size() == 8) {
     const std::string prefix = LowerAscii(t.substr(0, 2));
-    std::string stored =
-        prefix + (prefix == "us" || prefix == "hk" ? UpperAscii(t.substr(2)) : t.substr(2));
-    if (IsStoredStockNum(stored)) return stored;
+    if ((prefix == "sh" || prefix == "sz" || prefix == "bj") && AllOf(t.substr(2), isdigit))
+      return prefix + t.substr(2);
   }
-  if (t.size() == 6 && AllOf(t, isdigit)) {
-    switch (t[0]) {
-      case '6':
-      case '9':
-      case '5':
-        return "sh" + t;
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-        return "sz" + t;
-      case '4':
-      case '8':
-        return "bj" + t;
-      default:
-        return "";
-    }
+  const TStockCodeInput code = ParseStockCode(t);
+  if (!code.Ok) return "";
+  if (code.Market != TMarket::AShare) return code.Code;
+  // Six plain digits: the market by the first digit (the settings page asks the quote
+  // service instead; an import stores the whole file at once without it).
+  switch (code.Code[0]) {
+    case '6':
+    case '9':
+    case '5':
+      return "sh" + code.Code;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+      return "sz" + code.Code;
+    case '4':
+    case '8':
+      return "bj" + code.Code;
+    default:
+      return "";
   }
-  if (t.size() == 5 && AllOf(t, isdigit)) return "hk" + t;
-  if (IsUsTicker(UpperAscii(t))) return "us" + UpperAscii(t);
-  return "";
 }
 
 TWatchListFile ParseWatchListFile(const std::string& bytes) {
@@ -320,7 +316,7 @@ std::string ExportWatchList(TSQLiteDB& db) {
     list.StockList.clear();
   std::map<std::string, TPriceAlert> alerts;
   for (TPriceAlert& a : LoadPriceAlerts(db)) alerts.emplace(a.StockNum, std::move(a));
-  const std::map<std::string, THolding> holdings = ReadHoldings(db);
+  const THoldings holdings = ReadHoldings(db);
 
   TJson out = {{"format", kWatchListFormat}, {"version", kWatchListFormatVersion}};
   TJson jgroups = TJson::array();
@@ -337,8 +333,11 @@ std::string ExportWatchList(TSQLiteDB& db) {
         if (a->second.ChangePct) ja["change_percent"] = FormatAlertThreshold(a->second.ChangePct);
         e["alert"] = ja;
       }
-      if (auto h = holdings.find(item->StockNum); h != holdings.end())
-        e["holding"] = {{"quantity", h->second.Quantity}, {"cost", h->second.Cost}};
+      if (const THolding* h = holdings.Find(item->StockNum)) {
+        TJson jh = {{"quantity", Dec4Text(h->Quantity)}};
+        if (h->Cost) jh["cost"] = Dec4Text(*h->Cost);
+        e["holding"] = std::move(jh);
+      }
       entries.push_back(std::move(e));
     }
     jgroups.push_back({{"name", g.Name}, {"entries", std::move(entries)}});
@@ -354,8 +353,6 @@ std::string TImportReport::Text() const {
   if (Unticked > 0)
     s += "；" + std::to_string(Unticked) + " 个新条目未勾选（分组最多显示 " +
          std::to_string(MaxShowStockCount) + " 个）";
-  if (HoldingsDropped > 0)
-    s += "；" + std::to_string(HoldingsDropped) + " 条持仓未导入（此版本不保存持仓）";
   return s;
 }
 
@@ -375,7 +372,7 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
   std::map<std::string, TPriceAlert> alerts;
   for (TPriceAlert& a : LoadPriceAlerts(db)) alerts.emplace(a.StockNum, std::move(a));
 
-  const std::map<std::string, THolding> holdings = ReadHoldings(db);
+  const THoldings holdings = ReadHoldings(db);
   std::vector<TPriceAlert> alertWrites;
   std::vector<std::pair<std::string, THolding>> holdingWrites;
   std::set<std::string> seen;
@@ -406,7 +403,7 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
         auto item = std::make_unique<TStockInfo>();
         item->StockNum = fe.StockNum;
         // A plain code gets its name from the next refresh; until then the code stands in.
-        item->StockName = fe.Name.empty() ? item->DisplayCode() : fe.Name;
+        item->StockName = fe.Name.empty() ? item->RealStock6Num() : fe.Name;
         item->StockCustomName = fe.Alias;
         item->GroupId = gid;
         int32_t pos = 0;
@@ -434,8 +431,8 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
         }
       }
       if (fe.Holding) {
-        const auto stored = holdings.find(fe.StockNum);
-        if (stored == holdings.end() || !(stored->second == *fe.Holding)) {
+        const THolding* stored = holdings.Find(fe.StockNum);
+        if (stored == nullptr || !SameHolding(*stored, *fe.Holding)) {
           holdingWrites.emplace_back(fe.StockNum, *fe.Holding);
           changed = true;
         }
@@ -456,8 +453,7 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
   TDBTransaction tx(*db.FDConnection());
   SaveToDB(order, list, db);
   for (const TPriceAlert& a : alertWrites) SavePriceAlert(db, a);
-  for (const auto& [code, holding] : holdingWrites)
-    if (!StoreHolding(db, code, holding)) ++report.HoldingsDropped;
+  for (const auto& [code, holding] : holdingWrites) StoreHolding(db, code, holding);
   tx.Commit();
   return report;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Holdings.h"
 #include "db/PriceAlertTable.h"
 
 class TSQLiteDB;
@@ -21,26 +22,17 @@ class TSQLiteDB;
 inline constexpr const char* kWatchListFormat = "quovix-watchlist";
 inline constexpr int kWatchListFormatVersion = 1;
 // A file over 1 MiB, or with more entries, is refused before anything is stored.
-inline constexpr size_t kMaxImportBytes = 1024 * 1024;
+inline constexpr size_t kMaxImportBytes = size_t{1024} * 1024;
 inline constexpr size_t kMaxImportEntries = 1000;
 
-// Whether the text is a code in the form the watch list stores: "sh"/"sz"/"bj" + 6 digits;
-// "hk" + 5 digits or HSI, HSCEI, HSTECH; "us" + 1 to 8 capital letters with an optional class
-// (".B"), or DJI, IXIC, INX.
+// Whether the text is a code exactly in the form the watch list stores ("sh600519",
+// "hk00700", "hkHSI", "usBRK.B").
 bool IsStoredStockNum(std::string_view code);
-// The stored form of a code as users write it: a stored form (the market prefix in any letter
-// case, a US ticker in any case), or a plain one: six digits are an A-share of Shanghai when
-// they start with 6, 9 or 5, of Shenzhen with 0, 1, 2 or 3, of Beijing with 4 or 8; five
-// digits a Hong Kong code; 1 to 8 letters (with an optional ".B" class) a US ticker. Empty
-// when the text is none of these.
+// The stored form of a code as users write it: "sh"/"sz"/"bj" + six digits (the prefix in any
+// letter case), or any form ParseStockCode (quotes/StockCode.h) reads; six plain digits are an
+// A-share of Shanghai when they start with 6, 9 or 5, of Shenzhen with 0, 1, 2 or 3, of
+// Beijing with 4 or 8. Empty when the text is none of these.
 std::string StockNumFromInput(std::string_view text);
-
-// A holding of an entry: quantity and cost as decimal text, neither negative.
-struct THolding {
-  std::string Quantity;
-  std::string Cost;
-  bool operator==(const THolding&) const = default;
-};
 
 struct TWatchListFileEntry {
   std::string StockNum;  // stored form
@@ -71,11 +63,12 @@ class TImportError : public std::runtime_error {
 // else a plain list of codes, one per line or separated by commas, semicolons or blanks.
 // Refused: over kMaxImportBytes or kMaxImportEntries, NUL bytes, UTF-16, text that is not
 // UTF-8, broken JSON, another format or version, an unknown code form, a bad alert, alias,
-// name or holding (a negative or non-decimal quantity or cost).
+// name or holding (a quantity or cost that is not plain decimal text, is negative or has more
+// than four decimals, a quantity of zero, a cost without a quantity).
 TWatchListFile ParseWatchListFile(const std::string& bytes);
 
 // The whole watch list of the store as the JSON form: groups in order, each entry with code,
-// name, ticked, alias and alert when set, holding when the store keeps holdings. Ends with a
+// name, ticked, alias and alert when set, holding when it has one. Ends with a
 // line end.
 std::string ExportWatchList(TSQLiteDB& db);
 
@@ -84,7 +77,6 @@ struct TImportReport {
   int Merged = 0;    // entries already present that took an alias, alert or holding from the file
   int Skipped = 0;   // entries already present (or repeated in the file) with nothing new
   int Unticked = 0;  // added entries left unticked: their group already shows the maximum
-  int HoldingsDropped = 0;  // holdings in the file that this store cannot keep
   std::string Text() const;
 };
 
@@ -92,5 +84,5 @@ struct TImportReport {
 // created after the others (a new store, without entries and with its one group, takes the
 // file's groups as they are);
 // the entries of a plain list go into the group shownGroup. An entry already in the store
-// (whatever its group) stays where it is and takes the file's alias and alert when set.
+// (whatever its group) stays where it is and takes the file's alias, alert and holding when set.
 TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup);

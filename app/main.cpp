@@ -23,6 +23,9 @@
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
+#ifndef _WIN32
+#include "platform/linux/SessionBus.h"
+#endif
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
@@ -150,7 +153,7 @@ void InstallTrace(TFrmMain& frm) {
     std::printf("%s\n", lines.c_str());
     std::fflush(stdout);
   });
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < static_cast<int>(kColumnCount); ++i)
     frm.ColumnLabel(i)->installEventFilter(new TColumnPaintProbe(i, frm.ColumnLabel(i)));
   // Connected after the window's own handler: the line follows the tick's refresh.
   QObject::connect(frm.RefreshTimer(), &QTimer::timeout, &frm, [] {
@@ -191,21 +194,25 @@ class TEarlyDatabaseOpen {
 int main(int argc, char** argv) {
   // Commands for the running program, --print and the like end here, without a window.
   const TCommandLine cmd = ParseCommandLine(argc, argv);
+  // The test clock serves --print too (its status-bar class reads the markets' state).
+  if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
+    TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
   if (cmd.Action != TCommandAction::Run) return RunCommandLine(cmd);
   ApplyQtPlatformChoice();
+#ifndef _WIN32
+  // Before any thread runs: it sets the environment when there is no session bus.
+  KeepToConfiguredSessionBus();
+#endif
 
   TRTDate::SetDateFormatSetting();
   // One instance per user and configuration file, decided before anything else: a second
-  // start must not touch the database. A lock that cannot be made at all lets the start go on.
-  auto* lock = CreateInstanceLock(kInstanceLockName, GetGlobal().DatabasePath())
+  // start must not touch the database, and a start without the lock does not run.
+  auto* lock = CreateInstanceLock(kInstanceLockName, InstanceKey(GetGlobal()))
                    .release();  // held until the process ends
   const TInstanceLockResult lockResult = lock->Acquire();
   const bool alreadyRunning = lockResult == TInstanceLockResult::AlreadyRunning;
-  if (lockResult == TInstanceLockResult::Failed)
-    std::fprintf(stderr, "quovix: no instance lock: %s\n", lock->Error().c_str());
   TEarlyDatabaseOpen database;
-  if (lockResult == TInstanceLockResult::Acquired || lockResult == TInstanceLockResult::Failed)
-    database.Start();
+  if (lockResult == TInstanceLockResult::Acquired) database.Start();
 
   // Qt sees only its own options.
   std::vector<char*> qtArgv{argv[0]};
@@ -231,8 +238,8 @@ int main(int argc, char** argv) {
     TRTCore::ShowMsg(kAlreadyRunning, MES_HINT);
     return 0;
   }
-  if (lockResult == TInstanceLockResult::Unsafe) {
-    // Someone else's folder or file where the lock belongs: never run on a lock others hold.
+  if (lockResult != TInstanceLockResult::Acquired) {
+    // No lock, or someone else's file or folder where it belongs: never run without one.
     ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light"));
     std::fprintf(stderr, "quovix: %s\n", lock->Error().c_str());
     TRTCore::ShowMsg("无法确认只有一个 Quovix 在运行：" + lock->Error(), MES_ERROR);
@@ -241,12 +248,8 @@ int main(int argc, char** argv) {
   // The command channel listens from here on; commands wait until the window exists.
   auto* channel = new TInstanceServer(&app);
   std::string channelError;
-  if (lockResult == TInstanceLockResult::Acquired &&
-      !channel->Listen(lock->ChannelPath(), channelError))
+  if (!channel->Listen(lock->ChannelPath(), channelError))
     std::fprintf(stderr, "quovix: no command channel: %s\n", channelError.c_str());
-
-  if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
-    TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
 
   std::unique_ptr<TFrmMain> frm;
   try {
@@ -254,6 +257,7 @@ int main(int argc, char** argv) {
     frm = std::make_unique<TFrmMain>(GetGlobal(), CreateWindowService(),
                                      CreateGlobalHotkey("quit", "关闭 Quovix"));
     frm->SetShowHideHotkey(CreateGlobalHotkey("toggle", "显示/隐藏 Quovix"));
+    frm->SetMoneyHotkey(CreateGlobalHotkey("toggle-money", "隐藏/显示 Quovix 的金额"));
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);

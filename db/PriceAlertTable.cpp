@@ -38,11 +38,13 @@ void DeleteOrphanPriceAlerts(TSQLiteDB& db) {
 }
 
 std::vector<TPriceAlert> LoadPriceAlerts(TSQLiteDB& db) {
-  if (db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() > 0)
-    DeleteOrphanPriceAlerts(db);
+  // Read only: the file may be read-only, and saving the list deletes what is left behind.
+  const bool listStored = db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() > 0;
   std::unique_ptr<TMemTable> t = db.Open(
-      "select StockNum,UpperPrice,LowerPrice,ChangePercent,UpperFiredOn,LowerFiredOn,"
-      "ChangeFiredOn from Sys_PriceAlert order by StockNum");
+      std::string("select StockNum,UpperPrice,LowerPrice,ChangePercent,UpperFiredOn,LowerFiredOn,"
+                  "ChangeFiredOn from Sys_PriceAlert ") +
+      (listStored ? "where StockNum in (select StockNum from Sys_StockList) " : "") +
+      "order by StockNum");
   std::vector<TPriceAlert> alerts;
   for (const TDBRow& row : t->Rows()) {
     TPriceAlert a;

@@ -30,9 +30,9 @@ struct TPriceAlert {
   bool IsEmpty() const { return !Upper && !Lower && !ChangePct; }
 };
 
-// Every stored alert. Alerts left behind by entries that are no longer in the stored watch
-// list (deleted by a build that knew no alerts) are deleted first; while the stored list is
-// still empty (the default list) nothing is deleted.
+// Every stored alert, read without writing. Alerts left behind by entries that are no longer in
+// the stored watch list (deleted by a build that knew no alerts) are left out; while the stored
+// list is still empty (the default list) all are read. Saving the list deletes those left out.
 std::vector<TPriceAlert> LoadPriceAlerts(TSQLiteDB& db);
 // Stores the alert of its entry, replacing the stored one; an empty alert deletes it.
 void SavePriceAlert(TSQLiteDB& db, const TPriceAlert& alert);

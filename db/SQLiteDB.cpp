@@ -28,6 +28,10 @@ constexpr const char* kSysPriceAlertSQL =
     "CREATE TABLE if not exists Sys_PriceAlert (StockNum VARCHAR(20) PRIMARY KEY, UpperPrice "
     "REAL, LowerPrice REAL, ChangePercent REAL, UpperFiredOn VARCHAR(10), LowerFiredOn "
     "VARCHAR(10), ChangeFiredOn VARCHAR(10), Lastmodified VARCHAR(20));";
+// Quantity and Cost are exact decimal text, never REAL: money is added up from them.
+constexpr const char* kSysHoldingSQL =
+    "CREATE TABLE if not exists Sys_Holding (StockNum VARCHAR(20) PRIMARY KEY, Quantity "
+    "TEXT NOT NULL, Cost TEXT, Lastmodified VARCHAR(20));";
 
 constexpr const char* kSysGroupSQL =
     "CREATE TABLE if not exists Sys_Group (GroupID INTEGER PRIMARY KEY, GroupName VARCHAR(100) "
@@ -65,6 +69,7 @@ struct TSchemaStep {
 constexpr TSchemaStep kSchemaSteps[] = {
     {20240318, kSysStockListSQL, nullptr},
     {20261216, kSysPriceAlertSQL, nullptr},
+    {20261217, kSysHoldingSQL, nullptr},
     {20261218, nullptr, AddWatchGroups},
 };
 static_assert(kSchemaSteps[std::size(kSchemaSteps) - 1].Version == kDBVersionCurrent);

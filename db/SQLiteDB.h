@@ -61,7 +61,7 @@ class TSQLiteDB final : public TRT_SQLiteDB {
   void initial();
   // The database bootstrap after construction: initial, then the version steps a file older
   // than kDBVersionCurrent lacks (20240318 creates Sys_StockList, 20261216 Sys_PriceAlert,
-  // 20261218 Sys_Group with one group kFirstGroupName holding every entry),
+  // 20261217 Sys_Holding, 20261218 Sys_Group with one group kFirstGroupName holding every entry),
   // recording DBVersion kDBVersionCurrent. The steps run in one transaction, so a failure
   // leaves the file as it was. A newer file is left alone: its tables are a superset. A file that
   // cannot be read with the password, or is not a database, raises an error naming the file and is

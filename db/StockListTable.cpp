@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "db/HoldingTable.h"
 #include "db/PriceAlertTable.h"
 #include "rt/RTText.h"
 
@@ -57,6 +58,7 @@ void WriteEntries(const TShowStockList& list, const TWatchGroupList& groups, TSQ
         {item->StockNum, item->StockName, AliasValue(*item), item->bVisible ? 1 : 0,
          static_cast<int64_t>(item->OrderPos), StoredGroupOf(*item, groups)});
   DeleteOrphanPriceAlerts(db);
+  DeleteOrphanHoldings(db);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The running side of the command channel, the same on every platform: a QLocalServer (a Unix
-// socket on Linux, a named pipe on Windows) open to the user's own processes only.
-#include <QLocalServer>
+// The running side of the command channel once a connection is accepted, the same on every
+// platform (the listeners are in the platform files).
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/InstanceChannel.h"
 
@@ -12,46 +12,51 @@ constexpr int kMaxCommandLength = 64;
 
 TInstanceServer::TInstanceServer(QObject* parent) : QObject(parent) {}
 
-TInstanceServer::~TInstanceServer() = default;
-
-bool TInstanceServer::Listen(const std::string& path, std::string& error) {
-  delete FServer;
-  FServer = new QLocalServer(this);
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  const QString name = QString::fromStdString(path);
-  QLocalServer::removeServer(name);
-  if (!FServer->listen(name)) {
-    error = path + ": " + FServer->errorString().toStdString();
-    return false;
-  }
-  connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::Accept);
-  return true;
-}
-
 void TInstanceServer::SetHandler(Handler handler) {
   FHandler = std::move(handler);
-  if (FServer == nullptr) return;
-  for (QLocalSocket* s : FServer->findChildren<QLocalSocket*>())
+  for (QLocalSocket* s : findChildren<QLocalSocket*>())
     if (s->canReadLine()) Serve(s);
 }
 
-void TInstanceServer::Accept() {
-  while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-    if (!InstanceChannelPeerIsOwnUser(socket)) {
-      qWarning("command channel: a connection from another user was refused");
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (socket->canReadLine()) Serve(socket);
+void TInstanceServer::Adopt(QLocalSocket* socket) {
+  socket->setParent(this);
+  std::erase_if(FOpen, [](const QPointer<QLocalSocket>& s) { return s.isNull(); });
+  if (static_cast<int>(FOpen.size()) >= kMaxConnections) {
+    // The oldest connection gives way: a burst of silent ones cannot hold the channel, and a
+    // command that is sent at once is served before it could be pushed out.
+    if (!FBusyLogged)
+      qWarning("command channel: more than %d connections at once; the oldest are closed",
+               kMaxConnections);
+    FBusyLogged = true;
+    QLocalSocket* oldest = FOpen.front();
+    FOpen.pop_front();
+    oldest->abort();
+    oldest->deleteLater();
+  } else if (FOpen.empty()) {
+    FBusyLogged = false;
   }
+  FOpen.emplace_back(socket);
+  // A connection that says nothing, or says it slowly, must not hold a place for long.
+  auto* idle = new QTimer(socket);
+  idle->setSingleShot(true);
+  connect(idle, &QTimer::timeout, socket, [socket] {
+    qWarning("command channel: a connection sent no command within %d ms and was closed", kIdleMs);
+    socket->abort();
+    socket->deleteLater();
+  });
+  idle->start(kIdleMs);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
+  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  if (socket->canReadLine()) Serve(socket);
 }
 
 void TInstanceServer::Serve(QLocalSocket* socket) {
   if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() > kMaxCommandLength) socket->abort();
+    if (socket->bytesAvailable() > kMaxCommandLength) {
+      qWarning("command channel: a line longer than %d bytes; the connection was closed",
+               kMaxCommandLength);
+      socket->abort();
+    }
     return;
   }
   if (!FHandler) return;  // served when the handler is set
@@ -68,8 +73,8 @@ void TInstanceServer::Serve(QLocalSocket* socket) {
     answer(true);
     if (!handler(command)) qWarning("command channel: \"%s\" failed", command.c_str());
   } else {
-    // The handler knows the other commands (toggle, show, group ID, reload) and refuses the
-    // rest; the answer says which.
+    // The handler knows the other commands (toggle, toggle-money, show, group ID, reload) and
+    // refuses the rest; the answer says which.
     const bool done = handler(command);
     if (guard) answer(done);
   }

@@ -1,15 +1,19 @@
 // The running program's command channel: on Linux a Unix socket beside the instance lock, in
 // the user's private folder; on Windows a named pipe of the user's session. A later start with a
-// command (quit, toggle, show, group ID, reload) connects, sends one line and reads one answer
-// line. The running side
-// obeys only peers of its own user.
+// command (quit, toggle, toggle-money, show, group ID, reload) connects, sends one line and reads
+// one answer line. The running side obeys only peers of its own user, serves a few connections at
+// a time, closes one that has not sent its line within a few seconds, and keeps listening when it
+// runs out of descriptors.
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <deque>
 #include <functional>
 #include <string>
 
 class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 class TInstanceServer : public QObject {
   Q_OBJECT
@@ -21,15 +25,32 @@ class TInstanceServer : public QObject {
   explicit TInstanceServer(QObject* parent = nullptr);
   ~TInstanceServer() override;
   // Listens on path (replacing a stale socket there: the caller holds the instance lock).
-  // False, with the reason in error, when the socket cannot be made.
+  // False, with the reason in error, when the socket cannot be made. One file per platform.
   bool Listen(const std::string& path, std::string& error);
   // Commands that arrive before a handler is set wait for it.
   void SetHandler(Handler handler);
 
+  // Connections open at once; a connection that has not sent its line within the idle time
+  // is closed.
+  static constexpr int kMaxConnections = 4;
+  static constexpr int kIdleMs = 3000;
+
  private:
-  void Accept();
+  void Accept();  // one file per platform
+  // Takes an accepted connection of the user's own; the oldest open one is closed when
+  // kMaxConnections are open.
+  void Adopt(QLocalSocket* socket);
   void Serve(QLocalSocket* socket);
+#ifdef _WIN32
   QLocalServer* FServer = nullptr;
+#else
+  void CloseListener();
+  int FListenFd = -1;
+  QSocketNotifier* FNotifier = nullptr;
+  bool FOutOfDescriptorsLogged = false;
+#endif
+  std::deque<QPointer<QLocalSocket>> FOpen;
+  bool FBusyLogged = false;
   Handler FHandler;
 };
 

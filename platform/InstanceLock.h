@@ -1,7 +1,8 @@
 // One running instance per user and configuration file: a lock that the operating system
-// releases when the holding process ends, so a stale lock never blocks a start. The lock
-// lives in a folder only the user can write to; the command channel of the running program
-// (InstanceChannel.h) sits beside it.
+// releases when the holding process ends, so a stale lock never blocks a start. The lock is a
+// file beside the configuration file, so every start on that file meets it whatever its
+// environment; on Linux the holder writes the path of its command socket (InstanceChannel.h,
+// in a folder only the user can reach) into it, where every later start reads it.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,8 +10,8 @@
 enum class TInstanceLockResult {
   Acquired,        // this process is the first instance; the lock is held while the object lives
   AlreadyRunning,  // another live process holds the lock
-  Failed,          // the lock could not be created; the caller may go on as the first instance
-  Unsafe,          // the lock's folder belongs to someone else or is open to others; see Error()
+  Failed,          // the lock could not be created or taken; see Error()
+  Unsafe,  // the lock's file or the socket's folder is someone else's or a link; see Error()
 };
 
 class IInstanceLock {
@@ -19,20 +20,23 @@ class IInstanceLock {
   virtual TInstanceLockResult Acquire() = 0;
   // Why the last Acquire did not give the lock (empty after Acquired or AlreadyRunning).
   virtual std::string Error() const = 0;
-  // The path of the lock file, and of the running program's command socket beside it.
+  // The path of the lock file, and of the running program's command socket: this instance's
+  // own while it holds the lock, else the one the holder published in the lock file.
   virtual std::string LockPath() const = 0;
   virtual std::string ChannelPath() const = 0;
 };
 
-// name: the program's lock name; key: what one instance is about (the configuration file's
-// path; paths naming the same file give the same lock). The folder is $XDG_RUNTIME_DIR when
-// it is the user's own, else $TMPDIR (or /tmp)/<name>-<uid>, created private to the user.
+// name: the program's lock name; key: the configuration file's path (paths naming the same file
+// give the same lock). The lock is <key>.lock (on Linux, in a read-only folder without one, the
+// configuration file itself); the socket's folder is $XDG_RUNTIME_DIR when it is the user's
+// own, else $TMPDIR (or /tmp)/<name>-<uid>, created private to the user. An empty key locks a
+// file of the user's in that folder.
 std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key);
 
 // A piece of a lock's file or object name: letters, digits, '-', '_' and '.' kept, every
 // other byte '_' (no path separator, no backslash).
 std::string InstanceLockNamePart(const std::string& s);
-// The same, with the lock file in an explicit folder (tests).
+// The lock file and the socket in an explicit folder (tests).
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
                                                     const std::string& name,
                                                     const std::string& key = "");

@@ -5,6 +5,7 @@
 
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
+#include "quotes/StockCode.h"
 #include "rt/Clock.h"
 #include "rt/ScopeGuard.h"
 #include "rt/Settings.h"
@@ -67,11 +68,18 @@ void TCurStockAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
 }
 
 std::unique_ptr<TShowStockList> TCurStockAPI::QueryStock(const std::string& StockNum) {
-  if (StockNum.size() != 6) throw std::runtime_error("必须是6位数字代码");
+  const TStockCodeInput input = ParseStockCode(StockNum);
+  if (!input.Ok) throw std::runtime_error(input.Error);
+  std::vector<std::string> candidates;
+  if (input.Market == TMarket::AShare) {
+    for (const char* market : {"sh", "sz", "bj"}) candidates.push_back(market + input.Code);
+  } else {
+    candidates.push_back(input.Code);  // Hong Kong and US codes name one market
+  }
   auto list = std::make_unique<TShowStockList>();
-  for (const char* market : {"sh", "sz", "bj"}) {
+  for (const std::string& code : candidates) {
     auto item = std::make_unique<TStockInfo>();
-    item->StockNum = std::string(market) + StockNum;
+    item->StockNum = code;
     item->bVisible = true;
     list->StockList.push_back(std::move(item));
   }

@@ -1,6 +1,6 @@
 // The source chain: holds the Tencent source and the XueQiu source, picks the order of
-// attempts from their error counts, falls over from one to the other, and looks up six-digit
-// codes in the three markets.
+// attempts from their error counts, falls over from one to the other, and looks up the codes
+// a user types (quotes/StockCode.h).
 #pragma once
 #include <memory>
 #include <mutex>
@@ -28,8 +28,11 @@ class TCurStockAPI {
   // them at a time, and another caller waits for it.
   void ShowStockList(TShowStockList& List, TQueryMode QueryMode);
 
-  // Looks a six-digit code up in the Shanghai, Shenzhen and Beijing markets. Raises
-  // "必须是6位数字代码" when the text is not six characters long. The caller owns the result.
+  // Looks up a code as the user typed it (quotes/StockCode.h): six digits in the Shanghai,
+  // Shenzhen and Beijing markets, a Hong Kong or US code as the one code it names, through
+  // the Tencent source only. An unknown code ends as E_NONum with no entry filled. Raises the
+  // form's refusal message (std::runtime_error) when the text is no code form; nothing is
+  // asked then. The caller owns the result.
   std::unique_ptr<TShowStockList> QueryStock(const std::string& StockNum);
 
   // Whether a fetch on List is running (the caller is inside its wait).

@@ -81,7 +81,7 @@ bool IsBlank(char32_t cp) {
 
 }  // namespace
 
-std::string QuoteNameText(std::string_view raw) {
+std::string QuoteNameText(std::string_view raw, size_t maxChars) {
   const std::vector<char32_t> in = Decode(raw);
   std::vector<char32_t> kept;
   kept.reserve(in.size());
@@ -100,8 +100,8 @@ std::string QuoteNameText(std::string_view raw) {
   size_t b = 0, e = kept.size();
   while (b < e && IsBlank(kept[b])) ++b;
   while (e > b && IsBlank(kept[e - 1])) --e;
-  const bool cut = e - b > MaxQuoteNameChars;
-  if (cut) e = b + MaxQuoteNameChars - 1;
+  const bool cut = e - b > maxChars;
+  if (cut) e = b + (maxChars > 0 ? maxChars - 1 : 0);
   while (cut && e > b && IsBlank(kept[e - 1])) --e;
   std::string out;
   for (size_t i = b; i < e; ++i) Encode(kept[i], out);

@@ -12,6 +12,8 @@
 // The most characters (code points) a name keeps; a longer one keeps MaxQuoteNameChars - 1
 // and "…".
 inline constexpr size_t MaxQuoteNameChars = 16;
+// The most characters a user's alias keeps (the alias dialog takes no more).
+inline constexpr size_t MaxAliasChars = 20;
 // The longest number text shown; a longer one is no real price or change.
 inline constexpr size_t MaxQuoteNumberChars = 24;
 // What stands in for a number that cannot be shown.
@@ -20,8 +22,8 @@ inline constexpr const char* kNoQuoteNumber = "--";
 // A security's name as a service sent it (UTF-8), cleaned: markup tags ("<br>", "<b>", ...)
 // and any other "<" or ">" removed, control characters (C0, DEL, C1), line and paragraph
 // separators and bidirectional embedding/override/isolate marks removed, invalid UTF-8 bytes
-// replaced by U+FFFD, blanks trimmed from both ends, and cut to MaxQuoteNameChars.
-std::string QuoteNameText(std::string_view raw);
+// replaced by U+FFFD, blanks trimmed from both ends, and cut to maxChars.
+std::string QuoteNameText(std::string_view raw, size_t maxChars = MaxQuoteNameChars);
 
 // A price or a change as a service sent it, or kNoQuoteNumber when it is not a plain finite
 // decimal number (optional sign, digits, optional fraction and exponent) of at most

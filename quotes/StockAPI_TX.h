@@ -1,7 +1,16 @@
-// The Tencent quote source: one plain GET to the quote service for the visible entries, a
-// GBK text answer of records such as
-//   v_s_sh600519="1~贵州茅台~600519~1342.25~-1.84~-0.14~48082~646834~~16808.60~GP-A~";
-// and name, price and change filled into the matching entries, cleaned for showing (QuoteText.h).
+// The Tencent quote source: one plain GET to the quote service for the visible entries of all
+// markets, a GBK text answer of one short ("s_") record per code, and name, price and change
+// filled into the matching entries, cleaned for showing (QuoteText.h). Request codes and
+// records of the three markets:
+//   s_sh600519   v_s_sh600519="1~贵州茅台~600519~1342.25~-1.84~-0.14~48082~646834~~16808.60~GP-A~";
+//   s_r_hk00700  v_s_r_hk00700="100~腾讯控股~00700~478.800~-0.400~-0.08~16319939.0~...";
+//   s_r_hkHSI    v_s_r_hkHSI="100~恒生指数~HSI~21999.62~80.00~0.36~3786222.9447~...";
+//   s_usAAPL     v_s_usAAPL="200~苹果~AAPL.OQ~134.18~5.14~3.98~152470142~20266788153~...";
+//   s_usBRK.B    field 2 "BRK.B.N";  s_usINX: field 2 ".INX"
+// The "r_" form of a Hong Kong code asks for the real-time quote (without it the service
+// answers one delayed by 15 minutes or more). A code the service does not know is answered by
+// v_pv_none_match="1"; in its place. The fields used are the same in all three layouts; each
+// is named with its source in StockAPI_TX.cpp.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -26,10 +35,16 @@ class TStockAPI_TX : public TBaseAPI {
   explicit TStockAPI_TX(std::string BaseUrl);
   ~TStockAPI_TX() override;
 
-  // The request address for List: "/q=" and "s_"+StockNum of the first ten visible entries.
+  // The request address for List: "/q=" and the request code (RequestCode) of the first ten
+  // visible entries.
   std::string RequestUrl(const TShowStockList& List) const;
 
-  // Reads a decoded answer into List (trim, the "v_pv_none_match" and "v_" tests, the records).
+  // The code that asks the service for StockNum: "s_sh600519", "s_r_hk00700", "s_usAAPL".
+  static std::string RequestCode(const std::string& StockNum);
+
+  // Reads a decoded answer into List: each record fills the entry whose request code it
+  // answers (the name before "=") and whose code it carries (field 2). An answer that is not
+  // records is E_Data; one of "v_pv_none_match" records only (no code known) is E_NONum.
   // Raises std::runtime_error when a record lacks a field it needs; entries filled before
   // stay filled.
   static void ParseAnswer(const std::string& Text, TShowStockList& List);

@@ -1,15 +1,19 @@
 #include "quotes/StockAPI_XQ.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/QuoteText.h"
+#include "quotes/StockCode.h"
 #include "quotes/XueQiuData.h"
+#include "rt/Market.h"
 #include "rt/RTCore.h"
 #include "rt/RTCurl.h"
 #include "rt/RTLog.h"
@@ -82,9 +86,63 @@ void TStockAPI_XQ::EnsureLoader() {
   if (!FWebBrowser) throw std::runtime_error("Error Message TStockAPI_XQ: no document loader");
 }
 
+namespace {
+
+// The symbol forms, as peers' published parsers and samples of the quote answers show them:
+// "SH600519" and "00700" beside "AAPL" in one realtime answer, "HKHSI", "HKHSCEI" and ".INX"
+// in the index lists, ".DJI" and ".IXIC" as the US index symbols.
+constexpr std::string_view kUSIndices[] = {"DJI", "IXIC", "INX"};
+constexpr std::string_view kHongKongIndices[] = {"HSI", "HSCEI", "HSTECH"};
+
+template <size_t N>
+bool OneOf(std::string_view text, const std::string_view (&names)[N]) {
+  for (std::string_view name : names)
+    if (text == name) return true;
+  return false;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string TStockAPI_XQ::Symbol(const std::string& StockNum) {
+  const std::string_view code =
+      std::string_view(StockNum).substr(std::min<size_t>(2, StockNum.size()));
+  switch (MarketOfStockNum(StockNum)) {
+    case TMarket::HongKong:
+      return OneOf(code, kHongKongIndices) ? "HK" + std::string(code) : std::string(code);
+    case TMarket::US:
+      return OneOf(code, kUSIndices) ? "." + std::string(code) : std::string(code);
+    case TMarket::AShare:
+      break;
+  }
+  return UpperAscii(StockNum);
+}
+
+std::string TStockAPI_XQ::StockNumOfSymbol(const std::string& Symbol) {
+  const std::string_view s = Symbol;
+  if (s.size() == 8 && AllDigits(s.substr(2))) {
+    const std::string prefix = LowerAscii(s.substr(0, 2));
+    if (prefix == "sh" || prefix == "sz" || prefix == "bj")
+      return prefix + std::string(s.substr(2));
+    return "";
+  }
+  if (s.size() == 5 && AllDigits(s)) return "hk" + Symbol;
+  if (s.substr(0, 2) == "HK" && OneOf(s.substr(2), kHongKongIndices))
+    return "hk" + std::string(s.substr(2));
+  if (!s.empty() && s[0] == '.')
+    return OneOf(s.substr(1), kUSIndices) ? "us" + Symbol.substr(1) : "";
+  // A ticker: upper-case, of the form the code field accepts.
+  const TStockCodeInput ticker = ParseStockCode("us" + Symbol);
+  return ticker.Ok && ticker.Code == "us" + Symbol ? ticker.Code : "";
+}
+
 std::string TStockAPI_XQ::RequestUrl(const TShowStockList& List) const {
   return FBaseUrl + QuotePath + "?symbol=" + JoinRequestedCodes(List, [](const std::string& code) {
-           return RTUrlPiece(UpperAscii(code));
+           return RTUrlPiece(Symbol(code));
          });
 }
 
@@ -141,11 +199,14 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       return;
     }
     for (const TXueQiuDataItem& item : answer->data) {
-      TStockInfo* entry = List.GetStockInfoItem(LowerAscii(item.symbol));
+      const std::string stockNum = StockNumOfSymbol(item.symbol);
+      TStockInfo* entry = stockNum.empty() ? nullptr : List.GetStockInfoItem(stockNum);
       // A null price (a suspended security) is no quote rather than a price of 0.
       if (entry == nullptr || !item.current || !item.percent) continue;
       entry->CurPrice = QuoteNumberText(FormatNumber(*item.current));
       entry->CurOver = QuoteNumberText(FormatNumber(*item.percent));
+      // "chg": the change against the previous close (XueQiuData.h); absent or null: none.
+      entry->CurChange = item.chg ? QuoteNumberText(FormatNumber(*item.chg)) : "";
       entry->GetResult = true;
     }
   } catch (...) {

@@ -38,9 +38,16 @@ class TStockAPI_XQ : public TBaseAPI {
   // Why the last CanConeectServer could not create the loader; empty when it could.
   std::string LastConnectError() const;
 
-  // The quote address: "?symbol=" and the upper-cased StockNum of the first ten visible
-  // entries, joined with ",".
+  // The quote address: "?symbol=" and the symbols (Symbol) of the first ten visible entries,
+  // joined with ",".
   std::string RequestUrl(const TShowStockList& List) const;
+
+  // The service's symbol of a stored code and back, the one mapping of request and answer:
+  //   sh600519 <-> SH600519, hk00700 <-> 00700, hkHSI <-> HKHSI (HSCEI, HSTECH alike),
+  //   usAAPL <-> AAPL, usBRK.B <-> BRK.B, usDJI <-> .DJI (IXIC, INX alike).
+  // StockNumOfSymbol gives "" for a symbol of none of these forms.
+  static std::string Symbol(const std::string& StockNum);
+  static std::string StockNumOfSymbol(const std::string& Symbol);
 
   // General format: up to 15 significant digits, no trailing zeros, no thousands separator,
   // "." as the decimal separator (11.00 -> "11", -0.50 -> "-0.5").

@@ -1,19 +1,22 @@
 #include "quotes/StockInfo.h"
 
+#include "quotes/QuoteText.h"
 #include "rt/Market.h"
 
 std::string TStockInfo::RealStock6Num() const {
+  if (Market() != TMarket::AShare) return StockNum.substr(2);
   return StockNum.size() < 6 ? StockNum : StockNum.substr(StockNum.size() - 6);
 }
 
-std::string TStockInfo::DisplayCode() const {
-  if (MarketOfStockNum(StockNum) == TMarket::AShare) return RealStock6Num();
-  return StockNum.substr(2);
+std::string TStockInfo::DisplayName() const {
+  return StockCustomName.empty() ? QuoteNameText(StockName)
+                                 : QuoteNameText(StockCustomName, MaxAliasChars);
 }
 
 void TStockInfo::Assign(const TStockInfo& other) {
   CurOver = other.CurOver;
   CurPrice = other.CurPrice;
+  CurChange = other.CurChange;
   OrderPos = other.OrderPos;
   bVisible = other.bVisible;
   StockNum = other.StockNum;

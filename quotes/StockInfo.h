@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/Market.h"
+
 enum TQueryMode { TimeShow = 0, QueryCode = 1 };
 
 enum TAPIErrCode { E_None = 0, E_Net = 1, E_NONum = 2, E_Data = 3, E_Other = 4 };
@@ -18,7 +20,9 @@ class TStockInfo {
   std::string CurPrice;  // current price
   int32_t OrderPos = 0;
   bool bVisible = false;
-  std::string StockNum;  // market prefix + six-digit code, e.g. sh000001
+  // Market prefix and code: sh000001, sz399001, bj430047, hk00700, hkHSI, usAAPL, usBRK.B,
+  // usINX (rt/Market.h, quotes/StockCode.h).
+  std::string StockNum;
   std::string StockName;
   bool GetResult = false;  // this fetch filled CurPrice and CurOver
   // The user's alias, shown in place of StockName when not empty; quote fetches and code
@@ -32,16 +36,20 @@ class TStockInfo {
   // The stored group (Sys_Group.GroupID) the entry belongs to; 0: not placed in one yet (a
   // new entry), stored into the first group and shown whichever group is shown.
   int64_t GroupId = 0;
+  // Change of the price since the previous close, in the price's unit, as the service gave
+  // it; empty or "--" when the service gave none (the percent change then stands alone).
+  std::string CurChange;
 
-  // The last six characters of StockNum (all of it when shorter).
+  // The code without its market prefix, as the window shows it: the last six characters of
+  // an A-share StockNum (all of it when shorter), the part after "hk" or "us" of a Hong Kong
+  // or US one (00700, HSI, AAPL, BRK.B).
   std::string RealStock6Num() const;
-  // The code as the window and the status-bar line show it: the six digits of an A-share,
-  // the stored code without its market prefix otherwise ("00700", "AAPL", "HSI").
-  std::string DisplayCode() const;
-  // The alias when one is set, else the name.
-  const std::string& DisplayName() const {
-    return StockCustomName.empty() ? StockName : StockCustomName;
-  }
+  TMarket Market() const { return MarketOfStockNum(StockNum); }
+  // The alias when one is set, else the name, cleaned by QuoteNameText (the alias cut to
+  // MaxAliasChars): every path that shows a name (the window's columns, --print) takes it
+  // from here, so a stored or fetched name with markup, control characters or thousands of
+  // characters reaches no screen or terminal as it is.
+  std::string DisplayName() const;
   void Assign(const TStockInfo& other);
 };
 

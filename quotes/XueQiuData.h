@@ -13,7 +13,7 @@
 
 class TXueQiuDataItem {
  public:
-  std::string symbol;  // upper-case market prefix: SH000001
+  std::string symbol;  // SH000001, 00700, HKHSI, AAPL, .INX (TStockAPI_XQ::Symbol)
   // null for a suspended security: no quote, not 0
   std::optional<double> current;
   std::optional<double> percent;

@@ -7,6 +7,7 @@ namespace {
 namespace chr = std::chrono;
 
 constexpr int kHour = 3600;
+constexpr int64_t kHourSec = kHour;
 
 // Seconds since 1970 UTC of 00:00 UTC on the given civil date.
 int64_t UtcMidnight(chr::year_month_day ymd) {
@@ -23,8 +24,8 @@ chr::year_month_day NthWeekday(int year, unsigned month, chr::weekday wd, unsign
 int NewYorkOffset(int64_t unixSec) {
   const auto days = chr::floor<chr::days>(chr::sys_seconds(chr::seconds(unixSec)));
   const int year = static_cast<int>(chr::year_month_day(days).year());
-  const int64_t start = UtcMidnight(NthWeekday(year, 3, chr::Sunday, 2)) + 7 * kHour;
-  const int64_t end = UtcMidnight(NthWeekday(year, 11, chr::Sunday, 1)) + 6 * kHour;
+  const int64_t start = UtcMidnight(NthWeekday(year, 3, chr::Sunday, 2)) + 7 * kHourSec;
+  const int64_t end = UtcMidnight(NthWeekday(year, 11, chr::Sunday, 1)) + 6 * kHourSec;
   return unixSec >= start && unixSec < end ? -4 * kHour : -5 * kHour;
 }
 
@@ -60,6 +61,7 @@ TLocalTime MarketTime(TMarket market, int64_t unixMs) {
 int64_t ShanghaiWallToUnixMs(const TLocalTime& wall) {
   const chr::year_month_day ymd{chr::year(wall.Year), chr::month(static_cast<unsigned>(wall.Month)),
                                 chr::day(static_cast<unsigned>(wall.Day))};
-  const int64_t sec = UtcMidnight(ymd) + wall.Hour * kHour + wall.Min * 60 + wall.Sec - 8 * kHour;
+  const int64_t sec =
+      UtcMidnight(ymd) + (int64_t{wall.Hour} - 8) * kHourSec + int64_t{wall.Min} * 60 + wall.Sec;
   return sec * 1000 + wall.MSec;
 }

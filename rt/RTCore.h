@@ -40,6 +40,9 @@ class IRTScreenService {
 inline constexpr int kFlashFrameMs = 120;
 inline constexpr int kFlashGapMs = 80;
 
+// The encoding argument of TRTCore::HttpGet that asks for the body's exact bytes.
+inline constexpr const char* kHttpExactBytes = "exact-bytes";
+
 // A network failure of TRTCore::HttpGet (host not found, refused, time-out, bad redirect).
 class THttpError : public std::runtime_error {
  public:
@@ -76,7 +79,8 @@ class TRTCore {
   static int32_t RunCMD(const std::string& Command);
   // The most HttpGet reads unless told otherwise: a remote-info page takes a few kilobytes.
   static constexpr size_t HttpGetMaxBytes = size_t{256} * 1024;
-  // Blocking GET. AnEncoding: iconv name such as "GBK"; empty = the answer's charset, else UTF-8.
+  // Blocking GET. AnEncoding: iconv name such as "GBK"; empty = the answer's charset, else UTF-8;
+  // kHttpExactBytes = the body's bytes as they arrived (expanded), neither decoded nor trimmed.
   // Only http and https, also for redirects (at most 5). Raises THttpError (a
   // std::runtime_error) on network errors and for a body (as it arrives, expanded) of more
   // than MaxBytes; HTTP error statuses are not errors.

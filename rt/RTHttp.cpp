@@ -41,6 +41,7 @@ std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncod
     throw THttpError("Error Message HttpGet: " + msg);
   }
 
+  if (AnEncoding == kHttpExactBytes) return body.Body();
   std::string encoding = AnEncoding;
   if (encoding.empty()) {
     char* ct = nullptr;

@@ -71,3 +71,24 @@ int ParseIntOr(std::string_view text, int fallback) {
 int64_t ParseInt64Or(std::string_view text, int64_t fallback) {
   return ParseWholeOr<int64_t>(text, fallback);
 }
+
+std::string RTEscapeMarkup(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}

@@ -25,3 +25,6 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // the type's range; anything else gives the fallback.
 int ParseIntOr(std::string_view text, int fallback);
 int64_t ParseInt64Or(std::string_view text, int64_t fallback);
+
+// The text for a markup reader (Pango, HTML): "&", "<" and ">" as "&amp;", "&lt;", "&gt;".
+std::string RTEscapeMarkup(std::string_view s);

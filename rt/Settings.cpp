@@ -2,6 +2,7 @@
 
 #if !defined(_WIN32)
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -40,7 +41,7 @@ std::string HomeFolder() {
 
 std::string DefaultDataDir() {
 #ifdef _WIN32
-  return Win32CommonAppDataFolder();
+  return Win32UserAppDataFolder();
 #endif
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && *xdg == '/') return xdg;
@@ -55,11 +56,22 @@ TQuovixSettings TQuovixSettings::FromEnvironment() {
   s.XueQiuUrl = EnvOr("QUOVIX_XUEQIU_URL", quovix_build::kXueQiuUrl);
   s.XueQiuHomeUrl = EnvOr("QUOVIX_XUEQIU_HOME_URL", quovix_build::kXueQiuHomeUrl);
   s.RemoteInfoUrl = EnvOr("QUOVIX_REMOTE_INFO_URL", quovix_build::kRemoteInfoUrl);
+  s.NoticePublicKey = EnvOr("QUOVIX_NOTICE_PUBLIC_KEY", quovix_build::kNoticePublicKey);
   s.DataDir = EnvOr("QUOVIX_DATA_DIR", DefaultDataDir());
+#ifdef _WIN32
+  if (EnvOr("QUOVIX_DATA_DIR", "").empty()) s.LegacyDataDir = Win32CommonAppDataFolder();
+#endif
   s.DbPassword = quovix_build::kDbPassword;
   s.CipherKey = quovix_build::kCipherKey;
   return s;
 }
+
+#if !defined(_WIN32)
+bool FileOwnedByCurrentUser(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && st.st_uid == getuid();
+}
+#endif
 
 const TQuovixSettings& TQuovixSettings::Current() {
   static const TQuovixSettings settings = FromEnvironment();

@@ -13,10 +13,17 @@ struct TQuovixSettings {
   std::string XueQiuUrl;      // QUOVIX_XUEQIU_URL: base address, the quote path is appended
   std::string XueQiuHomeUrl;  // QUOVIX_XUEQIU_HOME_URL: full address of the cookie page
   std::string RemoteInfoUrl;  // QUOVIX_REMOTE_INFO_URL: full address; empty = no daily read
+  // QUOVIX_NOTICE_PUBLIC_KEY: the Ed25519 public key (hex) the remote-info page is signed
+  // with; a page not signed with it is ignored, so an empty key takes no page at all.
+  std::string NoticePublicKey;
   // QUOVIX_DATA_DIR, else $XDG_DATA_HOME (when absolute), else <home>/.local/share with the
   // home folder from HOME or, when HOME is unset or empty, from the user database; empty
   // when that home folder is not an absolute path (the store then refuses to open).
+  // On Windows: QUOVIX_DATA_DIR, else the user's own application-data folder (%APPDATA%).
   std::string DataDir;
+  // On Windows without QUOVIX_DATA_DIR: the machine-wide folder earlier builds kept the store
+  // in (usually C:\ProgramData), from where it is moved once; empty elsewhere.
+  std::string LegacyDataDir;
   std::string DbPassword;  // build setting only
   std::string CipherKey;   // build setting only
 
@@ -25,3 +32,6 @@ struct TQuovixSettings {
   // The settings of this process, read once on first use.
   static const TQuovixSettings& Current();
 };
+
+// Whether the file at path belongs to the user this process runs as (its owner is that user).
+bool FileOwnedByCurrentUser(const std::string& path);

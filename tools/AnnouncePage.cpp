@@ -1,6 +1,7 @@
 #include "tools/AnnouncePage.h"
 
 #include "rt/RTEncrypt.h"
+#include "rt/RTSign.h"
 
 std::string RemoteInfoPageWithPayload(const std::string& payload) {
   return std::string(kRemoteInfoStartMark) + payload + kRemoteInfoEndMark;
@@ -8,4 +9,12 @@ std::string RemoteInfoPageWithPayload(const std::string& payload) {
 
 std::string MakeRemoteInfoPage(const TRemoteInfo& info) {
   return RemoteInfoPageWithPayload(TRT_Encrypt::AESEncrypt(info.toJson(), ""));
+}
+
+std::string SignRemoteInfoPage(const std::string& page, const std::string& privateKey) {
+  const std::string publicKey = TRT_Sign::PublicKey(privateKey);
+  if (publicKey.empty()) return "";
+  std::string signedBytes = page;
+  if (signedBytes.empty() || signedBytes.back() != '\n') signedBytes += '\n';
+  return signedBytes + SignatureLine(publicKey, TRT_Sign::Sign(privateKey, signedBytes));
 }

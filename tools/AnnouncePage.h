@@ -1,6 +1,6 @@
 // Making the remote-info page that announces a new version: the two markers around the
-// announcement's JSON, enciphered under the cipher's default key. The program reads such a
-// page with RemoteInfoFromPage (app/RemoteInfo.h).
+// announcement's JSON, enciphered under the cipher's default key, and signing it. The program
+// reads a signed page with VerifiedRemoteInfo (app/RemoteInfo.h).
 #pragma once
 #include <string>
 
@@ -11,3 +11,7 @@ std::string RemoteInfoPageWithPayload(const std::string& payload);
 
 // The page body announcing info: markers around AESEncrypt(info.toJson()).
 std::string MakeRemoteInfoPage(const TRemoteInfo& info);
+
+// The signed form of page under privateKey (32 raw bytes): page, a newline when it does not
+// end in one, then SignatureLine over exactly those bytes. Empty for a key of another size.
+std::string SignRemoteInfoPage(const std::string& page, const std::string& privateKey);

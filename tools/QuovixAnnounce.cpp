@@ -4,10 +4,19 @@
 //   quovix-announce --version 1.1 --url https://example.org/download --qq 12345678
 //                   --group 87654321 --email me@example.org      (page on standard output)
 //   quovix-announce --read page.txt      (or --read - for standard input)
+//   quovix-announce --keygen notice.key  (key pair: notice.key, notice.key.pub)
+//   quovix-announce --sign page.txt --key notice.key   (signed page on standard output)
 //
 // Exit codes: 0 success, 1 the announcement or page is not acceptable, 2 bad arguments.
+#include <fcntl.h>
+#include <sys/stat.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -19,6 +28,7 @@
 
 #include "app/RemoteInfo.h"
 #include "rt/RTCore.h"
+#include "rt/RTSign.h"
 #include "tools/AnnouncePage.h"
 
 namespace {
@@ -35,6 +45,15 @@ const char* const kUsage =
     "      QQ and group numbers of at least 12345678); --no-check skips the check.\n"
     "  quovix-announce --read FILE\n"
     "      Prints the announcement JSON a page carries (FILE - reads standard input).\n"
+    "  quovix-announce --read FILE --public-key HEX\n"
+    "      The same for a signed page only, checked as the program checks it.\n"
+    "  quovix-announce --keygen FILE\n"
+    "      Makes an Ed25519 key pair: the private key in FILE (readable by its owner only;\n"
+    "      an existing file is never replaced), the public key in FILE.pub and on standard\n"
+    "      output (hex; the build setting QUOVIX_NOTICE_PUBLIC_KEY).\n"
+    "  quovix-announce --sign FILE --key KEYFILE\n"
+    "      Writes the page in FILE and its signature line under the private key in KEYFILE\n"
+    "      to standard output (FILE - reads standard input).\n"
     "  quovix-announce --help\n";
 
 struct TUsageError : std::runtime_error {
@@ -48,8 +67,8 @@ struct TArgs {
 };
 
 TArgs ParseArgs(const std::vector<std::string>& argv) {
-  static const std::vector<std::string> kValued = {"version", "url",   "qq",
-                                                   "group",   "email", "read"};
+  static const std::vector<std::string> kValued = {
+      "version", "url", "qq", "group", "email", "read", "public-key", "keygen", "sign", "key"};
   TArgs args;
   for (size_t i = 0; i < argv.size(); ++i) {
     const std::string& a = argv[i];
@@ -94,7 +113,7 @@ std::string ReadAll(const std::string& file) {
   return s.str();
 }
 
-int ReadPage(const std::string& file) {
+int ReadPage(const std::string& file, const std::optional<std::string>& publicKey) {
   std::string body;
   try {
     body = ReadAll(file);
@@ -102,7 +121,16 @@ int ReadPage(const std::string& file) {
     std::cerr << "quovix-announce: " << e.what() << "\n";
     return kExitRejected;
   }
-  // The program trims the fetched body the same way.
+  if (publicKey) {
+    std::string why;
+    std::optional<TRemoteInfo> info = VerifiedRemoteInfo(body, *publicKey, &why);
+    if (!info) {
+      std::cerr << "quovix-announce: the program would ignore this page: " << why << "\n";
+      return kExitRejected;
+    }
+    std::cout << info->toJson() << "\n";
+    return 0;
+  }
   std::optional<TRemoteInfo> info = RemoteInfoFromPage(RTTrim(body));
   if (!info) {
     std::cerr << "quovix-announce: the page carries no announcement (expected \""
@@ -113,6 +141,86 @@ int ReadPage(const std::string& file) {
   std::cout << info->toJson() << "\n";
   return 0;
 }
+
+// The private key file: 64 hex digits and a newline.
+std::string ReadPrivateKey(const std::string& file) {
+  const std::optional<std::string> key = RTHexDecode(RTTrim(ReadAll(file)));
+  if (!key || key->size() != TRT_Sign::kKeySize) {
+    throw std::runtime_error("'" + file + "' holds no private key (64 hex digits)");
+  }
+  return *key;
+}
+
+int SignPage(const std::string& file, const std::string& keyFile) {
+  std::string page;
+  std::string key;
+  try {
+    page = ReadAll(file);
+    key = ReadPrivateKey(keyFile);
+  } catch (const std::exception& e) {
+    std::cerr << "quovix-announce: " << e.what() << "\n";
+    return kExitRejected;
+  }
+  if (!RemoteInfoFromPage(page)) {
+    std::cerr << "quovix-announce: the page carries no announcement; nothing signed\n";
+    return kExitRejected;
+  }
+  if (SplitSignedPage(page)) {
+    std::cerr << "quovix-announce: the page is signed already\n";
+    return kExitRejected;
+  }
+  std::cout << SignRemoteInfoPage(page, key);
+  return std::cout.good() ? 0 : kExitRejected;
+}
+
+#if !defined(_WIN32)
+// Writes text to a new file; false when the file exists or cannot be written.
+bool WriteNewFile(const std::string& file, const std::string& text, mode_t mode) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0;  // the mode exactly, whatever the umask
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) std::remove(file.c_str());
+  return ok;
+}
+
+int MakeKeyPair(const std::string& file) {
+  std::string seed(TRT_Sign::kKeySize, '\0');
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  if (!random.read(seed.data(), static_cast<std::streamsize>(seed.size()))) {
+    std::cerr << "quovix-announce: cannot read /dev/urandom\n";
+    return kExitRejected;
+  }
+  const std::string publicHex = RTHexEncode(TRT_Sign::PublicKey(seed));
+  const std::string pubFile = file + ".pub";
+  struct stat st {};
+  if (::stat(pubFile.c_str(), &st) == 0) {
+    std::cerr << "quovix-announce: '" << pubFile << "' exists; nothing written\n";
+    return kExitRejected;
+  }
+  if (!WriteNewFile(file, RTHexEncode(seed) + "\n", 0600)) {
+    std::cerr << "quovix-announce: cannot create '" << file
+              << "' (an existing key is never replaced)\n";
+    return kExitRejected;
+  }
+  if (!WriteNewFile(pubFile, publicHex + "\n", 0644)) {
+    std::cerr << "quovix-announce: cannot create '" << pubFile << "'\n";
+    return kExitRejected;
+  }
+  std::cout << publicHex << "\n";
+  return std::cout.good() ? 0 : kExitRejected;
+}
+#else
+int MakeKeyPair(const std::string&) {
+  std::cerr << "quovix-announce: --keygen runs on Linux only\n";
+  return kExitRejected;
+}
+#endif
 
 int MakePage(const TArgs& args) {
   for (const char* required : {"version", "url"}) {
@@ -160,11 +268,34 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
-    if (args.Values.count("read")) {
-      if (args.Values.size() != 1 || args.NoCheck) {
-        throw TUsageError("'--read' takes no other options");
+    auto only = [&](const char* action, std::initializer_list<const char*> allowed) {
+      for (const auto& [name, value] : args.Values) {
+        bool ok = name == action;
+        for (const char* a : allowed) ok = ok || name == a;
+        if (!ok || args.NoCheck) {
+          throw TUsageError(std::string("'--") + action + "' does not take '--" + name + "'");
+        }
       }
-      return ReadPage(args.Values.at("read"));
+    };
+    if (args.Values.count("read")) {
+      only("read", {"public-key"});
+      std::optional<std::string> key;
+      if (auto it = args.Values.find("public-key"); it != args.Values.end()) key = it->second;
+      return ReadPage(args.Values.at("read"), key);
+    }
+    if (args.Values.count("keygen")) {
+      only("keygen", {});
+      return MakeKeyPair(args.Values.at("keygen"));
+    }
+    if (args.Values.count("sign")) {
+      only("sign", {"key"});
+      if (!args.Values.count("key")) throw TUsageError("'--sign' needs '--key KEYFILE'");
+      return SignPage(args.Values.at("sign"), args.Values.at("key"));
+    }
+    for (const char* stray : {"public-key", "key"}) {
+      if (args.Values.count(stray)) {
+        throw TUsageError(std::string("'--") + stray + "' belongs to another action");
+      }
     }
     if (args.Values.empty()) throw TUsageError("nothing to do");
     return MakePage(args);

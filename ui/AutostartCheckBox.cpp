@@ -6,16 +6,27 @@
 #include "platform/Autostart.h"
 #include "rt/RTCore.h"
 
+namespace {
+std::string Program() {
+  return QCoreApplication::applicationFilePath().toStdString();
+}
+}  // namespace
+
 TAutostartCheckBox::TAutostartCheckBox(QWidget* parent)
     : QCheckBox(QStringLiteral("开机自动启动"), parent) {
-  setToolTip(QString::fromStdString("登录桌面时启动 Quovix（" + AutostartEntryPath() + "）"));
   Reload();
   // Only the user's clicks change the file; Reload sets the box without writing.
   connect(this, &QCheckBox::clicked, this, &TAutostartCheckBox::Apply);
 }
 
 void TAutostartCheckBox::Reload() {
-  setChecked(AutostartEnabled());
+  const TAutostartState state = AutostartState(Program());
+  setChecked(state == TAutostartState::On);
+  // Another program's file where the entry belongs is shown as such, never as ours.
+  setToolTip(QString::fromStdString(state == TAutostartState::Foreign
+                                        ? "“" + AutostartEntryPath() +
+                                              "”是其他程序的自启动项，Quovix 不会改动它"
+                                        : "登录桌面时启动 Quovix（" + AutostartEntryPath() + "）"));
 }
 
 void TAutostartCheckBox::showEvent(QShowEvent* event) {
@@ -25,7 +36,6 @@ void TAutostartCheckBox::showEvent(QShowEvent* event) {
 
 void TAutostartCheckBox::Apply(bool enabled) {
   std::string error;
-  const std::string program = QCoreApplication::applicationFilePath().toStdString();
-  if (!SetAutostartEnabled(enabled, program, error)) TRTCore::ShowMsgError(error);
+  if (!SetAutostartEnabled(enabled, Program(), error)) TRTCore::ShowMsgError(error);
   Reload();
 }

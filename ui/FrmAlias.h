@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 
+#include "quotes/QuoteText.h"
 #include "ui/BaseStyleForm.h"
 
 class QLabel;
@@ -12,7 +13,7 @@ class QPushButton;
 class TFrm_Alias : public TFrm_BaseStyleForm {
   Q_OBJECT
  public:
-  static constexpr int kMaxAliasLength = 20;
+  static constexpr int kMaxAliasLength = static_cast<int>(MaxAliasChars);
 
   // name: the entry's own name, shown above the input; alias: the current alias.
   TFrm_Alias(const QString& name, const QString& alias, QWidget* parent = nullptr);

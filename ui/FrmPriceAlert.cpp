@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
@@ -24,7 +26,7 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& placeholder) {
   auto* e = new QLineEdit(parent);
   e->setFont(YaHeiFont(16));
   e->setFixedWidth(180);
-  e->setMaxLength(20);
+  e->setMaxLength(static_cast<int>(kAlertFieldChars));
   e->setPlaceholderText(placeholder);
   return e;
 }
@@ -52,9 +54,13 @@ TFrm_PriceAlert::TFrm_PriceAlert(const std::string& stockNum, const std::string&
   edtUpper = NumberEdit(pnlCenter, QStringLiteral("不提醒"));
   edtLower = NumberEdit(pnlCenter, QStringLiteral("不提醒"));
   edtChange = NumberEdit(pnlCenter, QStringLiteral("不提醒"));
-  edtUpper->setText(Q(FormatAlertThreshold(FAlert.Upper)));
-  edtLower->setText(Q(FormatAlertThreshold(FAlert.Lower)));
-  edtChange->setText(Q(FormatAlertThreshold(FAlert.ChangePct)));
+  for (auto [edit, value] : {std::pair{edtUpper, FAlert.Upper}, std::pair{edtLower, FAlert.Lower},
+                             std::pair{edtChange, FAlert.ChangePct}}) {
+    const QString text = Q(FormatAlertThreshold(value));
+    // A stored value longer than typing allows is shown whole, never cut.
+    edit->setMaxLength(std::max(edit->maxLength(), static_cast<int>(text.size())));
+    edit->setText(text);
+  }
   const std::pair<QString, QLineEdit*> rows[] = {{QStringLiteral("上限价格"), edtUpper},
                                                  {QStringLiteral("下限价格"), edtLower},
                                                  {QStringLiteral("涨跌幅(%)"), edtChange}};

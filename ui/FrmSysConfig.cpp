@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Global.h"
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/QuoteView.h"
 #include "app/ShowHideKey.h"
@@ -32,6 +33,8 @@
 #include "db/StockListTable.h"
 #include "platform/MemoryRelease.h"
 #include "quotes/CurStockAPI.h"
+#include "quotes/QuoteText.h"
+#include "quotes/StockCode.h"
 #include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"
 #include "rt/RTCore.h"
@@ -48,9 +51,8 @@ namespace {
 constexpr char kReleaseDate[] = "2024-03-20";
 constexpr int kVersionBarHeight = 40;
 
-const QString& InvalidCodeHint() {
-  static const QString hint = QStringLiteral("<font color=red> 请输入6位数字代码 </font>");
-  return hint;
+QString RedHint(const QString& text) {
+  return QStringLiteral("<font color=red> ") + text.toHtmlEscaped() + QStringLiteral(" </font>");
 }
 
 QString Q(const std::string& s) {
@@ -61,13 +63,16 @@ std::string S(const QString& s) {
   return s.toStdString();
 }
 
-// A row's caption in the list: the name, followed by the alias when one is set.
-QString RowCaption(const TStockInfo& item) {
-  if (item.StockCustomName.empty()) return Q(item.StockName);
-  return Q(item.StockName) + QStringLiteral(" (") + Q(item.StockCustomName) + QLatin1Char(')');
-}
-
+// A row's caption in the list: the name, followed by the alias when one is set; both
+// cleaned as the window shows them (they may come from a hand-edited settings file).
 }  // namespace
+
+QString RowCaption(const TStockInfo& item) {
+  const QString name = Q(QuoteNameText(item.StockName));
+  if (item.StockCustomName.empty()) return name;
+  return name + QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
+         QLatin1Char(')');
+}
 
 void TFrm_SysConfig::ShowConfig(TGlobal& global) {
   TFrm_SysConfig* dlg = Instance();
@@ -146,6 +151,7 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
   // The handlers are connected before the controls are filled: the events that filling
   // causes reach them while FFirstShow is still true, and they ignore them.
   connect(edtCode, &QLineEdit::textChanged, this, [this] { edtCodeChange(); });
+  connect(edtCode, &QLineEdit::returnPressed, this, [this] { edtCodeChange(true); });
   connect(scGPListBox1, &TStockListBox::ItemCheckClick, this,
           &TFrm_SysConfig::scGPListBox1ItemCheckClick);
   connect(scGPListBox1, &TStockListBox::MouseDown, this, &TFrm_SysConfig::scGPListBox1MouseDown);
@@ -153,6 +159,9 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
   connect(btnSort, &QPushButton::clicked, this, [this] { btnSortClick(); });
   for (QCheckBox* c : {chk_ShowHead, chk_ShowCode, chk_ShowName, chk_ShowPrice, chk_ShowZF})
     connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
+  for (QCheckBox* c : chk_MoneyColumns)
+    connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
+  connect(chk_HideMoney, &QCheckBox::toggled, this, [this] { chk_HideMoneyClick(); });
   for (QSlider* s : {scGPTrackBar_FontSize, scGPTrackBar_Alpha})
     connect(s, &QSlider::valueChanged, this, [this] { scGPTrackBar_FontSizeChange(); });
   connect(cmbHotkey_Close, &QComboBox::activated, this, &TFrm_SysConfig::cmbHotkey_CloseSelect);
@@ -160,6 +169,8 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
   connect(cmUpDownColor, &QComboBox::activated, this, &TFrm_SysConfig::cmUpDownColorSelect);
   connect(edtShowHideKey, &TKeyChordEdit::ChordChanged, this,
           [this](TShowHideKey key) { ShowHideKeyChange(key); });
+  connect(edtMoneyKey, &TKeyChordEdit::ChordChanged, this,
+          [this](TShowHideKey key) { MoneyKeyChange(key); });
 
   resize(999, 587);
   FormCreate();
@@ -206,6 +217,8 @@ void TFrm_SysConfig::FormCreate() {
   edtShowHideKey->SetChord(
       ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "")));
   if (IQuoteWindow* w = QuoteWindow()) ShowShowHideKeyState(w->ShowHideKeyFailed());
+  edtMoneyKey->SetChord(
+      ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, "")));
 
   const int refresh = cmRefreshTime->findText(QString::number(mode.RefreshTime));
   cmRefreshTime->setCurrentIndex(refresh >= 0 ? refresh : 0);
@@ -218,6 +231,10 @@ void TFrm_SysConfig::FormCreate() {
   chk_ShowName->setChecked(mode.ShowName == 1);
   chk_ShowPrice->setChecked(mode.ShowPrice == 1);
   chk_ShowZF->setChecked(mode.ShowZF == 1);
+  for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
+    chk_MoneyColumns[i]->setChecked(
+        ColumnShown(mode, static_cast<TQuoteColumn>(Col_Change + static_cast<int>(i))));
+  chk_HideMoney->setChecked(mode.HideMoney == 1);
 
   scGPListBox1->clear();
   const TRemoteInfo& info = g.WarningInfo().RemoteInfo;
@@ -264,6 +281,7 @@ void TFrm_SysConfig::SaveWatchList() {
   TGlobal& g = FGlobal;
   SaveToDB(g.ShowStockList(), g.SQLiteDB());
   g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
+  g.Holdings().Load(g.SQLiteDB());     // and its holding
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }
 
@@ -272,27 +290,29 @@ void TFrm_SysConfig::SaveShowMode() {
   g.SQLiteDB().UpdateSysValue(kShowModeKey, g.ShowMode()->toJson());
 }
 
-void TFrm_SysConfig::edtCodeChange() {
-  Guarded([this] {
-    const QString code = edtCode->text().trimmed();
-    bool ok = false;
-    const int value = code.toInt(&ok);
-    if (code.length() != 6 || !ok || value <= 0 || value >= 999999) {
-      lblCodeHint->setText(InvalidCodeHint());
+void TFrm_SysConfig::edtCodeChange(bool OnEnter) {
+  Guarded([this, OnEnter] {
+    const TStockCodeInput input = ParseStockCode(S(edtCode->text()));
+    if (!input.Ok) {
+      lblCodeHint->setText(RedHint(Q(input.Error)));
+      return;
+    }
+    if (input.Market != TMarket::AShare && !OnEnter) {
+      lblCodeHint->setText(QStringLiteral("<font color=gray> 按回车键查找 </font>"));
       return;
     }
     TGlobal& g = FGlobal;
-    std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(S(code));
+    std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(input.Code);
     const std::string error = found->LastError();
     if (!error.empty()) {
-      lblCodeHint->setText(QStringLiteral("<font color=red> ") + Q(error).toHtmlEscaped() +
-                           QStringLiteral(" </font>"));
+      lblCodeHint->setText(RedHint(Q(error)));
       return;
     }
     TShowStockList& list = g.ShowStockList();
     for (const auto& candidate : found->StockList) {
       if (!candidate->GetResult || scGPListBox1->HasDetail(Q(candidate->StockNum))) continue;
-      const int row = scGPListBox1->AddRow(Q(candidate->StockName), Q(candidate->StockNum), true);
+      const int row = scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)),
+                                           Q(candidate->StockNum), true);
       scGPListBox1->setCurrentRow(row);
       // The new entry goes after every stored position of its group, also when deletes left
       // gaps, so the list reads back in the same order.
@@ -386,6 +406,10 @@ void TFrm_SysConfig::chk_ShowCodeClick() {
     mode.ShowPrice = chk_ShowPrice->isChecked() ? 1 : 0;
     mode.ShowZF = chk_ShowZF->isChecked() ? 1 : 0;
     mode.ShowHead = chk_ShowHead->isChecked() ? 1 : 0;
+    int32_t* money[] = {&mode.ShowChange, &mode.ShowQuantity, &mode.ShowTodayGain,
+                        &mode.ShowTotalGain, &mode.ShowGainRate};
+    for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
+      *money[i] = chk_MoneyColumns[i]->isChecked() ? 1 : 0;
     if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
     SaveShowMode();
   });
@@ -439,6 +463,26 @@ void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
     FGlobal.SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
     if (IQuoteWindow* w = QuoteWindow())
       ShowShowHideKeyState(!w->G_RegisterShowHideKey(key.Modifiers, key.Vk));
+  });
+}
+
+void TFrm_SysConfig::chk_HideMoneyClick() {
+  if (FFirstShow) return;
+  Guarded([this] {
+    const bool hidden = chk_HideMoney->isChecked();
+    if (IQuoteWindow* w = QuoteWindow()) {
+      w->SetMoneyHidden(hidden);  // stores the choice too
+      return;
+    }
+    FGlobal.ShowMode()->HideMoney = hidden ? 1 : 0;
+    SaveShowMode();
+  });
+}
+
+void TFrm_SysConfig::MoneyKeyChange(const TShowHideKey& key) {
+  Guarded([this, key] {
+    FGlobal.SQLiteDB().UpdateSysValue(kMoneyKeyConfigKey, FormatShowHideKey(key));
+    if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterMoneyKey(key.Modifiers, key.Vk);
   });
 }
 

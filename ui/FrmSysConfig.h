@@ -1,11 +1,13 @@
 // The settings dialog: the closing and show/hide hotkeys, the display settings of the quote window
-// (font size, opacity, refresh time, columns, header line) and the watch list (add by six-digit
-// code, tick which entries show, delete, reorder) group by group (a group selector with new,
-// rename and delete; entries move between groups from the list's menu; import and export). Every
-// change is written into the application context, stored at once and shown in the quote window;
-// there is no OK or Cancel. Closing destroys the dialog; opening it again builds it from the store.
+// (font size, opacity, refresh time, columns, header line) and the watch list (add by A-share,
+// Hong Kong or US code, tick which entries show, delete, reorder) group by group (a group selector
+// with new, rename and delete; entries move between groups from the list's menu; import and
+// export). Every change is written into the application context, stored at once and shown in the
+// quote window; there is no OK or Cancel. Closing destroys the dialog; opening it again builds it
+// from the store.
 #pragma once
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <exception>
 
@@ -28,6 +30,11 @@ class TAutostartCheckBox;
 class TKeyChordEdit;
 class TGlobal;
 struct TShowHideKey;
+
+class TStockInfo;
+
+// The caption of a watch-list row: the clean name, and the clean alias in brackets when set.
+QString RowCaption(const TStockInfo& item);
 
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
   Q_OBJECT
@@ -68,6 +75,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* ShowNameBox() const { return chk_ShowName; }
   QCheckBox* ShowPriceBox() const { return chk_ShowPrice; }
   QCheckBox* ShowZFBox() const { return chk_ShowZF; }
+  // The tick of a column from Col_Change to Col_GainRate (QuoteView.h).
+  QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
+  QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
+  TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QLineEdit* CodeEdit() const { return edtCode; }
   QLabel* CodeHint() const { return lblCodeHint; }
@@ -88,7 +99,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QLabel* SponsorPicture(int index) const { return index == 0 ? DBImageEh1 : DBImageEh2; }
 
   // Handlers.
-  void edtCodeChange();
+  // The code field changed (OnEnter false) or the user pressed Enter in it (true). Six digits
+  // are looked up as soon as they are typed; the other forms (a prefix of a longer code is
+  // a code too: AA of AAPL, 00070 of 000700) only on Enter.
+  void edtCodeChange(bool OnEnter = false);
   void btnDelClick();
   void btnSortClick();
   void chk_ShowCodeClick();
@@ -99,6 +113,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
   void ShowHideKeyChange(const TShowHideKey& key);
   void cmUpDownColorSelect(int index);
+  void chk_HideMoneyClick();
+  void MoneyKeyChange(const TShowHideKey& key);
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
   void N3Click();
   // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
@@ -170,6 +186,9 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* chk_ShowName = nullptr;
   QCheckBox* chk_ShowPrice = nullptr;
   QCheckBox* chk_ShowZF = nullptr;
+  std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
+  QCheckBox* chk_HideMoney = nullptr;
+  TKeyChordEdit* edtMoneyKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
 
   QLineEdit* edtCode = nullptr;

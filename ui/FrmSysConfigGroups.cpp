@@ -115,11 +115,7 @@ void TFrm_SysConfig::FillStockRows() {
   scGPListBox1->clear();
   for (const auto& item : FGlobal.ShowStockList().StockList) {
     if (GroupOf(*item, groups) != FSelectedGroup) continue;
-    const QString caption = item->StockCustomName.empty()
-                                ? Q(item->StockName)
-                                : Q(item->StockName) + QStringLiteral(" (") +
-                                      Q(item->StockCustomName) + QLatin1Char(')');
-    scGPListBox1->AddRow(caption, Q(item->StockNum), item->bVisible);
+    scGPListBox1->AddRow(RowCaption(*item), Q(item->StockNum), item->bVisible);
   }
 }
 
@@ -161,6 +157,7 @@ void TFrm_SysConfig::DeleteGroup(bool confirmed) {
     if (!confirmed && g.WatchGroups().EntryCount(g.ShowStockList(), FSelectedGroup) > 0) return;
     g.WatchGroups().Remove(g.SQLiteDB(), g.ShowStockList(), FSelectedGroup);
     g.PriceAlerts().Load(g.SQLiteDB());  // the group's entries took their alerts with them
+    g.Holdings().Load(g.SQLiteDB());     // and their holdings
     FSelectedGroup = 0;
     FillGroupBox();
     if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
@@ -183,6 +180,7 @@ void TFrm_SysConfig::ReloadWatchList() {
   TGlobal& g = FGlobal;
   g.WatchGroups().Load(g.SQLiteDB(), g.ShowStockList());
   g.PriceAlerts().Load(g.SQLiteDB());
+  g.Holdings().Load(g.SQLiteDB());
   FillGroupBox();
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }

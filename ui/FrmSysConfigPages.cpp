@@ -13,8 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "quotes/StockCode.h"
+#include "rt/RTCore.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
+#include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/KeyChordEdit.h"
@@ -174,6 +177,35 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   chk_Autostart->setFont(YaHeiFont(15));
   grid->addWidget(NewRowLabel(QStringLiteral("启动"), page), 7, 0);
   grid->addWidget(chk_Autostart, 7, 1);
+
+  // The change amount, the holding's columns and the money mask with its key, below the
+  // rows above (whose places stay as they were).
+  auto* moneyChecks = new QHBoxLayout;
+  moneyChecks->setSpacing(18);
+  const char* moneyCaptions[] = {"涨跌额", "持仓", "今日盈亏", "持仓盈亏", "收益率"};
+  for (size_t i = 0; i < chk_MoneyColumns.size(); ++i) {
+    chk_MoneyColumns[i] = new QCheckBox(QString::fromUtf8(moneyCaptions[i]), page);
+    chk_MoneyColumns[i]->setFont(YaHeiFont(15));
+    moneyChecks->addWidget(chk_MoneyColumns[i]);
+  }
+  moneyChecks->addStretch(1);
+  grid->addWidget(NewRowLabel(QStringLiteral("持仓与盈亏"), page), 8, 0);
+  grid->addLayout(moneyChecks, 8, 1);
+  chk_HideMoney = new QCheckBox(QStringLiteral("隐藏金额"), page);
+  chk_HideMoney->setFont(YaHeiFont(15));
+  edtMoneyKey = new TKeyChordEdit(page);
+  edtMoneyKey->setFixedWidth(220);
+  edtMoneyKey->setFont(YaHeiFont(15));
+  auto* moneyKeyLabel = new QLabel(QStringLiteral("快捷键"), page);
+  moneyKeyLabel->setFont(YaHeiFont(15));
+  auto* moneyRow = new QHBoxLayout;
+  moneyRow->addWidget(chk_HideMoney);
+  moneyRow->addSpacing(18);
+  moneyRow->addWidget(moneyKeyLabel);
+  moneyRow->addWidget(edtMoneyKey);
+  moneyRow->addStretch(1);
+  grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
+  grid->addLayout(moneyRow, 9, 1);
   grid->setColumnStretch(1, 1);
   return page;
 }
@@ -189,12 +221,13 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   auto* codeRow = new QHBoxLayout(codeBar);
   codeRow->setContentsMargins(12, 4, 12, 4);
   edtCode = new QLineEdit(codeBar);
-  edtCode->setMaxLength(6);
-  edtCode->setFixedWidth(160);
+  edtCode->setMaxLength(static_cast<int>(MaxStockCodeInputChars));
+  edtCode->setFixedWidth(330);
   edtCode->setFont(YaHeiFont(16));
-  edtCode->setPlaceholderText(QStringLiteral("股票代码"));
-  edtCode->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtCode));
+  edtCode->setPlaceholderText(QStringLiteral("6位A股代码、港股00700、美股AAPL"));
+  // The characters of the code forms (quotes/StockCode.h); the form itself is judged there.
+  edtCode->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9A-Za-z.]*")), edtCode));
   lblCodeHint = new QLabel(codeBar);
   lblCodeHint->setTextFormat(Qt::RichText);
   lblCodeHint->setFont(YaHeiFont(15));
@@ -248,6 +281,18 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
     if (row >= 0)
       ShowPriceAlertDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
                            scGPListBox1->Caption(row).toStdString(), this);
+  });
+  QAction* holding = PopupMenu1->addAction(QStringLiteral("持仓…"));
+  holding->setObjectName(QStringLiteral("Holding"));
+  connect(holding, &QAction::triggered, this, [this] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row < 0) return;
+    try {
+      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
+                        scGPListBox1->Caption(row).toStdString(), this);
+    } catch (const std::exception& e) {
+      TRTCore::ShowMsgError(e);  // the holdings could not be read
+    }
   });
   FMoveMenu = PopupMenu1->addMenu(QStringLiteral("移到分组"));
   connect(FMoveMenu, &QMenu::aboutToShow, this, [this] { FillMoveMenu(); });

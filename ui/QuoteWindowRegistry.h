@@ -1,5 +1,6 @@
 // The registry of the quote window's callbacks: what the settings dialog needs of the quote
-// window (a redraw, the opacity, the closing hotkey and the show/hide key), reached without
+// window (a redraw, the opacity, the closing hotkey, the show/hide key, the money mask and
+// its key), reached without
 // the window itself. The program entry announces the quote window with SetQuoteWindow once it
 // exists; until then the dialog's changes are only stored.
 //
@@ -22,6 +23,11 @@ class IQuoteWindow {
   virtual bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk) = 0;
   // Whether the last attempt to take the show/hide key failed.
   virtual bool ShowHideKeyFailed() const = 0;
+  // Shows every money figure as "****", or as figures again, and stores the choice.
+  virtual void SetMoneyHidden(bool hidden) = 0;
+  // Releases the money key, then takes this one unless vk is 0; false when it could not be
+  // taken.
+  virtual bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) = 0;
 };
 
 // Passes the calls on to a window class that has these operations itself.
@@ -38,6 +44,10 @@ class TQuoteWindowLink : public IQuoteWindow {
     return FWindow.G_RegisterShowHideKey(fsModifiers, vk);
   }
   bool ShowHideKeyFailed() const override { return FWindow.ShowHideKeyFailed(); }
+  void SetMoneyHidden(bool hidden) override { FWindow.SetMoneyHidden(hidden); }
+  bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) override {
+    return FWindow.G_RegisterMoneyKey(fsModifiers, vk);
+  }
 
  private:
   TWindow& FWindow;

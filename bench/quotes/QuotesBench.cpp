@@ -1,5 +1,7 @@
 // Costs of a Tencent refresh: reading a ten-record answer, and a whole refresh of ten entries
-// against a loopback quote server with the connection kept alive.
+// against a loopback quote server with the connection kept alive; the same for a watch list of
+// fifty entries across the three markets (A-shares, Hong Kong, US), whose visible ones (the
+// window shows at most MaxShowStockCount) go out in one request per source.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,6 +46,79 @@ std::string TenRecords() {
   }
   return text;
 }
+
+// Fifty entries: 20 A-shares, 15 Hong Kong, 15 US codes; the first ten of them visible (four
+// A-shares, three of each other market, interleaved as a user would mix them).
+std::unique_ptr<TShowStockList> FiftyEntriesThreeMarkets() {
+  auto list = std::make_unique<TShowStockList>();
+  auto add = [&](const std::string& code, bool visible) {
+    auto item = std::make_unique<TStockInfo>();
+    item->StockNum = code;
+    item->bVisible = visible;
+    list->StockList.push_back(std::move(item));
+  };
+  for (int i = 0; i < 15; ++i) {
+    char hk[16], us[16], a[16];
+    std::snprintf(a, sizeof a, "sh6%05d", i);
+    std::snprintf(hk, sizeof hk, "hk%05d", 700 + i);
+    std::snprintf(us, sizeof us, "usT%c%c", 'A' + i, 'A' + i);
+    add(a, i < 4);
+    add(hk, i < 3);
+    add(us, i < 3);
+  }
+  for (int i = 15; i < 20; ++i) add("sz00" + std::to_string(1000 + i), false);
+  return list;
+}
+
+// The answer to the fifty-entry list's request, in the short layouts of each market
+// (quotes/StockAPI_TX.h): one record per requested code.
+std::string ThreeMarketRecords(const TShowStockList& list) {
+  std::string text;
+  for (const auto& item : list.StockList) {
+    const std::string& num = item->StockNum;
+    const std::string code = num.substr(2);
+    if (num.rfind("hk", 0) == 0)
+      text += "v_s_r_" + num + "=\"100~腾讯控股~" + code +
+              "~478.800~-0.400~-0.08~16319939.0~7803757295.250~~43488.0714\";\n";
+    else if (num.rfind("us", 0) == 0)
+      text += "v_s_" + num + "=\"200~苹果~" + code +
+              ".OQ~134.18~5.14~3.98~152470142~20266788153~22948.18280~\";\n";
+    else
+      text += "v_s_" + num + "=\"1~贵州茅台~" + code +
+              "~1342.25~-1.84~-0.14~48082~646834~~16808.60~GP-A~\";\n";
+  }
+  return text;
+}
+
+void BM_TX_ParseThreeMarketsFiftyEntries(benchmark::State& state) {
+  auto list = FiftyEntriesThreeMarkets();
+  const std::string text = ThreeMarketRecords(*list);
+  for (auto _ : state) {
+    TStockAPI_TX::ParseAnswer(text, *list);
+    benchmark::DoNotOptimize(list->StockList[49]->CurPrice);
+  }
+  state.counters["records"] = static_cast<double>(list->StockList.size());
+}
+BENCHMARK(BM_TX_ParseThreeMarketsFiftyEntries);
+
+void BM_TX_RefreshThreeMarketsFiftyEntriesOnLoopback(benchmark::State& state) {
+  auto list = FiftyEntriesThreeMarkets();
+  const std::string body = RTToEncoding(ThreeMarketRecords(*list), "GBK");
+  FakeHttpServer server([&](const FakeRequest&) { return FakeResponse::Text(body); });
+  TStockAPI_TX api(server.BaseUrl());
+  int64_t refreshes = 0;
+  for (auto _ : state) {
+    api.ShowStockList(*list, TimeShow);
+    if (list->LastErrorCode != E_None) state.SkipWithError("refresh failed");
+    ++refreshes;
+  }
+  int filled = 0;
+  for (const auto& item : list->StockList) filled += item->GetResult ? 1 : 0;
+  state.counters["requests_per_refresh"] =
+      static_cast<double>(server.RequestCount()) / static_cast<double>(refreshes);
+  state.counters["rows_filled"] = filled;
+}
+BENCHMARK(BM_TX_RefreshThreeMarketsFiftyEntriesOnLoopback)->Unit(benchmark::kMicrosecond);
 
 void BM_TX_ParseTenRecords(benchmark::State& state) {
   const std::string text = TenRecords();

@@ -1,5 +1,7 @@
 // The XDG autostart entry on Linux: a desktop entry in the user's autostart folder, written
-// to a temporary file and renamed, so a crash never leaves half an entry.
+// to a temporary file and renamed, so a crash never leaves half an entry. Neither file is
+// followed when it is a symbolic link.
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,56 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
+// The program of an Exec value: its first argument, unquoted by the rules ExecArgument
+// writes (the file's \\ escape, then the quotes' \ escape).
+std::string ExecProgram(const std::string& exec) {
+  std::string unescaped;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size() && exec[i + 1] == '\\') ++i;
+    unescaped += exec[i];
+  }
+  std::string arg;
+  if (unescaped.empty() || unescaped[0] != '"') return unescaped.substr(0, unescaped.find(' '));
+  for (size_t i = 1; i < unescaped.size() && unescaped[i] != '"'; ++i) {
+    if (unescaped[i] == '\\' && i + 1 < unescaped.size()) ++i;
+    arg += unescaped[i];
+  }
+  std::string plain;  // %% stands for %
+  for (size_t i = 0; i < arg.size(); ++i) {
+    plain += arg[i];
+    if (arg[i] == '%' && i + 1 < arg.size() && arg[i + 1] == '%') ++i;
+  }
+  return plain;
+}
+
+// Writes text to a new file at path: a file or link already there is removed first (never
+// followed), and the new one is created exclusively.
+bool WriteNewFile(const std::string& path, const std::string& text, std::string& error) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = "无法删除“" + path + "”：" + std::strerror(errno);
+    return false;
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "无法写入“" + path + "”：" + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int err = done == text.size() ? 0 : errno;
+  if (close(fd) != 0 || err != 0) {
+    error = "无法写入“" + path + "”：" + std::strerror(err != 0 ? err : errno);
+    unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AutostartEntryPath() {
@@ -73,12 +125,15 @@ std::string AutostartEntryPath() {
   return folder + "/autostart/quovix.desktop";
 }
 
-bool AutostartEnabled() {
+TAutostartState AutostartState(const std::string& program) {
   const std::string path = AutostartEntryPath();
+  struct stat st {};
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return TAutostartState::Off;
+  if (!S_ISREG(st.st_mode)) return TAutostartState::Foreign;
   std::ifstream in(path);
-  if (path.empty() || !in) return false;
+  if (!in) return TAutostartState::Off;
   std::string line;
-  bool inEntry = false;
+  bool inEntry = false, off = false, ours = false;
   while (std::getline(in, line)) {
     line = Trim(line);
     if (!line.empty() && line[0] == '[') {
@@ -90,10 +145,19 @@ bool AutostartEnabled() {
     if (eq == std::string::npos) continue;
     const std::string key = Trim(line.substr(0, eq));
     const std::string value = Trim(line.substr(eq + 1));
-    if (key == "Hidden" && value == "true") return false;
-    if (key == "X-GNOME-Autostart-enabled" && value == "false") return false;
+    if (key == "Hidden" && value == "true") off = true;
+    if (key == "X-GNOME-Autostart-enabled" && value == "false") off = true;
+    if (key == "Exec") {
+      const std::string first = ExecProgram(value);
+      ours = first == program || std::filesystem::path(first).filename() == "quovix";
+    }
   }
-  return true;
+  if (!ours) return TAutostartState::Foreign;
+  return off ? TAutostartState::Off : TAutostartState::On;
+}
+
+bool AutostartEnabled(const std::string& program) {
+  return AutostartState(program) == TAutostartState::On;
 }
 
 std::string AutostartEntryText(const std::string& program) {
@@ -116,6 +180,12 @@ bool SetAutostartEnabled(bool enabled, const std::string& program, std::string& 
     error = "找不到用户的主文件夹";
     return false;
   }
+  if (AutostartState(program) == TAutostartState::Foreign) {
+    // Another program's entry (or a link) is left as it is, whichever way the box went.
+    if (!enabled) return true;
+    error = "“" + path + "”是其他程序的自启动项，未改动；请先自行移除它";
+    return false;
+  }
   std::error_code ec;
   if (!enabled) {
     if (!std::filesystem::remove(path, ec) && ec) {
@@ -131,20 +201,10 @@ bool SetAutostartEnabled(bool enabled, const std::string& program, std::string& 
     return false;
   }
   const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << AutostartEntryText(program);
-    out.flush();
-    if (!out) {
-      error = "无法写入“" + tmp + "”：" + std::strerror(errno);
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    error = "无法写入“" + path + "”：" + ec.message();
-    std::filesystem::remove(tmp, ec);
+  if (!WriteNewFile(tmp, AutostartEntryText(program), error)) return false;
+  if (rename(tmp.c_str(), path.c_str()) != 0) {
+    error = "无法写入“" + path + "”：" + std::strerror(errno);
+    unlink(tmp.c_str());
     return false;
   }
   return true;

@@ -1,10 +1,9 @@
 // The global hotkey of a Linux desktop: through the global-shortcuts portal where the
 // session bus offers it (the only way on a Wayland session, where an X grab through XWayland
 // fires only while an X window has the focus), else by the X key grab. The portal is asked
-// first; the grab is taken only when the portal is missing or refuses, and the portal's
-// session is closed before that, so one press never fires twice.
-#include <sys/stat.h>
-
+// first, without waiting on it (a key registered meanwhile waits for the answer); the grab is
+// taken only when the portal is missing or refuses, and the portal's session is closed before
+// that, so one press never fires twice.
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -14,19 +13,9 @@
 
 #include "platform/GlobalHotkey.h"
 #include "platform/linux/GlobalShortcutsPortal.h"
+#include "platform/linux/SessionBus.h"
 
 namespace {
-
-// A session bus to ask: its address is given, or the user's bus sits in the runtime folder.
-// Without either, no connection is tried (it could start a bus of its own for the display).
-bool SessionBusConfigured() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address != nullptr && *address != '\0') return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  return runtime != nullptr && *runtime == '/' &&
-         stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 class TGlobalHotkeyLinux : public IGlobalHotkey {
  public:
@@ -37,16 +26,23 @@ class TGlobalHotkeyLinux : public IGlobalHotkey {
     FGrab->SetHandler([this](uint32_t vk) {
       if (FHandler) FHandler(vk);
     });
+    // Without a session bus there is no portal; asking for one would start a bus.
     if (!SessionBusConfigured()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!TGlobalShortcutsPortal::Available(bus)) return;
-    FPortal = std::make_unique<TGlobalShortcutsPortal>(bus);
-    QObject::connect(FPortal.get(), &TGlobalShortcutsPortal::Bound, FPortal.get(),
-                     [this](bool ok, const QString& why) { OnBound(ok, why); });
-    QObject::connect(FPortal.get(), &TGlobalShortcutsPortal::Activated, FPortal.get(),
-                     [this](const QString& id) {
-                       if (FState == TState::Portal && id == FId && FHandler) FHandler(FVk);
-                     });
+    FProbe = std::make_unique<QObject>();
+    TGlobalShortcutsPortal::Probe(bus, FProbe.get(), [this, bus](bool available) {
+      FProbe.release()->deleteLater();  // inside its own slot
+      if (available) {
+        FPortal = std::make_unique<TGlobalShortcutsPortal>(bus);
+        QObject::connect(FPortal.get(), &TGlobalShortcutsPortal::Bound, FPortal.get(),
+                         [this](bool ok, const QString& why) { OnBound(ok, why); });
+        QObject::connect(FPortal.get(), &TGlobalShortcutsPortal::Activated, FPortal.get(),
+                         [this](const QString& id) {
+                           if (FState == TState::Portal && id == FId && FHandler) FHandler(FVk);
+                         });
+      }
+      if (FState == TState::Waiting) Take();
+    });
   }
 
   bool Register(uint32_t modifiers, uint32_t vk) override {
@@ -54,13 +50,11 @@ class TGlobalHotkeyLinux : public IGlobalHotkey {
     if (modifiers + vk == 0) return false;
     FModifiers = modifiers;
     FVk = vk;
-    if (FPortal) {
-      FState = TState::Binding;
-      FPortal->Bind(FId, FDescription, PortalTrigger(modifiers, vk));
+    if (FProbe) {
+      FState = TState::Waiting;  // taken when the portal's answer is in
       return true;
     }
-    FState = TState::Grab;
-    return FGrab->Register(modifiers, vk);
+    return Take();
   }
 
   void Unregister() override {
@@ -72,7 +66,22 @@ class TGlobalHotkeyLinux : public IGlobalHotkey {
   void SetHandler(Handler handler) override { FHandler = std::move(handler); }
 
  private:
-  enum class TState { None, Binding, Portal, Grab };
+  enum class TState { None, Waiting, Binding, Portal, Grab };
+
+  // Binds the key through the portal when there is one, else grabs it.
+  bool Take() {
+    if (FPortal) {
+      FState = TState::Binding;
+      FPortal->Bind(FId, FDescription, PortalTrigger(FModifiers, FVk));
+      return true;
+    }
+    FState = TState::Grab;
+    if (!FGrab->Register(FModifiers, FVk)) {
+      qWarning("the key of \"%s\" could not be grabbed", qPrintable(FId));
+      return false;
+    }
+    return true;
+  }
 
   void OnBound(bool ok, const QString& why) {
     if (FState != TState::Binding) return;
@@ -94,6 +103,7 @@ class TGlobalHotkeyLinux : public IGlobalHotkey {
   QString FDescription;
   std::unique_ptr<IGlobalHotkey> FGrab;
   std::unique_ptr<TGlobalShortcutsPortal> FPortal;
+  std::unique_ptr<QObject> FProbe;  // while the portal's answer is awaited
   TState FState = TState::None;
   uint32_t FModifiers = 0;
   uint32_t FVk = 0;

@@ -117,16 +117,23 @@ TGlobalShortcutsPortal::~TGlobalShortcutsPortal() {
   Close();
 }
 
-bool TGlobalShortcutsPortal::Available(QDBusConnection bus) {
-  if (!bus.isConnected() || bus.interface() == nullptr) return false;
-  QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kService);
-  if (!owned.isValid() || !owned.value()) return false;
+void TGlobalShortcutsPortal::Probe(QDBusConnection bus, QObject* context,
+                                   std::function<void(bool)> done) {
+  if (!bus.isConnected()) {
+    QTimer::singleShot(0, context, [done] { done(false); });
+    return;
+  }
   // The interface answers its version property only where the desktop implements it.
   QDBusMessage get = QDBusMessage::createMethodCall(
       kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << kInterface << QStringLiteral("version");
-  QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
-  return reply.type() == QDBusMessage::ReplyMessage;
+  get.setAutoStartService(false);
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, kProbeTimeoutMs), context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                   [done](QDBusPendingCallWatcher* w) {
+                     w->deleteLater();
+                     done(w->reply().type() == QDBusMessage::ReplyMessage);
+                   });
 }
 
 void TGlobalShortcutsPortal::CallWithRequest(const QString& method, QList<QVariant> args,

@@ -17,8 +17,11 @@ class TGlobalShortcutsPortal : public QObject {
   explicit TGlobalShortcutsPortal(QDBusConnection bus, QObject* parent = nullptr);
   ~TGlobalShortcutsPortal() override;
 
-  // Whether the bus offers the portal's GlobalShortcuts interface (a short, blocking query).
-  static bool Available(QDBusConnection bus);
+  // Asks, without waiting, whether the bus offers the portal's GlobalShortcuts interface (a
+  // portal that is not running is not started for it); done gets the answer on context's
+  // thread, within kProbeTimeoutMs, unless context is gone by then.
+  static constexpr int kProbeTimeoutMs = 2000;
+  static void Probe(QDBusConnection bus, QObject* context, std::function<void(bool)> done);
 
   // Creates a session (once) and binds the action; the outcome arrives through Bound. An
   // empty trigger leaves the key to the desktop's settings.

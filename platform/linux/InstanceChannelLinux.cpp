@@ -1,17 +1,115 @@
-// The command channel on Linux: a Unix socket. The sending side is a plain socket, which runs
-// without an application object. Both ends check the other's user id (SO_PEERCRED), so a
-// socket placed by another user is neither obeyed nor talked to.
+// The command channel on Linux: a Unix socket. The listening side accepts itself (a
+// QLocalServer gives up listening, and removes its socket, at the first failed accept: a full
+// descriptor table would end the channel for the rest of the run). The sending side is a plain
+// socket, which runs without an application object. Both ends check the other's user id
+// (SO_PEERCRED), so a socket placed by another user is neither obeyed nor talked to.
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
 #include "platform/InstanceChannel.h"
+
+namespace {
+// How long accepting pauses when the process has no descriptor left.
+constexpr int kAcceptPauseMs = 250;
+
+bool FillAddress(const std::string& path, sockaddr_un& addr, std::string& error) {
+  addr = {};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) {
+    error = "通信路径过长：" + path;
+    return false;
+  }
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+}  // namespace
+
+TInstanceServer::~TInstanceServer() {
+  CloseListener();
+}
+
+void TInstanceServer::CloseListener() {
+  delete FNotifier;
+  FNotifier = nullptr;
+  if (FListenFd >= 0) close(FListenFd);
+  FListenFd = -1;
+}
+
+bool TInstanceServer::Listen(const std::string& path, std::string& error) {
+  CloseListener();
+  sockaddr_un addr{};
+  if (!FillAddress(path, addr, error)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    error = std::string("socket: ") + std::strerror(errno);
+    return false;
+  }
+  // A stale socket of an earlier run: the caller holds the instance lock.
+  if (unlink(path.c_str()) != 0 && errno != ENOENT)
+    qWarning("command channel: could not remove %s: %s", path.c_str(), std::strerror(errno));
+  // Made readable by the user only from the start (the folder is private as well).
+  const mode_t old = umask(0077);
+  const int bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  const int bindErrno = errno;
+  umask(old);
+  if (bound != 0 || listen(fd, 16) != 0) {
+    error = path + ": " + std::strerror(bound != 0 ? bindErrno : errno);
+    close(fd);
+    return false;
+  }
+  FListenFd = fd;
+  FNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(FNotifier, &QSocketNotifier::activated, this, &TInstanceServer::Accept);
+  return true;
+}
+
+void TInstanceServer::Accept() {
+  for (;;) {
+    const int fd = accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // The connection waits in the queue; listening goes on once descriptors are back.
+        if (!FOutOfDescriptorsLogged)
+          qWarning("command channel: accept failed (%s); trying again", std::strerror(errno));
+        FOutOfDescriptorsLogged = true;
+        FNotifier->setEnabled(false);
+        QTimer::singleShot(kAcceptPauseMs, this, [this] {
+          if (FNotifier != nullptr) FNotifier->setEnabled(true);
+        });
+        return;
+      }
+      qWarning("command channel: accept failed: %s", std::strerror(errno));
+      return;
+    }
+    FOutOfDescriptorsLogged = false;
+    if (PeerUid(fd) != static_cast<long>(getuid())) {
+      qWarning("command channel: a connection from another user was refused");
+      close(fd);
+      continue;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
+      qWarning("command channel: a connection could not be taken: %s",
+               socket->errorString().toUtf8().constData());
+      close(fd);
+      delete socket;
+      continue;
+    }
+    Adopt(socket);
+  }
+}
 
 long PeerUid(int socketFd) {
   struct ucred cred {};
@@ -27,12 +125,7 @@ bool InstanceChannelPeerIsOwnUser(QLocalSocket* socket) {
 TInstanceSendResult SendInstanceCommand(const std::string& path, const std::string& command,
                                         std::string& error, int timeoutMs) {
   sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) {
-    error = "通信路径过长：" + path;
-    return TInstanceSendResult::Failed;
-  }
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  if (!FillAddress(path, addr, error)) return TInstanceSendResult::Failed;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     error = std::string("socket: ") + std::strerror(errno);

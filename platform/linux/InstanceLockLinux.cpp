@@ -1,5 +1,6 @@
-// The instance lock on Linux: flock() on a per-user file. The kernel drops the lock with the
-// last descriptor of the file, that is when the process ends for whatever reason.
+// The instance lock on Linux: flock() on a file beside the configuration file. The kernel drops
+// the lock with the last descriptor of the file, that is when the process ends for whatever
+// reason. The holder writes its command socket's path into the file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,10 +46,36 @@ std::string BaseName(const std::string& name, const std::string& key) {
   return file;
 }
 
+// Reads the channel address a running program wrote into its lock file: the first line, an
+// absolute path. Empty when the file is missing, not a plain file of the user's, or holds none.
+std::string ReadPublishedChannel(const std::string& lockPath) {
+  const int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return "";
+  struct stat st {};
+  std::string text;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid()) {
+    char buf[512];
+    const ssize_t n = pread(fd, buf, sizeof buf, 0);
+    if (n > 0) text.assign(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  const size_t end = text.find('\n');
+  if (end == std::string::npos) return "";
+  text.resize(end);
+  return !text.empty() && text.front() == '/' ? text : "";
+}
+
+// lockPath: the lock file beside the configuration file; storePath: the configuration file,
+// locked itself when its folder cannot hold a lock file (a read-only folder); channel: the
+// socket this instance listens on, written into the lock file for every later start.
 class TInstanceLockLinux : public IInstanceLock {
  public:
-  TInstanceLockLinux(std::string folder, std::string base, std::string folderError)
-      : FFolder(std::move(folder)), FBase(std::move(base)), FFolderError(std::move(folderError)) {}
+  TInstanceLockLinux(std::string lockPath, std::string storePath, std::string channel,
+                     std::string folderError)
+      : FLockPath(std::move(lockPath)),
+        FStorePath(std::move(storePath)),
+        FChannel(std::move(channel)),
+        FFolderError(std::move(folderError)) {}
   ~TInstanceLockLinux() override {
     if (FFd >= 0) close(FFd);
   }
@@ -56,18 +83,36 @@ class TInstanceLockLinux : public IInstanceLock {
   TInstanceLockResult Acquire() override {
     if (FFd >= 0) return TInstanceLockResult::Acquired;
     FError.clear();
-    if (!FFolderError.empty()) {
-      FError = FFolderError;
-      return TInstanceLockResult::Unsafe;
+    if (!FStorePath.empty()) {
+      // The store's folder, as the store itself would make it; a failure shows at the open.
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(FStorePath).parent_path(), ec);
     }
-    const std::string path = LockPath();
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    std::string path = FLockPath;
+    bool writable = true;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      // A read-only folder: an existing lock file still locks, else the store file itself.
+      writable = false;
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0 && errno == ENOENT && !FStorePath.empty()) {
+        path = FStorePath;
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      }
+    }
     if (fd < 0) {
-      FError = path + ": " + std::strerror(errno);
-      return TInstanceLockResult::Failed;
+      const int err = errno;
+      FError = "无法创建锁文件“" + path + "”：" +
+               (err == ELOOP ? std::string("它是一个符号链接") : std::strerror(err));
+      return err == ELOOP ? TInstanceLockResult::Unsafe : TInstanceLockResult::Failed;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != getuid()) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      FError = "锁文件“" + path + "”不是普通文件，拒绝使用";
+      return TInstanceLockResult::Unsafe;
+    }
+    if (st.st_uid != getuid()) {
       // A file another user put there first: holding it would let them hold us out.
       close(fd);
       FError = "锁文件“" + path + "”属于其他用户，拒绝使用";
@@ -80,17 +125,35 @@ class TInstanceLockLinux : public IInstanceLock {
       FError = path + ": " + std::strerror(err);
       return TInstanceLockResult::Failed;
     }
+    if (!FFolderError.empty()) {
+      // The socket would go to a folder others hold: not a start to run (a later start still
+      // learns above that one runs, whatever its own socket folder).
+      close(fd);
+      FError = FFolderError;
+      return TInstanceLockResult::Unsafe;
+    }
     FFd = fd;
+    // Every later start, whatever its environment, finds the channel here.
+    const std::string line = FChannel + "\n";
+    if (writable && (ftruncate(fd, 0) != 0 ||
+                     pwrite(fd, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())))
+      std::fprintf(stderr, "quovix: the channel address was not written to %s: %s\n", path.c_str(),
+                   std::strerror(errno));
     return TInstanceLockResult::Acquired;
   }
 
   std::string Error() const override { return FError; }
-  std::string LockPath() const override { return FFolder + "/" + FBase + ".lock"; }
-  std::string ChannelPath() const override { return FFolder + "/" + FBase + ".sock"; }
+  std::string LockPath() const override { return FLockPath; }
+  std::string ChannelPath() const override {
+    if (FFd >= 0) return FChannel;
+    const std::string published = ReadPublishedChannel(FLockPath);
+    return published.empty() ? FChannel : published;
+  }
 
  private:
-  std::string FFolder;
-  std::string FBase;
+  std::string FLockPath;
+  std::string FStorePath;
+  std::string FChannel;
   std::string FFolderError;
   std::string FError;
   int FFd = -1;
@@ -143,14 +206,22 @@ std::string InstanceFolder(const std::string& name, const std::string& fallbackB
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
                                                     const std::string& name,
                                                     const std::string& key) {
-  return std::make_unique<TInstanceLockLinux>(folder, BaseName(name, key), "");
+  const std::string base = folder + "/" + BaseName(name, key);
+  return std::make_unique<TInstanceLockLinux>(base + ".lock", "", base + ".sock", "");
 }
 
 std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key) {
+  // The lock sits beside the configuration file, so every start on it meets the same lock
+  // whatever its environment; the socket goes to the user's private runtime folder.
   const std::string folder = InstanceFolder(name);
   std::string error;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const bool own = runtime != nullptr && folder == runtime;
   if (!own) EnsurePrivateFolder(folder, error);
-  return std::make_unique<TInstanceLockLinux>(folder, BaseName(name, key), error);
+  const std::string sock = folder + "/" + BaseName(name, key) + ".sock";
+  if (key.empty())  // no configuration file (the start fails on it): a lock of the user's
+    return std::make_unique<TInstanceLockLinux>(folder + "/" + BaseName(name, key) + ".lock", "",
+                                                sock, error);
+  const std::string store = NormalKey(key);
+  return std::make_unique<TInstanceLockLinux>(store + ".lock", store, sock, error);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/Notifier.h"
+#include "platform/linux/SessionBus.h"
 
 namespace {
 
@@ -24,6 +25,12 @@ void LogFailure(const QString& what) {
 class TNotifierDBus : public INotifier {
  public:
   void Notify(const std::string& summary, const std::string& body) override {
+    if (!SessionBusConfigured()) {
+      // Told once: every alert would say the same.
+      if (!FNoBusLogged) LogFailure(QStringLiteral("no session bus"));
+      FNoBusLogged = true;
+      return;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
       LogFailure(QStringLiteral("no session bus (%1)").arg(bus.lastError().message()));
@@ -44,6 +51,9 @@ class TNotifierDBus : public INotifier {
           w->deleteLater();
         });
   }
+
+ private:
+  bool FNoBusLogged = false;
 };
 
 }  // namespace

@@ -23,9 +23,16 @@ std::string AutostartEntryPath() {
   return "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Quovix";
 }
 
-bool AutostartEnabled() {
+// The value under the program's own name is the program's entry.
+TAutostartState AutostartState(const std::string&) {
   return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ, nullptr, nullptr,
-                      nullptr) == ERROR_SUCCESS;
+                      nullptr) == ERROR_SUCCESS
+             ? TAutostartState::On
+             : TAutostartState::Off;
+}
+
+bool AutostartEnabled(const std::string& program) {
+  return AutostartState(program) == TAutostartState::On;
 }
 
 std::string AutostartEntryText(const std::string& program) {

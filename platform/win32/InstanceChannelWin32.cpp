@@ -4,6 +4,7 @@
 // user, so a pipe another user made first under the name is never obeyed nor talked to.
 #include <windows.h>
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <chrono>
 #include <string>
@@ -49,6 +50,35 @@ struct THandleCloser {
 };
 
 }  // namespace
+
+TInstanceServer::~TInstanceServer() = default;
+
+bool TInstanceServer::Listen(const std::string& path, std::string& error) {
+  delete FServer;
+  FServer = new QLocalServer(this);
+  FServer->setSocketOptions(QLocalServer::UserAccessOption);
+  FServer->setMaxPendingConnections(kMaxConnections);
+  const QString name = QString::fromStdString(path);
+  QLocalServer::removeServer(name);
+  if (!FServer->listen(name)) {
+    error = path + ": " + FServer->errorString().toStdString();
+    return false;
+  }
+  connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::Accept);
+  return true;
+}
+
+void TInstanceServer::Accept() {
+  while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+    if (!InstanceChannelPeerIsOwnUser(socket)) {
+      qWarning("command channel: a connection from another user was refused");
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    Adopt(socket);
+  }
+}
 
 bool InstanceChannelPeerIsOwnUser(QLocalSocket* socket) {
   ULONG pid = 0;

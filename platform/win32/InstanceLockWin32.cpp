@@ -1,10 +1,12 @@
-// The instance lock on Windows: a named mutex in the session's namespace ("Local\"). Windows
-// closes the handle, and so drops the mutex, when the process ends for whatever reason.
+// The instance lock on Windows: LockFileEx on a file beside the configuration file. Windows
+// drops the lock with the file's handle, that is when the process ends for whatever reason.
+// The command channel is a named pipe whose name comes from the configuration file's path, so
+// every start on that file finds it.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
-
+#include <filesystem>
 #include <string>
 
 #include "platform/InstanceLock.h"
@@ -14,34 +16,57 @@ namespace {
 
 class TInstanceLockWin32 : public IInstanceLock {
  public:
-  TInstanceLockWin32(std::wstring name, std::string channel)
-      : FName(std::move(name)), FChannel(std::move(channel)) {}
+  TInstanceLockWin32(std::string lockPath, std::string channel)
+      : FLockPath(std::move(lockPath)), FChannel(std::move(channel)) {}
   ~TInstanceLockWin32() override {
-    if (FMutex != nullptr) CloseHandle(FMutex);
+    if (FFile != INVALID_HANDLE_VALUE) CloseHandle(FFile);
   }
 
   TInstanceLockResult Acquire() override {
-    if (FMutex != nullptr) return TInstanceLockResult::Acquired;
-    HANDLE h = CreateMutexW(nullptr, TRUE, FName.c_str());
-    if (h == nullptr)
-      return GetLastError() == ERROR_ACCESS_DENIED ? TInstanceLockResult::AlreadyRunning
-                                                   : TInstanceLockResult::Failed;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-      CloseHandle(h);
-      return TInstanceLockResult::AlreadyRunning;
+    if (FFile != INVALID_HANDLE_VALUE) return TInstanceLockResult::Acquired;
+    FError.clear();
+    const std::filesystem::path wide(Win32Wide(FLockPath));
+    std::error_code ec;
+    if (wide.has_parent_path())  // a failure shows at the open below
+      std::filesystem::create_directories(wide.parent_path(), ec);
+    // A link at the lock's path is opened as itself, never followed.
+    HANDLE h =
+        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      FError = "无法创建锁文件“" + FLockPath + "”：" + Win32ErrorText(GetLastError());
+      return TInstanceLockResult::Failed;
     }
-    FMutex = h;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+      CloseHandle(h);
+      FError = "锁文件“" + FLockPath + "”不是普通文件，拒绝使用";
+      return TInstanceLockResult::Unsafe;
+    }
+    OVERLAPPED at{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      const DWORD err = GetLastError();
+      CloseHandle(h);
+      if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)
+        return TInstanceLockResult::AlreadyRunning;
+      FError = FLockPath + ": " + Win32ErrorText(err);
+      return TInstanceLockResult::Failed;
+    }
+    FFile = h;
     return TInstanceLockResult::Acquired;
   }
-  std::string Error() const override { return ""; }
-  // A named mutex has no file. The channel is a named pipe of the same name and session.
-  std::string LockPath() const override { return ""; }
+  std::string Error() const override { return FError; }
+  std::string LockPath() const override { return FLockPath; }
+  // The pipe's name is the same for every start on the file: nothing to publish.
   std::string ChannelPath() const override { return FChannel; }
 
  private:
-  std::wstring FName;
+  std::string FLockPath;
   std::string FChannel;
-  HANDLE FMutex = nullptr;
+  std::string FError;
+  HANDLE FFile = INVALID_HANDLE_VALUE;
 };
 
 // Pipe names are machine-wide; the session keeps two users' programs apart.
@@ -53,23 +78,30 @@ std::string ChannelName(const std::string& lockName) {
   return lockName + "-s" + std::to_string(session);
 }
 
+std::string TempFolder() {
+  wchar_t buf[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+  return n > 0 && n <= MAX_PATH ? Win32Utf8(std::wstring(buf, n)) : std::string(".\\");
+}
+
 }  // namespace
 
-// folder: kept apart as a part of the name, so that tests get their own lock.
+// folder: where the lock file goes and a part of the pipe's name, so that tests get their own.
 std::unique_ptr<IInstanceLock> CreateInstanceLockIn(const std::string& folder,
                                                     const std::string& name,
                                                     const std::string& key) {
   const std::string lockName = InstanceLockNamePart(name) + "-" + InstanceLockNamePart(folder) +
                                "-" + InstanceLockNamePart(key);
-  return std::make_unique<TInstanceLockWin32>(Win32Wide("Local\\" + lockName),
-                                              ChannelName(lockName));
+  return std::make_unique<TInstanceLockWin32>(
+      folder + "\\" + InstanceLockNamePart(name) + "-" + InstanceLockNamePart(key) + ".lock",
+      ChannelName(lockName));
 }
 
 std::unique_ptr<IInstanceLock> CreateInstanceLock(const std::string& name, const std::string& key) {
-  // "Local\" scopes the name to the user's logon session; one lock per configuration file.
   uint64_t h = 1469598103934665603ull;  // FNV-1a of the key
   for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
   const std::string lockName = InstanceLockNamePart(name) + "-" + std::to_string(h);
-  return std::make_unique<TInstanceLockWin32>(Win32Wide("Local\\" + lockName),
-                                              ChannelName(lockName));
+  // No configuration file (the start fails on it): a lock of the user's in the temporary folder.
+  const std::string lockPath = key.empty() ? TempFolder() + lockName + ".lock" : key + ".lock";
+  return std::make_unique<TInstanceLockWin32>(lockPath, ChannelName(lockName));
 }

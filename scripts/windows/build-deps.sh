@@ -3,7 +3,7 @@
 # sources into a prefix outside the repository:
 #   ${XDG_CACHE_HOME:-~/.cache}/quovix-win64/<versions>
 # A prefix that is already complete (its .done stamp exists) is reused as it is.
-#   Nettle       Debian source (apt-get source nettle), cipher only
+#   Nettle       Debian source (apt-get source nettle), cipher and Ed25519 (mini-gmp)
 #   libcurl      Debian source (apt-get source curl), HTTP/HTTPS with Schannel, gzip
 #                through Debian's libz-mingw-w64-dev
 #   SQLite       SQLite3 Multiple Ciphers amalgamation from the npm package
@@ -86,10 +86,10 @@ build_nettle() {
   rm -rf "$SRC/build-nettle" && mkdir -p "$SRC/build-nettle"
   (cd "$SRC/build-nettle" &&
     "${NICE[@]}" "$dir/configure" --host=x86_64-w64-mingw32 --prefix="$PREFIX" \
-      CC=x86_64-w64-mingw32-gcc-posix --disable-assembler --disable-public-key \
+      CC=x86_64-w64-mingw32-gcc-posix --disable-assembler --enable-mini-gmp \
       --disable-shared --enable-static --disable-documentation --disable-openssl \
       --libdir="$PREFIX/lib" >/dev/null &&
-    "${NICE[@]}" make -j"$JOBS" libnettle.a >/dev/null &&
+    "${NICE[@]}" make -j"$JOBS" libnettle.a libhogweed.a >/dev/null &&
     make install-headers install-static install-pkgconfig >/dev/null)
   rm -rf "$SRC/build-nettle"
   touch "$PREFIX/.nettle"

@@ -1,5 +1,6 @@
-// The quovix-announce command: pages it makes are read by the program, its --read mode and
-// its handling of bad arguments. Runs the built binary.
+// The quovix-announce command: pages it makes and signs are read by the program, its key
+// pairs, its --read mode and its handling of bad arguments. Runs the built binary.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -57,15 +58,45 @@ class AnnounceToolTest : public AppTest {
       "\"QQNum\":\"12345678\",\"QQGroupNum\":\"87654321\",\"Email\":\"me@example.org\"}";
 };
 
-TEST_F(AnnounceToolTest, MadePageIsAcceptedByTheProgram) {
+// The publisher's steps of the README: a key pair, the page, the page inside HTML, signed.
+TEST_F(AnnounceToolTest, MadeAndSignedPageIsAcceptedByTheProgram) {
+  const std::string key = FDataDir + "/notice.key";
+  TRun keygen = Run("--keygen " + key);
+  ASSERT_EQ(keygen.Exit, 0) << keygen.Err;
+  ASSERT_EQ(keygen.Out.size(), 65u) << keygen.Out;
+  EXPECT_EQ(Slurp(key + ".pub"), keygen.Out);
+  struct stat st {};
+  ASSERT_EQ(stat(key.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Slurp(key).size(), 65u);
+  const std::string secret = Slurp(key);
+  TRun again = Run("--keygen " + key);
+  EXPECT_EQ(again.Exit, 1);
+  EXPECT_EQ(Slurp(key), secret) << "an existing key is never replaced";
+
   TRun made = Run(kArgs);
   ASSERT_EQ(made.Exit, 0) << made.Err;
   EXPECT_EQ(made.Out.rfind(std::string(kRemoteInfoStartMark) + "~12~", 0), 0u) << made.Out;
   EXPECT_EQ(made.Out.find(kJson), std::string::npos) << "the payload is enciphered";
+  const std::string html = "<html><body>\n" + made.Out + "</body></html>\n";
+  TRun signedPage = Run("--sign - --key " + key, html);
+  ASSERT_EQ(signedPage.Exit, 0) << signedPage.Err;
+  EXPECT_EQ(signedPage.Out.rfind(html, 0), 0u) << "the page's bytes come first, unchanged";
+  EXPECT_EQ(Run("--sign " + Write("signed.html", signedPage.Out) + " --key " + key).Exit, 1)
+      << "a signed page is not signed twice";
 
-  FakeHttpServer server([&](const FakeRequest&) {
-    return FakeResponse::Text("<html><body>\n" + made.Out + "</body></html>\n", "text/html");
-  });
+  const std::string publicKey = keygen.Out.substr(0, 64);
+  TRun checked =
+      Run("--read " + Write("signed.html", signedPage.Out) + " --public-key " + publicKey);
+  EXPECT_EQ(checked.Exit, 0) << checked.Err;
+  EXPECT_EQ(checked.Out, kJson + "\n");
+  TRun unsignedRead = Run("--read " + Write("page.html", html) + " --public-key " + publicKey);
+  EXPECT_EQ(unsignedRead.Exit, 1);
+  EXPECT_NE(unsignedRead.Err.find("not signed"), std::string::npos) << unsignedRead.Err;
+
+  FakeHttpServer server(
+      [&](const FakeRequest&) { return FakeResponse::Text(signedPage.Out, "text/html"); });
+  FNoticePublicKey = publicKey;
   TWarningInfo& w = EvaluateWarningInfo(NewGlobal(server.Url("/info.html")));
   EXPECT_EQ(w.RemoteInfo.toJson(), kJson);
   EXPECT_EQ(w.WarningType, WarningType_Error);
@@ -103,7 +134,9 @@ TEST_F(AnnounceToolTest, BadArgumentsGetUsageAndExitTwo) {
        {std::string(""), std::string("--frobnicate"), std::string("--version"),
         std::string("extra"), std::string("--version 1.1"), std::string("--url http://x"),
         std::string("--read page.txt --version 1.1"), kArgs + " --qq 23456789",
-        std::string("--read a --read b")}) {
+        std::string("--read a --read b"), std::string("--sign page.txt"),
+        std::string("--keygen k --sign page.txt"), std::string("--public-key 00"),
+        std::string("--read a --key k")}) {
     SCOPED_TRACE(args);
     TRun r = Run(args);
     EXPECT_EQ(r.Exit, 2);

@@ -10,7 +10,15 @@
 
 #include "app/Global.h"
 #include "rt/Clock.h"
+#include "rt/RTSign.h"
 #include "tests/support/TestClock.h"
+
+// The private key (seed) the tests sign remote-info pages with.
+inline std::string TestNoticeKey() {
+  std::string seed;
+  for (char c = 1; c <= 32; ++c) seed += c;
+  return seed;
+}
 
 class AppTest : public ::testing::Test {
  protected:
@@ -42,10 +50,13 @@ class AppTest : public ::testing::Test {
     o.DataDir = FDataDir;
     o.DbPassword = "Test4Pass9";
     o.RemoteInfoUrl = remoteInfoUrl;
+    o.NoticePublicKey = FNoticePublicKey;
     SetGlobal(std::make_unique<TGlobal>(o));
     return GetGlobal();
   }
 
   std::string FDataDir;
+  // The key the context takes remote-info pages signed with.
+  std::string FNoticePublicKey = RTHexEncode(TRT_Sign::PublicKey(TestNoticeKey()));
   std::shared_ptr<TManualClock> FClock;
 };

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Holdings.h"
 #include "app/PlatformChoice.h"
 #include "app/PrintCommand.h"
 #include "app/ShowMode.h"
 #include "quotes/StockInfo.h"
+#include "rt/MarketTime.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
       {{}, TCommandAction::Run, TPrintFormat::Text},
       {{"--quit"}, TCommandAction::Quit, TPrintFormat::Text},
       {{"--toggle"}, TCommandAction::Toggle, TPrintFormat::Text},
+      {{"--toggle-money"}, TCommandAction::ToggleMoney, TPrintFormat::Text},
       {{"--show"}, TCommandAction::Show, TPrintFormat::Text},
       {{"--print"}, TCommandAction::Print, TPrintFormat::Text},
       {{"--print", "--format", "json"}, TCommandAction::Print, TPrintFormat::Json},
@@ -86,6 +89,7 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
   EXPECT_EQ(Parse({"-platform", "xcb", "-reverse"}).ToolkitArgs,
             (std::vector<std::string>{"-platform", "xcb", "-reverse"}));
   EXPECT_EQ(ChannelCommand(TCommandAction::Toggle), "toggle");
+  EXPECT_EQ(ChannelCommand(TCommandAction::ToggleMoney), "toggle-money");
   EXPECT_EQ(ChannelCommand(TCommandAction::Print), "");
 }
 
@@ -157,4 +161,102 @@ TEST_F(PrintFormat, JsonHasTextTooltipAndTheFirstEntrysClass) {
                                    std::string(change[0] == '1' ? "+" : "") + change +
                                    "%\n000001 上证指数 3050.12 -2.00%");
   }
+}
+
+namespace {
+
+// Names come from the settings file (an earlier build, a hand edit) and from the services:
+// what --print writes reaches a terminal, tmux or a status bar, and Waybar reads the JSON's
+// text and tooltip as Pango markup.
+class PrintedNames : public PrintFormat {};
+
+TEST_F(PrintedNames, ControlCharactersAndEscapesNeverReachTheOutput) {
+  struct Case {
+    const char* Name;
+    std::string StockName, Alias, Shown;
+  } cases[] = {
+      {"TitleEscape", "\x1b]0;owned\x07贵州茅台", "", "]0;owned贵州茅台"},
+      {"ColourEscape", "\x1b[31m贵州茅台\x1b[0m", "", "[31m贵州茅台[0m"},
+      {"C1Csi",
+       "贵州\xc2\x9b"
+       "2J茅台",
+       "", "贵州2J茅台"},
+      {"LineBreaks", "贵州\r\n茅台\t", "", "贵州茅台"},
+      {"EscapeInAlias", "贵州茅台", "\x1b[2J茅子\x1b\\", "[2J茅子\\"},
+      {"LongName", std::string(5000, 'X'), "", std::string(15, 'X') + "…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FList.StockList.clear();
+    Add("sh600519", c.StockName.c_str(), "1342.25", "0.52");
+    FList.StockList[0]->StockCustomName = c.Alias;
+    FMode.ShowCode = FMode.ShowPrice = FMode.ShowZF = 0;
+    const std::string text = FormatPrintText(FList, FMode);
+    EXPECT_EQ(text, c.Shown);
+    const std::string json = FormatPrintJson(FList, FMode);
+    for (const std::string& out : {text, json}) {
+      for (unsigned char ch : out) EXPECT_FALSE(ch < 0x20 || ch == 0x7F) << int(ch);
+      EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(PrintedNames, JsonEscapesMarkupForWaybar) {
+  Add("sh600519", "R&D <b>贵州</b>茅台", "1342.25", "0.52");
+  Add("sz000858", "五粮液", "150.00", "-1.00");
+  FList.StockList[1]->StockCustomName = "A&B>C";
+  const auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode));
+  EXPECT_EQ(j.at("text"), "600519 R&amp;D 贵州茅台 1342.25 +0.52% · 000858 A&amp;BC 150.00 -1.00%");
+  EXPECT_EQ(j.at("tooltip"),
+            "600519 R&amp;D 贵州茅台 1342.25 +0.52%\n000858 A&amp;BC 150.00 -1.00%");
+  // The plain text form is no markup: "&" stays as it is.
+  EXPECT_EQ(FormatPrintText(FList, FMode),
+            "600519 R&D 贵州茅台 1342.25 +0.52% · 000858 A&BC 150.00 -1.00%");
+}
+
+}  // namespace
+TEST_F(PrintFormat, HoldingsAddTheirColumnsTotalsAndTheClassOfTodaysTotal) {
+  Add("sh600519", "贵州茅台", "1342.25", "-0.14");
+  FList.StockList.back()->CurChange = "-1.84";
+  Add("usAAPL", "Apple", "189.99", "0.59");
+  FList.StockList.back()->CurChange = "1.11";
+  Add("sz000002", "万科A", "6.80", "1.02");  // no holding: no money parts
+  THoldings holdings;
+  holdings.Assign("sh600519", THolding{1000000, 13000000});  // 100 at 1300
+  holdings.Assign("usAAPL", THolding{3752, std::nullopt});   // 0.3752, no cost
+  FMode.ShowCode = 0;
+  FMode.ShowQuantity = FMode.ShowTodayGain = FMode.ShowTotalGain = 1;
+  EXPECT_EQ(FormatPrintText(FList, FMode, &holdings),
+            "贵州茅台 1342.25 -0.14% 持仓 100 今日 -184.00 持仓盈亏 +4,225.00 · "
+            "Apple 189.99 +0.59% 持仓 0.3752 今日 +0.42 · 万科A 6.80 +1.02%");
+  auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode, &holdings));
+  EXPECT_EQ(j.at("class"), "down");  // CNY's total, not the first entry's change
+  EXPECT_EQ(j.at("tooltip"),
+            "600519 贵州茅台 1342.25 -0.14% 持仓 100 今日 -184.00 持仓盈亏 +4,225.00 收益率 "
+            "+3.25%\nAAPL Apple 189.99 +0.59% 持仓 0.3752 今日 +0.42\n000002 万科A 6.80 +1.02%\n"
+            "合计 CNY 今日盈亏 -184.00 持仓盈亏 +4,225.00\n合计 USD 今日盈亏 +0.42 持仓盈亏 --");
+
+  // Hidden money: every quantity and amount masked, prices and percentages kept.
+  FMode.HideMoney = 1;
+  j = nlohmann::json::parse(FormatPrintJson(FList, FMode, &holdings, true));
+  EXPECT_EQ(j.at("class"), "closed");
+  const std::string all = j.at("text").get<std::string>() + j.at("tooltip").get<std::string>();
+  for (const char* figure : {"184", "4,225", "0.42", "0.3752", "持仓 100"})
+    EXPECT_EQ(all.find(figure), std::string::npos) << figure;
+  EXPECT_NE(all.find("持仓 **** 今日 **** 持仓盈亏 **** 收益率 +3.25%"), std::string::npos) << all;
+  EXPECT_NE(all.find("合计 CNY 今日盈亏 **** 持仓盈亏 ****"), std::string::npos) << all;
+  EXPECT_NE(all.find("1342.25 -0.14%"), std::string::npos);
+}
+
+TEST_F(PrintFormat, ClosedOnlyWhenEveryMarketOfTheListIsClosed) {
+  Add("sh600519", "贵州茅台", "1342.25", "-0.14");
+  Add("usAAPL", "Apple", "189.99", "0.59");
+  const int64_t mondayTen = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1});
+  const int64_t mondayNoon = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 12, 0, 0, 0, 1});
+  const int64_t tuesdayTwoAm = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 19, 2, 0, 0, 0, 2});
+  EXPECT_FALSE(AllMarketsClosed(FList, mondayTen));     // Shanghai trades
+  EXPECT_TRUE(AllMarketsClosed(FList, mondayNoon));     // lunch; New York asleep
+  EXPECT_FALSE(AllMarketsClosed(FList, tuesdayTwoAm));  // New York trades (Monday 14:00)
+  FList.StockList.back()->bVisible = false;
+  EXPECT_TRUE(AllMarketsClosed(FList, tuesdayTwoAm));  // only the A-share is shown
 }

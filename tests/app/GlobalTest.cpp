@@ -1,6 +1,11 @@
 // The application context: members created on first use and kept, the store's bootstrap
 // order and what a store that cannot be opened leaves behind.
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <filesystem>
+#include <fstream>
 
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
@@ -39,7 +44,7 @@ TEST_F(AppGlobalTest, MembersAreCreatedOnFirstUseAndKept) {
 
 TEST_F(AppGlobalTest, BootstrapWritesTheSchemaVersionButNotTheDisplaySettings) {
   TSQLiteDB& db = NewGlobal().SQLiteDB();
-  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), std::to_string(kDBVersionCurrent));
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20261218");
   EXPECT_EQ(db.GetSysConfigValueByKey(kShowModeKey, "<absent>"), "<absent>");
 }
 
@@ -71,6 +76,58 @@ TEST_F(AppGlobalTest, StoreThatCannotBeReadLeavesDefaultSettingsAndIsKept) {
   EXPECT_EQ(g.ShowMode()->toJson(), TShowMode::kDefaultJson);
   // The store is kept; the bootstrap does not run again.
   EXPECT_NO_THROW(g.SQLiteDB());
+}
+
+// The store of an earlier build's folder moves once to the data folder: copied, opened there,
+// then removed; a file that does not open there stays where it was and is used from there; a
+// file of another user is neither moved nor used.
+TEST_F(AppGlobalTest, StoreOfTheOldFolderMovesOnceWhenItOpens) {
+  namespace fs = std::filesystem;
+  const std::string legacy = FDataDir + "/machine", own = FDataDir + "/user";
+  auto open = [&] {
+    SetGlobal(nullptr);
+    TGlobalOptions o;
+    o.DataDir = own;
+    o.LegacyDataDir = legacy;
+    o.DbPassword = "Test4Pass9";
+    SetGlobal(std::make_unique<TGlobal>(o));
+    return &GetGlobal();
+  };
+  {
+    TGlobalOptions o;
+    o.DataDir = legacy;
+    o.DbPassword = "Test4Pass9";
+    SetGlobal(std::make_unique<TGlobal>(o));
+    GetGlobal().SQLiteDB().UpdateSysValue(kShowModeKey, "{\"FontSize\":25}");
+    SetGlobal(nullptr);
+  }
+  const std::string oldFile = TSQLiteDB::DefaultFilePath(legacy);
+  const std::string newFile = TSQLiteDB::DefaultFilePath(own);
+  open()->SQLiteDB();
+  EXPECT_EQ(GetGlobal().ShowMode()->FontSize, 25);
+  EXPECT_FALSE(fs::exists(oldFile));
+  EXPECT_TRUE(fs::exists(newFile));
+  EXPECT_FALSE(fs::exists(newFile + ".moving"));
+
+  // A file in the old place that does not open with the key stays there, untouched.
+  SetGlobal(nullptr);  // the store is closed before its file goes
+  fs::remove(newFile);
+  fs::create_directories(fs::path(oldFile).parent_path());
+  std::ofstream(oldFile) << "not a store";
+  EXPECT_ANY_THROW(open()->SQLiteDB());
+  EXPECT_TRUE(fs::exists(oldFile));
+  EXPECT_FALSE(fs::exists(newFile));
+  EXPECT_FALSE(fs::exists(newFile + ".moving"));
+
+#ifndef _WIN32
+  // Another user's file: neither moved nor removed; the data folder gets a store of its own.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(oldFile.c_str(), 65534, 65534), 0);
+    EXPECT_NO_THROW(open()->SQLiteDB());
+    EXPECT_TRUE(fs::exists(oldFile));
+    EXPECT_TRUE(fs::exists(newFile));
+  }
+#endif
 }
 
 // Without a home folder the data folder is empty; the store refuses to open rather than

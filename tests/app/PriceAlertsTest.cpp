@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
+#include "db/DBConnection.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
@@ -222,6 +223,43 @@ TEST_F(PriceAlertsTest, DeletingAnEntryDeletesItsAlertAndAnEmptyAlertIsRemoved) 
   EXPECT_EQ(g2.SQLiteDB().SqlResult("select count(*) from Sys_PriceAlert", -1).AsInteger(), 0);
 }
 
+// A store that cannot be written (a read-only folder or file): the alerts load without writing
+// (an alert left behind by a deleted entry stays in the file, unused) and still fire; the
+// fired day that cannot be stored is kept in memory for the rest of the run.
+TEST_F(PriceAlertsTest, AReadOnlyStoreLoadsAndFiresItsAlerts) {
+  {
+    TGlobal& g = NewGlobal();
+    TShowStockList list = OneEntryList();
+    SaveToDB(list, g.SQLiteDB());
+    TPriceAlert a;
+    a.StockNum = kCode;
+    a.Upper = 1340;
+    SavePriceAlert(g.SQLiteDB(), a);
+    a.StockNum = "sz000001";  // left behind by an entry deleted elsewhere
+    SavePriceAlert(g.SQLiteDB(), a);
+  }
+  SetGlobal(nullptr);
+  TDBConnection conn;
+  conn.Params = {"DriverID=SQLite",      "Database=" + TSQLiteDB::DefaultFilePath(FDataDir),
+                 "StringFormat=Unicode", "LockingMode=Normal",
+                 "ReadOnly=True",        "Password=Test4Pass9"};
+  conn.Open();
+  TSQLiteDB db(&conn);
+  TPriceAlerts alerts;
+  ASSERT_NO_THROW(alerts.Load(db));
+  EXPECT_EQ(alerts.Count(), 1u);
+  EXPECT_EQ(db.SqlResult("select count(*) from Sys_PriceAlert", -1).AsInteger(), 2);
+
+  TShowStockList list = OneEntryList();
+  list.StockList[0]->CurPrice = "1342.25";
+  list.StockList[0]->GetResult = true;
+  const auto events = alerts.Evaluate(list, FClock->Now);
+  ASSERT_EQ(Texts(events), std::vector<std::string>{"贵州茅台 1342.25 突破上限 1340.00"});
+  EXPECT_ANY_THROW(alerts.SaveFired(db, events));
+  EXPECT_TRUE(alerts.Evaluate(list, FClock->Now).empty());
+  EXPECT_TRUE(list.StockList[0]->AlertFiredToday);
+}
+
 TEST(PriceAlertInputTest, RefusesWhatIsNotAPositiveNumberOrAnUpperBelowTheLower) {
   struct {
     const char *upper, *lower, *change, *reason;
@@ -250,8 +288,23 @@ TEST(PriceAlertInputTest, RefusesWhatIsNotAPositiveNumberOrAnUpperBelowTheLower)
   TPriceAlert a;
   ASSERT_EQ(ParsePriceAlertInput("1340", "", "5.5", a), "");
   EXPECT_EQ(FormatAlertThreshold(a.Upper), "1340");
+  EXPECT_EQ(FormatAlertThreshold(0.00001), "0.00001");
+  EXPECT_EQ(FormatAlertThreshold(1e20), "100000000000000000000");
   EXPECT_EQ(FormatAlertThreshold(a.Lower), "");
   EXPECT_EQ(FormatAlertThreshold(a.ChangePct), "5.5");
+}
+
+// What the dialog shows reads back as the same double: nothing changes by reopening and
+// saving, for tiny, huge and inexact values alike.
+TEST(PriceAlertInputTest, ShownThresholdsReadBackBitForBit) {
+  for (double v : {0.00001, 1e-7, 1e20, 0.1 + 0.2, 1342.25, 3.512, 12345.678901234567,
+                   1.7976931348623157e308, 5e-324, 2.2250738585072014e-308}) {
+    SCOPED_TRACE(v);
+    TPriceAlert a;
+    const std::string text = FormatAlertThreshold(v);
+    ASSERT_EQ(ParsePriceAlertInput(text, "", "", a), "") << text;
+    EXPECT_EQ(a.Upper, v) << text;
+  }
 }
 
 }  // namespace

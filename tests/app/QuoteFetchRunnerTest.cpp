@@ -202,6 +202,7 @@ TEST(QuoteFetchResult, AppliesEveryFetchedFieldAndKeepsTheUsersOwn) {
   TStockInfo& got = *fetched->StockList[0];
   got.CurPrice = "1342.25";
   got.CurOver = "0.52";
+  got.CurChange = "6.94";
   got.StockName = "贵州茅台";
   got.GetResult = true;
   got.NoTrade = true;
@@ -212,6 +213,7 @@ TEST(QuoteFetchResult, AppliesEveryFetchedFieldAndKeepsTheUsersOwn) {
   const TStockInfo& a = *list.StockList[0];
   EXPECT_EQ(a.CurPrice, "1342.25");
   EXPECT_EQ(a.CurOver, "0.52");
+  EXPECT_EQ(a.CurChange, "6.94");  // the gains of today are reckoned from it
   EXPECT_EQ(a.StockName, "贵州茅台");
   EXPECT_TRUE(a.GetResult);
   EXPECT_TRUE(a.NoTrade);  // alerts must not fire on a price without trades

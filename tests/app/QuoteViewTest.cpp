@@ -2,11 +2,14 @@
 // clamp and the reading of stored numbers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Holdings.h"
 #include "app/QuoteView.h"
+#include "app/ShowMode.h"
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockInfo.h"
 
@@ -244,6 +247,33 @@ TEST(UpDownColors, RowColorsFollowTheShownLines) {
   EXPECT_TRUE(ComposeRowColors(list, true, UpDown_None).empty());
 }
 
+// Names read back from the settings file (an earlier build, a hand edit) are cleaned on their
+// way into the columns like fetched ones: one row per entry and a bounded width.
+TEST(ColumnTexts, StoredNamesAndAliasesAreCleaned) {
+  struct Case {
+    const char* Title;
+    std::string Name, Alias, Shown;
+  } cases[] = {
+      {"BreakInName", "贵州<br>茅台", "", "贵州茅台"},
+      {"BreakInAlias", "贵州茅台", "茅<BR/>子", "茅子"},
+      {"LineSeparator", "贵州\u2028茅台\n", "", "贵州茅台"},
+      {"LongName", std::string(5000, 'W'), "", std::string(15, 'W') + "…"},
+      {"LongAlias", "贵州茅台", std::string(5000, 'a'), std::string(19, 'a') + "…"},
+      {"AliasOfTwentyKept", "贵州茅台", std::string(20, 'a'), std::string(20, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    TShowStockList list;
+    Add(list, "sh600519", c.Name, true, true);
+    Add(list, "sz000858", "五粮液", true, true);
+    list.StockList[0]->StockCustomName = c.Alias;
+    for (const TColumnTexts& t :
+         {ComposeColumnTexts(list, false), ComposeWaitingTexts(list, false)}) {
+      EXPECT_EQ(t[Col_Name], " " + c.Shown + " <br> 五粮液 ");
+    }
+  }
+}
+
 // The alias stands in for the name in the name column only.
 TEST(ColumnTexts, AliasReplacesTheName) {
   TShowStockList list;
@@ -253,4 +283,94 @@ TEST(ColumnTexts, AliasReplacesTheName) {
   const TColumnTexts t = ComposeColumnTexts(list, false);
   EXPECT_EQ(t[Col_Name], " 茅子 <br> 五粮液 ");
   EXPECT_EQ(t[Col_Code], " 600519 <br> 000858 ");
+}
+
+// The holding's columns: cells only for held entries, one total line per currency, masking.
+class MoneyColumns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Add(List, "sh600519", "贵州茅台", true, true, "1342.25", "-0.14");
+    List.StockList.back()->CurChange = "-1.84";
+    Add(List, "hk00700", "腾讯控股", true, true, "388.600", "0.83");
+    List.StockList.back()->CurChange = "3.200";
+    Add(List, "usAAPL", "Apple", true, true, "189.99", "-0.59");  // no holding
+    List.StockList.back()->CurChange = "-1.13";
+    Holdings.Assign("sh600519", THolding{1000000, 13000000});     // 100 at 1300
+    Holdings.Assign("hk00700", THolding{2000000, std::nullopt});  // 200, no cost
+    Mode.ShowTodayGain = Mode.ShowTotalGain = 1;
+  }
+  std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(kColumnBreak, start)) != std::string::npos;
+         start = at + std::strlen(kColumnBreak))
+      out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+  }
+
+  TShowStockList List;
+  THoldings Holdings;
+  TShowMode Mode = TShowMode::Default();
+};
+
+TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  EXPECT_TRUE(money.TotalLines);
+  EXPECT_EQ(money.TotalLabelColumn, Col_Code);
+  const TColumnTexts t = ComposeColumnTexts(List, true, money);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lines(t[Col_Code]),
+            (V{" 代码 ", " 600519 ", " 00700 ", " AAPL ", " 合计 CNY ", " 合计 HKD "}));
+  EXPECT_EQ(Lines(t[Col_Change]),
+            (V{"  涨跌额 ", "  -1.84 ", "  3.200 ", "  -1.13 ", "   ", "   "}));
+  EXPECT_EQ(Lines(t[Col_Quantity]), (V{"  持仓 ", "  100 ", "  200 ", "   ", "   ", "   "}));
+  EXPECT_EQ(Lines(t[Col_TodayGain]),
+            (V{"  今日盈亏 ", "  -184.00 ", "  +640.00 ", "   ", "  -184.00 ", "  +640.00 "}));
+  EXPECT_EQ(Lines(t[Col_TotalGain]),
+            (V{"  持仓盈亏 ", "  +4,225.00 ", "   ", "   ", "  +4,225.00 ", "  -- "}));
+  EXPECT_EQ(Lines(t[Col_GainRate]), (V{"  收益率 ", "  +3.25% ", "   ", "   ", "   ", "   "}));
+
+  // Colours by each figure's sign (red up): the totals' lines too.
+  const TColumnColors colors = ComposeColumnColors(List, true, UpDown_RedUp, money);
+  EXPECT_EQ(colors[Col_TodayGain],
+            (std::vector<uint32_t>{0, kUpDownGreen, kUpDownRed, 0, kUpDownGreen, kUpDownRed}));
+  EXPECT_EQ(colors[Col_Change], colors[Col_ZF]);
+  EXPECT_TRUE(colors[Col_Quantity].empty());
+
+  // The totals are dimmed with their currency's market: Hong Kong closed here.
+  const TMarketFlags open{true, false, true};
+  EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
+            (std::vector<bool>{false, false, true, false, false, true}));
+}
+
+TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
+  Mode.HideMoney = 1;
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  const TColumnTexts t = ComposeColumnTexts(List, false, money);
+  EXPECT_EQ(t[Col_TodayGain], "  **** <br>  **** <br>   <br>  **** <br>  **** ");
+  EXPECT_EQ(t[Col_Quantity], "  **** <br>  **** <br>   <br>   <br>   ");
+  EXPECT_EQ(t[Col_GainRate].substr(0, 9), "  +3.25% ");
+  EXPECT_EQ(t[Col_Price], " 1342.25 <br> 388.600 <br> 189.99 <br>  <br>  ");
+  const TColumnColors colors = ComposeColumnColors(List, false, UpDown_RedUp, money);
+  EXPECT_TRUE(colors[Col_TodayGain].empty());
+}
+
+TEST_F(MoneyColumns, NoTotalsWithoutAShownHoldingOrAGainColumn) {
+  Mode.ShowTodayGain = Mode.ShowTotalGain = 0;
+  Mode.ShowQuantity = 1;
+  EXPECT_FALSE(MoneyViewOf(Mode, &Holdings, List).TotalLines);
+  Mode.ShowTodayGain = 1;
+  List.StockList[0]->bVisible = List.StockList[1]->bVisible = false;
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  EXPECT_FALSE(money.TotalLines);
+  const TColumnTexts t = ComposeColumnTexts(List, false, money);
+  EXPECT_EQ(t[Col_TodayGain], "   ");  // the entry without a holding leaves its cell empty
+  EXPECT_EQ(t[Col_Code], " AAPL ");
+  // Before the first quotes: the quantity held, "--" for what needs a price.
+  List.StockList[0]->bVisible = true;
+  List.StockList[0]->GetResult = false;
+  const TColumnTexts w = ComposeWaitingTexts(List, false, MoneyViewOf(Mode, &Holdings, List));
+  EXPECT_EQ(w[Col_Quantity], "  100 <br>   <br>   ");
+  EXPECT_EQ(w[Col_TodayGain], "  -- <br>   <br>  -- ");
 }

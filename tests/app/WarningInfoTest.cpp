@@ -1,5 +1,6 @@
 // The daily read of the remote-info page and the quote/notice decision, against a real
 // encrypted store and a page server on 127.0.0.1.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -22,12 +23,18 @@ TRemoteInfo Announcement(const std::string& version, const std::string& qq = "12
   return r;
 }
 
+// page signed with the tests' key (or another).
+std::string Signed(const std::string& page, const std::string& key = TestNoticeKey()) {
+  return SignRemoteInfoPage(page, key);
+}
+
 class WarningInfoTest : public AppTest {
  protected:
   // A page server whose body the test can change between starts.
-  void Serve(const std::string& body) {
+  void Serve(const std::string& body, const std::string& contentType = "text/plain") {
     auto page = std::make_shared<std::string>(body);
-    FServer.SetHandler([page](const FakeRequest&) { return FakeResponse::Text(*page); });
+    FServer.SetHandler(
+        [page, contentType](const FakeRequest&) { return FakeResponse::Text(*page, contentType); });
   }
 
   // One start of the program: a new context and the window's update evaluation.
@@ -42,7 +49,7 @@ class WarningInfoTest : public AppTest {
 };
 
 TEST_F(WarningInfoTest, ReadOncePerDayAndReplacedTheNextDay) {
-  Serve(MakeRemoteInfoPage(Announcement("1.1")));
+  Serve(Signed(MakeRemoteInfoPage(Announcement("1.1"))));
 
   // First start ever: the page is read and the record stored with today's date.
   TWarningInfo& first = Start();
@@ -53,7 +60,7 @@ TEST_F(WarningInfoTest, ReadOncePerDayAndReplacedTheNextDay) {
   EXPECT_EQ(Stored(kRemoteInfoKey), Announcement("1.1").toJson());
 
   // Second start the same day: no request, the stored record serves.
-  Serve(MakeRemoteInfoPage(Announcement("1.2")));
+  Serve(Signed(MakeRemoteInfoPage(Announcement("1.2"))));
   TWarningInfo& second = Start();
   EXPECT_EQ(FServer.RequestCount(), 1u);
   EXPECT_EQ(second.RemoteInfo.QQNum, "12345678");
@@ -88,7 +95,7 @@ TEST_F(WarningInfoTest, PageFormsAcceptedOrFailed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SetDay(2024, 4, day++);
-    Serve(c.Body);
+    Serve(Signed(c.Body));
     const size_t before = FServer.RequestCount();
     TWarningInfo& w = Start();
     EXPECT_EQ(FServer.RequestCount(), before + 1);
@@ -115,26 +122,117 @@ TEST_F(WarningInfoTest, AnnouncedVersionDecidesTheMode) {
   struct Case {
     const char* Version;
     bool Notice;
+    bool Taken = true;  // false: older than this program's, the page is ignored
   } cases[] = {
-      {"1.1", true}, {"1.10", true}, {"2.0", true},  {"1.0", false},   {"0.9", false},
+      {"1.1", true}, {"1.10", true}, {"2.0", true},  {"1.0", false},   {"0.9", false, false},
       {"", false},   {"2", false},   {"1.x", false}, {"1.0.9", false},
   };
   int day = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("version '") + c.Version + "'");
     SetDay(2024, 5, day++);  // a new day, so the page is read again
-    Serve(MakeRemoteInfoPage(Announcement(c.Version)));
+    Serve(Signed(MakeRemoteInfoPage(Announcement(c.Version))));
     TWarningInfo& w = Start();
-    EXPECT_EQ(w.RemoteInfo.NewSoftV, c.Version);
+    EXPECT_EQ(w.RemoteInfo.NewSoftV, c.Taken ? c.Version : "");
     EXPECT_EQ(w.HasNewSoft(), c.Notice);
     EXPECT_EQ(w.WarningType, c.Notice ? WarningType_Error : WarningType_None);
     EXPECT_EQ(w.WarningText, c.Notice ? kNewVersionNotice : "");
-    EXPECT_EQ(w.RemoteInfo.NewSoftUrl, "https://example.org/download/" + std::string(c.Version));
+    EXPECT_EQ(w.RemoteInfo.NewSoftUrl,
+              c.Taken ? "https://example.org/download/" + std::string(c.Version) : "");
   }
 }
 
+// Every page that is not the publisher's signed, current announcement is dropped whole: no
+// notice, no contact data, nothing stored, and one line on standard error says why.
+TEST_F(WarningInfoTest, TamperedOrReplayedPagesAreIgnoredAndLoggedOnce) {
+  const std::string start = kRemoteInfoStartMark;
+  const std::string end = kRemoteInfoEndMark;
+  // A plain JSON payload puts every field's bytes in the page, where one can be flipped.
+  const std::string good = Signed(start + Announcement("1.1").toJson() + end);
+  auto flipped = [&good](const std::string& inside, size_t offset = 0) {
+    std::string page = good;
+    const size_t at = page.find(inside);
+    EXPECT_NE(at, std::string::npos) << inside;
+    page[at + offset] ^= 0x01;
+    return page;
+  };
+  const std::string signatureLine = good.substr(good.rfind(kSignatureLineMark));
+  const std::string signatureHex = signatureLine.substr(signatureLine.rfind(' ') + 1);
+  const std::string otherKey(32, '\x5A');
+  struct Case {
+    const char* Name;
+    std::string Body;
+    const char* Why;  // nullptr: taken
+    const char* ContentType = "text/plain";
+  } cases[] = {
+      {"Good", good, nullptr},
+      {"GoodWithTrailingBlankLines", good + "\r\n\n  ", nullptr},
+      {"GoodMadeByTheTool", Signed(MakeRemoteInfoPage(Announcement("1.1"))), nullptr},
+      // The bytes are checked as served: neither the charset's decoding nor trimming.
+      {"GoodInGbkHtml",
+       Signed("\n <p>\xC4\xE3\xBA\xC3</p>" + MakeRemoteInfoPage(Announcement("1.1")) + "\n"),
+       nullptr, "text/html; charset=GBK"},
+      {"FlippedVersion", flipped("\"1.1\"", 1), "does not verify"},
+      {"FlippedUrl", flipped("example.org"), "does not verify"},
+      {"FlippedQQ", flipped("12345678"), "does not verify"},
+      {"FlippedGroup", flipped("87654321"), "does not verify"},
+      {"FlippedEmail", flipped("me@"), "does not verify"},
+      {"FlippedMarker", flipped(start, 3), "does not verify"},
+      {"FlippedCipherText",
+       [&] {
+         std::string page = Signed(MakeRemoteInfoPage(Announcement("1.1")));
+         page[start.size() + 10] ^= 0x01;
+         return page;
+       }(),
+       "does not verify"},
+      {"FlippedSignature", flipped(signatureHex, 5), "does not verify"},
+      {"FlippedKeyInTheLine", flipped(signatureLine, std::string(kSignatureLineMark).size() + 3),
+       "another key"},
+      {"SignedWithAnotherKey", Signed(start + Announcement("1.1").toJson() + end, otherKey),
+       "another key"},
+      {"TruncatedSignature", good.substr(0, good.size() - 3) + "\n", "does not verify"},
+      {"SignatureLineCut", good.substr(0, good.size() - signatureLine.size() + 40), "not signed"},
+      {"Unsigned", MakeRemoteInfoPage(Announcement("1.1")), "not signed"},
+      {"TextAfterTheSignature", good + "<p>" + start + Announcement("9.9").toJson() + end,
+       "not signed"},
+      {"ReplayedOlderVersion", Signed(MakeRemoteInfoPage(Announcement("0.9"))), "older"},
+  };
+  int day = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetDay(2024, 6, day++);
+    Serve(c.Body, c.ContentType);
+    testing::internal::CaptureStderr();
+    TWarningInfo& w = Start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.Why == nullptr) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(w.RemoteInfo.toJson(), Announcement("1.1").toJson());
+      EXPECT_EQ(w.WarningType, WarningType_Error);
+      continue;
+    }
+    EXPECT_EQ(w.RemoteInfo.toJson(), TRemoteInfo().toJson());
+    EXPECT_EQ(w.WarningType, WarningType_None);
+    EXPECT_NE(Stored(kRemoteInfoDateKey), TRTDate::GetCurDate()) << "nothing stored today";
+    EXPECT_EQ(err.rfind("quovix: the remote-info page is ignored: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.Why), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+TEST_F(WarningInfoTest, WithoutAPublicKeyNoPageIsTaken) {
+  FNoticePublicKey.clear();
+  Serve(Signed(MakeRemoteInfoPage(Announcement("1.1"))));
+  testing::internal::CaptureStderr();
+  TWarningInfo& w = Start();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(w.WarningType, WarningType_None);
+  EXPECT_EQ(w.RemoteInfo.toJson(), TRemoteInfo().toJson());
+  EXPECT_NE(err.find("QUOVIX_NOTICE_PUBLIC_KEY"), std::string::npos) << err;
+}
+
 TEST_F(WarningInfoTest, ServerDownMeansQuoteModeWithoutTheEarlierRecord) {
-  Serve(MakeRemoteInfoPage(Announcement("1.1", "23456789")));
+  Serve(Signed(MakeRemoteInfoPage(Announcement("1.1", "23456789"))));
   ASSERT_EQ(Start().RemoteInfo.QQNum, "23456789");
 
   // The next day the server is gone: no notice, no contact data, the old record stays stored.
@@ -176,7 +274,7 @@ TEST_F(WarningInfoTest, UnreadableStoredRecordOfTodayIsEmpty) {
   TSQLiteDB& db = NewGlobal().SQLiteDB();
   db.UpdateSysValue(kRemoteInfoDateKey, "2024-03-18");
   db.UpdateSysValue(kRemoteInfoKey, "{\"NewSoftV\":\"1.1\"");
-  Serve(MakeRemoteInfoPage(Announcement("1.1")));
+  Serve(Signed(MakeRemoteInfoPage(Announcement("1.1"))));
   TWarningInfo& w = Start();
   EXPECT_EQ(FServer.RequestCount(), 0u);
   EXPECT_EQ(w.RemoteInfo.toJson(), TRemoteInfo().toJson());
@@ -184,7 +282,7 @@ TEST_F(WarningInfoTest, UnreadableStoredRecordOfTodayIsEmpty) {
 }
 
 TEST_F(WarningInfoTest, StateIsCreatedOnceAndEvaluatedAgainOnEachCall) {
-  Serve(MakeRemoteInfoPage(Announcement("1.1")));
+  Serve(Signed(MakeRemoteInfoPage(Announcement("1.1"))));
   TGlobal& g = NewGlobal(FServer.Url("/"));
   TWarningInfo& state = g.WarningInfo();
   EXPECT_EQ(state.WarningType, WarningType_None) << "reading the state decides nothing";

@@ -5,7 +5,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <tuple>
 
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/WatchGroups.h"
 #include "app/WatchListTransfer.h"
@@ -23,7 +26,8 @@ std::string FileBytes(const std::string& path) {
 
 class WatchListTransferTest : public AppTest {
  protected:
-  // A store with three groups, aliases, alerts and hidden entries.
+  // A store with three groups, aliases, alerts, holdings (with and without a cost) and hidden
+  // entries.
   void FillStore(TGlobal& g) {
     TSQLiteDB& db = g.SQLiteDB();
     TWatchGroups& groups = g.WatchGroups();
@@ -64,6 +68,12 @@ class WatchListTransferTest : public AppTest {
     ASSERT_EQ(ParsePriceAlertInput("", "", "3.25", b), "");
     b.StockNum = "hk00700";
     g.PriceAlerts().Set(db, b);
+    for (const auto& [code, quantity, cost] :
+         {std::tuple{"sh600519", "100", "1520.3"}, {"usBRK.B", "0.3752", ""}}) {
+      std::optional<THolding> h;
+      ASSERT_EQ(ParseHoldingInput(quantity, cost, h), "");
+      g.Holdings().Set(db, code, h);
+    }
   }
 
   // The store's file bytes after closing it.
@@ -79,6 +89,13 @@ TEST_F(WatchListTransferTest, ExportImportExportGivesTheSameText) {
   const std::string first = ExportWatchList(GetGlobal().SQLiteDB());
   EXPECT_NE(first.find("\"format\": \"quovix-watchlist\""), std::string::npos) << first;
   EXPECT_NE(first.find("\"change_percent\": \"3.25\""), std::string::npos) << first;
+  EXPECT_NE(first.find("\"holding\": {\n            \"quantity\": \"100\",\n            "
+                       "\"cost\": \"1520.3\"\n          }"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("\"holding\": {\n            \"quantity\": \"0.3752\"\n          }"),
+            std::string::npos)
+      << first;
   EXPECT_EQ(first.find(GetGlobal().Options().DbPassword), std::string::npos);
 
   // A fresh store in another folder.
@@ -91,6 +108,16 @@ TEST_F(WatchListTransferTest, ExportImportExportGivesTheSameText) {
   EXPECT_EQ(r.Added, 7);
   EXPECT_EQ(r.Merged + r.Skipped, 0);
   EXPECT_EQ(ExportWatchList(fresh.SQLiteDB()), first);
+  // The holdings reached the new store as the window reads them.
+  THoldings held;
+  held.Load(fresh.SQLiteDB());
+  ASSERT_NE(held.Find("sh600519"), nullptr);
+  EXPECT_EQ(held.Find("sh600519")->Quantity, 100 * kDec4);
+  EXPECT_EQ(held.Find("sh600519")->Cost, 15203000);
+  ASSERT_NE(held.Find("usBRK.B"), nullptr);
+  EXPECT_EQ(held.Find("usBRK.B")->Quantity, 3752);
+  EXPECT_FALSE(held.Find("usBRK.B")->Cost.has_value());
+  EXPECT_EQ(held.Find("hk00700"), nullptr);
 
   // Importing the same file again adds nothing and changes nothing.
   const TImportReport again = ImportWatchList(fresh.SQLiteDB(), ParseWatchListFile(first), 1);
@@ -150,7 +177,6 @@ TEST_F(WatchListTransferTest, JsonEntriesMergeAliasAndAlertIntoPresentOnes) {
   EXPECT_EQ(r.Added, 1);
   EXPECT_EQ(r.Merged, 1);
   EXPECT_EQ(r.Skipped, 1);
-  EXPECT_EQ(r.HoldingsDropped, 1);
   TShowStockList list;
   g.WatchGroups().Load(g.SQLiteDB(), list);
   EXPECT_EQ(list.GetStockInfoItem("sz000002")->StockCustomName, "万科");
@@ -160,6 +186,11 @@ TEST_F(WatchListTransferTest, JsonEntriesMergeAliasAndAlertIntoPresentOnes) {
   TPriceAlerts alerts;
   alerts.Load(g.SQLiteDB());
   EXPECT_EQ(alerts.Find("sz000002")->Upper, 12.0);
+  THoldings held;
+  held.Load(g.SQLiteDB());
+  ASSERT_NE(held.Find("usMSFT"), nullptr);
+  EXPECT_EQ(held.Find("usMSFT")->Quantity, 10 * kDec4);
+  EXPECT_EQ(held.Find("usMSFT")->Cost, 4015000);
 }
 
 TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
@@ -190,6 +221,11 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
        good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"quantity\": \"-5\", \"cost\": "
               "\"1\"}}]}]}",
        "第 6 行：持仓的数量和成本应是不小于 0 的数字：“-5”"},
+      {"zero quantity", good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"quantity\": 0}}]}]}",
+       "第 6 行：持仓："},
+      {"cost without a quantity",
+       good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"cost\": \"3\"}}]}]}",
+       "第 6 行：持仓："},
       {"bad alert", good + "  {\"code\": \"sz000002\", \"alert\": {\"upper\": \"abc\"}}]}]}",
        "第 6 行：提醒："},
       {"1,001 entries", many, "第 1002 行：条目超过 1000 个"},
@@ -236,8 +272,10 @@ TEST(StockCodeForms, StoredAndPlainFormsGiveTheStoredCode) {
                                                        {"AAPL", "usAAPL"},
                                                        {"brk.b", "usBRK.B"},
                                                        {"usINX", "usINX"},
-                                                       {"usBRK.BB", ""},
+                                                       {"usBRK.BB", "usBRK.BB"},
                                                        {"ABCDEFGHI", ""},
+                                                       {"usBRK.BBB", ""},
+                                                       {"sh6005a9", ""},
                                                        {"60051", "hk60051"},
                                                        {"6005190", ""},
                                                        {"sh60051", ""},

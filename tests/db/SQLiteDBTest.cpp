@@ -82,7 +82,7 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
 
   db.Bootstrap();
   EXPECT_EQ(db.GetAllTableNames(),
-            "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Group");
+            "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Holding,Sys_Group");
   EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", "x"), "20261218");
   const std::string raw = Raw(db, "CfgValue", "DBVersion");
   EXPECT_EQ(raw.rfind("~12~", 0), 0u) << raw;
@@ -98,24 +98,26 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
 TEST_F(SQLiteDBTest, VersionStepsRunOnlyForOlderOrUnreadableVersions) {
   struct {
     const char* stored;
-    bool stockList, alerts, groups;  // which steps run (the groups' step needs the list table)
-  } cases[] = {{"20261218", false, false, false}, {"20991231", false, false, false},
-               {"20261217", true, false, true},   {"20261216", true, false, true},
-               {"20261215", true, true, true},    {"20240318", true, true, true},
-               {"20240317", true, true, true},    {"abc", true, true, true},
-               {"-5", true, true, true},          {"", true, true, true}};
+    // which steps run (the groups' step needs the list table)
+    bool stockList, alerts, holdings, groups;
+  } cases[] = {{"20261218", false, false, false, false}, {"20991231", false, false, false, false},
+               {"20261217", true, false, false, true},   {"20261216", true, false, true, true},
+               {"20261215", true, true, true, true},     {"20240318", true, true, true, true},
+               {"20240317", true, true, true, true},     {"abc", true, true, true, true},
+               {"-5", true, true, true, true},           {"", true, true, true, true}};
   for (const auto& c : cases) {
     {
       auto db = OpenStore();
       db->DoExecSQL(
-          "drop table if exists Sys_StockList; drop table if exists Sys_PriceAlert; drop table if "
-          "exists Sys_Group");
+          "drop table if exists Sys_StockList; drop table if exists Sys_PriceAlert; "
+          "drop table if exists Sys_Holding; drop table if exists Sys_Group");
       db->UpdateSysValue("DBVersion", c.stored);
     }
     Clock->Now.Sec = 6;
     auto db = OpenStore();
     EXPECT_EQ(HasTable(*db, "Sys_StockList"), c.stockList) << c.stored;
     EXPECT_EQ(HasTable(*db, "Sys_PriceAlert"), c.alerts) << c.stored;
+    EXPECT_EQ(HasTable(*db, "Sys_Holding"), c.holdings) << c.stored;
     EXPECT_EQ(HasTable(*db, "Sys_Group"), c.groups) << c.stored;
     EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", "?"), c.groups ? "20261218" : c.stored);
     Clock->Now.Sec = 5;
@@ -288,7 +290,7 @@ TEST_F(SQLiteDBTest, FlavourWorksOnAConnectionMadeElsewhere) {
   {
     TRT_SQLiteDB layer(&conn);
     EXPECT_EQ(layer.GetAllTableNames(),
-              "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Group");
+              "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Holding,Sys_Group");
     EXPECT_EQ(layer.FileName(), Path);
     layer.AddOperatorLog("a", "b");
   }

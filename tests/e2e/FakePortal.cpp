@@ -6,8 +6,9 @@
 //     org.quovix.Test.Activate string:ID   (one command line)
 // which emits Activated for every session that bound ID.
 //
-// usage: fake_portal ok|refuse LOG_FILE
-//   refuse answers BindShortcuts with response 2 (the user said no).
+// usage: fake_portal ok|refuse|silent LOG_FILE
+//   refuse answers BindShortcuts with response 2 (the user said no); silent never answers the
+//   version property (logged "GET <unix-ns>" when asked), as a hung portal.
 // The log gets "SESSION <path>", "BIND <id> <preferred trigger> <description>",
 // "ACTIVATE <id> <session>" and "CLOSE <path>" lines.
 #include <QCoreApplication>
@@ -28,7 +29,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
 class TFakePortal : public QDBusVirtualObject {
  public:
-  TFakePortal(bool refuse, QString log) : FRefuse(refuse), FLog(std::move(log)) {}
+  TFakePortal(QString mode, QString log)
+      : FRefuse(mode == "refuse"), FSilent(mode == "silent"), FLog(std::move(log)) {}
 
   QString introspect(const QString&) const override { return {}; }
 
@@ -36,6 +38,11 @@ class TFakePortal : public QDBusVirtualObject {
     const QString member = msg.member();
     const QList<QVariant> args = msg.arguments();
     if (msg.interface() == QLatin1String("org.freedesktop.DBus.Properties") && member == "Get") {
+      if (FSilent) {
+        Log("GET " + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000000));
+        msg.setDelayedReply(true);  // and never sent
+        return true;
+      }
       if (args.value(0).toString() == QLatin1String("org.freedesktop.portal.GlobalShortcuts")) {
         bus.send(msg.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
       } else {
@@ -125,6 +132,7 @@ class TFakePortal : public QDBusVirtualObject {
   }
 
   bool FRefuse;
+  bool FSilent;
   QString FLog;
   QMap<QString, QStringList> FSessions;
 };
@@ -134,11 +142,11 @@ class TFakePortal : public QDBusVirtualObject {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: fake_portal ok|refuse LOG_FILE\n");
+    std::fprintf(stderr, "usage: fake_portal ok|refuse|silent LOG_FILE\n");
     return 2;
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
-  TFakePortal portal(QString(argv[1]) == "refuse", QString::fromLocal8Bit(argv[2]));
+  TFakePortal portal(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
   if (!bus.registerVirtualObject(kPath, &portal, QDBusConnection::SubPath) ||
       !bus.registerVirtualObject("/org/quovix/test", &portal) ||
       !bus.registerService("org.freedesktop.portal.Desktop")) {

@@ -7,8 +7,11 @@
 #      maps it where it was and fetches at once; --show on a shown window exits 0;
 #      a second start brings a hidden window back (and shows its hint);
 #   4. --quit ends the program with exit code 0 and its position stored;
-#   5. without XDG_RUNTIME_DIR the lock goes to a private folder; a folder of that name owned
-#      by another user is refused with a clear message (root only: it needs a second owner).
+#   5. without XDG_RUNTIME_DIR the socket goes to a private folder; a folder of that name owned
+#      by another user is refused with a clear message (root only: it needs a second owner);
+#   6. one instance whatever the environment: a start without XDG_RUNTIME_DIR beside one with
+#      it is the second start, and --show from either environment reaches the running one;
+#      a symbolic link at the lock's path stops the start with a message, its target untouched.
 #
 # usage: command_line.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT
 set -uo pipefail
@@ -143,4 +146,51 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "ok 5 - the fallback lock folder is private # SKIP foreign owner needs root"
 fi
+
+# 6. The same configuration file from two environments.
+export XDG_RUNTIME_DIR=$work/run
+"$QUOVIX" >"$work/env1.log" 2>&1 &
+prog=$!
+pids+=("$prog")
+wait_for 100 has_quote_window || fail "no window for the start with XDG_RUNTIME_DIR"
+"$QUOVIX" --toggle || fail "--toggle exited with $?"
+win=$(xdotool search --class '^TFrmMain$' 2>/dev/null | head -1)
+wait_for 50 unmapped || fail "--toggle did not hide the window"
+env -u XDG_RUNTIME_DIR "$QUOVIX" --show >"$work/env-show.out" 2>&1 ||
+  fail "--show without XDG_RUNTIME_DIR: $(cat "$work/env-show.out")"
+wait_for 50 mapped || fail "--show without XDG_RUNTIME_DIR did not show the window"
+env -u XDG_RUNTIME_DIR "$QUOVIX" >"$work/env2.log" 2>&1 &
+second=$!
+pids+=("$second")
+wait_for 100 has_hint_box || fail "a start without XDG_RUNTIME_DIR was not told one runs"
+[ "$(xdotool search --onlyvisible --class '^TFrmMain$' 2>/dev/null | wc -l)" -eq 1 ] ||
+  fail "two quote windows on one configuration file"
+xdotool windowfocus "$(hint_box)" 2>/dev/null
+sleep 0.3
+xdotool key --clearmodifiers Return
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+wait "$second"
+[ $? -eq 0 ] || fail "the second start did not exit 0"
+"$QUOVIX" --quit || fail "--quit exited with $?"
+wait "$prog"
+lock=$(find "$QUOVIX_DATA_DIR" -name 'Local.dat.lock')
+[ -n "$lock" ] || fail "no lock beside the configuration file"
+echo "precious" >"$work/target"
+rm -f "$lock" && ln -s "$work/target" "$lock"
+"$QUOVIX" >"$work/linked.log" 2>&1 &
+prog=$!
+pids+=("$prog")
+error_box() { xdotool search --onlyvisible --name '错误' 2>/dev/null | head -1; }
+has_error_box() { [ -n "$(error_box)" ]; }
+wait_for 100 has_error_box || fail "a link at the lock's path gave no error box"
+grep -q 'Local.dat.lock' "$work/linked.log" || fail "the message does not name the lock: $(cat "$work/linked.log")"
+has_quote_window && fail "the program started on a linked lock"
+xdotool windowfocus "$(error_box)" 2>/dev/null
+sleep 0.3
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+wait "$prog"
+[ $? -eq 1 ] || fail "the start on a linked lock did not exit 1"
+[ "$(cat "$work/target")" = precious ] || fail "the link's target was changed"
+echo "ok 6 - one instance whatever XDG_RUNTIME_DIR says; --show finds it; a linked lock stops the start"
 exit 0

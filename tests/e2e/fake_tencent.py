@@ -1,8 +1,17 @@
 #!/usr/bin/env python3
 """A fake Tencent quote service on 127.0.0.1 for the end-to-end tests.
 
-Answers GET /q=<codes> with one record per requested code (GBK, as the real service does),
-appends every request target to the log file and writes its port to the port file once it
+Answers GET /q=<codes> with one short record per requested code it knows (GBK, as the real
+service does) and v_pv_none_match="1"; in the place of each code it does not know. The
+records follow the service's short layouts of each market (as peers' published parsers and
+samples show them; quotes/StockAPI_TX.h):
+  s_sh600519   v_s_sh600519="1~贵州茅台~600519~1688.00~0.01~0.52~1~1~~1~GP-A";
+  s_r_hk00700  v_s_r_hk00700="100~腾讯控股~00700~478.800~-0.400~-0.08~16319939.0~...";
+  s_usAAPL     v_s_usAAPL="200~苹果~AAPL.OQ~134.18~5.14~3.98~152470142~...";
+  s_usINX      v_s_usINX="200~标普500~.INX~7744.06~25.12~0.33~3428090891~...";
+Besides the codes of NAMES it knows every six-digit A-share code of sh, sz and bj (named
+"测试" and the code's last four digits), so that any watch list of A-shares fills.
+Appends every request target to the log file and writes its port to the port file once it
 listens. Runs until it is killed. With a prices file, each request first reads it: lines
 "CODE PRICE CHANGE" (e.g. "sh600519 1342.25 2.10") replace the built-in quotes, so a test can
 move a price while the program runs.
@@ -10,6 +19,7 @@ move a price while the program runs.
 usage: fake_tencent.py PORT_FILE LOG_FILE [PRICES_FILE]
 """
 import http.server
+import re
 import socketserver
 import sys
 
@@ -17,7 +27,12 @@ NAMES = {
     "sh000001": ("上证指数", "3050.12", "-0.39"),
     "sz399001": ("深证成指", "9532.77", "1.05"),
     "sh600519": ("贵州茅台", "1688.00", "0.52"),
+    "hk00700": ("腾讯控股", "478.800", "-0.08"),
+    "hkHSI": ("恒生指数", "21999.62", "0.36"),
+    "usAAPL": ("苹果", "134.18", "3.98"),
+    "usINX": ("标普500", "7744.06", "0.33"),
 }
+A_SHARE = re.compile(r"^(sh|sz|bj)[0-9]{6}$")
 
 
 def quotes():
@@ -34,6 +49,28 @@ def quotes():
     return table
 
 
+def record(asked, table):
+    """The record answering the request code asked (s_sh600519, s_r_hk00700, s_usAAPL)."""
+    num = asked[2:] if asked.startswith("s_") else asked
+    if num.startswith("r_hk"):
+        num = num[2:]
+    if num in table:
+        name, price, zf = table[num]
+    elif A_SHARE.match(num):
+        name, price, zf = "测试" + num[-4:], "10.00", "0.00"
+    else:
+        return 'v_pv_none_match="1";\n'
+    code = num[2:]
+    if num.startswith("hk"):
+        return 'v_%s="100~%s~%s~%s~0.400~%s~16319939.0~7803757295.250~~43488.0714";\n' % (
+            asked, name, code, price, zf)
+    if num.startswith("us"):
+        field2 = "." + code if code in ("DJI", "IXIC", "INX") else code + ".OQ"
+        return 'v_%s="200~%s~%s~%s~5.14~%s~152470142~20266788153~22948.18280~";\n' % (
+            asked, name, field2, price, zf)
+    return 'v_%s="1~%s~%s~%s~0.01~%s~1~1~~1~ZS";\n' % (asked, name, code, price, zf)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -43,11 +80,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = ""
         table = quotes()
         if self.path.startswith("/q="):
-            for code in self.path[3:].split(","):
-                num = code[2:] if code.startswith("s_") else code
-                name, price, zf = table.get(num, ("测试" + num[-4:], "10.00", "0.00"))
-                body += 'v_%s="1~%s~%s~%s~0.01~%s~1~1~~1~ZS";\n' % (
-                    code, name, num[-6:], price, zf)
+            for asked in self.path[3:].split(","):
+                body += record(asked, table)
         data = body.encode("gbk")
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=GBK")

@@ -5,7 +5,10 @@
 #      X server does nothing (no grab beside the portal: one press fires once); the portal's
 #      Activated signal for "quit" ends the program with 0 and its position stored;
 #   2. a portal that refuses the binding: the X grab is used, F2 ends the program;
-#   3. a bus without the portal: the X grab is used, F2 ends the program.
+#   3. a bus without the portal: the X grab is used, F2 ends the program;
+#   4. a portal that never answers: the window paints before the question could time out
+#      (nothing waits on it), and the X grab takes F2 once it has;
+#   5. no session bus at all: nothing starts one (no dbus-launch on the display), F2 works.
 #
 # usage: portal_hotkey.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT FAKE_PORTAL
 set -uo pipefail
@@ -36,7 +39,7 @@ start_portal() {
 }
 
 start_program() {
-  "$QUOVIX" >"$work/$1.log" 2>&1 &
+  QUOVIX_TRACE=1 "$QUOVIX" >"$work/$1.log" 2>&1 &
   prog=$!
   pids+=("$prog")
   wait_for 100 has_quote_window || fail "$1: the quote window did not appear"
@@ -87,4 +90,39 @@ sleep 0.5
 xdotool key F2
 ends_with_zero "F2 without a portal"
 echo "ok 3 - no portal: the X grab takes F2"
+
+# 4. A portal that never answers.
+start_portal silent
+start_program silent
+wait_for 50 grep -q '^FIRST_PAINT ' "$work/silent.log" || fail "no first paint"
+wait_for 50 grep -q '^GET ' "$work/portal-silent.log" || fail "the portal was not asked"
+asked=$(sed -n 's/^GET //p' "$work/portal-silent.log" | head -1)
+painted=$(sed -n 's/^FIRST_PAINT //p' "$work/silent.log" | head -1)
+# The question times out after 2 s: a paint before that did not wait for it.
+[ $((painted - asked)) -lt 2000000000 ] ||
+  fail "the first paint came $(((painted - asked) / 1000000)) ms after the portal was asked"
+sleep 3
+xdotool key F2
+ends_with_zero "F2 after the portal did not answer"
+echo "ok 4 - a portal that never answers: painted $(((painted - asked) / 1000000)) ms after asking; the X grab takes F2"
+kill "$portal"
+wait "$portal" 2>/dev/null
+
+# 5. No session bus: none is started for the program (dbus-launch would mark the display).
+# Buses left on this display number by earlier runs are not ours.
+before=$(buses_for_display "$display")
+bus=$DBUS_SESSION_BUS_ADDRESS
+unset DBUS_SESSION_BUS_ADDRESS
+start_program nobus
+sleep 1
+xdotool key F2
+ends_with_zero "F2 without a session bus"
+export DBUS_SESSION_BUS_ADDRESS=$bus
+started=$(comm -13 <(echo "$before" | sort) <(buses_for_display "$display" | sort))
+if [ -n "$started" ]; then
+  kill $started 2>/dev/null # started for this program
+  fail "a session bus was started for the display: $(echo $started)"
+fi
+grep -q 'no session bus' "$work/nobus.log" || fail "the start without a bus did not say so"
+echo "ok 5 - no session bus: none is started, the X grab takes F2"
 exit 0

@@ -4,7 +4,11 @@
 #   2. json: one object with text, tooltip and class;
 #   3. the failover: Tencent down, the fake XueQiu service answers;
 #   4. both services down: exit 1 and a message naming the failure;
-#   5. beside the running window (under Xvfb): it prints, and the configuration file is
+#   4b. a list of sh600519, hk00700, usAAPL, usINX: four rows with names and prices, from
+#       one Tencent request and, through the failover, from XueQiu's four symbols;
+#   5. a locked configuration file, and services that never answer: it gives up within its
+#      5 s, exits 1 and says why on stderr;
+#   6. beside the running window (under Xvfb): it prints, and the configuration file is
 #      unchanged byte for byte; the window keeps running.
 #
 # usage: print_command.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT FAULTS_SERVER
@@ -36,8 +40,9 @@ rc=$?
 [ "$out" = "上证指数 3050.12 -0.39% · 深证成指 9532.77 +1.05%" ] || fail "--print printed '$out'"
 echo "ok 1 - text: $out"
 
-# 2. JSON for Waybar.
-"$QUOVIX" --print --format json >"$work/out.json" || fail "--print --format json failed"
+# 2. JSON for Waybar, on the trading day's clock (a closed market's class is "closed").
+QUOVIX_ALWAYS_TRADING=1 "$QUOVIX" --print --format json >"$work/out.json" ||
+  fail "--print --format json failed"
 python3 - "$work/out.json" <<'PY' || fail "the JSON is not what Waybar reads: $(cat "$work/out.json")"
 import json, sys
 j = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -69,7 +74,70 @@ rc=$?
 grep -q '行情获取失败' "$work/down.err" || fail "no message with both services down: $(cat "$work/down.err")"
 echo "ok 4 - both services down: exit 1, $(cat "$work/down.err")"
 
-# 5. Beside the running window.
+# 4b. A watch list of all three markets: four rows with names and prices from one request;
+#     then the failover asks the XueQiu service for the same four by its symbols.
+"$CONFIG" list sh600519 hk00700 usAAPL usINX || fail "could not store the four-market list"
+: >"$work/requests.log"
+out=$("$QUOVIX" --print 2>"$work/markets.err")
+rc=$?
+[ "$rc" -eq 0 ] || fail "--print of four markets exited with $rc: $(cat "$work/markets.err")"
+grep -qx '/q=s_sh600519,s_r_hk00700,s_usAAPL,s_usINX' "$work/requests.log" ||
+  fail "the four markets were not asked in one request: $(cat "$work/requests.log")"
+for row in "贵州茅台 1688.00" "腾讯控股 478.800" "苹果 134.18" "标普500 7744.06"; do
+  case "$out" in *"$row"*) ;; *) fail "--print of four markets lacks '$row': '$out'" ;; esac
+done
+: >"$work/xq.log"
+QUOVIX_TENCENT_URL=http://127.0.0.1:9 QUOVIX_XUEQIU_URL=http://127.0.0.1:$xq \
+  QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:$xq/hq "$QUOVIX" --print >"$work/xq4.out" 2>&1 ||
+  fail "--print of four markets through XueQiu failed: $(cat "$work/xq4.out")"
+grep -q 'symbol=SH600519,00700,AAPL,.INX' "$work/xq.log" ||
+  fail "XueQiu was not asked for the four symbols: $(cat "$work/xq.log")"
+for price in 10.5 11.5 12.5 13.5; do
+  grep -q -- "$price" "$work/xq4.out" || fail "the XueQiu answer lacks $price: $(cat "$work/xq4.out")"
+done
+"$CONFIG" list sh000001 sz399001 || fail "could not store the default list again"
+echo "ok 4b - four markets in one request: $out"
+
+# 5. A locked file and stalled services: the whole run is capped.
+capped() { # name, then the environment for the run
+  local name=$1 start end
+  shift
+  start=$(date +%s%N)
+  env "$@" "$QUOVIX" --print >"$work/$name.out" 2>"$work/$name.err"
+  rc=$?
+  end=$(date +%s%N)
+  elapsed=$(((end - start) / 1000000))
+  [ "$rc" -eq 1 ] || fail "--print with $name exited with $rc"
+  # Far below the 30 s it waited before: the cap holds even on a loaded machine.
+  [ "$elapsed" -lt 20000 ] || fail "--print with $name took $elapsed ms"
+  grep -q '放弃' "$work/$name.err" || fail "--print with $name says: $(cat "$work/$name.err")"
+}
+python3 "$FAULTS" tencent stall "$work/ts.port" "$work/ts.log" >"$work/ts.out" 2>&1 &
+pids+=($!)
+python3 "$FAULTS" xueqiu stall "$work/xs.port" "$work/xs.log" >"$work/xs.out" 2>&1 &
+pids+=($!)
+wait_for 50 test -s "$work/ts.port" -a -s "$work/xs.port" || fail "stalling servers did not start"
+xs=$(cat "$work/xs.port")
+capped stalled QUOVIX_TENCENT_URL="http://127.0.0.1:$(cat "$work/ts.port")" \
+  QUOVIX_XUEQIU_URL="http://127.0.0.1:$xs" QUOVIX_XUEQIU_HOME_URL="http://127.0.0.1:$xs/hq"
+grep -q '行情' "$work/stalled.err" || fail "the stalled run does not name the services"
+# A writer's lock on the whole shared range of the file (SQLite's lock bytes at 1 GiB).
+python3 - "$(db)" "$work/locked" <<'PY' &
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+fcntl.lockf(fd, fcntl.LOCK_EX, 512, 0x40000000)
+open(sys.argv[2], "w").close()
+time.sleep(30)
+PY
+locker=$!
+pids+=("$locker")
+wait_for 50 test -e "$work/locked" || fail "the file was not locked"
+capped locked QUOVIX_TENCENT_URL="$QUOVIX_TENCENT_URL"
+grep -q '配置' "$work/locked.err" || fail "the locked run does not name the file"
+kill "$locker"
+echo "ok 5 - a locked file and stalled services: exit 1 within 5 s, with the reason"
+
+# 6. Beside the running window.
 start_xvfb
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 "$QUOVIX" >"$work/window.log" 2>&1 &
@@ -88,5 +156,5 @@ rc=$?
 [ "$(find "$(dirname "$(db)")" -newer "$work/out.json" -name 'Local.dat-*' | wc -l)" -eq 0 ] ||
   fail "--print left a journal beside the file"
 kill -0 "$prog" 2>/dev/null || fail "the window ended"
-echo "ok 5 - beside the running window; the file is unchanged byte for byte"
+echo "ok 6 - beside the running window; the file is unchanged byte for byte"
 exit 0

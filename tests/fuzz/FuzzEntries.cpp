@@ -118,15 +118,23 @@ int FuzzTencentAnswer(const uint8_t* data, size_t size) {
     for (const std::string& p : pieces) Check(IsCleanPiece(p, sep), "a piece is not trimmed");
   }
 
-  auto list = MakeList({"sh600519", "sz000858", "sz000001", "-sh000001", "bj430047", "sh000300"});
+  auto list = MakeList({"sh600519", "sz000858", "sz000001", "-sh000001", "bj430047", "sh000300",
+                        "hk00700", "hkHSI", "usAAPL", "usBRK.B", "-usINX"});
   try {
     TStockAPI_TX::ParseAnswer(text, *list);
   } catch (const std::runtime_error&) {
     // a record without a field it needs: the source reports it as E_Net
   }
   const std::string trimmed = RTTrim(text);
-  if (StartsWith(trimmed, "v_pv_none_match")) {
-    Check(list->LastErrorCode == E_NONum, "\"v_pv_none_match\" is not E_NONum");
+  // Place holders of unknown codes only: no code known.
+  size_t holders = 0;
+  size_t records = 0;
+  for (const std::string& piece : TStockAPI_TX::SplitPieces(trimmed, ';')) {
+    if (!StartsWith(piece, "v_")) continue;
+    ++(piece.substr(0, piece.find('=')) == "v_pv_none_match" ? holders : records);
+  }
+  if (StartsWith(trimmed, "v_") && holders > 0 && records == 0) {
+    Check(list->LastErrorCode == E_NONum, "an answer of \"v_pv_none_match\" only is not E_NONum");
   } else if (!StartsWith(trimmed, "v_")) {
     Check(list->LastErrorCode == E_Data, "an answer without \"v_\" is not E_Data");
   }
@@ -134,7 +142,7 @@ int FuzzTencentAnswer(const uint8_t* data, size_t size) {
     Check(!AnyFilled(*list), "an answer refused as a whole filled an entry");
   for (const auto& item : list->StockList) {
     if (!item->GetResult) continue;
-    Check(text.find("v_s_" + item->StockNum) != std::string::npos,
+    Check(text.find("v_" + TStockAPI_TX::RequestCode(item->StockNum) + "=") != std::string::npos,
           "an entry was filled without a record of its own");
     for (const std::string* f : {&item->StockName, &item->CurPrice, &item->CurOver})
       Check(IsCleanPiece(*f, '~') && f->find(';') == std::string::npos,
@@ -202,7 +210,8 @@ int FuzzXueQiuAnswer(const uint8_t* data, size_t size) {
       &pump);
   Check(api.CanConeectServer() && loader != nullptr, "the source has no loader");
   loader->Text = text;
-  auto list = MakeList({"sh000001", "sz399001", "-sh600000", "sz000002"});
+  auto list = MakeList(
+      {"sh000001", "sz399001", "-sh600000", "sz000002", "hk00700", "hkHSI", "usAAPL", "usINX"});
   api.ShowStockList(*list, TimeShow);
   Check(list->LastErrorCode <= E_Other, "an error code out of range");
   Check((list->LastErrorCode == E_None) == AnyFilled(*list),
@@ -243,8 +252,22 @@ int FuzzDecipher(const uint8_t* data, size_t size) {
   return 0;
 }
 
+// The public key of the signed pages of the corpus (private key: the bytes 1 to 32).
+constexpr const char* kFuzzNoticeKey =
+    "79b5562e8fe654f94078b112e8a98ba7901f853ae695bed7e0e3910bad049664";
+
 int FuzzRemotePage(const uint8_t* data, size_t size) {
   const std::string page = Bytes(data, size);
+  // A page the program takes is a signed page whose signed bytes carry that announcement.
+  std::string why;
+  if (const std::optional<TRemoteInfo> taken = VerifiedRemoteInfo(page, kFuzzNoticeKey, &why)) {
+    const std::optional<TSignedPage> split = SplitSignedPage(page);
+    Check(split.has_value(), "a page without a signature line is taken");
+    const std::optional<TRemoteInfo> carried = RemoteInfoFromPage(RTTrim(split->Content));
+    Check(carried && SameAnnouncement(*carried, *taken), "a taken page differs from its bytes");
+  } else {
+    Check(!why.empty(), "an ignored page without a reason");
+  }
   if (page.find(kRemoteInfoStartMark) == std::string::npos)
     Check(RemoteInfoPayload(page).empty(), "a payload without the opening marker");
   const std::optional<TRemoteInfo> info = RemoteInfoFromPage(page);

@@ -148,7 +148,7 @@ TEST_F(InstanceLock, FallbackFolderIsPrivateAndAForeignOneIsRefused) {
     auto foreign = CreateInstanceLock("quovix", FDir + "/Local.dat");
     EXPECT_EQ(foreign->Acquire(), TInstanceLockResult::Unsafe);
     EXPECT_NE(foreign->Error().find("属于其他用户"), std::string::npos) << foreign->Error();
-    EXPECT_FALSE(fs::exists(foreign->LockPath()));
+    EXPECT_TRUE(fs::is_empty(folder));  // nothing made in it
   }
   // A lock file another user put into a folder of ours is not used either.
   if (geteuid() == 0) {
@@ -162,6 +162,60 @@ TEST_F(InstanceLock, FallbackFolderIsPrivateAndAForeignOneIsRefused) {
   }
   unsetenv("TMPDIR");
   if (!savedRuntime.empty()) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+}
+
+// Two starts on one configuration file meet one lock whatever their environment: one with
+// XDG_RUNTIME_DIR, one without (TMPDIR elsewhere). The later one finds the first's socket in
+// the lock file.
+TEST_F(InstanceLock, OneLockPerConfigurationFileWhateverTheEnvironment) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = saved ? saved : "";
+  fs::create_directories(FDir + "/run");
+  chmod((FDir + "/run").c_str(), 0700);
+  fs::create_directories(FDir + "/tmp");
+  const std::string store = FDir + "/data/store/Local.dat";
+  setenv("XDG_RUNTIME_DIR", (FDir + "/run").c_str(), 1);
+  auto first = CreateInstanceLock("quovix", store);
+  ASSERT_EQ(first->Acquire(), TInstanceLockResult::Acquired) << first->Error();
+  EXPECT_EQ(first->LockPath(), store + ".lock");
+  EXPECT_EQ(fs::path(first->ChannelPath()).parent_path(), fs::path(FDir + "/run"));
+
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", (FDir + "/tmp").c_str(), 1);
+  auto second = CreateInstanceLock("quovix", store);
+  EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning);
+  EXPECT_EQ(second->ChannelPath(), first->ChannelPath());
+  // A read-only runtime folder does not let a second copy take a lock of its own.
+  chmod((FDir + "/tmp").c_str(), 0500);
+  EXPECT_EQ(CreateInstanceLock("quovix", FDir + "/data/./store/Local.dat")->Acquire(),
+            TInstanceLockResult::AlreadyRunning);
+  chmod((FDir + "/tmp").c_str(), 0700);
+  first.reset();
+  EXPECT_EQ(second->Acquire(), TInstanceLockResult::Acquired);
+  second.reset();
+
+  // A symbolic link where the lock belongs is never followed and never a lock.
+  fs::remove(store + ".lock");
+  std::ofstream(FDir + "/target") << "keep";
+  fs::create_symlink(FDir + "/target", store + ".lock");
+  auto linked = CreateInstanceLock("quovix", store);
+  EXPECT_EQ(linked->Acquire(), TInstanceLockResult::Unsafe);
+  EXPECT_NE(linked->Error().find(store + ".lock"), std::string::npos) << linked->Error();
+  std::ifstream kept(FDir + "/target");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+  unsetenv("TMPDIR");
+  if (!savedRuntime.empty()) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+}
+
+// A read-only folder that cannot hold a lock file: the configuration file is the lock.
+TEST_F(InstanceLock, AReadOnlyFolderLocksTheConfigurationFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  const std::string store = FDir + "/Local.dat";
+  std::ofstream(store) << "x";
+  chmod(FDir.c_str(), 0500);
+  auto first = CreateInstanceLock("quovix", store);
+  ASSERT_EQ(first->Acquire(), TInstanceLockResult::Acquired) << first->Error();
+  EXPECT_EQ(CreateInstanceLock("quovix", store)->Acquire(), TInstanceLockResult::AlreadyRunning);
 }
 
 TEST(PortalTrigger, WindowsKeysInThePortalsForm) {

@@ -9,6 +9,7 @@
 
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
+#include "quotes/StockCode.h"
 #include "rt/Clock.h"
 #include "tests/quotes/QuotesTestUtil.h"
 #include "tests/support/TestClock.h"
@@ -165,14 +166,28 @@ TEST_F(CurStockAPITest, CodeLookupUsesTencentOnlyWhateverTheCounts) {
   }
   EXPECT_EQ(found->LastError(), "");
 
-  for (const std::string bad : {"00001", "0000001", ""}) {
+  // A Hong Kong or US code names one market: one candidate, the code as stored.
+  for (const auto& [typed, stored] : std::vector<std::pair<std::string, std::string>>{
+           {"00700", "hk00700"}, {"hkHSI", "hkHSI"}, {"aapl", "usAAPL"}, {"usINX", "usINX"}}) {
+    Log.clear();
+    auto one = Chain->QueryStock(typed);
+    EXPECT_EQ(Log, (std::vector<std::string>{"tx"}));
+    ASSERT_EQ(one->StockList.size(), 1u) << typed;
+    EXPECT_EQ(one->StockList[0]->StockNum, stored);
+    EXPECT_TRUE(one->StockList[0]->bVisible);
+  }
+
+  // A text of no code form is refused with its message; nothing is asked.
+  Log.clear();
+  for (const std::string bad : {"0001", "0000001", "", "000000", "AAPL1", "sh600519"}) {
     try {
       Chain->QueryStock(bad);
       ADD_FAILURE() << bad;
     } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "必须是6位数字代码");
+      EXPECT_STREQ(e.what(), kStockCodeFormsHint);
     }
   }
+  EXPECT_TRUE(Log.empty());
 }
 
 TEST_F(CurStockAPITest, NoSuchCodeResetsTheCountAndTheOtherSourceIsStillTried) {

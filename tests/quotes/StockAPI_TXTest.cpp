@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "quotes/CurStockAPI.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockAPI_TX.h"
 #include "tests/quotes/QuotesTestUtil.h"
 #include "tests/support/FakeHttpServer.h"
@@ -81,6 +82,9 @@ TEST(StockAPI_TX, RequestAsksForTheFirstTenVisibleEntriesInListOrder) {
     eleven->StockList.push_back(std::move(item));
   }
   cases.push_back({std::move(eleven), expected});
+  // All markets in one request: Hong Kong in its real-time form.
+  cases.push_back({MakeList({"sh600519", "hk00700", "usAAPL", "usBRK.B", "hkHSI", "usINX"}),
+                   "/q=s_sh600519,s_r_hk00700,s_usAAPL,s_usBRK.B,s_r_hkHSI,s_usINX"});
   // A code can never smuggle another code, a query or a fragment into the request.
   cases.push_back({MakeList({"sh0,s_x?y#"}), "/q=s_sh0%2Cs_x%3Fy%23"});
 
@@ -119,12 +123,18 @@ TEST(StockAPI_TX, AnswersFillTheMatchingEntriesOrMapToTheirErrorCodes) {
        wly + vanke + moutai,
        E_None,
        {"sz000858", "sz000002", "sh600519"}},
-      {"no such code, even with records after it",
-       {"sh600519"},
+      {"no code known: one place holder per code",
+       {"sh399001", "bj399001"},
        200,
-       "v_pv_none_match=\"1\";\n" + moutai,
+       "v_pv_none_match=\"1\";\nv_pv_none_match=\"1\";\n",
        E_NONum,
        {}},
+      {"an unknown code first does not hide the known ones after it",
+       {"sh399001", "sz000858", "bj399001", "sh600519"},
+       200,
+       "v_pv_none_match=\"1\";\n" + wly + "v_pv_none_match=\"1\";\n" + moutai,
+       E_None,
+       {"sz000858", "sh600519"}},
       {"an HTML error page",
        {"sh600519"},
        500,
@@ -179,6 +189,7 @@ TEST(StockAPI_TX, FilledEntriesCarryNamePriceAndChangeAsDelivered) {
   EXPECT_EQ(moutai.StockName, "贵州茅台");
   EXPECT_EQ(moutai.CurPrice, "1342.25");
   EXPECT_EQ(moutai.CurOver, "-0.14");  // an empty field 4 shifts nothing
+  EXPECT_EQ(moutai.CurChange, "");     // and gives no change amount
   const TStockInfo& vanke = *list->StockList[1];
   EXPECT_EQ(vanke.StockName, "万 科Ａ");
   EXPECT_EQ(vanke.CurPrice, "6.80");
@@ -192,6 +203,7 @@ TEST(StockAPI_TX, FilledEntriesCarryNamePriceAndChangeAsDelivered) {
                 TxRecord("sz000002", "万 科Ａ", "6.80", "-1.02"));
   Fetch(api, *list);
   EXPECT_TRUE(moutai.NoTrade);
+  EXPECT_EQ(moutai.CurChange, "0.00");
   EXPECT_FALSE(vanke.NoTrade);
   tx.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "0.10"));
   Fetch(api, *list);
@@ -314,4 +326,111 @@ TEST(StockAPI_TX, AnswersBeyondTheSizeCapEndAsE_NetWithoutBeingKept) {
     Fetch(api, *list);
     EXPECT_EQ(list->LastErrorCode, E_None);
   }
+}
+
+// Hong Kong and US records (fixtures in the layouts of QuotesTestUtil.h): each fills the entry
+// whose request it answers and whose code its field 2 names, with the service's decimals.
+TEST(StockAPI_TX, HongKongAndUSRecordsFillTheirEntries) {
+  const std::string tencent = HkRecord("hk00700", "腾讯控股", "00700", "478.800", "-0.08");
+  const std::string hsi = HkRecord("hkHSI", "恒生指数", "HSI", "21999.62", "0.36");
+  const std::string apple = UsRecord("usAAPL", "苹果", "AAPL.OQ", "134.18", "3.98");
+  const std::string brk = UsRecord("usBRK.B", "伯克希尔B", "BRK.B.N", "497.9500", "-0.88");
+  const std::string spx = UsRecord("usINX", "标普500", ".INX", "7744.06", "0.33");
+  struct Case {
+    std::string Name;
+    std::vector<std::string> Codes;
+    std::string Body;
+    std::vector<std::string> Filled;
+  };
+  const std::vector<Case> cases = {
+      {"all markets in one answer",
+       {"sh600519", "hk00700", "hkHSI", "usAAPL", "usBRK.B", "usINX"},
+       TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14") + tencent + hsi + apple + brk + spx,
+       {"sh600519", "hk00700", "hkHSI", "usAAPL", "usBRK.B", "usINX"}},
+      // The delayed form was not asked for: its record belongs to no entry.
+      {"a delayed HK record", {"hk00700"}, "v_s_hk00700=\"100~腾讯控股~00700~478.800~\";", {}},
+      {"field 2 of another code",
+       {"hk00700", "usAAPL"},
+       HkRecord("hk00700", "x", "00701", "1.000", "0") +
+           UsRecord("usAAPL", "x", "AAPX.OQ", "1", "0"),
+       {}},
+      // usBRK must not take the class B share's record, nor usBRK.B a record of BRK.
+      {"a class share and its stem",
+       {"usBRK", "usBRK.B"},
+       UsRecord("usBRK", "x", "BRK.B.N", "1", "0") + UsRecord("usBRK.B", "x", "BRK.N", "1", "0"),
+       {}},
+      {"a ticker without exchange suffix",
+       {"usAAPL"},
+       UsRecord("usAAPL", "苹果", "AAPL", "134.18", "3.98"),
+       {"usAAPL"}},
+      {"a record name that only starts like the entry's",
+       {"usBRK"},
+       UsRecord("usBRK.B", "x", "BRK.B.N", "1", "0"),
+       {}},
+      {"an index code with a suffix", {"usINX"}, UsRecord("usINX", "x", ".INX.N", "1", "0"), {}},
+      {"an unknown US code beside a known HK code",
+       {"usZZZZ", "hk00700"},
+       "v_pv_none_match=\"1\";\n" + tencent,
+       {"hk00700"}},
+  };
+  TxServer tx;
+  TStockAPI_TX api(tx.Server().BaseUrl());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tx.AnswerText(c.Body);
+    auto list = MakeList(c.Codes);
+    Fetch(api, *list);
+    EXPECT_EQ(Filled(*list), c.Filled);
+  }
+
+  tx.AnswerText(tencent + hsi + apple + brk + spx);
+  auto list = MakeList({"hk00700", "hkHSI", "usAAPL", "usBRK.B", "usINX"});
+  Fetch(api, *list);
+  ASSERT_EQ(list->LastErrorCode, E_None);
+  const std::vector<std::vector<std::string>> expected = {
+      {"腾讯控股", "478.800", "-0.08"},  // HK prices keep their three decimals
+      {"恒生指数", "21999.62", "0.36"},   {"苹果", "134.18", "3.98"},
+      {"伯克希尔B", "497.9500", "-0.88"},  // and US ones their two to four
+      {"标普500", "7744.06", "0.33"},
+  };
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const TStockInfo& e = *list->StockList[i];
+    EXPECT_EQ((std::vector<std::string>{e.StockName, e.CurPrice, e.CurOver}), expected[i])
+        << e.StockNum;
+    EXPECT_FALSE(e.NoTrade) << e.StockNum;
+  }
+
+  // A volume of zero, however the market writes it, marks no trade today.
+  tx.AnswerText(HkRecord("hk00700", "腾讯控股", "00700", "478.800", "0.00", "0.0") +
+                UsRecord("usAAPL", "苹果", "AAPL.OQ", "134.18", "0.00", "0"));
+  auto halted = MakeList({"hk00700", "usAAPL"});
+  Fetch(api, *halted);
+  EXPECT_TRUE(halted->StockList[0]->NoTrade);
+  EXPECT_TRUE(halted->StockList[1]->NoTrade);
+}
+
+// The hostile answers of the A-share records hold for HK and US records: a record cut short
+// ends the parse, names lose markup, controls and length, numbers that are none show "--".
+TEST(StockAPI_TX, HostileHongKongAndUSRecordsAreCleanedOrRefused) {
+  TxServer tx;
+  TStockAPI_TX api(tx.Server().BaseUrl());
+
+  tx.AnswerText("v_s_r_hk00700=\"100~腾讯控股\";");
+  auto cut = MakeList({"hk00700"});
+  Fetch(api, *cut);
+  EXPECT_EQ(cut->LastErrorCode, E_Net);
+  EXPECT_TRUE(Filled(*cut).empty());
+
+  tx.AnswerText(HkRecord("hk00700", "腾讯<br>控股\x1b[31m\r\n", "00700", "478.800<b>", "-0.08") +
+                UsRecord("usAAPL", std::string(400, 'W'), "AAPL.OQ", "1e999",
+                         "3.9\x07"
+                         "8"));
+  auto list = MakeList({"hk00700", "usAAPL"});
+  Fetch(api, *list);
+  ASSERT_EQ(Filled(*list), (std::vector<std::string>{"hk00700", "usAAPL"}));
+  EXPECT_EQ(list->StockList[0]->StockName, "腾讯控股[31m");
+  EXPECT_EQ(list->StockList[0]->CurPrice, kNoQuoteNumber);
+  EXPECT_EQ(list->StockList[1]->StockName, std::string(MaxQuoteNameChars - 1, 'W') + "…");
+  EXPECT_EQ(list->StockList[1]->CurPrice, kNoQuoteNumber);
+  EXPECT_EQ(list->StockList[1]->CurOver, kNoQuoteNumber);
 }

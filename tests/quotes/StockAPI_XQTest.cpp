@@ -127,6 +127,60 @@ TEST(StockAPI_XQ, TheRequestAsksForTheFirstTenVisibleSymbolsInUpperCase) {
   EXPECT_EQ(xq.Server().Requests().front().Query(), "symbol=" + expected);
 }
 
+// The service's symbols (peers' parsers of its quote answers: SH600519, 00700, AAPL, HKHSI,
+// HKHSCEI, .INX) and the stored codes map both ways.
+TEST(StockAPI_XQ, SymbolsAndStoredCodesMapBothWays) {
+  for (const auto& [stockNum, symbol] : std::vector<std::pair<std::string, std::string>>{
+           {"sh600519", "SH600519"},
+           {"sz399001", "SZ399001"},
+           {"bj430047", "BJ430047"},
+           {"hk00700", "00700"},
+           {"hkHSI", "HKHSI"},
+           {"hkHSCEI", "HKHSCEI"},
+           {"hkHSTECH", "HKHSTECH"},
+           {"usAAPL", "AAPL"},
+           {"usBRK.B", "BRK.B"},
+           {"usDJI", ".DJI"},
+           {"usIXIC", ".IXIC"},
+           {"usINX", ".INX"},
+           {"usHSI", "HSI"},  // a ticker named like a Hong Kong index stays a ticker
+           {"usSHOP", "SHOP"},
+       }) {
+    EXPECT_EQ(TStockAPI_XQ::Symbol(stockNum), symbol);
+    EXPECT_EQ(TStockAPI_XQ::StockNumOfSymbol(symbol), stockNum);
+  }
+  // Symbols of no stored form match no entry.
+  for (const std::string foreign :
+       {"", "SH60051", "XX600519", "0070", ".NDX", "HKHSXX", "1AAPL", "aapl", "hk00700", "usAAPL"})
+    EXPECT_EQ(TStockAPI_XQ::StockNumOfSymbol(foreign), "") << foreign;
+  EXPECT_EQ(TStockAPI_XQ::StockNumOfSymbol("sh000001"), "sh000001");
+}
+
+// Hong Kong and US entries through the fake service: the request names their symbols and the
+// answer items (the realtime answer's symbol, current, percent) fill them.
+TEST(StockAPI_XQ, HongKongAndUSEntriesAreAskedAndFilledBySymbol) {
+  TFakeXueQiu xq;
+  xq.SetQuote("SH600519", "\"current\":1342.25,\"percent\":-0.14,\"chg\":-1.84");
+  xq.SetQuote("00700", "\"current\":478.8,\"percent\":-0.08,\"chg\":-0.4");
+  xq.SetQuote("HKHSI", "\"current\":21999.62,\"percent\":0.36,\"chg\":80.0");
+  xq.SetQuote("AAPL", "\"current\":134.18,\"percent\":3.98,\"chg\":5.14");
+  xq.SetQuote(".INX", "\"current\":7744.06,\"percent\":0.33,\"chg\":25.12");
+  auto api = MakeXQ(xq);
+  auto list = MakeList({"sh600519", "hk00700", "hkHSI", "usAAPL", "usINX", "usBRK.B"});
+  EXPECT_EQ(api->RequestUrl(*list), xq.BaseUrl() +
+                                        "/v5/stock/realtime/quotec.json?symbol=SH600519,00700,"
+                                        "HKHSI,AAPL,.INX,BRK.B");
+  Fetch(*api, *list);
+  ASSERT_EQ(list->LastErrorCode, E_None) << list->LastError();
+  EXPECT_EQ(Filled(*list),
+            (std::vector<std::string>{"sh600519", "hk00700", "hkHSI", "usAAPL", "usINX"}));
+  EXPECT_EQ(list->StockList[1]->CurPrice, "478.8");
+  EXPECT_EQ(list->StockList[1]->CurOver, "-0.08");
+  EXPECT_EQ(list->StockList[3]->CurPrice, "134.18");
+  EXPECT_EQ(list->StockList[4]->CurPrice, "7744.06");
+  EXPECT_EQ(list->StockList[4]->CurOver, "0.33");
+}
+
 TEST(StockAPI_XQ, RegistryCheckRepairAndHint) {
   TRecordingMessages messages;
   auto messagesOverride = std::make_unique<TMessageHandlerOverride>(&messages);
@@ -186,6 +240,8 @@ TEST(StockAPI_XQ, FillsBySymbolAfterTheCookieRoundTrip) {
   EXPECT_EQ(list->StockList[0]->StockName, "上证指数");
   EXPECT_EQ(list->StockList[1]->CurPrice, "9876.543");
   EXPECT_EQ(list->StockList[1]->CurOver, "0.86");
+  EXPECT_EQ(list->StockList[0]->CurChange, "-0.06");
+  EXPECT_EQ(list->StockList[1]->CurChange, "25.79");
 
   // First the quote without a session, then the cookie page, then the quote again.
   auto reqs = xq.Server().Requests();

@@ -28,15 +28,24 @@ TEST(ShowStockList, LastErrorReadsTheTextOfItsCode) {
 
 TEST(StockInfo, RealStock6NumAndAssign) {
   TStockInfo a;
-  for (auto [num, six] : std::vector<std::pair<std::string, std::string>>{
-           {"sh600000", "600000"}, {"sz399001", "399001"}, {"bj43", "bj43"}, {"", ""}}) {
+  for (auto [num, six] : std::vector<std::pair<std::string, std::string>>{{"sh600000", "600000"},
+                                                                          {"sz399001", "399001"},
+                                                                          {"bj43", "bj43"},
+                                                                          {"", ""},
+                                                                          {"hk00700", "00700"},
+                                                                          {"hkHSI", "HSI"},
+                                                                          {"usAAPL", "AAPL"},
+                                                                          {"usBRK.B", "BRK.B"},
+                                                                          {"usINX", "INX"}}) {
     a.StockNum = num;
     EXPECT_EQ(a.RealStock6Num(), six);
   }
   a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", true, "万科"};
+  a.CurChange = "-0.04";
   TStockInfo b;
   b.Assign(a);
   EXPECT_EQ(b.CurOver, "-0.39");
+  EXPECT_EQ(b.CurChange, "-0.04");
   EXPECT_EQ(b.CurPrice, "11.2");
   EXPECT_EQ(b.OrderPos, 7);
   EXPECT_TRUE(b.bVisible);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rt/RTCore.h"
+#include "rt/RTSign.h"
 #include "rt/Settings.h"
 
 namespace {
@@ -104,6 +105,37 @@ TEST(Digest, Rfc1321Suite) {
   for (const auto& c : cases) EXPECT_EQ(TRT_Encrypt::GetMD5(c.in), c.md5) << c.in;
   // Text is digested as its UTF-8 bytes.
   EXPECT_EQ(TRT_Encrypt::GetMD5("中"), "AED1DFBC31703955E64806B799B67645");
+}
+
+// The first test vector of RFC 8032 (section 7.1, TEST 1: an empty message).
+TEST(RTSign, Rfc8032VectorAndTampering) {
+  const std::string secret =
+      *RTHexDecode("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60");
+  const std::string publicHex = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
+  const std::string signatureHex =
+      "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701"
+      "cf9b46bd25bf5f0595bbe24655141438e7a100b";
+  EXPECT_EQ(RTHexEncode(TRT_Sign::PublicKey(secret)), publicHex);
+  EXPECT_EQ(RTHexEncode(TRT_Sign::Sign(secret, "")), signatureHex);
+  const std::string pub = *RTHexDecode(publicHex);
+  const std::string sig = *RTHexDecode(signatureHex);
+  EXPECT_TRUE(TRT_Sign::Verify(pub, "", sig));
+  EXPECT_FALSE(TRT_Sign::Verify(pub, "x", sig));
+  std::string flipped = sig;
+  flipped[10] ^= 0x01;
+  EXPECT_FALSE(TRT_Sign::Verify(pub, "", flipped));
+  EXPECT_FALSE(TRT_Sign::Verify(pub, "", sig.substr(0, 63)));
+  EXPECT_FALSE(TRT_Sign::Verify(pub.substr(1), "", sig));
+  EXPECT_EQ(TRT_Sign::Sign(secret.substr(1), ""), "");
+}
+
+TEST(RTSign, HexDecodeTakesBothCasesAndRefusesTheRest) {
+  EXPECT_EQ(RTHexDecode("00fFa0"), std::string("\x00\xff\xa0", 3));
+  EXPECT_EQ(RTHexDecode(""), std::string());
+  EXPECT_FALSE(RTHexDecode("abc"));
+  EXPECT_FALSE(RTHexDecode("0g"));
+  EXPECT_FALSE(RTHexDecode(" 00"));
+  EXPECT_EQ(RTHexEncode(std::string("\x00\xff", 2)), "00ff");
 }
 
 }  // namespace

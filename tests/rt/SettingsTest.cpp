@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "rt/BuildConfig.h"
+
 namespace {
 
 // Sets (or, for nullopt, unsets) variables for one scope and restores them afterwards.
@@ -60,6 +62,21 @@ TEST(QuovixSettings, DataFolderFromTheEnvironmentOrTheUserDatabase) {
     SCOPED_TRACE(c.Name);
     TEnvScope env({{"HOME", c.Home}, {"XDG_DATA_HOME", c.Xdg}, {"QUOVIX_DATA_DIR", c.Quovix}});
     EXPECT_EQ(TQuovixSettings::FromEnvironment().DataDir, c.Want);
+  }
+}
+
+// Tests point the program at their own page and give the key its pages are signed with;
+// without the variable (or with it empty) the build's key stands.
+TEST(QuovixSettings, NoticeKeyFromTheEnvironmentOrTheBuild) {
+  const std::string key(64, 'a');
+  {
+    TEnvScope env({{"QUOVIX_NOTICE_PUBLIC_KEY", key}});
+    EXPECT_EQ(TQuovixSettings::FromEnvironment().NoticePublicKey, key);
+  }
+  for (const std::optional<std::string>& unset :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
+    TEnvScope env({{"QUOVIX_NOTICE_PUBLIC_KEY", unset}});
+    EXPECT_EQ(TQuovixSettings::FromEnvironment().NoticePublicKey, quovix_build::kNoticePublicKey);
   }
 }
 

@@ -2,6 +2,9 @@
 // autostart entry, the entry passes desktop-file-validate, and the box shows a hand-made
 // entry's state. XDG_CONFIG_HOME points at a temporary folder.
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -79,6 +82,48 @@ class TAutostartTest : public QObject {
     box.hide();
     Write(FEntry,
           "[Desktop Entry]\nType=Application\nExec=quovix\nX-GNOME-Autostart-enabled=false\n");
+    box.Reload();
+    QVERIFY(!box.isChecked());
+  }
+
+  // A symbolic link planted where the temporary file goes is never followed: its target
+  // keeps its text and the entry is a file of its own.
+  void aLinkAtTheTemporaryFileIsNotFollowed() {
+    QDir().mkpath(FDir->path() + QStringLiteral("/autostart"));
+    const std::string victim = FDir->path().toStdString() + "/victim";
+    Write(victim, "precious\n");
+    QVERIFY(QFile::link(QString::fromStdString(victim), QString::fromStdString(FEntry + ".tmp")));
+    TAutostartCheckBox box;
+    box.click();
+    QVERIFY(box.isChecked());
+    std::ifstream in(victim);
+    QCOMPARE(std::string((std::istreambuf_iterator<char>(in)), {}), std::string("precious\n"));
+    QVERIFY(!QFileInfo(QString::fromStdString(FEntry)).isSymLink());
+    QVERIFY(!Exists(FEntry + ".tmp"));
+  }
+
+  // Another program's file at the entry's path (or a link there) is shown as not ours,
+  // unticked with a tooltip that says so, and neither replaced nor removed.
+  void anotherProgramsEntryIsShownAsSuch() {
+    QDir().mkpath(FDir->path() + QStringLiteral("/autostart"));
+    const std::string other =
+        "[Desktop Entry]\nType=Application\nName=Other\nExec=/usr/bin/other --x\n";
+    Write(FEntry, other);
+    TAutostartCheckBox box;
+    QVERIFY(!box.isChecked());
+    QVERIFY2(box.toolTip().contains(QStringLiteral("其他程序")), qPrintable(box.toolTip()));
+    std::string error;
+    QVERIFY(!SetAutostartEnabled(true, "/usr/bin/quovix", error));
+    QVERIFY(SetAutostartEnabled(false, "/usr/bin/quovix", error));  // left alone
+    std::ifstream in(FEntry);
+    QCOMPARE(std::string((std::istreambuf_iterator<char>(in)), {}), other);
+    // Our own entry, written for another path of the program, is still ours.
+    Write(FEntry, AutostartEntryText("/opt/my apps/quovix"));
+    box.Reload();
+    QVERIFY(box.isChecked());
+    // A link at the entry's path is not ours either.
+    QFile::remove(QString::fromStdString(FEntry));
+    QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), QString::fromStdString(FEntry)));
     box.Reload();
     QVERIFY(!box.isChecked());
   }

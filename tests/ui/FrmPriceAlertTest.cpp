@@ -2,6 +2,7 @@
 // it stores.
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QtTest>
 #include <stdexcept>
@@ -81,6 +82,51 @@ class TPriceAlertDialogTest : public QObject {
     QVERIFY(!run.Accepted);
     QVERIFY(run.StillOpen);
     QVERIFY2(run.Hint.contains(QStringLiteral("database is locked")), qPrintable(run.Hint));
+  }
+
+  // Stored values (also ones written by hand or by another build) are shown so that OK
+  // without an edit stores them again bit for bit, whatever the user's locale.
+  void storedValuesSurviveReopeningAndSaving_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("German") << "de_DE";
+    QTest::newRow("French") << "fr_FR";
+    QTest::newRow("Chinese") << "zh_CN";
+  }
+
+  void storedValuesSurviveReopeningAndSaving() {
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    struct {
+      double Upper, Lower, Change;
+      const char *UpperText, *LowerText, *ChangeText;
+    } cases[] = {
+        {1e20, 0.00001, 0.1 + 0.2, "100000000000000000000", "0.00001", "0.30000000000000004"},
+        {1342.25, 1e-7, 5.5, "1342.25", "0.0000001", "5.5"},
+        {1.7976931348623157e308, 5e-324, 12345.678901234567, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+      TPriceAlert current;
+      current.StockNum = "sh600519";
+      current.Upper = c.Upper;
+      current.Lower = c.Lower;
+      current.ChangePct = c.Change;
+      std::vector<TPriceAlert> stored;
+      TFrm_PriceAlert dlg("sh600519", "贵州茅台", &current,
+                          [&](const TPriceAlert& a) { stored.push_back(a); });
+      if (c.UpperText != nullptr) {
+        QCOMPARE(dlg.UpperEdit()->text(), QString::fromLatin1(c.UpperText));
+        QCOMPARE(dlg.LowerEdit()->text(), QString::fromLatin1(c.LowerText));
+        QCOMPARE(dlg.ChangeEdit()->text(), QString::fromLatin1(c.ChangeText));
+      }
+      dlg.btnOKClick();
+      QVERIFY2(dlg.HintLabel()->text().isEmpty(), qPrintable(dlg.HintLabel()->text()));
+      QCOMPARE(stored.size(), size_t{1});
+      QVERIFY(stored[0].Upper == c.Upper);
+      QVERIFY(stored[0].Lower == c.Lower);
+      QVERIFY(stored[0].ChangePct == c.Change);
+    }
+    QLocale::setDefault(before);
   }
 
   void acceptedInputIsStoredAndClosesTheDialog() {

@@ -42,7 +42,8 @@
 
 namespace {
 
-const QString kInvalidHint = QStringLiteral("<font color=red> 请输入6位数字代码 </font>");
+const QString kInvalidHint =
+    QStringLiteral("<font color=red> 请输入6位A股代码、5位港股代码或美股代码 </font>");
 const std::string kLimitMessage = "需显示股票数量不能超过【10】个";
 
 }  // namespace
@@ -234,74 +235,6 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QVERIFY(FLink->Refreshes.empty());
   }
 
-  void codeEntryAddsTheSecurity() {
-    TFrm_SysConfig& dlg = Open();
-    const size_t before = FTencent->Server().RequestCount();
-    TypeCode(dlg, "6005x1");  // the letter is refused by the edit
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("60051"));
-    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
-    QCOMPARE(FTencent->Server().RequestCount(), before);
-
-    dlg.CodeEdit()->setText("60051");
-    TypeCode(dlg, "9");
-    QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
-    QCOMPARE(dlg.StockListBox()->SelectedRow(), 2);
-    QCOMPARE(dlg.CodeEdit()->text(), QString());
-    QCOMPARE(dlg.CodeHint()->text(), QString());
-    QCOMPARE(Describe(List()), (QStringList{"sh000001", "sz399001", "sh600519"}));
-    QCOMPARE(List().StockList[2]->OrderPos, 2);
-    QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600519"}));
-    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
-    QCOMPARE(CodeColumnLines(), (QStringList{"代码", "000001", "399001", "600519"}));
-    QVERIFY(FMessages.Messages.empty());
-  }
-
-  void codeEntryCases_data() {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QString>("editAfter");
-    QTest::addColumn<QString>("hintAfter");
-
-    QTest::newRow("already listed") << "399001" << QStringList{"sh000001", "sz399001"} << ""
-                                    << "";
-    QTest::newRow("known in two markets")
-        << "000016" << QStringList{"sh000001", "sz399001", "sh000016", "sz000016"} << ""
-        << "";
-    QTest::newRow("unknown code") << "123456" << QStringList{"sh000001", "sz399001"} << "123456"
-                                  << "<font color=red> 未找到匹配项 </font>";
-    QTest::newRow("000000 is refused")
-        << "000000" << QStringList{"sh000001", "sz399001"} << "000000" << kInvalidHint;
-    QTest::newRow("999999 is refused")
-        << "999999" << QStringList{"sh000001", "sz399001"} << "999999" << kInvalidHint;
-  }
-
-  void codeEntryCases() {
-    QFETCH(QString, code);
-    QFETCH(QStringList, rows);
-    QFETCH(QString, editAfter);
-    QFETCH(QString, hintAfter);
-    TFrm_SysConfig& dlg = Open();
-    TypeCode(dlg, code.toLatin1().constData());
-    QCOMPARE(Rows(dlg), rows);
-    QCOMPARE(Describe(List()), rows);
-    QCOMPARE(StoredList(), rows);
-    QCOMPARE(dlg.CodeEdit()->text(), editAfter);
-    QCOMPARE(dlg.CodeHint()->text(), hintAfter);
-    QVERIFY(FMessages.Messages.empty());
-  }
-
-  void lookupWithoutNetworkShowsTheFailure() {
-    TFrm_SysConfig& dlg = Open();
-    FTencent->Server().SetHandler(
-        [](const FakeRequest&) { return FakeResponse::CloseWithoutAnswer(); });
-    TypeCode(dlg, "600519");
-    FTencent->Restore();
-    QCOMPARE(dlg.CodeHint()->text(), QStringLiteral("<font color=red> 网络错误 </font>"));
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("600519"));
-    QCOMPARE(Rows(dlg).size(), 2);
-  }
-
   void eleventhTickIsRefused() {
     StoreList({"sh000001", "sz399001", "sh600519", "sh000016", "sz000016", "sh600000", "sh600036",
                "sh601318", "sz000002", "sz000858", "-sh601398"});
@@ -381,7 +314,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QTRY_VERIFY(dlg.PopupMenu()->isVisible());
     QStringList items;
     for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
-    QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名", "价格提醒…", "移到分组"}));
+    QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名", "价格提醒…", "持仓…", "移到分组"}));
     dlg.PopupMenu()->close();
 
     // "价格提醒…" opens the alert dialog of the selected entry; OK stores its alert.

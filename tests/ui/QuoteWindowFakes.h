@@ -70,7 +70,10 @@ class TPressableHotkey : public IGlobalHotkey {
 class TRecordingNotifier : public INotifier {
  public:
   explicit TRecordingNotifier(std::vector<std::string>& log) : FLog(log) {}
-  void Notify(const std::string& summary, const std::string&) override { FLog.push_back(summary); }
+  // Logs "summary|body".
+  void Notify(const std::string& summary, const std::string& body) override {
+    FLog.push_back(summary + "|" + body);
+  }
 
  private:
   std::vector<std::string>& FLog;

@@ -28,6 +28,7 @@
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
+#include "rt/RTSign.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestClock.h"
 #include "tests/ui/QuoteWindowFakes.h"
@@ -46,6 +47,8 @@ class QuoteWindowTest : public QObject {
   std::vector<std::string> FOpened;
   std::unique_ptr<TFrmMain> FFrm;
   std::string FRemoteInfoUrl;
+  // The private key the remote-info pages of these tests are signed with.
+  const std::string kNoticeKey = std::string(32, '\x11');
 
   // A context on the test's folder; store() may write configuration values first.
   TGlobal& NewContext(const std::function<void(TSQLiteDB&)>& store = nullptr) {
@@ -54,6 +57,7 @@ class QuoteWindowTest : public QObject {
     o.DbPassword = "Window7Test";
     o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
     o.RemoteInfoUrl = FRemoteInfoUrl;
+    o.NoticePublicKey = RTHexEncode(TRT_Sign::PublicKey(kNoticeKey));
     if (store) {
       // Written through a first context, read afresh by the one the window gets.
       SetGlobal(std::make_unique<TGlobal>(o));
@@ -314,11 +318,14 @@ class QuoteWindowTest : public QObject {
   // The daily read of the remote-info page runs in the background: the window starts in
   // quote mode and switches to the notice when the page announces a newer version.
   void noticeModeArrivesAfterTheStart() {
-    FakeHttpServer server([](const FakeRequest&) {
+    const std::string page =
+        "<p>###px4417.info###{\"NewSoftV\":\"9.9\",\"NewSoftUrl\":\"https://example.com/q\"}"
+        "@@@px4417.info@@@\n";
+    const std::string signedPage =
+        page + SignatureLine(TRT_Sign::PublicKey(kNoticeKey), TRT_Sign::Sign(kNoticeKey, page));
+    FakeHttpServer server([signedPage](const FakeRequest&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      return FakeResponse::Text(
-          "<p>###px4417.info###{\"NewSoftV\":\"9.9\",\"NewSoftUrl\":\"https://example.com/q\"}"
-          "@@@px4417.info@@@");
+      return FakeResponse::Text(signedPage);
     });
     FRemoteInfoUrl = server.Url("/info");
     TFrmMain& frm = NewWindow();
@@ -465,7 +472,8 @@ class QuoteWindowTest : public QObject {
     frm.show();  // the first refresh of the day finds the price beyond the limit
     Settle();
     const std::string up = "上证指数 3050.12 突破上限 3000.00";
-    QCOMPARE(sent, std::vector<std::string>{up});
+    const std::string summary = std::string(kPriceAlertSummary) + "|";
+    QCOMPARE(sent, std::vector<std::string>{summary + up});
     QVERIFY(TipTexts().contains(QString::fromStdString(up)));
     QVERIFY(Text(Col_Name).find(std::string("上证指数") + kAlertMark) != std::string::npos);
     QVERIFY(Text(Col_Name).find(std::string("深证成指") + kAlertMark) == std::string::npos);
@@ -479,7 +487,7 @@ class QuoteWindowTest : public QObject {
     frm.RefreshStock(false);
     Settle();
     const std::string down = "深证成指 9532.77 跌破下限 10000.00";
-    QCOMPARE(sent, (std::vector<std::string>{up, down}));
+    QCOMPARE(sent, (std::vector<std::string>{summary + up, summary + down}));
     QVERIFY(!TipTexts().contains(QString::fromStdString(down)));
   }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -25,8 +26,9 @@
 #include "ui/FrmSysConfig.h"
 #include "ui/QuoteWindowRegistry.h"
 
-// Answers "/q=s_sh600519,s_sz600519,..." with the records of the codes it knows, in GBK;
-// "v_pv_none_match" when it knows none of them.
+// Answers "/q=s_sh600519,s_sz600519,s_r_hk00700,s_usAAPL,..." with the records of the codes
+// it knows, in GBK and in each market's short layout (quotes/StockAPI_TX.h), and
+// "v_pv_none_match" in the place of each code it does not know.
 class TFakeTencent {
  public:
   TFakeTencent() : FServer([this](const FakeRequest& r) { return Answer(r); }) {
@@ -35,7 +37,8 @@ class TFakeTencent {
         {"sh000016", "上证50"},   {"sz000016", "深康佳A"},  {"sh600000", "浦发银行"},
         {"sh600036", "招商银行"}, {"sh601318", "中国平安"}, {"sz000002", "万科A"},
         {"sz000858", "五粮液"},   {"sh601398", "工商银行"}, {"sz300750", "宁德时代"},
-        {"sh688981", "中芯国际"}};
+        {"sh688981", "中芯国际"}, {"hk00700", "腾讯控股"},  {"hkHSI", "恒生指数"},
+        {"usAAPL", "苹果"},       {"usINX", "标普500"}};
     for (const auto& [code, name] : known) FNames[code] = name;
   }
 
@@ -55,15 +58,26 @@ class TFakeTencent {
     while (start <= codes.size()) {
       size_t end = codes.find(',', start);
       std::string piece = codes.substr(start, end == std::string::npos ? end : end - start);
+      const std::string asked = piece;
       if (piece.rfind("s_", 0) == 0) piece = piece.substr(2);
+      if (piece.rfind("r_hk", 0) == 0) piece = piece.substr(2);
       auto it = FNames.find(piece);
-      if (it != FNames.end())
-        body += "v_s_" + piece + "=\"1~" + it->second + "~" + piece.substr(2) +
+      const std::string code = piece.substr(std::min<size_t>(2, piece.size()));
+      if (it == FNames.end())
+        body += "v_pv_none_match=\"1\";\n";
+      else if (piece.rfind("hk", 0) == 0)
+        body += "v_" + asked + "=\"100~" + it->second + "~" + code +
+                "~478.800~-0.400~-0.08~16319939.0~7803757295.250~~43488.0714\";\n";
+      else if (piece.rfind("us", 0) == 0)
+        body += "v_" + asked + "=\"200~" + it->second + "~" +
+                (code == "INX" ? ".INX" : code + ".OQ") +
+                "~134.18~5.14~3.98~152470142~20266788153~22948.18280~\";\n";
+      else
+        body += "v_" + asked + "=\"1~" + it->second + "~" + code +
                 "~10.50~0.12~1.15~48082~646834~~16808.60~GP-A~\";\n";
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    if (body.empty()) body = "v_pv_none_match=\"1\";\n";
     return FakeResponse::Text(RTToEncoding(body, "GBK"), "text/html; charset=GBK");
   }
 

@@ -2,6 +2,7 @@
 // configuration store in a temporary folder, the real quote window (not shown), a fake
 // Tencent quote service on 127.0.0.1 and a show/hide hotkey whose registration the test
 // decides.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,21 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QTRY_COMPARE(NameColumn().last(), QStringLiteral("贵州茅台"));
   }
 
+  // An alias written to the settings file by hand or by another build is shown cleaned in the
+  // dialog's list, as in the window's name column (QuoteViewTest).
+  void storedAliasWithMarkupAndControlsIsShownClean() {
+    StoreList({"sh000001", "sz399001", "sh600519"});
+    TShowStockList list;
+    LoadFromDB(list, G().SQLiteDB());
+    list.GetStockInfoItem("sh600519")->StockCustomName = "茅<br>子\x1b[7m" + std::string(5000, 'x');
+    SaveToDB(list, G().SQLiteDB());
+    Restart();
+    TFrm_SysConfig& dlg = Open();
+    const QString shown =
+        QStringLiteral("茅子[7m") + QString(14, QLatin1Char('x')) + QStringLiteral("…");
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台 (") + shown + ")");
+  }
+
   // Reorder, untick and tick, a lookup of the same code and a restart leave the alias alone.
   void aliasSurvivesReorderTicksLookupAndRestart() {
     StoreList({"sh000001", "sz399001", "sh600519"});
@@ -180,6 +196,33 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
                  (std::vector<uint32_t>{0, kUpDownRed, kUpDownRed}));
     Restart();
     QCOMPARE(Open().UpDownColorBox()->currentText(), QStringLiteral("红涨绿跌"));
+  }
+
+  // The holding's column ticks and 隐藏金额: stored, shown in the window at once, and read
+  // back by the next start.
+  void moneyTicksAndTheMaskAreStoredAndShown() {
+    TFrm_SysConfig& dlg = Open();
+    for (int c = Col_Change; c <= Col_GainRate; ++c) QVERIFY(!dlg.MoneyColumnBox(c)->isChecked());
+    QVERIFY(!dlg.HideMoneyBox()->isChecked());
+    dlg.MoneyColumnBox(Col_Change)->setChecked(true);
+    dlg.MoneyColumnBox(Col_TodayGain)->setChecked(true);
+    auto stored = [this] {
+      return TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""));
+    };
+    QCOMPARE(stored().ShowChange, 1);
+    QCOMPARE(stored().ShowTodayGain, 1);
+    QCOMPARE(stored().ShowQuantity, 0);
+    QVERIFY(!FWindow->ColumnLabel(Col_Change)->isHidden());
+    QVERIFY(!FWindow->ColumnLabel(Col_TodayGain)->isHidden());
+    QVERIFY(FWindow->ColumnLabel(Col_GainRate)->isHidden());
+    dlg.HideMoneyBox()->setChecked(true);
+    QCOMPARE(stored().HideMoney, 1);
+    QVERIFY(FWindow->MoneyHidden());
+    Restart();
+    TFrm_SysConfig& again = Open(false);
+    QVERIFY(again.MoneyColumnBox(Col_TodayGain)->isChecked());
+    QVERIFY(!again.MoneyColumnBox(Col_TotalGain)->isChecked());
+    QVERIFY(again.HideMoneyBox()->isChecked());
   }
 
   void showHideKeyIsChosenStoredAndReported() {

@@ -1,4 +1,4 @@
-// The Windows services that need no Qt: the named-mutex instance lock, FindWindow by class
+// The Windows services that need no Qt: the instance lock (a locked file), FindWindow by class
 // and title, the browser-address filter, the content-type registry check and the common
 // application-data folder, start at login.
 #include <windows.h>
@@ -17,19 +17,28 @@
 
 namespace {
 
-TEST(Win32InstanceLock, SecondLockOfTheSameNameWaitsForTheFirstToGo) {
+TEST(Win32InstanceLock, SecondLockOfTheSameFileWaitsForTheFirstToGo) {
   const std::string name = "quovix-test-" + std::to_string(GetCurrentProcessId());
-  auto first = CreateInstanceLock(name, "store");
+  const std::string store = name + "-store";
+  auto first = CreateInstanceLock(name, store);
   EXPECT_EQ(first->Acquire(), TInstanceLockResult::Acquired);
   EXPECT_EQ(first->Acquire(), TInstanceLockResult::Acquired);  // held already
-  auto second = CreateInstanceLock(name, "store");
+  EXPECT_EQ(first->LockPath(), store + ".lock");
+  auto second = CreateInstanceLock(name, store);
   EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning);
-  auto other = CreateInstanceLock(name + "-other", "store");
+  EXPECT_EQ(second->ChannelPath(), first->ChannelPath());
+  auto other = CreateInstanceLock(name, store + "-other");
   EXPECT_EQ(other->Acquire(), TInstanceLockResult::Acquired);
   first.reset();
   EXPECT_EQ(second->Acquire(), TInstanceLockResult::Acquired);
   // Folders keep the locks of tests apart.
   EXPECT_EQ(CreateInstanceLockIn("a", name)->Acquire(), TInstanceLockResult::Acquired);
+  second.reset();
+  other.reset();
+  std::error_code ec;
+  std::filesystem::remove(store + ".lock", ec);
+  std::filesystem::remove(store + "-other.lock", ec);
+  std::filesystem::remove_all("a", ec);
 }
 
 TEST(Win32UrlOpener, OnlyHttpAndHttpsAddressesWithAHostPass) {
@@ -156,10 +165,10 @@ TEST(Win32Autostart, TheRunValueIsWrittenReadBackAndRemoved) {
   std::string error;
   const std::string program = "C:/Program Files/Quo vix/quovix.exe";
   ASSERT_TRUE(SetAutostartEnabled(true, program, error)) << error;
-  EXPECT_TRUE(AutostartEnabled());
+  EXPECT_TRUE(AutostartEnabled(""));
   EXPECT_EQ(AutostartEntryText(program), "\"C:\\Program Files\\Quo vix\\quovix.exe\"");
   ASSERT_TRUE(SetAutostartEnabled(false, program, error)) << error;
-  EXPECT_FALSE(AutostartEnabled());
+  EXPECT_FALSE(AutostartEnabled(""));
   EXPECT_TRUE(SetAutostartEnabled(false, program, error)) << "removing twice: " << error;
 }
 

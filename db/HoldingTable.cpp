@@ -1,0 +1,40 @@
+#include "db/HoldingTable.h"
+
+#include "db/SQLiteDB.h"
+#include "rt/RTDate.h"
+
+void DeleteOrphanHoldings(TSQLiteDB& db) {
+  db.DoExecSQL(
+      "delete from Sys_Holding where StockNum not in (select StockNum from Sys_StockList)");
+}
+
+std::vector<THoldingRow> LoadHoldingRows(TSQLiteDB& db) {
+  if (db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() > 0)
+    DeleteOrphanHoldings(db);
+  return ReadHoldingRows(db);
+}
+
+std::vector<THoldingRow> ReadHoldingRows(TSQLiteDB& db) {
+  if (db.SqlResult("select count(*) from sqlite_master where type='table' and name='Sys_Holding'",
+                   0)
+          .AsInteger() == 0)
+    return {};
+  std::unique_ptr<TMemTable> t =
+      db.Open("select StockNum,Quantity,Cost from Sys_Holding order by StockNum");
+  std::vector<THoldingRow> rows;
+  for (const TDBRow& row : t->Rows())
+    rows.push_back({row[0].AsString(), row[1].AsString(), row[2].AsString()});
+  return rows;
+}
+
+void SaveHoldingRow(TSQLiteDB& db, const THoldingRow& row) {
+  db.DoExecSQL(
+      "insert or replace into Sys_Holding(StockNum,Quantity,Cost,Lastmodified) "
+      "values(:1,:2,:3,:4)",
+      {row.StockNum, row.Quantity, row.Cost.empty() ? TDBValue(nullptr) : TDBValue(row.Cost),
+       TRTDate::GetCurDateTime()});
+}
+
+void DeleteHoldingRow(TSQLiteDB& db, const std::string& stockNum) {
+  db.DoExecSQL("delete from Sys_Holding where StockNum=:1", {stockNum});
+}

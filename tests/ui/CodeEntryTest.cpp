@@ -1,0 +1,225 @@
+// The settings page's code field: the code forms of the three markets (quotes/StockCode.h),
+// six digits looked up as typed, the other forms on Enter, refusals and lookup failures,
+// against a real configuration store in a temporary folder, the real quote window (not
+// shown) and a fake Tencent quote service on 127.0.0.1 (SettingsFixture.h).
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/QuoteView.h"
+#include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/WindowService.h"
+#include "quotes/CurStockAPI.h"
+#include "tests/ui/SettingsFixture.h"
+#include "ui/FrmSysConfig.h"
+#include "ui/StockListBox.h"
+
+namespace {
+
+const QString kInvalidHint =
+    QStringLiteral("<font color=red> 请输入6位A股代码、5位港股代码或美股代码 </font>");
+const QString kEnterHint = QStringLiteral("<font color=gray> 按回车键查找 </font>");
+
+}  // namespace
+
+class TCodeEntryTest : public QObject, TSettingsFixture {
+  Q_OBJECT
+
+ private:
+  TShowStockList& List() { return G().ShowStockList(); }
+
+  // The watch list as a new start reads it: "code" for visible entries, "-code" for hidden.
+  QStringList StoredList() {
+    TShowStockList list;
+    LoadFromDB(list, G().SQLiteDB());
+    return Describe(list);
+  }
+  static QStringList Describe(const TShowStockList& list) {
+    QStringList out;
+    for (const auto& e : list.StockList)
+      out << QString::fromStdString((e->bVisible ? "" : "-") + e->StockNum);
+    return out;
+  }
+  QStringList Rows(TFrm_SysConfig& dlg) {
+    QStringList out;
+    TStockListBox* box = dlg.StockListBox();
+    for (int i = 0; i < box->count(); ++i) out << (box->IsChecked(i) ? "" : "-") + box->Detail(i);
+    return out;
+  }
+
+  // Creates the quote window (not shown) and opens the dialog; waits until it has been shown.
+  TFrm_SysConfig& Open() {
+    NewWindow();
+    return ShowDialog();
+  }
+
+  static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
+    dlg.CodeEdit()->setFocus();
+    QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
+  }
+
+  QStringList CodeColumnLines() { return ColumnLines(Col_Code); }
+
+  // The lookups the fake service received: every request but the quote window's refreshes
+  // (which ask for the list starting with sh000001).
+  size_t Lookups() {
+    size_t n = 0;
+    for (const FakeRequest& r : FTencent->Server().Requests())
+      n += r.Target.rfind("/q=s_sh000001,", 0) != 0;
+    return n;
+  }
+
+ private slots:
+  void initTestCase() { StartAll(); }
+  void init() { StartCase(); }
+  void cleanup() { EndCase(); }
+  void cleanupTestCase() { EndAll(); }
+
+  void codeEntryAddsTheSecurity() {
+    TFrm_SysConfig& dlg = Open();
+    const size_t before = Lookups();
+    TypeCode(dlg, "6005-x1");  // the dash is refused by the edit; the rest is no code form
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("6005x1"));
+    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QCOMPARE(Lookups(), before);
+
+    // Five digits are a Hong Kong code, but also the start of six: they wait for Enter.
+    dlg.CodeEdit()->setText("60051");
+    QCOMPARE(dlg.CodeHint()->text(), kEnterHint);
+    QCOMPARE(Lookups(), before);
+    TypeCode(dlg, "9");
+    QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
+    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
+    QCOMPARE(dlg.StockListBox()->SelectedRow(), 2);
+    QCOMPARE(dlg.CodeEdit()->text(), QString());
+    QCOMPARE(dlg.CodeHint()->text(), QString());
+    QCOMPARE(Describe(List()), (QStringList{"sh000001", "sz399001", "sh600519"}));
+    QCOMPARE(List().StockList[2]->OrderPos, 2);
+    QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600519"}));
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    QCOMPARE(CodeColumnLines(), (QStringList{"代码", "000001", "399001", "600519"}));
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  void codeEntryCases_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("editAfter");
+    QTest::addColumn<QString>("hintAfter");
+
+    QTest::newRow("already listed") << "399001" << QStringList{"sh000001", "sz399001"} << ""
+                                    << "";
+    QTest::newRow("known in two markets")
+        << "000016" << QStringList{"sh000001", "sz399001", "sh000016", "sz000016"} << ""
+        << "";
+    QTest::newRow("unknown code") << "123456" << QStringList{"sh000001", "sz399001"} << "123456"
+                                  << "<font color=red> 未找到匹配项 </font>";
+    QTest::newRow("000000 is refused")
+        << "000000" << QStringList{"sh000001", "sz399001"} << "000000" << kInvalidHint;
+    QTest::newRow("999999 is refused")
+        << "999999" << QStringList{"sh000001", "sz399001"} << "999999" << kInvalidHint;
+  }
+
+  void codeEntryCases() {
+    QFETCH(QString, code);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, editAfter);
+    QFETCH(QString, hintAfter);
+    TFrm_SysConfig& dlg = Open();
+    TypeCode(dlg, code.toLatin1().constData());
+    QCOMPARE(Rows(dlg), rows);
+    QCOMPARE(Describe(List()), rows);
+    QCOMPARE(StoredList(), rows);
+    QCOMPARE(dlg.CodeEdit()->text(), editAfter);
+    QCOMPARE(dlg.CodeHint()->text(), hintAfter);
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  // Hong Kong and US codes are looked up on Enter, as the one code they name.
+  void hongKongAndUSCodesAreAddedOnEnter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("caption");  // of the new row
+    QTest::addColumn<QString>("hintAfter");
+    const QStringList two{"sh000001", "sz399001"};
+    QTest::newRow("HK five digits") << "00700" << (two + QStringList{"hk00700"}) << "腾讯控股"
+                                    << "";
+    QTest::newRow("HK with prefix") << "HK00700" << (two + QStringList{"hk00700"}) << "腾讯控股"
+                                    << "";
+    QTest::newRow("HK index") << "hkhsi" << (two + QStringList{"hkHSI"}) << "恒生指数"
+                              << "";
+    QTest::newRow("US ticker, lower case") << "aapl" << (two + QStringList{"usAAPL"}) << "苹果"
+                                           << "";
+    QTest::newRow("US index") << "usINX" << (two + QStringList{"usINX"}) << "标普500"
+                              << "";
+    QTest::newRow("unknown US code is refused") << "ZZZZ" << two << ""
+                                                << "<font color=red> 未找到匹配项 </font>";
+    QTest::newRow("unknown HK code is refused") << "hk09999" << two << ""
+                                                << "<font color=red> 未找到匹配项 </font>";
+  }
+
+  void hongKongAndUSCodesAreAddedOnEnter() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, caption);
+    QFETCH(QString, hintAfter);
+    TFrm_SysConfig& dlg = Open();
+    const size_t before = Lookups();
+    TypeCode(dlg, typed.toLatin1().constData());
+    QCOMPARE(dlg.CodeHint()->text(), kEnterHint);
+    QCOMPARE(Lookups(), before);  // AA is a ticker too: no lookup yet
+
+    QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
+    QCOMPARE(Lookups(), before + 1);
+    QCOMPARE(Rows(dlg), rows);
+    QCOMPARE(StoredList(), rows);
+    QCOMPARE(dlg.CodeHint()->text(), hintAfter);
+    if (rows.size() == 3) {
+      QCOMPARE(dlg.StockListBox()->Caption(2), caption);
+      QCOMPARE(dlg.CodeEdit()->text(), QString());
+      QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    } else {
+      QCOMPARE(dlg.CodeEdit()->text(), typed);
+      QVERIFY(FLink->Refreshes.empty());
+    }
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  void refusedFormsSayWhyAndAskNothing() {
+    TFrm_SysConfig& dlg = Open();
+    const size_t before = Lookups();
+    for (const char* typed : {"hk0070", "AAPL1", "sh600519", "ABCDEF"}) {
+      dlg.CodeEdit()->clear();
+      TypeCode(dlg, typed);
+      QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+      QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
+      QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    }
+    // The field holds no more than the longest form needs.
+    dlg.CodeEdit()->clear();
+    TypeCode(dlg, "ABCDEFGHIJKLMNOP");
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("ABCDEFGHIJKL"));
+    QCOMPARE(Lookups(), before);
+    QCOMPARE(Rows(dlg).size(), 2);
+    QVERIFY(FMessages.Messages.empty());
+  }
+
+  void lookupWithoutNetworkShowsTheFailure() {
+    TFrm_SysConfig& dlg = Open();
+    FTencent->Server().SetHandler(
+        [](const FakeRequest&) { return FakeResponse::CloseWithoutAnswer(); });
+    TypeCode(dlg, "600519");
+    FTencent->Restore();
+    QCOMPARE(dlg.CodeHint()->text(), QStringLiteral("<font color=red> 网络错误 </font>"));
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("600519"));
+    QCOMPARE(Rows(dlg).size(), 2);
+  }
+};
+
+QTEST_MAIN(TCodeEntryTest)
+#include "CodeEntryTest.moc"

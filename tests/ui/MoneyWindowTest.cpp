@@ -1,0 +1,124 @@
+// The quote window with holdings on the offscreen platform: the holding's columns, the total
+// line, the tooltip's totals and the money mask (as --toggle-money and the money key do it).
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "app/ShowMode.h"
+#include "db/HoldingTable.h"
+#include "db/SQLiteDB.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/WindowService.h"
+#include "rt/Clock.h"
+#include "tests/support/TestClock.h"
+#include "tests/ui/QuoteWindowFakes.h"
+#include "tests/ui/ScriptedQuoteSource.h"
+
+class MoneyWindowTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::shared_ptr<TManualClock> FClock;
+  TScriptedSource* FSource = nullptr;
+  TWindowLog FWindows;
+  THotkeyLog FHotkeys;
+  std::unique_ptr<TFrmMain> FFrm;
+
+  TFrmMain& NewWindow(const std::function<void(TSQLiteDB&)>& store) {
+    TGlobalOptions o;
+    o.DataDir = FDir->path().toStdString();
+    o.DbPassword = "Money7Test";
+    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
+    SetGlobal(std::make_unique<TGlobal>(o));
+    store(GetGlobal().SQLiteDB());
+    SetGlobal(std::make_unique<TGlobal>(o));
+    FFrm = std::make_unique<TFrmMain>(GetGlobal(), std::make_unique<TFakeWindows>(FWindows),
+                                      std::make_unique<TFakeHotkey>(FHotkeys));
+    FFrm->SetTerminateHandler([](int) {});
+    GetGlobal().CurStockAPI();
+    return *FFrm;
+  }
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
+  QStringList Lines(int column) { return FFrm->ColumnLabel(column)->Lines(); }
+
+ private slots:
+  void init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    FClock = std::make_shared<TManualClock>();
+    FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};  // Monday, Shanghai trading
+    FClock->Ticks = 1'000'000;
+    TRTClock::SetInstance(FClock);
+  }
+
+  void cleanup() {
+    FFrm.reset();
+    SetGlobal(nullptr);
+    TRTClock::SetInstance(nullptr);
+  }
+
+  void holdingsShowGainsTotalsAndMaskAtOnce() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":1,
+        "ShowQuantity":1,"ShowTodayGain":1,"ShowTotalGain":1,"ShowGainRate":1})");
+      SaveHoldingRow(db, {"sh000001", "100", "3000"});
+      SaveHoldingRow(db, {"sz399001", "0.5", ""});
+    });
+    frm.show();
+    Settle();
+    // The source gives no change amount: it comes from price and percent (-11.942, 99.054).
+    QCOMPARE(Lines(Col_Code), (QStringList{" 代码 ", " 000001 ", " 399001 ", " 合计 CNY "}));
+    QCOMPARE(Lines(Col_Quantity), (QStringList{"  持仓 ", "  100 ", "  0.5 ", "   "}));
+    QCOMPARE(Lines(Col_TodayGain),
+             (QStringList{"  今日盈亏 ", "  -1,194.20 ", "  +49.53 ", "  -1,144.67 "}));
+    QCOMPARE(Lines(Col_TotalGain),
+             (QStringList{"  持仓盈亏 ", "  +5,012.00 ", "   ", "  +5,012.00 "}));
+    QCOMPARE(Lines(Col_GainRate), (QStringList{"  收益率 ", "  +1.67% ", "   ", "   "}));
+    QVERIFY(frm.ColumnLabel(Col_TodayGain)->isVisible());
+    QVERIFY(!frm.ColumnLabel(Col_Change)->isVisible());  // not ticked
+    QCOMPARE(frm.ColumnLabel(Col_TodayGain)->LineColors(),
+             (std::vector<uint32_t>{0, kUpDownGreen, kUpDownRed, kUpDownGreen}));
+    QCOMPARE(frm.ColumnLabel(Col_TodayGain)->DimmedLines().size(), size_t(4));
+    QVERIFY(
+        frm.toolTip().endsWith(QStringLiteral("\n合计 CNY 今日盈亏 -1,144.67 持仓盈亏 +5,012.00")));
+
+    // Hidden: every quantity and amount masked in the columns and the tooltip at once, prices
+    // and percentages kept, and the choice stored for --print.
+    frm.ToggleMoneyHidden();
+    QVERIFY(frm.MoneyHidden());
+    QCOMPARE(Lines(Col_TodayGain), (QStringList{"  今日盈亏 ", "  **** ", "  **** ", "  **** "}));
+    QCOMPARE(Lines(Col_Quantity), (QStringList{"  持仓 ", "  **** ", "  **** ", "   "}));
+    QCOMPARE(Lines(Col_GainRate), (QStringList{"  收益率 ", "  +1.67% ", "   ", "   "}));
+    QCOMPARE(Lines(Col_Price)[1], QStringLiteral(" 3050.12 "));
+    QVERIFY(frm.toolTip().endsWith(QStringLiteral("\n合计 CNY 今日盈亏 **** 持仓盈亏 ****")));
+    QVERIFY(frm.ColumnLabel(Col_TodayGain)->LineColors().empty());
+    const TShowMode stored =
+        TShowMode::FromStoredJson(GetGlobal().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""));
+    QCOMPARE(stored.HideMoney, 1);
+    QCOMPARE(stored.ShowTodayGain, 1);
+
+    frm.ToggleMoneyHidden();
+    QCOMPARE(Lines(Col_TodayGain)[3], QStringLiteral("  -1,144.67 "));
+  }
+
+  void noHoldingNoTotalAndNoMoneyCells() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowChange":1,
+        "ShowTodayGain":1})");
+    });
+    frm.show();
+    Settle();
+    QCOMPARE(Lines(Col_Code).size(), 2);
+    QCOMPARE(Lines(Col_Change), (QStringList{"  -11.94 ", "  99.05 "}));
+    QCOMPARE(Lines(Col_TodayGain), (QStringList{"   ", "   "}));
+    QVERIFY(!frm.toolTip().contains(QStringLiteral("合计")));
+  }
+};
+
+QTEST_MAIN(MoneyWindowTest)
+#include "MoneyWindowTest.moc"
