@@ -4,6 +4,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -11,9 +15,14 @@
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/PrintCommand.h"
+#include "app/WatchGroups.h"
+#include "app/WatchListTransfer.h"
+#include "db/SQLiteDB.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"
+#include "rt/RTText.h"
 
 namespace {
 
@@ -42,9 +51,118 @@ int SendToRunning(TCommandAction action) {
   return 1;
 }
 
+// Sends a command to the running program when there is one: Done, NotRunning or Failed
+// (reported on standard error).
+TInstanceSendResult SendIfRunning(const std::string& command) {
+  auto lock = CreateInstanceLock(kInstanceLockName, InstanceKey(GetGlobal()));
+  std::string error;
+  const TInstanceSendResult r = SendInstanceCommand(lock->ChannelPath(), command, error);
+  if (r == TInstanceSendResult::Failed) std::fprintf(stderr, "quovix: %s\n", error.c_str());
+  return r;
+}
+
+// --group NAME: the running window shows the group; without one, the next start does.
+int ShowGroupCommand(const std::string& name) {
+  TSQLiteDB& db = GetGlobal().SQLiteDB();
+  TWatchGroups groups;
+  TShowStockList list;
+  groups.Load(db, list);
+  const TWatchGroup* group = groups.FindByName(name);
+  if (group == nullptr) {
+    std::string known;
+    for (const auto& g : groups.Groups()) known += (known.empty() ? "" : "、") + g.Name;
+    std::fprintf(stderr, "quovix: 没有名为“%s”的分组（现有：%s）\n", name.c_str(), known.c_str());
+    return 1;
+  }
+  switch (SendIfRunning("group " + std::to_string(group->Id))) {
+    case TInstanceSendResult::Done:
+      return 0;
+    case TInstanceSendResult::NotRunning:
+      groups.Show(db, list, group->Id);
+      std::fprintf(stderr, "quovix: Quovix 没有在运行；下次启动时显示分组“%s”\n",
+                   group->Name.c_str());
+      return 0;
+    case TInstanceSendResult::Failed:
+      break;
+  }
+  return 1;
+}
+
+// Writes the text to path through a file beside it, so that a failure part-way leaves what
+// was there.
+void WriteWholeFile(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".quovix-tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) throw std::runtime_error("无法写入“" + temp + "”");
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    throw std::runtime_error("无法写入“" + path + "”");
+  }
+}
+
+int ExportCommand(const std::string& file) {
+  try {
+    std::error_code ec;
+    if (file != "-" && std::filesystem::equivalent(file, GetGlobal().DatabasePath(), ec))
+      throw std::runtime_error("不能导出到配置文件本身");
+    const std::string text = ExportWatchList(GetGlobal().SQLiteDB());
+    if (file == "-") {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    } else {
+      WriteWholeFile(file, text);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: 导出失败：%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+// At most kMaxImportBytes + 1 bytes of the file: enough to tell that it is too large.
+std::string ReadImportBytes(const std::string& file) {
+  std::string bytes(kMaxImportBytes + 1, '\0');
+  if (file == "-") {
+    std::cin.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::cin.gcount()));
+    return bytes;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("无法读取“" + file + "”");
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+int ImportCommand(const std::string& file) {
+  try {
+    const TWatchListFile parsed = ParseWatchListFile(ReadImportBytes(file));
+    TSQLiteDB& db = GetGlobal().SQLiteDB();
+    TShowStockList list;
+    TWatchGroups groups;
+    groups.Load(db, list);
+    const TImportReport report = ImportWatchList(db, parsed, list.ShownGroup);
+    std::printf("%s\n", report.Text().c_str());
+    std::fflush(stdout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: 导入失败，自选列表未改变：%s\n", e.what());
+    return 1;
+  }
+  // A running window reads the list again; the import is stored either way.
+  if (SendIfRunning("reload") == TInstanceSendResult::Failed)
+    std::fprintf(stderr, "quovix: 正在运行的窗口将在下次启动时显示导入的条目\n");
+  return 0;
+}
+
 // --print runs on a helper thread and gets kPrintLimit in all: a status bar that calls it
 // every half minute must not pile up runs waiting on a locked file or a stalled service.
-int RunPrintWithinLimit(TPrintFormat format) {
+int RunPrintWithinLimit(TPrintFormat format, const std::string& group) {
   struct TState {
     std::mutex Mutex;
     std::condition_variable Done;
@@ -54,12 +172,13 @@ int RunPrintWithinLimit(TPrintFormat format) {
     const char* Step = "";
   };
   auto state = std::make_shared<TState>();
-  std::thread([state, format] {
+  std::thread([state, format, group] {
     std::string out, err;
-    const int rc = RunPrintCommand(format, GetGlobal().Options(), out, err, [&](const char* s) {
-      std::lock_guard<std::mutex> hold(state->Mutex);
-      state->Step = s;
-    });
+    const int rc =
+        RunPrintCommand(format, GetGlobal().Options(), out, err, group, [&](const char* s) {
+          std::lock_guard<std::mutex> hold(state->Mutex);
+          state->Step = s;
+        });
     std::lock_guard<std::mutex> hold(state->Mutex);
     state->Rc = rc;
     state->Out = std::move(out);
@@ -101,12 +220,18 @@ int RunCommandLine(const TCommandLine& cmd) {
       std::fprintf(stderr, "quovix: %s\n%s", cmd.Error.c_str(), CommandLineUsage());
       return 2;
     case TCommandAction::Print:
-      return RunPrintWithinLimit(cmd.Format);
+      return RunPrintWithinLimit(cmd.Format, cmd.GroupName);
     case TCommandAction::Quit:
     case TCommandAction::Toggle:
     case TCommandAction::ToggleMoney:
     case TCommandAction::Show:
       return SendToRunning(cmd.Action);
+    case TCommandAction::Group:
+      return ShowGroupCommand(cmd.GroupName);
+    case TCommandAction::Export:
+      return ExportCommand(cmd.File);
+    case TCommandAction::Import:
+      return ImportCommand(cmd.File);
     case TCommandAction::Run:
       break;
   }
@@ -123,6 +248,11 @@ void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm) {
       frm.ToggleMoneyHidden();
     } else if (command == "show") {
       frm.SetQuotesHidden(false);
+    } else if (command == "reload") {
+      frm.ReloadWatchList();
+    } else if (command.rfind("group ", 0) == 0) {
+      const int64_t id = ParseInt64Or(command.substr(6), 0);
+      return id > 0 && frm.ShowGroup(id);
     } else {
       return false;
     }

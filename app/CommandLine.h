@@ -1,17 +1,35 @@
 // The program's command line: start the quote window, send a command to the running program
-// (--quit, --toggle, --toggle-money, --show), print the watch list's quotes once (--print), or tell
-// the usage or the version. Plain C++: parsed before any window-system set-up.
+// (--quit, --toggle, --toggle-money, --show, --group), print the watch list's quotes once
+// (--print), export or import the watch list (--export, --import), or tell the usage or the
+// version. Plain C++: parsed before any window-system set-up.
 #pragma once
 #include <string>
 #include <vector>
 
-enum class TCommandAction { Run, Quit, Toggle, ToggleMoney, Show, Print, Help, Version, Bad };
+enum class TCommandAction {
+  Run,
+  Quit,
+  Toggle,
+  ToggleMoney,
+  Show,
+  Group,
+  Print,
+  Export,
+  Import,
+  Help,
+  Version,
+  Bad
+};
 enum class TPrintFormat { Text, Json };
 
 struct TCommandLine {
   TCommandAction Action = TCommandAction::Run;
   TPrintFormat Format = TPrintFormat::Text;
   std::string Error;  // why the arguments were refused (Action Bad)
+  // The group of --group (the one to show, or the one --print prints); empty: none given.
+  std::string GroupName;
+  // The file of --export or --import; "-" for standard output or input.
+  std::string File;
   // The arguments handed on to the toolkit when the window starts (Qt's own options, such
   // as -platform NAME or -display NAME).
   std::vector<std::string> ToolkitArgs;

@@ -19,6 +19,7 @@
 #include "app/ShowMode.h"
 #include "app/UiThreadPost.h"
 #include "app/WarningInfo.h"
+#include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
@@ -100,6 +101,8 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   N3 = PopupMenu1->addAction(QStringLiteral("置顶"), this, &TFrmMain::N3Click);
   N3->setCheckable(true);
   N3->setChecked(true);
+  FGroupMenu = PopupMenu1->addMenu(QStringLiteral("分组"));
+  connect(FGroupMenu, &QMenu::aboutToShow, this, &TFrmMain::FillGroupMenu);
   N1 = PopupMenu1->addAction(QStringLiteral("设置"), this, &TFrmMain::N1Click);
   N2 = PopupMenu1->addAction(QStringLiteral("关闭"), this, &TFrmMain::N2Click);
 
@@ -129,8 +132,9 @@ TFrmMain::~TFrmMain() {
 void TFrmMain::FormCreate() {
   FTag = 0;
   setWindowTitle(QStringLiteral("Quovix"));
-  // First use of the context: opens the database and loads the display settings.
-  LoadFromDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
+  // First use of the context: opens the database and loads the display settings; the list
+  // holds every group's entries and shows the remembered group.
+  FGlobal.WatchGroups().Load(FGlobal.SQLiteDB(), FGlobal.ShowStockList());
   for (TQuoteLabel* l : FArrayLable) {
     l->SetText("");
     l->resize(0, l->height());
@@ -245,6 +249,12 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
 }
 
 void TFrmMain::FetchApplied(bool calcWH) {
+  if (FRefetch) {
+    // The result is of the entries shown before: the new ones are fetched now.
+    FRefetch = false;
+    RefreshStock(true);
+    return;
+  }
   FHaveQuotes = true;
   TShowStockList& list = FGlobal.ShowStockList();
   if (FPriceAlerts->Apply(list)) calcWH = true;  // a mark came or went: lay out again
@@ -500,6 +510,52 @@ void TFrmMain::SetQuotesHidden(bool hidden) {
   move(FShownPos);
   if (FWindows && N3->isChecked()) FWindows->SetTopmost(this, true);
   RefreshStock(false);
+}
+
+bool TFrmMain::ShowGroup(int64_t groupId) {
+  TWatchGroups& groups = FGlobal.WatchGroups();
+  if (groups.FindById(groupId) == nullptr) return false;
+  try {
+    groups.Show(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), groupId);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the shown group could not be stored: %s\n", e.what());
+    return false;
+  }
+  ShownEntriesChanged();
+  return true;
+}
+
+void TFrmMain::ReloadWatchList() {
+  TSQLiteDB& db = FGlobal.SQLiteDB();
+  try {
+    db.RemoveTableCache(TSQLiteDBCacheName::Table_ALL);  // another process wrote the store
+    FGlobal.WatchGroups().Load(db, FGlobal.ShowStockList());
+    FGlobal.PriceAlerts().Load(db);
+    FGlobal.Holdings().Load(db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the watch list could not be read again: %s\n", e.what());
+    return;
+  }
+  ShownEntriesChanged();
+}
+
+void TFrmMain::ShownEntriesChanged() {
+  FHaveQuotes = false;
+  if (Refreshing()) FRefetch = true;
+  RefreshStock(true);
+}
+
+void TFrmMain::FillGroupMenu() {
+  FGroupMenu->clear();
+  const int64_t shown = FGlobal.ShowStockList().ShownGroup;
+  for (const TWatchGroup& g : FGlobal.WatchGroups().Groups()) {
+    QAction* item = FGroupMenu->addAction(
+        QString::fromStdString(g.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    item->setCheckable(true);
+    item->setChecked(g.Id == shown);
+    const int64_t id = g.Id;
+    connect(item, &QAction::triggered, this, [this, id] { ShowGroup(id); });
+  }
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event) {

@@ -76,6 +76,15 @@ class TFrmMain : public QWidget {
   // the holdings or of the money mask).
   void ShowQuotesAgain();
 
+  // Shows the watch list's group (remembered for the next start) and fetches its quotes;
+  // false for a group that does not exist or could not be remembered.
+  bool ShowGroup(int64_t groupId);
+  // Reads the watch list, its groups and the price alerts again from the store (another
+  // process imported entries) and fetches.
+  void ReloadWatchList();
+  // The right-click menu's submenu of the groups (filled when the menu opens).
+  QMenu* GroupMenu() const { return FGroupMenu; }
+
   // Window opacity, 0 to 255 (the settings dialog moves it live).
   void SetAlphaBlend(int alpha);
 
@@ -136,6 +145,10 @@ class TFrmMain : public QWidget {
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
   void TraceRows(const std::vector<bool>& dimmed);
+  void FillGroupMenu();
+  // The shown entries changed: the columns wait for their quotes, fetched at once (after the
+  // fetch in flight, when there is one).
+  void ShownEntriesChanged();
 
   TGlobal& FGlobal;
   std::function<void()> FShowConfig;
@@ -150,6 +163,8 @@ class TFrmMain : public QWidget {
   QAction* N3 = nullptr;
   QAction* N1 = nullptr;
   QAction* N2 = nullptr;
+  QMenu* FGroupMenu = nullptr;
+  bool FRefetch = false;  // the shown entries changed while a fetch was in flight
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
   int FTag = 0;  // 1 once the show steps have run

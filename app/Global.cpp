@@ -8,6 +8,7 @@
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
+#include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
@@ -84,6 +85,7 @@ TGlobal::~TGlobal() {
   FPriceAlerts.reset();
   FHoldings.reset();
   FShowStockList.reset();
+  FWatchGroups.reset();
   FCurStockAPI.reset();
   FShowMode.reset();
   FSQLiteDB.reset();
@@ -141,6 +143,11 @@ TWarningInfo& TGlobal::WarningInfoWithoutRead() {
 TShowStockList& TGlobal::ShowStockList() {
   if (!FShowStockList) FShowStockList = std::make_unique<TShowStockList>();
   return *FShowStockList;
+}
+
+TWatchGroups& TGlobal::WatchGroups() {
+  if (!FWatchGroups) FWatchGroups = std::make_unique<TWatchGroups>();
+  return *FWatchGroups;
 }
 
 TCurStockAPI& TGlobal::CurStockAPI() {

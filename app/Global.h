@@ -24,6 +24,7 @@ class TWarningInfo;
 class TShowStockList;
 class TCurStockAPI;
 class TPriceAlerts;
+class TWatchGroups;
 class THoldings;
 struct TQuovixSettings;
 
@@ -66,8 +67,11 @@ class TGlobal {
   // The same, but a first call leaves a due read of the page to the caller
   // (TWarningInfo::ReadDue), so it never waits on the network.
   TWarningInfo& WarningInfoWithoutRead();
-  // The watch list, empty until loaded (LoadFromDB in db/StockListTable.h).
+  // The watch list: every entry of every group, empty until loaded (TWatchGroups::Load); the
+  // window shows the entries of its ShownGroup.
   TShowStockList& ShowStockList();
+  // The watch list's groups and the rules of changing them; empty until loaded.
+  TWatchGroups& WatchGroups();
   // The quote source chain.
   TCurStockAPI& CurStockAPI();
   // The price alerts; the first call loads them from the store (errors propagate and the
@@ -96,6 +100,7 @@ class TGlobal {
   std::unique_ptr<TWarningInfo> FWarningInfo;
   std::unique_ptr<TCurStockAPI> FCurStockAPI;
   std::unique_ptr<TShowStockList> FShowStockList;
+  std::unique_ptr<TWatchGroups> FWatchGroups;
   std::unique_ptr<TPriceAlerts> FPriceAlerts;
   std::unique_ptr<THoldings> FHoldings;
 };

@@ -315,7 +315,7 @@ const THolding* THoldings::Find(const std::string& stockNum) const {
 
 bool THoldings::AnyShown(const TShowStockList& list) const {
   for (const auto& item : list.StockList)
-    if (item->bVisible && Find(item->StockNum) != nullptr) return true;
+    if (list.Shows(*item) && Find(item->StockNum) != nullptr) return true;
   return false;
 }
 
@@ -325,7 +325,7 @@ std::vector<TCurrencyTotal> THoldings::Totals(const TShowStockList& list) const 
     if (v) sum = sum.value_or(0) + *v;
   };
   for (const auto& item : list.StockList) {
-    const THolding* h = item->bVisible ? Find(item->StockNum) : nullptr;
+    const THolding* h = list.Shows(*item) ? Find(item->StockNum) : nullptr;
     if (h == nullptr) continue;
     const TRowMoney row = ComputeRowMoney(*item, h);
     auto& t = totals[static_cast<size_t>(row.Currency)];

@@ -100,7 +100,7 @@ struct TRowMoney {
 // but its currency and holding.
 TRowMoney ComputeRowMoney(const TStockInfo& item, const THolding* holding);
 
-// The total of one currency over the visible entries with a holding: the sum of the rows'
+// The total of one currency over the shown entries with a holding: the sum of the rows'
 // figures that exist (nullopt when no row of the currency has one).
 struct TCurrencyTotal {
   TCurrency Currency = TCurrency::CNY;
@@ -127,9 +127,9 @@ class THoldings {
   // The entry's holding, or nullptr.
   const THolding* Find(const std::string& stockNum) const;
   bool Empty() const { return FHoldings.empty(); }
-  // Whether a visible entry of the list has a holding.
+  // Whether an entry the list shows (ticked, in the shown group) has a holding.
   bool AnyShown(const TShowStockList& list) const;
-  // One total per currency present among the visible entries with a holding, in the order
+  // One total per currency present among the shown entries with a holding, in the order
   // CNY, HKD, USD; empty when there is none.
   std::vector<TCurrencyTotal> Totals(const TShowStockList& list) const;
 

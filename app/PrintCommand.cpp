@@ -12,6 +12,7 @@
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
+#include "app/WatchGroups.h"
 #include "db/DBConnection.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
@@ -81,18 +82,19 @@ std::string Joined(std::string a, const std::string& b) {
 template <typename F>
 void ForEachShown(const TShowStockList& list, F f) {
   for (const auto& item : list.StockList)
-    if (item->bVisible && item->GetResult) f(*item);
+    if (list.Shows(*item) && item->GetResult) f(*item);
 }
 
 // The watch list and the display settings of the file, read without writing: an absent file
 // gives what a first start shows (the default list and display).
 void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode& mode,
-                  THoldings& holdings) {
+                  TWatchGroups& groups, THoldings& holdings) {
   const std::string path = TSQLiteDB::DefaultFilePath(options.DataDir);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     mode = TShowMode::Default();
     SetDefaultWatchList(list);
+    groups.Assign({{0, kFirstGroupName}});
     return;
   }
   TDBConnection conn;
@@ -107,7 +109,7 @@ void LoadReadOnly(const TGlobalOptions& options, TShowStockList& list, TShowMode
   TSQLiteDB db(&conn);
   mode =
       TShowMode::FromStoredJson(db.GetSysConfigValueByKey(kShowModeKey, TShowMode::kDefaultJson));
-  LoadFromDB(list, db);
+  groups.Load(db, list);
   holdings.Read(db);
 }
 
@@ -173,19 +175,28 @@ bool AllMarketsClosed(const TShowStockList& list, int64_t unixMs) {
 }
 
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err, const TPrintStep& step) {
+                    std::string& err, const std::string& group, const TPrintStep& step) {
   TShowStockList list;
   TShowMode mode = TShowMode::Default();
+  TWatchGroups groups;
   if (step) step("配置文件被锁定或读取太慢");
   THoldings holdings;
   try {
-    LoadReadOnly(options, list, mode, holdings);
+    LoadReadOnly(options, list, mode, groups, holdings);
   } catch (const std::exception& e) {
     err = std::string("无法读取配置：") + e.what();
     return 1;
   }
+  if (!group.empty()) {
+    const TWatchGroup* g = groups.FindByName(group);
+    if (g == nullptr) {
+      err = "没有名为“" + group + "”的分组";
+      return 1;
+    }
+    list.ShownGroup = g->Id;
+  }
   bool visible = false;
-  for (const auto& item : list.StockList) visible = visible || item->bVisible;
+  for (const auto& item : list.StockList) visible = visible || list.Shows(*item);
   if (!visible) {
     err = "自选列表中没有要显示的条目";
     return 1;

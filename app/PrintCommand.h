@@ -36,6 +36,7 @@ bool AllMarketsClosed(const TShowStockList& list, int64_t unixMs);
 using TPrintStep = std::function<void(const char* step)>;
 
 // The whole command: the printed text goes to out (with its line end), a failure's message
-// to err. Returns the exit code: 0 printed, 1 nothing could be read or fetched.
+// to err. Returns the exit code: 0 printed, 1 nothing could be read or fetched, or no group of
+// that name. Prints the group named group, or the shown group when it is empty.
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
-                    std::string& err, const TPrintStep& step = {});
+                    std::string& err, const std::string& group = "", const TPrintStep& step = {});

@@ -21,6 +21,7 @@ std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
   copy->LastErrorCode = list.LastErrorCode;
   copy->SetLastError(list.LastError());
   copy->LastGetTime = list.LastGetTime;
+  copy->ShownGroup = list.ShownGroup;
   return copy;
 }
 

@@ -124,7 +124,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
   TColumnTexts t;
   if (showHead) t = ColumnHeaders();
   for (const auto& item : list.StockList) {
-    if (!item->bVisible || !item->GetResult) continue;
+    if (!list.Shows(*item) || !item->GetResult) continue;
     AddCell(t, Col_Code, item->RealStock6Num());
     AddCell(t, Col_Name, item->DisplayName() + (item->AlertFiredToday ? kAlertMark : ""));
     AddCell(t, Col_Price, item->CurPrice);
@@ -141,7 +141,7 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
   if (showHead) t = ColumnHeaders();
   int shown = 0;
   for (const auto& item : list.StockList) {
-    if (!item->bVisible) continue;
+    if (!list.Shows(*item)) continue;
     if (shown++ == MaxShowStockCount) break;
     AddCell(t, Col_Code, item->RealStock6Num());
     AddCell(t, Col_Name, item->DisplayName());
@@ -170,7 +170,8 @@ std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead
   if (choice != UpDown_RedUp && choice != UpDown_GreenUp) return colors;
   if (showHead) colors.push_back(0);
   for (const auto& item : list.StockList)
-    if (item->bVisible && item->GetResult) colors.push_back(UpDownColorFor(choice, item->CurOver));
+    if (list.Shows(*item) && item->GetResult)
+      colors.push_back(UpDownColorFor(choice, item->CurOver));
   return colors;
 }
 
@@ -194,7 +195,7 @@ TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int
   };
   if (showHead) line(0, 0, 0);
   for (const auto& item : list.StockList) {
-    if (!item->bVisible || !item->GetResult) continue;
+    if (!list.Shows(*item) || !item->GetResult) continue;
     const TRowMoney r = ComputeRowMoney(*item, HoldingOf(*item, money));
     const uint32_t rate = r.Rate ? UpDownColorFor(choice, std::to_string(*r.Rate)) : 0;
     line(UpDownColorFor(choice, item->CurOver), byMoney(r.TodayGain),
@@ -228,7 +229,7 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
   if (showHead) dimmed.push_back(std::find(open.begin(), open.end(), true) == open.end());
   int shown = 0;
   for (const auto& item : list.StockList) {
-    if (!item->bVisible || (haveQuotes && !item->GetResult)) continue;
+    if (!list.Shows(*item) || (haveQuotes && !item->GetResult)) continue;
     if (!haveQuotes && shown++ == MaxShowStockCount) break;
     dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))]);
   }
@@ -242,7 +243,7 @@ TMarketFlags MarketsShown(const TShowStockList& list) {
   TMarketFlags shown{};
   int count = 0;
   for (const auto& item : list.StockList) {
-    if (!item->bVisible) continue;
+    if (!list.Shows(*item)) continue;
     if (count++ == MaxShowStockCount) break;
     shown[static_cast<size_t>(MarketOfStockNum(item->StockNum))] = true;
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
@@ -32,16 +33,44 @@ constexpr const char* kSysHoldingSQL =
     "CREATE TABLE if not exists Sys_Holding (StockNum VARCHAR(20) PRIMARY KEY, Quantity "
     "TEXT NOT NULL, Cost TEXT, Lastmodified VARCHAR(20));";
 
+constexpr const char* kSysGroupSQL =
+    "CREATE TABLE if not exists Sys_Group (GroupID INTEGER PRIMARY KEY, GroupName VARCHAR(100) "
+    "NOT NULL UNIQUE, OrderPos INTEGER);";
+
+// Watch-list groups: the table Sys_Group, the column Sys_StockList.GroupID referencing it, and
+// one group "自选" holding every entry a file already has, in their order. Written so that a
+// second run changes nothing (a file whose recorded version was set back).
+void AddWatchGroups(TSQLiteDB& db) {
+  db.DoExecSQL(kSysStockListSQL);  // the column below needs the list's table
+  db.DoExecSQL(kSysGroupSQL);
+  std::unique_ptr<TMemTable> columns = db.Open("PRAGMA table_info(Sys_StockList)");
+  const size_t fName = columns->FieldByName("name").Index();
+  bool hasGroup = false;
+  for (const TDBRow& row : columns->Rows())
+    hasGroup = hasGroup || LowerAscii(row[fName].AsString()) == "groupid";
+  if (!hasGroup)
+    db.DoExecSQL(
+        "ALTER TABLE Sys_StockList ADD COLUMN GroupID INTEGER REFERENCES Sys_Group(GroupID)");
+  if (db.SqlResult("select count(*) from Sys_Group", 0).AsInteger() == 0)
+    db.DoExecSQL("insert into Sys_Group(GroupID,GroupName,OrderPos) values(1,:1,0)",
+                 {std::string(kFirstGroupName)});
+  db.DoExecSQL(
+      "update Sys_StockList set GroupID=(select GroupID from Sys_Group order by OrderPos,GroupID "
+      "limit 1) where GroupID is null or GroupID not in (select GroupID from Sys_Group)");
+}
+
 // The schema's steps in order: a file whose recorded version is older than a step's gets
-// that step's statement.
+// that step's statement, or has that step's function run on it.
 struct TSchemaStep {
   int Version;
   const char* SQL;
+  void (*Run)(TSQLiteDB&);
 };
 constexpr TSchemaStep kSchemaSteps[] = {
-    {20240318, kSysStockListSQL},
-    {20261216, kSysPriceAlertSQL},
-    {20261217, kSysHoldingSQL},
+    {20240318, kSysStockListSQL, nullptr},
+    {20261216, kSysPriceAlertSQL, nullptr},
+    {20261217, kSysHoldingSQL, nullptr},
+    {20261218, nullptr, AddWatchGroups},
 };
 static_assert(kSchemaSteps[std::size(kSchemaSteps) - 1].Version == kDBVersionCurrent);
 
@@ -123,11 +152,12 @@ void TSQLiteDB::Bootstrap() {
   // The version is recorded before the steps' statements run; one transaction keeps the
   // record from outliving a step that failed, and the file as it was.
   TDBTransaction tx(*FDConnection());
-  TStringList pending;
-  for (const TSchemaStep& step : kSchemaSteps)
-    if (version < step.Version) pending.push_back(step.SQL);
   UpdateSysValue(kDBVersionKey, std::to_string(kDBVersionCurrent));
-  for (const auto& sql : pending) DoExecSQL(sql);
+  for (const TSchemaStep& step : kSchemaSteps) {
+    if (version >= step.Version) continue;
+    if (step.SQL != nullptr) DoExecSQL(step.SQL);
+    if (step.Run != nullptr) step.Run(*this);
+  }
   tx.Commit();
 }
 

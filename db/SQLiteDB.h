@@ -44,7 +44,9 @@ inline constexpr const char* kDBVersionKey = "DBVersion";
 // Configuration key of the closing hotkey (a Windows virtual-key code as decimal text).
 inline constexpr const char* kHotKeyConfigKey = "PX2024SYSHotKey1";
 inline constexpr const char* kHotKeyDefault = "113";  // F2
-inline constexpr int kDBVersionCurrent = 20261217;
+inline constexpr int kDBVersionCurrent = 20261218;
+// The one group of a file from before groups, and of a new file.
+inline constexpr const char* kFirstGroupName = "自选";
 inline constexpr int kDBVersionDefault = 20001111;
 
 class TSQLiteDB final : public TRT_SQLiteDB {
@@ -59,7 +61,7 @@ class TSQLiteDB final : public TRT_SQLiteDB {
   void initial();
   // The database bootstrap after construction: initial, then the version steps a file older
   // than kDBVersionCurrent lacks (20240318 creates Sys_StockList, 20261216 Sys_PriceAlert,
-  // 20261217 Sys_Holding),
+  // 20261217 Sys_Holding, 20261218 Sys_Group with one group kFirstGroupName holding every entry),
   // recording DBVersion kDBVersionCurrent. The steps run in one transaction, so a failure
   // leaves the file as it was. A newer file is left alone: its tables are a superset. A file that
   // cannot be read with the password, or is not a database, raises an error naming the file and is

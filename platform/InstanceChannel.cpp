@@ -61,15 +61,23 @@ void TInstanceServer::Serve(QLocalSocket* socket) {
   }
   if (!FHandler) return;  // served when the handler is set
   const std::string command = socket->readLine(kMaxCommandLength + 1).trimmed().toStdString();
-  // Answered before the command runs: quitting ends the process inside the handler.
   QPointer<QLocalSocket> guard(socket);
   Handler handler = FHandler;
-  const bool known =
-      command == "quit" || command == "toggle" || command == "toggle-money" || command == "show";
-  socket->write(known ? "ok\n" : "error unknown command\n");
-  socket->flush();
-  socket->waitForBytesWritten(1000);
-  if (known && !handler(command)) qWarning("command channel: \"%s\" failed", command.c_str());
+  auto answer = [socket](bool ok) {
+    socket->write(ok ? "ok\n" : "error unknown command\n");
+    socket->flush();
+    socket->waitForBytesWritten(1000);
+  };
+  if (command == "quit") {
+    // Answered before the command runs: quitting ends the process inside the handler.
+    answer(true);
+    if (!handler(command)) qWarning("command channel: \"%s\" failed", command.c_str());
+  } else {
+    // The handler knows the other commands (toggle, toggle-money, show, group ID, reload) and
+    // refuses the rest; the answer says which.
+    const bool done = handler(command);
+    if (guard) answer(done);
+  }
   if (guard) guard->disconnectFromServer();
 }
 

@@ -1,9 +1,9 @@
 // The running program's command channel: on Linux a Unix socket beside the instance lock, in
 // the user's private folder; on Windows a named pipe of the user's session. A later start with a
-// command (quit, toggle, toggle-money, show) connects, sends one line and reads one answer line.
-// The running side obeys only peers of its own user, serves a few connections at a time, closes one
-// that has not sent its line within a few seconds, and keeps listening when it runs out of
-// descriptors.
+// command (quit, toggle, toggle-money, show, group ID, reload) connects, sends one line and reads
+// one answer line. The running side obeys only peers of its own user, serves a few connections at
+// a time, closes one that has not sent its line within a few seconds, and keeps listening when it
+// runs out of descriptors.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -18,7 +18,8 @@ class QSocketNotifier;
 class TInstanceServer : public QObject {
   Q_OBJECT
  public:
-  // The handler gets the command word and answers true when it was carried out.
+  // The handler gets the command line (at most 64 bytes) and answers true when it was carried
+  // out, false for a command it does not know or could not carry out.
   using Handler = std::function<bool(const std::string& command)>;
 
   explicit TInstanceServer(QObject* parent = nullptr);

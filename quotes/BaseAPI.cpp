@@ -40,7 +40,7 @@ std::string TBaseAPI::JoinRequestedCodes(
   std::string codes;
   int count = 0;
   for (const auto& item : List.StockList) {
-    if (!item->bVisible) continue;
+    if (!List.Shows(*item)) continue;
     if (count == MaxShowStockCount) break;
     if (count > 0) codes += ',';
     codes += Piece(item->StockNum);

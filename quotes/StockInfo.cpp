@@ -25,6 +25,7 @@ void TStockInfo::Assign(const TStockInfo& other) {
   GetResult = other.GetResult;
   NoTrade = other.NoTrade;
   AlertFiredToday = other.AlertFiredToday;
+  GroupId = other.GroupId;
 }
 
 std::string TShowStockList::LastError() const {

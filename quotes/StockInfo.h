@@ -33,6 +33,9 @@ class TStockInfo {
   bool NoTrade = false;
   // A price alert of this entry fired today (set by the alert evaluation).
   bool AlertFiredToday = false;
+  // The stored group (Sys_Group.GroupID) the entry belongs to; 0: not placed in one yet (a
+  // new entry), stored into the first group and shown whichever group is shown.
+  int64_t GroupId = 0;
   // Change of the price since the previous close, in the price's unit, as the service gave
   // it; empty or "--" when the service gave none (the percent change then stands alone).
   std::string CurChange;
@@ -56,6 +59,14 @@ class TShowStockList {
   std::vector<std::unique_ptr<TStockInfo>> StockList;
   TAPIErrCode LastErrorCode = E_None;
   uint32_t LastGetTime = 0;
+  // The group the quote window shows: entries of other groups are kept (the settings dialog
+  // edits them) but neither fetched nor shown. 0: every group.
+  int64_t ShownGroup = 0;
+
+  // Whether the window shows the entry: ticked, and in the shown group.
+  bool Shows(const TStockInfo& item) const {
+    return item.bVisible && (ShownGroup == 0 || item.GroupId == 0 || item.GroupId == ShownGroup);
+  }
 
   // The text for LastErrorCode; the stored free text matters only for E_Other.
   std::string LastError() const;

@@ -13,6 +13,19 @@ std::string RTTrim(std::string_view s) {
   return std::string(RTTrimView(s));
 }
 
+int RTUtf8Length(std::string_view s) {
+  int count = 0;
+  for (size_t i = 0; i < s.size(); ++count) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return -1;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
+    i += n;
+  }
+  return count;
+}
+
 std::string LowerAscii(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = LowerAsciiChar(c);

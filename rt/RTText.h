@@ -13,6 +13,9 @@ std::string_view RTTrimView(std::string_view s);
 inline char LowerAsciiChar(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
+// The number of characters of UTF-8 text, or -1 when it is not valid UTF-8 (a stray or
+// missing continuation byte, a sequence cut at the end).
+int RTUtf8Length(std::string_view s);
 std::string LowerAscii(std::string_view s);
 std::string UpperAscii(std::string_view s);
 // Equal but for the case of ASCII letters.

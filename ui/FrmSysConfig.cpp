@@ -28,6 +28,7 @@
 #include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
+#include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "platform/MemoryRelease.h"
@@ -64,14 +65,14 @@ std::string S(const QString& s) {
 
 // A row's caption in the list: the name, followed by the alias when one is set; both
 // cleaned as the window shows them (they may come from a hand-edited settings file).
+}  // namespace
+
 QString RowCaption(const TStockInfo& item) {
   const QString name = Q(QuoteNameText(item.StockName));
   if (item.StockCustomName.empty()) return name;
   return name + QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
          QLatin1Char(')');
 }
-
-}  // namespace
 
 void TFrm_SysConfig::ShowConfig(TGlobal& global) {
   TFrm_SysConfig* dlg = Instance();
@@ -243,8 +244,16 @@ void TFrm_SysConfig::FormCreate() {
   remark.replace(QStringLiteral("###Email###"), Q(info.Email));
   mmRemark->setPlainText(remark);
 
-  for (const auto& item : g.ShowStockList().StockList)
-    scGPListBox1->AddRow(RowCaption(*item), Q(item->StockNum), item->bVisible);
+  // The window loaded the list with its groups; without a window the dialog loads them (the
+  // entries when none are loaded yet).
+  if (g.WatchGroups().Groups().empty()) {
+    TShowStockList loaded;
+    g.WatchGroups().Load(g.SQLiteDB(), loaded);
+    g.ShowStockList().ShownGroup = loaded.ShownGroup;
+    if (g.ShowStockList().StockList.empty())
+      g.ShowStockList().StockList = std::move(loaded.StockList);
+  }
+  FillGroupBox();
 }
 
 void TFrm_SysConfig::showEvent(QShowEvent* event) {
@@ -266,15 +275,6 @@ bool TFrm_SysConfig::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return TFrm_BaseStyleForm::eventFilter(watched, event);
-}
-
-template <typename F>
-void TFrm_SysConfig::Guarded(F&& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    TRTCore::ShowMsgError(e);
-  }
 }
 
 void TFrm_SysConfig::SaveWatchList() {
@@ -314,12 +314,14 @@ void TFrm_SysConfig::edtCodeChange(bool OnEnter) {
       const int row = scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)),
                                            Q(candidate->StockNum), true);
       scGPListBox1->setCurrentRow(row);
-      // The new entry goes after every stored position, also when deletes left gaps, so
-      // the list reads back in the same order.
+      // The new entry goes after every stored position of its group, also when deletes left
+      // gaps, so the list reads back in the same order.
       int32_t pos = row;
-      if (!list.StockList.empty()) pos = std::max(pos, list.StockList.back()->OrderPos + 1);
+      for (const auto& item : list.StockList)
+        if (item->GroupId == FSelectedGroup) pos = std::max(pos, item->OrderPos + 1);
       candidate->OrderPos = pos;
       candidate->bVisible = true;
+      candidate->GroupId = FSelectedGroup;
       auto entry = std::make_unique<TStockInfo>();
       entry->Assign(*candidate);
       list.StockList.push_back(std::move(entry));
@@ -344,7 +346,8 @@ void TFrm_SysConfig::btnDelClick() {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
     auto& entries = FGlobal.ShowStockList().StockList;
-    if (row < static_cast<int>(entries.size())) entries.erase(entries.begin() + row);
+    const std::string code = S(scGPListBox1->Detail(row));
+    std::erase_if(entries, [&code](const auto& item) { return item->StockNum == code; });
     delete scGPListBox1->takeItem(row);
     // Nothing stays selected: a second press (a double click on the button) deletes nothing.
     scGPListBox1->clearSelection();
@@ -376,10 +379,18 @@ void TFrm_SysConfig::btnSortClick() {
       scGPListBox1->SetRow(i, name, code, entry != nullptr && entry->bVisible);
       if (entry != nullptr) entry->OrderPos = i;
     }
-    // The list takes the rows' order at once, so rows and entries stay aligned even when
-    // the save below is refused.
-    std::stable_sort(list.StockList.begin(), list.StockList.end(),
+    // The group's entries take the rows' order at once (the other groups keep theirs), so
+    // rows and entries stay aligned even when the save below is refused.
+    std::vector<size_t> places;
+    std::vector<std::unique_ptr<TStockInfo>> rows;
+    for (size_t i = 0; i < list.StockList.size(); ++i)
+      if (list.StockList[i]->GroupId == FSelectedGroup) {
+        places.push_back(i);
+        rows.push_back(std::move(list.StockList[i]));
+      }
+    std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return a->OrderPos < b->OrderPos; });
+    for (size_t k = 0; k < places.size(); ++k) list.StockList[places[k]] = std::move(rows[k]);
     SaveToDB(list, g.SQLiteDB());
     LoadFromDB(list, g.SQLiteDB());
     if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);

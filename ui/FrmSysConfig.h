@@ -1,13 +1,17 @@
 // The settings dialog: the closing and show/hide hotkeys, the display settings of the quote window
 // (font size, opacity, refresh time, columns, header line) and the watch list (add by A-share,
-// Hong Kong or US code, tick which entries show, delete, reorder). Every change is written into the
-// application context, stored at once and shown in the quote window; there is no OK or
-// Cancel. Closing destroys the dialog; opening it again builds it from the store.
+// Hong Kong or US code, tick which entries show, delete, reorder) group by group (a group selector
+// with new, rename and delete; entries move between groups from the list's menu; import and
+// export). Every change is written into the application context, stored at once and shown in the
+// quote window; there is no OK or Cancel. Closing destroys the dialog; opening it again builds it
+// from the store.
 #pragma once
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <exception>
 
+#include "rt/RTCore.h"
 #include "ui/BaseStyleForm.h"
 
 class QCheckBox;
@@ -26,6 +30,11 @@ class TAutostartCheckBox;
 class TKeyChordEdit;
 class TGlobal;
 struct TShowHideKey;
+
+class TStockInfo;
+
+// The caption of a watch-list row: the clean name, and the clean alias in brackets when set.
+QString RowCaption(const TStockInfo& item);
 
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
   Q_OBJECT
@@ -77,6 +86,11 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QPushButton* SortButton() const { return btnSort; }
   QPushButton* DeleteButton() const { return btnDel; }
   QLabel* LimitLabel() const { return lblLimit; }
+  QComboBox* GroupBox() const { return cmbGroup; }
+  QPushButton* GroupDeleteButton() const { return btnGroupDelete; }
+  QMenu* MoveMenu() const { return FMoveMenu; }
+  // The group whose entries the list shows.
+  int64_t SelectedGroup() const { return FSelectedGroup; }
   QMenu* PopupMenu() const { return PopupMenu1; }
   QLabel* ProductNameLabel() const { return labelN; }
   QLabel* ProductVersionLabel() const { return labelV; }
@@ -108,6 +122,19 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   // and shown at once.
   void SetAlias(int row, const QString& alias);
   void N1Click() { btnDelClick(); }
+  // The group handlers, each taking what its button asks the user for. A refused change is
+  // shown in the error box and changes nothing.
+  void SelectGroup(int64_t groupId);
+  void NewGroup(const QString& name);
+  void RenameGroup(const QString& name);
+  // Deletes the selected group; one that holds entries is deleted only when confirm says so
+  // (the button asks); the last group is refused.
+  void DeleteGroup(bool confirmed);
+  // Moves the selected entry into the group.
+  void MoveSelectedTo(int64_t groupId);
+  // 导入…, 导出… with the file chosen; the outcome is shown in a message box.
+  void ImportFile(const QString& path);
+  void ExportFile(const QString& path);
   void N2Click() { btnSortClick(); }
 
  protected:
@@ -126,6 +153,13 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
 
   // Stores the watch list and redraws the quote window.
   void SaveWatchList();
+  QWidget* CreateGroupBar(QWidget* page);
+  // Fills the group selector and the list with the selected group's entries.
+  void FillGroupBox();
+  void FillStockRows();
+  void FillMoveMenu();
+  // The watch list changed in the store (an import): read it again and redraw the window.
+  void ReloadWatchList();
   // Stores the display settings' JSON text.
   void SaveShowMode();
   // Shows whether the show/hide key could be taken.
@@ -164,6 +198,14 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QPushButton* btnDel = nullptr;
   QLabel* lblLimit = nullptr;
   QMenu* PopupMenu1 = nullptr;
+  QComboBox* cmbGroup = nullptr;
+  QPushButton* btnGroupNew = nullptr;
+  QPushButton* btnGroupRename = nullptr;
+  QPushButton* btnGroupDelete = nullptr;
+  QPushButton* btnImport = nullptr;
+  QPushButton* btnExport = nullptr;
+  QMenu* FMoveMenu = nullptr;
+  int64_t FSelectedGroup = 0;
 
   QLabel* labelN = nullptr;
   QLabel* labelV = nullptr;
@@ -173,3 +215,12 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QLabel* DBImageEh1 = nullptr;
   QLabel* DBImageEh2 = nullptr;
 };
+
+template <typename F>
+void TFrm_SysConfig::Guarded(F&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    TRTCore::ShowMsgError(e);
+  }
+}

@@ -234,6 +234,7 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   codeRow->addWidget(edtCode);
   codeRow->addWidget(lblCodeHint, 1);
   v->addWidget(codeBar);
+  v->addWidget(CreateGroupBar(page));
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(12, 0, 12, 10);
@@ -293,6 +294,8 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
       TRTCore::ShowMsgError(e);  // the holdings could not be read
     }
   });
+  FMoveMenu = PopupMenu1->addMenu(QStringLiteral("移到分组"));
+  connect(FMoveMenu, &QMenu::aboutToShow, this, [this] { FillMoveMenu(); });
   lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblLimit, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(lblLimit->mapToGlobal(pos)); });

@@ -56,6 +56,21 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
        TPrintFormat::Json},
       {{"--quit", "-platform", "xcb"}, TCommandAction::Bad, TPrintFormat::Text},
       {{"-platform"}, TCommandAction::Bad, TPrintFormat::Text},
+      // Groups, export and import: --group alone or with --print, a value for each.
+      {{"--group", "港股"}, TCommandAction::Group, TPrintFormat::Text},
+      {{"--group=港股"}, TCommandAction::Group, TPrintFormat::Text},
+      {{"--group", "港股", "--print", "--format", "json"},
+       TCommandAction::Print,
+       TPrintFormat::Json},
+      {{"--export", "-"}, TCommandAction::Export, TPrintFormat::Text},
+      {{"--import=list.txt"}, TCommandAction::Import, TPrintFormat::Text},
+      {{"--group"}, TCommandAction::Bad, TPrintFormat::Text},
+      {{"--group="}, TCommandAction::Bad, TPrintFormat::Text},
+      {{"--group", "a", "--group", "b"}, TCommandAction::Bad, TPrintFormat::Text},
+      {{"--group", "a", "--quit"}, TCommandAction::Bad, TPrintFormat::Text},
+      {{"--export"}, TCommandAction::Bad, TPrintFormat::Text},
+      {{"--export", "a", "--import", "b"}, TCommandAction::Bad, TPrintFormat::Text},
+      {{"--import", "a", "--format", "json"}, TCommandAction::Bad, TPrintFormat::Text},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -69,6 +84,8 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
       EXPECT_EQ(cmd.Format, c.format);
     }
   }
+  EXPECT_EQ(Parse({"--print", "--group", " 港股"}).GroupName, " 港股");
+  EXPECT_EQ(Parse({"--import", "-"}).File, "-");
   EXPECT_EQ(Parse({"-platform", "xcb", "-reverse"}).ToolkitArgs,
             (std::vector<std::string>{"-platform", "xcb", "-reverse"}));
   EXPECT_EQ(ChannelCommand(TCommandAction::Toggle), "toggle");

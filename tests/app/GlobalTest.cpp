@@ -44,7 +44,7 @@ TEST_F(AppGlobalTest, MembersAreCreatedOnFirstUseAndKept) {
 
 TEST_F(AppGlobalTest, BootstrapWritesTheSchemaVersionButNotTheDisplaySettings) {
   TSQLiteDB& db = NewGlobal().SQLiteDB();
-  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20261217");
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20261218");
   EXPECT_EQ(db.GetSysConfigValueByKey(kShowModeKey, "<absent>"), "<absent>");
 }
 

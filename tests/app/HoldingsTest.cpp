@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "quotes/StockInfo.h"
 
 namespace {
@@ -117,6 +119,31 @@ TEST(Holdings, TotalsArePerCurrencyAndAddTheRowsAsShown) {
   EXPECT_EQ(t[2].Currency, TCurrency::USD);
   EXPECT_EQ(Shown(t[2].TodayGain), "+2.22");
   EXPECT_EQ(Shown(t[2].TotalGain), "-20.02");
+}
+
+// Only the shown group counts: a held entry of another group is neither in the totals nor
+// a reason for the total lines.
+TEST(Holdings, TotalsCountOnlyTheShownGroup) {
+  TShowStockList list;
+  for (const auto& [code, group] : {std::pair{"sh600519", 1}, {"usAAPL", 2}, {"sz000002", 0}}) {
+    list.StockList.push_back(std::make_unique<TStockInfo>(Quote(code, "10", "1", "11.11")));
+    list.StockList.back()->GroupId = group;
+  }
+  THoldings holdings;
+  holdings.Assign("usAAPL", Hold("3", "8"));
+  list.ShownGroup = 1;
+  EXPECT_FALSE(holdings.AnyShown(list));
+  EXPECT_TRUE(holdings.Totals(list).empty());
+  holdings.Assign("sh600519", Hold("100", "9"));
+  holdings.Assign("sz000002", Hold("1", ""));  // not placed in a group yet: shown everywhere
+  const std::vector<TCurrencyTotal> t = holdings.Totals(list);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].Currency, TCurrency::CNY);
+  EXPECT_EQ(Shown(t[0].TodayGain), "+101.00");
+  EXPECT_EQ(Shown(t[0].TotalGain), "+100.00");
+  list.ShownGroup = 2;
+  ASSERT_EQ(holdings.Totals(list).size(), 2u);  // sz000002 (CNY) and usAAPL (USD)
+  EXPECT_EQ(Shown(holdings.Totals(list)[1].TotalGain), "+6.00");
 }
 
 TEST(Holdings, DialogInputIsReadExactlyOrRefusedWithAReason) {

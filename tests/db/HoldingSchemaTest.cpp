@@ -53,7 +53,7 @@ TEST_F(HoldingSchemaTest, ReleaseFileIsUpgradedKeepingEveryRow) {
   {
     TSQLiteDB db(Path, kPassword);
     db.Bootstrap();
-    EXPECT_EQ(db.GetSysConfigValueByKey(kDBVersionKey, ""), "20261217");
+    EXPECT_EQ(db.GetSysConfigValueByKey(kDBVersionKey, ""), "20261218");
     EXPECT_EQ(db.GetSysConfigValueByKey("MainForm_Left", ""), "321");
     TShowStockList list;
     LoadFromDB(list, db);

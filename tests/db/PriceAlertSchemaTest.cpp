@@ -58,7 +58,7 @@ TEST_F(PriceAlertSchemaTest, OlderFileIsUpgradedOnOpenWithItsWatchListIntact) {
   {
     TSQLiteDB db(Path, kPassword);
     db.Bootstrap();
-    EXPECT_EQ(db.GetSysConfigValueByKey(kDBVersionKey, ""), "20261217");
+    EXPECT_EQ(db.GetSysConfigValueByKey(kDBVersionKey, ""), "20261218");
     EXPECT_EQ(db.GetSysConfigValueByKey("MainForm_Left", ""), "321");
     TPriceAlert a;
     a.StockNum = "sh600519";
@@ -100,7 +100,7 @@ TEST_F(PriceAlertSchemaTest, FailedStepLeavesTheFileAsItWas) {
   Shell("DROP INDEX Sys_PriceAlert;\n");
   TSQLiteDB db(Path, kPassword);
   db.Bootstrap();
-  EXPECT_EQ(db.GetSysConfigValueByKey(kDBVersionKey, ""), "20261217");
+  EXPECT_EQ(db.GetSysConfigValueByKey(kDBVersionKey, ""), "20261218");
 }
 
 }  // namespace

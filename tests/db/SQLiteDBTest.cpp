@@ -82,11 +82,11 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
 
   db.Bootstrap();
   EXPECT_EQ(db.GetAllTableNames(),
-            "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Holding");
-  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", "x"), "20261217");
+            "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Holding,Sys_Group");
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", "x"), "20261218");
   const std::string raw = Raw(db, "CfgValue", "DBVersion");
   EXPECT_EQ(raw.rfind("~12~", 0), 0u) << raw;
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt(raw, ""), "20261217");
+  EXPECT_EQ(TRT_Encrypt::AESDecrypt(raw, ""), "20261218");
   EXPECT_EQ(Raw(db, "Lastmodified", "DBVersion"), "2024-03-18 09:30:05");
 
   const std::string bytes = ReadFileBytes(Path);
@@ -98,22 +98,19 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
 TEST_F(SQLiteDBTest, VersionStepsRunOnlyForOlderOrUnreadableVersions) {
   struct {
     const char* stored;
-    bool stockList, alerts, holdings;  // which steps run
-  } cases[] = {{"20261217", false, false, false},
-               {"20991231", false, false, false},
-               {"20261216", false, false, true},
-               {"20261215", false, true, true},
-               {"20240318", false, true, true},
-               {"20240317", true, true, true},
-               {"abc", true, true, true},
-               {"-5", true, true, true},
-               {"", true, true, true}};
+    // which steps run (the groups' step needs the list table)
+    bool stockList, alerts, holdings, groups;
+  } cases[] = {{"20261218", false, false, false, false}, {"20991231", false, false, false, false},
+               {"20261217", true, false, false, true},   {"20261216", true, false, true, true},
+               {"20261215", true, true, true, true},     {"20240318", true, true, true, true},
+               {"20240317", true, true, true, true},     {"abc", true, true, true, true},
+               {"-5", true, true, true, true},           {"", true, true, true, true}};
   for (const auto& c : cases) {
     {
       auto db = OpenStore();
       db->DoExecSQL(
           "drop table if exists Sys_StockList; drop table if exists Sys_PriceAlert; "
-          "drop table if exists Sys_Holding");
+          "drop table if exists Sys_Holding; drop table if exists Sys_Group");
       db->UpdateSysValue("DBVersion", c.stored);
     }
     Clock->Now.Sec = 6;
@@ -121,7 +118,8 @@ TEST_F(SQLiteDBTest, VersionStepsRunOnlyForOlderOrUnreadableVersions) {
     EXPECT_EQ(HasTable(*db, "Sys_StockList"), c.stockList) << c.stored;
     EXPECT_EQ(HasTable(*db, "Sys_PriceAlert"), c.alerts) << c.stored;
     EXPECT_EQ(HasTable(*db, "Sys_Holding"), c.holdings) << c.stored;
-    EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", "?"), c.holdings ? "20261217" : c.stored);
+    EXPECT_EQ(HasTable(*db, "Sys_Group"), c.groups) << c.stored;
+    EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", "?"), c.groups ? "20261218" : c.stored);
     Clock->Now.Sec = 5;
   }
 }
@@ -140,12 +138,12 @@ TEST_F(SQLiteDBTest, FailedVersionStepKeepsTheOldVersion) {
   db.DoExecSQL("drop index Sys_StockList");
   db.Bootstrap();  // the step runs again and completes
   EXPECT_TRUE(HasTable(db, "Sys_StockList"));
-  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20261217");
+  EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", ""), "20261218");
 }
 
 TEST_F(SQLiteDBTest, KeysAreReadWithoutRegardToLetterCase) {
   auto db = OpenStore();
-  EXPECT_EQ(db->GetSysConfigValueByKey("dbversion", "x"), "20261217");
+  EXPECT_EQ(db->GetSysConfigValueByKey("dbversion", "x"), "20261218");
   EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Left", "10"), "10");
 
   // Writing with another letter case changes the stored row; no second row appears.
@@ -193,7 +191,7 @@ TEST_F(SQLiteDBTest, ReadsAreServedFromTheCacheUntilAWrite) {
 
 TEST_F(SQLiteDBTest, FailedWriteKeepsTheCacheAndReportsThePlainMessage) {
   auto db = OpenStore();
-  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20261217");
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20261218");
   db->DoExecSQL("drop table Sys_Config");
   try {
     db->UpdateSysValue("DBVersion", "1");
@@ -203,7 +201,7 @@ TEST_F(SQLiteDBTest, FailedWriteKeepsTheCacheAndReportsThePlainMessage) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20261217");
+  EXPECT_EQ(db->GetSysConfigValueByKey("DBVersion", ""), "20261218");
 }
 
 TEST_F(SQLiteDBTest, DeleteAndCacheStatementLog) {
@@ -292,7 +290,7 @@ TEST_F(SQLiteDBTest, FlavourWorksOnAConnectionMadeElsewhere) {
   {
     TRT_SQLiteDB layer(&conn);
     EXPECT_EQ(layer.GetAllTableNames(),
-              "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Holding");
+              "Sys_Config,Sys_CacheSQL,Sys_StockList,Sys_PriceAlert,Sys_Holding,Sys_Group");
     EXPECT_EQ(layer.FileName(), Path);
     layer.AddOperatorLog("a", "b");
   }

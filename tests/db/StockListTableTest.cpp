@@ -250,3 +250,48 @@ TEST_F(StockListTableTest, AliasesSurviveSaveAndReopen) {
                 .AsInteger(),
             1);
 }
+
+namespace {
+
+TEST_F(StockListTableTest, GroupsKeepTheirEntriesOrderAndVisibleLimitEach) {
+  TShowStockList l;
+  Fill(l, Many(10, 10, "sh6"));
+  for (auto& item : l.StockList) item->GroupId = 1;
+  std::vector<Entry> second = Many(10, 10, "sz0");
+  for (const auto& e : second) {
+    auto item = std::make_unique<TStockInfo>();
+    item->StockNum = e.num;
+    item->bVisible = true;
+    item->OrderPos = e.pos;
+    item->GroupId = 2;
+    l.StockList.push_back(std::move(item));
+  }
+  // Ten shown in each of two groups is within the limit; groups read back in their order.
+  SaveToDB({{2, "港股"}, {1, "自选"}}, l, *Db);
+  EXPECT_EQ(LoadGroupsFromDB(*Db), (TWatchGroupList{{2, "港股"}, {1, "自选"}}));
+  TShowStockList back;
+  LoadFromDB(back, *Db);
+  ASSERT_EQ(back.StockList.size(), 20u);
+  EXPECT_EQ(back.StockList[0]->StockNum, "sz0100000");
+  EXPECT_EQ(back.StockList[10]->GroupId, 1);
+
+  // An eleventh shown entry in one group is refused, and nothing changes.
+  back.StockList[0]->GroupId = 1;
+  EXPECT_THROW(SaveToDB(back, *Db), std::runtime_error);
+  EXPECT_EQ(RowCount(), 20);
+  // A group no longer listed gives its entries to the first; duplicate or empty names are
+  // refused.
+  EXPECT_THROW(SaveToDB({{1, "自选"}, {3, "自选"}}, l, *Db), std::runtime_error);
+  EXPECT_THROW(SaveToDB({{1, " "}}, l, *Db), std::runtime_error);
+  EXPECT_THROW(SaveToDB(TWatchGroupList{}, l, *Db), std::runtime_error);
+  back.StockList.resize(12);
+  back.StockList[0]->GroupId = 2;
+  for (int i = 0; i < 3; ++i) back.StockList[i]->bVisible = false;
+  SaveToDB({{1, "自选"}}, back, *Db);
+  TShowStockList merged;
+  LoadFromDB(merged, *Db);
+  ASSERT_EQ(merged.StockList.size(), 12u);
+  for (const auto& item : merged.StockList) EXPECT_EQ(item->GroupId, 1) << item->StockNum;
+}
+
+}  // namespace

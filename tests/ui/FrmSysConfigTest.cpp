@@ -314,7 +314,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QTRY_VERIFY(dlg.PopupMenu()->isVisible());
     QStringList items;
     for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
-    QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名", "价格提醒…", "持仓…"}));
+    QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名", "价格提醒…", "持仓…", "移到分组"}));
     dlg.PopupMenu()->close();
 
     // "价格提醒…" opens the alert dialog of the selected entry; OK stores its alert.

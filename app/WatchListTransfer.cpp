@@ -1,0 +1,459 @@
+#include "app/WatchListTransfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "app/PriceAlerts.h"
+#include "app/QuoteView.h"
+#include "app/WatchGroups.h"
+#include "db/DBConnection.h"
+#include "db/HoldingTable.h"
+#include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
+#include "quotes/StockCode.h"
+#include "quotes/StockInfo.h"
+#include "rt/RTLog.h"
+#include "rt/RTText.h"
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+// The same limits as the settings dialog's: an alias of at most 20 characters, a name as the
+// table holds it.
+constexpr int kMaxAliasLength = 20;
+constexpr int kMaxNameLength = 100;
+constexpr size_t kMaxDecimalLength = 30;
+
+bool AllOf(std::string_view s, int (*pred)(int)) {
+  return !s.empty() && std::all_of(s.begin(), s.end(),
+                                   [pred](char c) { return pred(static_cast<unsigned char>(c)); });
+}
+
+// A decimal number as text: digits with at most one ".", digits on both sides of it.
+bool IsPlainDecimal(std::string_view s) {
+  if (s.empty() || s.size() > kMaxDecimalLength) return false;
+  const size_t dot = s.find('.');
+  if (dot == std::string_view::npos) return AllOf(s, isdigit);
+  return AllOf(s.substr(0, dot), isdigit) && AllOf(s.substr(dot + 1), isdigit);
+}
+
+// The line of the n-th (from 0) key "code" in the JSON text: the n-th entry in document
+// order, as every entry has exactly one. 0 when not found.
+int LineOfEntry(const std::string& text, size_t n) {
+  int line = 1;
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+    if (text[i] != '"') continue;
+    const size_t start = i + 1;
+    for (++i; i < text.size() && text[i] != '"'; ++i)
+      if (text[i] == '\\') ++i;
+    if (text.compare(start, i - start, "code") != 0) continue;
+    size_t k = i + 1;
+    while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k]))) ++k;
+    if (k < text.size() && text[k] == ':' && seen++ == n) return line;
+  }
+  return 0;
+}
+
+int LineAtByte(const std::string& text, size_t byte) {
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + std::min(byte, text.size()), '\n'));
+}
+
+[[noreturn]] void Refuse(int line, const std::string& why) {
+  throw TImportError(line > 0 ? "第 " + std::to_string(line) + " 行：" + why : why);
+}
+
+std::string OptionalText(const TJson& obj, const char* key, int line, int maxLength) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return "";
+  if (!it->is_string()) Refuse(line, std::string("“") + key + "”应是文本");
+  const std::string s = RTTrim(it->get<std::string>());
+  const int length = RTUtf8Length(s);
+  if (length > maxLength)
+    Refuse(line, std::string("“") + key + "”最多" + std::to_string(maxLength) + "个字");
+  if (std::any_of(s.begin(), s.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
+      s.find(kColumnBreak) != std::string::npos)
+    Refuse(line, std::string("“") + key + "”不能包含控制字符或" + kColumnBreak);
+  return s;
+}
+
+// A threshold or holding value: decimal text, or a JSON number.
+std::string DecimalField(const TJson& obj, const char* key, int line) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return "";
+  if (it->is_number()) return it->dump();
+  if (!it->is_string()) Refuse(line, std::string("“") + key + "”应是数字文本");
+  return RTTrim(it->get<std::string>());
+}
+
+TWatchListFileEntry ReadEntry(const TJson& e, int line) {
+  if (!e.is_object()) Refuse(line, "条目应是对象");
+  auto code = e.find("code");
+  if (code == e.end() || !code->is_string()) Refuse(line, "条目缺少代码“code”");
+  TWatchListFileEntry entry;
+  entry.StockNum = StockNumFromInput(code->get<std::string>());
+  if (entry.StockNum.empty()) Refuse(line, "无法识别的代码“" + code->get<std::string>() + "”");
+  entry.Name = OptionalText(e, "name", line, kMaxNameLength);
+  entry.Alias = OptionalText(e, "alias", line, kMaxAliasLength);
+  if (auto v = e.find("visible"); v != e.end()) {
+    if (!v->is_boolean()) Refuse(line, "“visible”应是 true 或 false");
+    entry.Visible = v->get<bool>();
+  }
+  if (auto a = e.find("alert"); a != e.end() && !a->is_null()) {
+    if (!a->is_object()) Refuse(line, "“alert”应是对象");
+    TPriceAlert alert;
+    alert.StockNum = entry.StockNum;
+    const std::string why =
+        ParsePriceAlertInput(DecimalField(*a, "upper", line), DecimalField(*a, "lower", line),
+                             DecimalField(*a, "change_percent", line), alert);
+    if (!why.empty()) Refuse(line, "提醒：" + why);
+    if (!alert.IsEmpty()) entry.Alert = alert;
+  }
+  if (auto h = e.find("holding"); h != e.end() && !h->is_null()) {
+    if (!h->is_object()) Refuse(line, "“holding”应是对象");
+    const std::string quantity = DecimalField(*h, "quantity", line);
+    const std::string cost = DecimalField(*h, "cost", line);
+    // Plain decimal text only (no sign, separators or full-width forms); an absent cost is
+    // none. The holding dialog's rules then apply: at most four decimals, a quantity above 0.
+    for (const std::string* v : {&quantity, &cost})
+      if (!v->empty() && !IsPlainDecimal(*v))
+        Refuse(line, "持仓的数量和成本应是不小于 0 的数字：“" + *v + "”");
+    std::optional<THolding> holding;
+    const std::string why = ParseHoldingInput(quantity, cost, holding);
+    if (!why.empty()) Refuse(line, "持仓：" + why);
+    entry.Holding = holding;
+  }
+  return entry;
+}
+
+TWatchListFile ParseJson(const std::string& text) {
+  TJson root;
+  try {
+    root = TJson::parse(text);
+  } catch (const TJson::parse_error& e) {
+    Refuse(LineAtByte(text, e.byte > 0 ? e.byte - 1 : 0), "JSON 格式错误（文件不完整或已损坏）");
+  }
+  if (!root.is_object()) Refuse(1, "JSON 顶层应是对象");
+  auto format = root.find("format");
+  if (format == root.end() || *format != kWatchListFormat)
+    Refuse(1, std::string("不是 Quovix 自选列表文件（缺少 \"format\": \"") + kWatchListFormat +
+                  "\"）");
+  auto version = root.find("version");
+  if (version == root.end() || !version->is_number_integer() ||
+      version->get<int64_t>() != kWatchListFormatVersion)
+    Refuse(1, "不支持的格式版本 " +
+                  (version == root.end() ? std::string("（无）") : version->dump()) +
+                  "，本程序读取版本 " + std::to_string(kWatchListFormatVersion));
+  auto groups = root.find("groups");
+  if (groups == root.end() || !groups->is_array()) Refuse(1, "缺少分组列表“groups”");
+  TWatchListFile file;
+  TWatchGroups names;  // the name rules of the settings dialog
+  size_t entryIndex = 0;
+  for (const TJson& g : *groups) {
+    const int firstLine = LineOfEntry(text, entryIndex);
+    if (!g.is_object() || !g.contains("name") || !g["name"].is_string())
+      Refuse(firstLine, "第 " + std::to_string(file.Groups.size() + 1) + " 个分组缺少名称“name”");
+    TWatchListFileGroup group;
+    group.Name = RTTrim(g["name"].get<std::string>());
+    const std::string why = names.CheckName(group.Name);
+    if (!why.empty()) Refuse(firstLine, "分组“" + group.Name + "”：" + why);
+    for (const auto& seen : file.Groups)
+      if (seen.Name == group.Name) Refuse(firstLine, "分组“" + group.Name + "”出现了两次");
+    auto entries = g.find("entries");
+    if (entries == g.end() || !entries->is_array())
+      Refuse(firstLine, "分组“" + group.Name + "”缺少条目列表“entries”");
+    for (const TJson& e : *entries) {
+      if (++entryIndex > kMaxImportEntries)
+        Refuse(LineOfEntry(text, entryIndex - 1),
+               "条目超过 " + std::to_string(kMaxImportEntries) + " 个");
+      group.Entries.push_back(ReadEntry(e, LineOfEntry(text, entryIndex - 1)));
+    }
+    file.Groups.push_back(std::move(group));
+    names.Assign([&] {
+      TWatchGroupList l;
+      for (const auto& fg : file.Groups) l.push_back({static_cast<int64_t>(l.size() + 1), fg.Name});
+      return l;
+    }());
+  }
+  return file;
+}
+
+TWatchListFile ParsePlain(const std::string& text) {
+  TWatchListFile file;
+  file.Plain = true;
+  file.Groups.emplace_back();
+  auto& entries = file.Groups.back().Entries;
+  int line = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string row = text.substr(start, end - start);
+    start = end + 1;
+    ++line;
+    // Commas and semicolons, also the full-width ones a Chinese input method types, and blanks.
+    for (const char* wide : {"，", "；", "、", "\u3000"})
+      for (size_t p; (p = row.find(wide)) != std::string::npos;)
+        row.replace(p, std::string_view(wide).size(), " ");
+    for (char& c : row)
+      if (c == ',' || c == ';' || c == '\t' || c == '\r') c = ' ';
+    size_t pos = 0;
+    while (pos < row.size()) {
+      while (pos < row.size() && row[pos] == ' ') ++pos;
+      const size_t stop = std::min(row.find(' ', pos), row.size());
+      if (stop == pos) break;
+      const std::string token = row.substr(pos, stop - pos);
+      pos = stop;
+      const std::string code = StockNumFromInput(token);
+      if (code.empty()) Refuse(line, "无法识别的代码“" + token + "”");
+      if (entries.size() == kMaxImportEntries)
+        Refuse(line, "条目超过 " + std::to_string(kMaxImportEntries) + " 个");
+      TWatchListFileEntry entry;
+      entry.StockNum = code;
+      entries.push_back(std::move(entry));
+    }
+  }
+  if (entries.empty()) Refuse(0, "文件中没有代码");
+  return file;
+}
+
+// The stored holdings (Sys_Holding), read without writing; a stored row that is no valid
+// holding is skipped and logged.
+THoldings ReadHoldings(TSQLiteDB& db) {
+  THoldings holdings;
+  holdings.Read(db);
+  return holdings;
+}
+// Stores the holding of an entry inside the import's transaction, as the holding dialog does.
+void StoreHolding(TSQLiteDB& db, const std::string& stockNum, const THolding& holding) {
+  SaveHoldingRow(db, {stockNum, Dec4Text(holding.Quantity),
+                      holding.Cost ? Dec4Text(*holding.Cost) : std::string()});
+}
+
+bool SameHolding(const THolding& a, const THolding& b) {
+  return a.Quantity == b.Quantity && a.Cost == b.Cost;
+}
+
+bool SameThresholds(const TPriceAlert& a, const TPriceAlert& b) {
+  return a.Upper == b.Upper && a.Lower == b.Lower && a.ChangePct == b.ChangePct;
+}
+
+}  // namespace
+
+bool IsStoredStockNum(std::string_view code) {
+  return !code.empty() && StockNumFromInput(code) == code;
+}
+
+std::string StockNumFromInput(std::string_view text) {
+  const std::string t = RTTrim(text);
+  // The stored A-share form (the market prefix in any letter case), as an export writes it.
+  if (t.size() == 8) {
+    const std::string prefix = LowerAscii(t.substr(0, 2));
+    if ((prefix == "sh" || prefix == "sz" || prefix == "bj") && AllOf(t.substr(2), isdigit))
+      return prefix + t.substr(2);
+  }
+  const TStockCodeInput code = ParseStockCode(t);
+  if (!code.Ok) return "";
+  if (code.Market != TMarket::AShare) return code.Code;
+  // Six plain digits: the market by the first digit (the settings page asks the quote
+  // service instead; an import stores the whole file at once without it).
+  switch (code.Code[0]) {
+    case '6':
+    case '9':
+    case '5':
+      return "sh" + code.Code;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+      return "sz" + code.Code;
+    case '4':
+    case '8':
+      return "bj" + code.Code;
+    default:
+      return "";
+  }
+}
+
+TWatchListFile ParseWatchListFile(const std::string& bytes) {
+  if (bytes.size() > kMaxImportBytes)
+    Refuse(0, "文件超过 " + std::to_string(kMaxImportBytes / 1024 / 1024) + " MiB，不导入");
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    Refuse(1, "文件是 UTF-16 编码，请存为 UTF-8 再导入");
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
+    Refuse(LineAtByte(bytes, nul), "文件含有 NUL 字节（可能是 UTF-16 或二进制文件）");
+  std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+  if (RTUtf8Length(text) < 0) {
+    // The first line that is not UTF-8.
+    size_t start = 0;
+    for (int line = 1;; ++line) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      if (RTUtf8Length(std::string_view(text).substr(start, end - start)) < 0)
+        Refuse(line, "不是 UTF-8 文本");
+      start = end + 1;
+    }
+  }
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && text[first] == '{') return ParseJson(text);
+  return ParsePlain(text);
+}
+
+std::string ExportWatchList(TSQLiteDB& db) {
+  TWatchGroups groups;
+  TShowStockList list;
+  groups.Load(db, list);
+  // A store that never stored a list exports no entries (not the default list it shows).
+  if (db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() == 0)
+    list.StockList.clear();
+  std::map<std::string, TPriceAlert> alerts;
+  for (TPriceAlert& a : LoadPriceAlerts(db)) alerts.emplace(a.StockNum, std::move(a));
+  const THoldings holdings = ReadHoldings(db);
+
+  TJson out = {{"format", kWatchListFormat}, {"version", kWatchListFormatVersion}};
+  TJson jgroups = TJson::array();
+  for (const TWatchGroup& g : groups.Groups()) {
+    TJson entries = TJson::array();
+    for (const auto& item : list.StockList) {
+      if (item->GroupId != g.Id) continue;
+      TJson e = {{"code", item->StockNum}, {"name", item->StockName}, {"visible", item->bVisible}};
+      if (!item->StockCustomName.empty()) e["alias"] = item->StockCustomName;
+      if (auto a = alerts.find(item->StockNum); a != alerts.end()) {
+        TJson ja = TJson::object();
+        if (a->second.Upper) ja["upper"] = FormatAlertThreshold(a->second.Upper);
+        if (a->second.Lower) ja["lower"] = FormatAlertThreshold(a->second.Lower);
+        if (a->second.ChangePct) ja["change_percent"] = FormatAlertThreshold(a->second.ChangePct);
+        e["alert"] = ja;
+      }
+      if (const THolding* h = holdings.Find(item->StockNum)) {
+        TJson jh = {{"quantity", Dec4Text(h->Quantity)}};
+        if (h->Cost) jh["cost"] = Dec4Text(*h->Cost);
+        e["holding"] = std::move(jh);
+      }
+      entries.push_back(std::move(e));
+    }
+    jgroups.push_back({{"name", g.Name}, {"entries", std::move(entries)}});
+  }
+  out["groups"] = std::move(jgroups);
+  // Stored names that are not UTF-8 (from a quote service) are replaced, not a reason to fail.
+  return out.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+}
+
+std::string TImportReport::Text() const {
+  std::string s = "导入完成：新增 " + std::to_string(Added) + " 个，合并 " +
+                  std::to_string(Merged) + " 个，跳过 " + std::to_string(Skipped) + " 个";
+  if (Unticked > 0)
+    s += "；" + std::to_string(Unticked) + " 个新条目未勾选（分组最多显示 " +
+         std::to_string(MaxShowStockCount) + " 个）";
+  return s;
+}
+
+TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup) {
+  TImportReport report;
+  TWatchGroups groups;
+  TShowStockList list;
+  groups.Load(db, list);
+  const bool emptyStore = db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() == 0;
+  if (emptyStore) list.StockList.clear();  // not the default list shown before a first save
+  TWatchGroupList order = groups.Groups();
+  // A new store (no entries, its one first group) takes the file's groups as they are, in
+  // their order; a store with groups of its own keeps them.
+  if (emptyStore && !file.Plain && order.size() == 1) order.clear();
+  int64_t nextId = 1;
+  for (const auto& g : groups.Groups()) nextId = std::max(nextId, g.Id + 1);
+  std::map<std::string, TPriceAlert> alerts;
+  for (TPriceAlert& a : LoadPriceAlerts(db)) alerts.emplace(a.StockNum, std::move(a));
+
+  const THoldings holdings = ReadHoldings(db);
+  std::vector<TPriceAlert> alertWrites;
+  std::vector<std::pair<std::string, THolding>> holdingWrites;
+  std::set<std::string> seen;
+  for (const TWatchListFileGroup& fg : file.Groups) {
+    int64_t gid = shownGroup;
+    if (!file.Plain) {
+      auto it = std::find_if(order.begin(), order.end(),
+                             [&](const TWatchGroup& g) { return g.Name == fg.Name; });
+      if (it == order.end()) {
+        const auto reuse = std::find_if(groups.Groups().begin(), groups.Groups().end(),
+                                        [&](const TWatchGroup& g) { return g.Name == fg.Name; });
+        order.push_back({reuse != groups.Groups().end() ? reuse->Id : nextId++, fg.Name});
+        it = order.end() - 1;
+      }
+      gid = it->Id;
+    } else if (std::none_of(order.begin(), order.end(),
+                            [&](const TWatchGroup& g) { return g.Id == gid; })) {
+      gid = order.front().Id;
+    }
+    for (const TWatchListFileEntry& fe : fg.Entries) {
+      if (!seen.insert(fe.StockNum).second) {
+        ++report.Skipped;
+        continue;
+      }
+      bool changed = false;
+      TStockInfo* entry = list.GetStockInfoItem(fe.StockNum);
+      if (entry == nullptr) {
+        auto item = std::make_unique<TStockInfo>();
+        item->StockNum = fe.StockNum;
+        // A plain code gets its name from the next refresh; until then the code stands in.
+        item->StockName = fe.Name.empty() ? item->RealStock6Num() : fe.Name;
+        item->StockCustomName = fe.Alias;
+        item->GroupId = gid;
+        int32_t pos = 0;
+        int shown = 0;
+        for (const auto& other : list.StockList) {
+          if (other->GroupId != gid) continue;
+          pos = std::max(pos, other->OrderPos + 1);
+          if (other->bVisible) ++shown;
+        }
+        item->OrderPos = pos;
+        item->bVisible = fe.Visible && shown < MaxShowStockCount;
+        if (fe.Visible && !item->bVisible) ++report.Unticked;
+        list.StockList.push_back(std::move(item));
+        ++report.Added;
+        changed = true;
+      } else if (!fe.Alias.empty() && fe.Alias != entry->StockCustomName) {
+        entry->StockCustomName = fe.Alias;
+        changed = true;
+      }
+      if (fe.Alert) {
+        auto stored = alerts.find(fe.StockNum);
+        if (stored == alerts.end() || !SameThresholds(stored->second, *fe.Alert)) {
+          alertWrites.push_back(*fe.Alert);
+          changed = true;
+        }
+      }
+      if (fe.Holding) {
+        const THolding* stored = holdings.Find(fe.StockNum);
+        if (stored == nullptr || !SameHolding(*stored, *fe.Holding)) {
+          holdingWrites.emplace_back(fe.StockNum, *fe.Holding);
+          changed = true;
+        }
+      }
+      if (entry != nullptr) ++(changed ? report.Merged : report.Skipped);
+    }
+  }
+  // Group by group, each in its order, as the store reads it back.
+  std::stable_sort(list.StockList.begin(), list.StockList.end(), [&](const auto& a, const auto& b) {
+    auto rank = [&](int64_t id) {
+      return std::find_if(order.begin(), order.end(), [id](const auto& g) { return g.Id == id; }) -
+             order.begin();
+    };
+    return rank(a->GroupId) < rank(b->GroupId);
+  });
+  if (order.empty()) order.push_back({1, kFirstGroupName});
+
+  TDBTransaction tx(*db.FDConnection());
+  SaveToDB(order, list, db);
+  for (const TPriceAlert& a : alertWrites) SavePriceAlert(db, a);
+  for (const auto& [code, holding] : holdingWrites) StoreHolding(db, code, holding);
+  tx.Commit();
+  return report;
+}

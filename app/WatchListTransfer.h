@@ -1,0 +1,88 @@
+// Moving a watch list between stores and programs: every group with its entries, aliases,
+// price alerts (and holdings) as JSON text with a format version (the README describes it),
+// and the import of that text or of a plain list of codes as users copy them from a broker.
+// The store's key is never part of it.
+//
+//   std::string text = ExportWatchList(db);
+//   TWatchListFile file = ParseWatchListFile(bytes);   // raises TImportError, naming the line
+//   TImportReport r = ImportWatchList(db, file, shownGroup);  // all or nothing
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Holdings.h"
+#include "db/PriceAlertTable.h"
+
+class TSQLiteDB;
+
+inline constexpr const char* kWatchListFormat = "quovix-watchlist";
+inline constexpr int kWatchListFormatVersion = 1;
+// A file over 1 MiB, or with more entries, is refused before anything is stored.
+inline constexpr size_t kMaxImportBytes = size_t{1024} * 1024;
+inline constexpr size_t kMaxImportEntries = 1000;
+
+// Whether the text is a code exactly in the form the watch list stores ("sh600519",
+// "hk00700", "hkHSI", "usBRK.B").
+bool IsStoredStockNum(std::string_view code);
+// The stored form of a code as users write it: "sh"/"sz"/"bj" + six digits (the prefix in any
+// letter case), or any form ParseStockCode (quotes/StockCode.h) reads; six plain digits are an
+// A-share of Shanghai when they start with 6, 9 or 5, of Shenzhen with 0, 1, 2 or 3, of
+// Beijing with 4 or 8. Empty when the text is none of these.
+std::string StockNumFromInput(std::string_view text);
+
+struct TWatchListFileEntry {
+  std::string StockNum;  // stored form
+  std::string Name;      // may be empty (a plain list): filled by the next refresh
+  std::string Alias;
+  bool Visible = true;
+  std::optional<TPriceAlert> Alert;  // thresholds only
+  std::optional<THolding> Holding;
+};
+
+struct TWatchListFileGroup {
+  std::string Name;  // empty in a plain list: the entries go into the shown group
+  std::vector<TWatchListFileEntry> Entries;
+};
+
+struct TWatchListFile {
+  bool Plain = false;  // a list of codes, not the JSON form
+  std::vector<TWatchListFileGroup> Groups;
+};
+
+// A file that is refused; what() names the first bad line and what is wrong with it.
+class TImportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Checks and reads the whole file (bytes as read): the JSON form when it starts with "{",
+// else a plain list of codes, one per line or separated by commas, semicolons or blanks.
+// Refused: over kMaxImportBytes or kMaxImportEntries, NUL bytes, UTF-16, text that is not
+// UTF-8, broken JSON, another format or version, an unknown code form, a bad alert, alias,
+// name or holding (a quantity or cost that is not plain decimal text, is negative or has more
+// than four decimals, a quantity of zero, a cost without a quantity).
+TWatchListFile ParseWatchListFile(const std::string& bytes);
+
+// The whole watch list of the store as the JSON form: groups in order, each entry with code,
+// name, ticked, alias and alert when set, holding when it has one. Ends with a
+// line end.
+std::string ExportWatchList(TSQLiteDB& db);
+
+struct TImportReport {
+  int Added = 0;     // new entries
+  int Merged = 0;    // entries already present that took an alias, alert or holding from the file
+  int Skipped = 0;   // entries already present (or repeated in the file) with nothing new
+  int Unticked = 0;  // added entries left unticked: their group already shows the maximum
+  std::string Text() const;
+};
+
+// Stores the file's entries, all or nothing (one transaction): groups are found by name or
+// created after the others (a new store, without entries and with its one group, takes the
+// file's groups as they are);
+// the entries of a plain list go into the group shownGroup. An entry already in the store
+// (whatever its group) stays where it is and takes the file's alias, alert and holding when set.
+TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup);

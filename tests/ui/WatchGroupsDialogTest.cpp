@@ -1,0 +1,131 @@
+// The watch-list groups in the settings dialog (the selector's rules, new codes into the
+// selected group, moving an entry) and in the quote window's menu (switching the shown group),
+// against a real store, the fake Tencent service and the real quote window.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/ShowMode.h"
+#include "app/WatchGroups.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/WindowService.h"
+#include "tests/ui/SettingsFixture.h"
+#include "ui/StockListBox.h"
+
+class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
+  Q_OBJECT
+
+ private:
+  static QStringList Rows(TFrm_SysConfig& dlg) {
+    QStringList out;
+    for (int i = 0; i < dlg.StockListBox()->count(); ++i) out << dlg.StockListBox()->Detail(i);
+    return out;
+  }
+  static QStringList GroupNames(TFrm_SysConfig& dlg) {
+    QStringList out;
+    for (int i = 0; i < dlg.GroupBox()->count(); ++i) out << dlg.GroupBox()->itemText(i);
+    return out;
+  }
+  // "code:group" of every stored entry, as a new start reads them.
+  QStringList Stored() {
+    TShowStockList list;
+    TWatchGroups groups;
+    groups.Load(G().SQLiteDB(), list);
+    QStringList out;
+    for (const auto& e : list.StockList)
+      out << QString::fromStdString(e->StockNum + ":" + groups.FindById(e->GroupId)->Name);
+    return out;
+  }
+  size_t ErrorCount() {
+    size_t n = 0;
+    for (const auto& m : FMessages.Messages) n += m.second == MES_ERROR ? 1 : 0;
+    return n;
+  }
+  QStringList CodeColumn() {
+    QStringList lines = FWindow->ColumnLabel(Col_Code)->Lines();
+    for (QString& l : lines) l = l.trimmed();
+    return lines;
+  }
+
+ private slots:
+  void initTestCase() { StartAll(); }
+  void init() { StartCase(); }
+  void cleanup() { EndCase(); }
+  void cleanupTestCase() { EndAll(); }
+
+  void groupSelectorRules() {
+    StoreList({"sh600519", "sz000002"});
+    NewWindow();
+    TFrm_SysConfig& dlg = ShowDialog();
+    QCOMPARE(GroupNames(dlg), QStringList{QStringLiteral("自选")});
+    QVERIFY(!dlg.GroupDeleteButton()->isEnabled());  // the last group stays
+
+    dlg.NewGroup(QStringLiteral(" 港股 "));
+    QCOMPARE(GroupNames(dlg), (QStringList{QStringLiteral("自选"), QStringLiteral("港股")}));
+    QCOMPARE(dlg.GroupBox()->currentText(), QStringLiteral("港股"));
+    QVERIFY(Rows(dlg).isEmpty());
+    QVERIFY(dlg.GroupDeleteButton()->isEnabled());
+    dlg.NewGroup(QStringLiteral("自选"));  // taken: refused with a message
+    QCOMPARE(ErrorCount(), size_t{1});
+    QCOMPARE(dlg.GroupBox()->count(), 2);
+
+    // A new code goes into the selected group; the window still shows its own group.
+    dlg.CodeEdit()->setText(QStringLiteral("600036"));
+    QCOMPARE(Rows(dlg), QStringList{QStringLiteral("sh600036")});
+    QCOMPARE(Stored(), (QStringList{"sh600519:自选", "sz000002:自选", "sh600036:港股"}));
+
+    // 移到分组: the entry leaves the list of its group.
+    dlg.SelectGroup(1);
+    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("sh600519"), QStringLiteral("sz000002")}));
+    dlg.StockListBox()->setCurrentRow(0);
+    emit dlg.MoveMenu()->aboutToShow();
+    QCOMPARE(dlg.MoveMenu()->actions().size(), 1);
+    dlg.MoveMenu()->actions().first()->trigger();
+    QCOMPARE(Rows(dlg), QStringList{QStringLiteral("sz000002")});
+    QCOMPARE(Stored(), (QStringList{"sz000002:自选", "sh600036:港股", "sh600519:港股"}));
+
+    // Rename; a group that holds entries is deleted only when the user agrees, with them.
+    const int64_t hk = G().WatchGroups().FindByName("港股")->Id;
+    dlg.SelectGroup(hk);
+    dlg.RenameGroup(QStringLiteral("港美"));
+    QCOMPARE(GroupNames(dlg), (QStringList{QStringLiteral("自选"), QStringLiteral("港美")}));
+    dlg.DeleteGroup(false);
+    QCOMPARE(dlg.GroupBox()->count(), 2);
+    FMessages.Messages.clear();
+    dlg.GroupDeleteButton()->click();  // asks; the recorder agrees
+    QCOMPARE(FMessages.Messages.size(), size_t{1});
+    QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+    QCOMPARE(GroupNames(dlg), QStringList{QStringLiteral("自选")});
+    QCOMPARE(Stored(), QStringList{"sz000002:自选"});
+    QVERIFY(!dlg.GroupDeleteButton()->isEnabled());
+    dlg.DeleteGroup(true);
+    QCOMPARE(ErrorCount(), size_t{1});  // "不能删除最后一个分组"
+    QCOMPARE(FMessages.Messages.back().first, std::string("不能删除最后一个分组"));
+  }
+
+  void windowMenuSwitchesTheShownGroup() {
+    StoreList({"sh600519", "sz000002"});
+    G().ShowMode()->ShowHead = 0;
+    TFrmMain& frm = NewWindow();
+    const int64_t other = G().WatchGroups().Add(G().SQLiteDB(), G().ShowStockList(), "其他");
+    G().WatchGroups().MoveEntry(G().SQLiteDB(), G().ShowStockList(), "sz000002", other);
+    frm.RefreshStock(true);
+    QTRY_COMPARE(CodeColumn(), QStringList{QStringLiteral("600519")});
+
+    emit frm.GroupMenu()->aboutToShow();
+    const QList<QAction*> items = frm.GroupMenu()->actions();
+    QCOMPARE(items.size(), 2);
+    QVERIFY(items[0]->isChecked());
+    items[1]->trigger();
+    QTRY_COMPARE(CodeColumn(), QStringList{QStringLiteral("000002")});
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShownGroupKey, ""), std::to_string(other));
+    QVERIFY(!frm.ShowGroup(999));  // unknown: nothing changes
+    QCOMPARE(G().ShowStockList().ShownGroup, other);
+  }
+};
+
+QTEST_MAIN(TWatchGroupsDialogTest)
+#include "WatchGroupsDialogTest.moc"
