@@ -373,8 +373,10 @@ void TFrm_SysConfig::btnSortClick() {
     TShowStockList& list = g.ShowStockList();
     const QStringList sorted = dialog.Lines();
     for (int i = 0; i < sorted.size(); ++i) {
-      const QString code = sorted[i].left(8);
-      const QString name = sorted[i].mid(9);
+      // "<code> <name>": codes have no blank and differ in length (sh600519, hk00700, usAAPL).
+      const qsizetype blank = sorted[i].indexOf(QLatin1Char(' '));
+      const QString code = blank < 0 ? sorted[i] : sorted[i].left(blank);
+      const QString name = blank < 0 ? QString() : sorted[i].mid(blank + 1);
       TStockInfo* entry = list.GetStockInfoItem(S(code));
       scGPListBox1->SetRow(i, name, code, entry != nullptr && entry->bVisible);
       if (entry != nullptr) entry->OrderPos = i;
