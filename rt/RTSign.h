@@ -14,7 +14,7 @@ std::optional<std::string> RTHexDecode(std::string_view hex);
 
 class TRT_Sign {
  public:
-  static constexpr size_t kKeySize = 32;  // a private key (seed) and a public key
+  static constexpr size_t kKeySize = 32;  // a private key and a public key
   static constexpr size_t kSignatureSize = 64;
 
   // The public key of a private key; empty when the private key is not kKeySize bytes.

@@ -190,20 +190,20 @@ bool WriteNewFile(const std::string& file, const std::string& text, mode_t mode)
 }
 
 int MakeKeyPair(const std::string& file) {
-  std::string seed(TRT_Sign::kKeySize, '\0');
+  std::string privateKey(TRT_Sign::kKeySize, '\0');
   std::ifstream random("/dev/urandom", std::ios::binary);
-  if (!random.read(seed.data(), static_cast<std::streamsize>(seed.size()))) {
+  if (!random.read(privateKey.data(), static_cast<std::streamsize>(privateKey.size()))) {
     std::cerr << "quovix-announce: cannot read /dev/urandom\n";
     return kExitRejected;
   }
-  const std::string publicHex = RTHexEncode(TRT_Sign::PublicKey(seed));
+  const std::string publicHex = RTHexEncode(TRT_Sign::PublicKey(privateKey));
   const std::string pubFile = file + ".pub";
   struct stat st {};
   if (::stat(pubFile.c_str(), &st) == 0) {
     std::cerr << "quovix-announce: '" << pubFile << "' exists; nothing written\n";
     return kExitRejected;
   }
-  if (!WriteNewFile(file, RTHexEncode(seed) + "\n", 0600)) {
+  if (!WriteNewFile(file, RTHexEncode(privateKey) + "\n", 0600)) {
     std::cerr << "quovix-announce: cannot create '" << file
               << "' (an existing key is never replaced)\n";
     return kExitRejected;

@@ -13,11 +13,11 @@
 #include "rt/RTSign.h"
 #include "tests/support/TestClock.h"
 
-// The private key (seed) the tests sign remote-info pages with.
+// The private key the tests sign remote-info pages with.
 inline std::string TestNoticeKey() {
-  std::string seed;
-  for (char c = 1; c <= 32; ++c) seed += c;
-  return seed;
+  std::string key;
+  for (char c = 1; c <= 32; ++c) key += c;
+  return key;
 }
 
 class AppTest : public ::testing::Test {
