@@ -53,6 +53,7 @@ echo "== fuzz targets, a short run of each (build-fuzz/, clang; long runs: scrip
 JOBS="$JOBS" bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 
 echo "== Windows: the core cross-built with mingw-w64, its tests under wine64 (build-win/)"
-# Skipped, with the reason on the output, when its dependencies are not in the cache yet; a
-# failing build or test fails the run.
-JOBS="$JOBS" QUOVIX_WIN_DEPS=cached bash scripts/windows/test.sh
+# Its dependencies come from the cache, the prebuilt archives beside the checkout or the
+# sources; skipped, with the reason on the output, only when they cannot be had (or Wine is
+# missing). A failing build or test fails the run.
+JOBS="$JOBS" bash scripts/windows/test.sh

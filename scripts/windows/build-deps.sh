@@ -2,7 +2,9 @@
 # Cross-builds the libraries of the Windows build (x86_64, mingw-w64 posix threads) from Debian
 # sources into a prefix outside the repository:
 #   ${XDG_CACHE_HOME:-~/.cache}/quovix-win64/<versions>
-# A prefix that is already complete (its .done stamp exists) is reused as it is.
+# A prefix that is already complete (its .done stamp exists) is reused as it is; a missing one
+# is first looked for among the prebuilt archives beside the checkout (shared-cache.sh: the
+# archive named for exactly this prefix, its checksum checked) and built only when none fits.
 #   Nettle       Debian source (apt-get source nettle), cipher and Ed25519 (mini-gmp)
 #   libcurl      Debian source (apt-get source curl), HTTP/HTTPS with Schannel, gzip
 #                through Debian's libz-mingw-w64-dev
@@ -11,12 +13,15 @@
 #   GoogleTest   Debian's googletest package (/usr/src/googletest)
 #   nlohmann     the headers of Debian's nlohmann-json3-dev
 # With --qt (or QUOVIX_WIN_QT=1) it also builds Qt Base from Debian's qt6-base source
-# (scripts/windows/build-qt.sh), which takes the better part of an hour on 2 cores.
+# (scripts/windows/build-qt.sh), which takes the better part of an hour on 2 cores, unless its
+# prebuilt archive fits; QUOVIX_WIN_QT=shared takes Qt from the archive only, never building it.
 # Prints the prefix on its last line.
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=versions.sh
 source "$HERE/versions.sh"
+# shellcheck source=shared-cache.sh
+source "$HERE/shared-cache.sh"
 
 WITH_QT=${QUOVIX_WIN_QT:-0}
 [ "${1:-}" = "--qt" ] && WITH_QT=1
@@ -186,7 +191,8 @@ set(PACKAGE_VERSION_COMPATIBLE TRUE)' >"$PREFIX/lib/cmake/nlohmann_json/nlohmann
 }
 
 need_tools
-if [ ! -f "$PREFIX/.done" ]; then
+if [ ! -f "$PREFIX/.done" ] && ! unpack_shared "$PREFIX"; then
+  log "building $(basename "$PREFIX") from the sources"
   install_json
   build_nettle
   build_gtest
@@ -194,7 +200,8 @@ if [ ! -f "$PREFIX/.done" ]; then
   build_curl
   touch "$PREFIX/.done"
 fi
-if [ "$WITH_QT" = 1 ]; then
+if [ "$WITH_QT" != 0 ] && [ ! -f "$QUOVIX_WIN_QT_PREFIX/.done" ] &&
+  ! unpack_shared "$QUOVIX_WIN_QT_PREFIX" && [ "$WITH_QT" = 1 ]; then
   bash "$HERE/build-qt.sh"
 fi
 echo "$PREFIX"

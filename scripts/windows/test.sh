@@ -12,6 +12,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=1
 HERE=scripts/windows
 # shellcheck source=versions.sh
 source "$HERE/versions.sh"
+# shellcheck source=shared-cache.sh
+source "$HERE/shared-cache.sh"
 JOBS=${JOBS:-2}
 skip() {
   echo "windows: SKIPPED: $*"
@@ -27,14 +29,11 @@ WINE=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine |
 WINESERVER=$(command -v wineserver || command -v /usr/lib/wine/wineserver64 || echo true)
 
 echo "== windows: dependencies (cache: $QUOVIX_WIN_CACHE)"
-# Building the dependencies the first time takes the better part of an hour on two cores, more
-# than the test command may spend; the test command (QUOVIX_WIN_DEPS=cached) only uses them
-# once they are in the cache.
-if [ "${QUOVIX_WIN_DEPS:-build}" = cached ] && [ ! -f "$QUOVIX_WIN_PREFIX/.done" ]; then
-  skip "the Windows dependencies are not in the cache yet (build them once with:" \
-    "bash scripts/windows/build-deps.sh, about 40 minutes)"
-fi
-if ! PREFIX=$(bash "$HERE/build-deps.sh" | tail -1) || [ ! -f "$PREFIX/.done" ]; then
+# Each prefix comes from the cache, else from its prebuilt archive beside the checkout
+# (shared-cache.sh), else the libraries are built from the sources (about 20 minutes on two
+# cores). Qt is only ever taken from its archive here: building it takes about an hour, more
+# than the test command may spend; without it the end-to-end part says it was skipped.
+if ! PREFIX=$(QUOVIX_WIN_QT=shared bash "$HERE/build-deps.sh" | tail -1) || [ ! -f "$PREFIX/.done" ]; then
   skip "the Windows dependencies could not be built or fetched (see the messages above)"
 fi
 
@@ -81,6 +80,7 @@ if [ -f "$QUOVIX_WIN_QT_PREFIX/.done" ]; then
   echo "== windows: the program under Wine on Xvfb"
   bash "$HERE/e2e.sh"
 else
-  echo "windows: GUI end-to-end SKIPPED: no cross-built Qt in $QUOVIX_WIN_QT_PREFIX" \
-    "(made by: bash scripts/windows/build-deps.sh --qt, about an hour on 2 cores)"
+  echo "windows: GUI end-to-end SKIPPED: no cross-built Qt in $QUOVIX_WIN_QT_PREFIX and no" \
+    "archive of it in $QUOVIX_WIN_SHARED (made by: bash scripts/windows/build-deps.sh --qt," \
+    "about an hour on 2 cores)"
 fi
