@@ -14,7 +14,7 @@ bash scripts/setup.sh
 TOOLS=(cmake ninja ctest git clang clang++ clang-format clang-tidy codespell python3
   Xvfb xauth xdotool xdpyinfo xprop xwininfo import convert weston Xwayland
   dbus-daemon dbus-send sqlcipher sqlite3 desktop-file-validate timeout faketime
-  cpack dpkg-deb lintian appstreamcli gzip)
+  cpack dpkg-deb lintian appstreamcli gzip zstd)
 missing=()
 for t in "${TOOLS[@]}"; do command -v "$t" >/dev/null || missing+=("$t"); done
 if [ ${#missing[@]} -ne 0 ]; then
