@@ -73,6 +73,14 @@ chmod 1777 "$ROOT/tmp"
 # A clean clone: what is committed, nothing of this checkout's builds or caches.
 step "clean clone" git clone -q --no-local "$SRC" "$ROOT/root/quovix"
 
+# The prebuilt Windows archives lie beside every checkout (../shared/win64-cache): the same,
+# read-only, beside the clone in the root.
+if [ -d "$SRC/../shared/win64-cache" ]; then
+  mkdir -p "$ROOT/root/shared/win64-cache"
+  mount --bind -o ro "$SRC/../shared/win64-cache" "$ROOT/root/shared/win64-cache"
+  mounted+=("$ROOT/root/shared/win64-cache")
+fi
+
 # Inside: no display, no session bus, no user environment of this machine; git comes with the
 # set-up (the minimal root has none), so the clone was made outside.
 inside() {
@@ -85,6 +93,6 @@ step "README: bash scripts/test.sh (.ci/run)" inside "bash .ci/run" || status=1
 
 echo "== fresh_root: summary" | tee -a "$LOG"
 printf '  %s\n' "${times[@]}" | tee -a "$LOG"
-grep -E 'tests passed|tests failed|windows: SKIPPED|lint: all checks passed' "$LOG" |
+grep -E 'tests passed|tests failed|windows: SKIPPED|win64-cache:|lint: all checks passed' "$LOG" |
   sed 's/^/  /' | tee -a "$LOG.summary"
 exit $status
