@@ -35,7 +35,7 @@ trap unmount_all EXIT
 
 if [ -e "$ROOT" ]; then
   # A root of an earlier run may still have its mounts when that run was killed.
-  grep -o " $ROOT/[^ ]*" /proc/mounts | sort -r | while read -r m; do umount -l "$m" || true; done
+  { grep -o " $ROOT/[^ ]*" /proc/mounts || true; } | sort -r | while read -r m; do umount -l "$m" || true; done
   rm -rf --one-file-system "$ROOT"
 fi
 mkdir -p "$ROOT"
