@@ -42,7 +42,7 @@ run_case() { # case name, expected status, expected message fragment, setup func
 
 good() { make_archive "$1" lib1.0 1 && (cd "$1" && sha256sum lib1.0.tar.zst >SHA256SUMS); }
 other_version() { make_archive "$1" lib0.9 1 && (cd "$1" && sha256sum lib0.9.tar.zst >SHA256SUMS); }
-bad_sum() { good "$1" && sed -i 's/^./0/;s/^00/11/' "$1/SHA256SUMS"; }
+bad_sum() { good "$1" && printf '%064d  lib1.0.tar.zst\n' 0 >"$1/SHA256SUMS"; }
 unlisted() { good "$1" && : >"$1/SHA256SUMS"; }
 no_done() { make_archive "$1" lib1.0 0 && (cd "$1" && sha256sum lib1.0.tar.zst >SHA256SUMS); }
 no_folder() { rmdir "$1"; }
