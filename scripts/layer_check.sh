@@ -5,7 +5,7 @@
 # include that is not folder-qualified ("X.h" or "../x/X.h"), which would go around the scopes.
 # Prints file:line of such includes and the library and header of every broken rule.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 DB=${1:-build/compile_commands.json}
 if [ ! -f "$DB" ]; then
   echo "layer_check: $DB is missing; configure build/ first" >&2

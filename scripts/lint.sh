@@ -6,13 +6,15 @@
 #   tidy     clang-tidy (.clang-tidy) over the Qt-free core, with build/compile_commands.json
 #   spell    codespell over the docs and the sources (.codespell-ignore: inherited spellings)
 #   layers   an upper library's header included by a lower library fails to build
+#   shell    shellcheck over every tracked shell script, following what they source
+#   python   pyflakes over the Python test services and benchmark drivers
 # Usage: bash scripts/lint.sh [check...]   (default: all of them, in this order)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 JOBS=${JOBS:-2}
 CHECKS=("$@")
-[ ${#CHECKS[@]} -eq 0 ] && CHECKS=(format werror tidy spell layers)
+[ ${#CHECKS[@]} -eq 0 ] && CHECKS=(format werror tidy spell layers shell python)
 failed=()
 
 # Tracked files that are still there (a file deleted but not yet committed is skipped).
@@ -61,6 +63,18 @@ check_spell() {
 
 check_layers() {
   bash scripts/layer_check.sh
+}
+
+check_shell() {
+  local files
+  mapfile -t files < <(tracked '*.sh' '.ci/run')
+  shellcheck --external-sources --source-path=SCRIPTDIR --severity=warning "${files[@]}"
+}
+
+check_python() {
+  local files
+  mapfile -t files < <(tracked '*.py')
+  pyflakes3 "${files[@]}"
 }
 
 for c in "${CHECKS[@]}"; do

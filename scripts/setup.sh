@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   # the lint gate (scripts/lint.sh)
-  clang-format clang-tidy codespell
+  clang-format clang-tidy codespell shellcheck pyflakes3
   # libraries
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libx11-dev
   libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev nettle-dev zlib1g-dev

@@ -11,8 +11,8 @@ bash scripts/setup.sh
 # Every tool the run below calls, checked before anything is built, so that a missing one is
 # named at once instead of failing a step half an hour in. (The Windows check has its own
 # tools and says when it skips for want of them.)
-TOOLS=(cmake ninja ctest git clang clang++ clang-format clang-tidy codespell python3
-  Xvfb xauth xdotool xdpyinfo xprop xwininfo import convert weston Xwayland
+TOOLS=(cmake ninja ctest git clang clang++ clang-format clang-tidy codespell shellcheck pyflakes3
+  python3 Xvfb xauth xdotool xdpyinfo xprop xwininfo import convert weston Xwayland
   dbus-daemon dbus-send sqlcipher sqlite3 desktop-file-validate timeout faketime
   cpack dpkg-deb lintian appstreamcli gzip zstd)
 missing=()
@@ -39,7 +39,7 @@ echo "== tests (build/)"
 echo "== Debian package: cpack, lintian, desktop-file-validate, appstreamcli (build/)"
 JOBS="$JOBS" bash scripts/package_check.sh build
 
-echo "== lint (format, -Werror core in build-lint/, clang-tidy, codespell, layers)"
+echo "== lint (format, -Werror core in build-lint/, clang-tidy, codespell, layers, shellcheck, pyflakes)"
 JOBS="$JOBS" bash scripts/lint.sh
 
 echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"

@@ -23,7 +23,6 @@ import glob
 import hashlib
 import os
 import re
-import signal
 import statistics
 import subprocess
 import sys
@@ -348,7 +347,7 @@ class Report:
                          "cpu": median(cpu), "slope": median(slope),
                          "anon": median(anon)}
         # Column paints in the refreshing programs after their first refresh.
-        paints, refreshes = [], []
+        paints = []
         for (p, trace), _ in zip(busy, range(runs)):
             with open(trace) as f:
                 paints.append(sum(1 for line in f if line.startswith("PAINT ")))

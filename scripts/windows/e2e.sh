@@ -11,7 +11,7 @@
 #      pipe), its position is in the store (read by the Linux e2e_config) and F2 is free again.
 # Every process started here is ended on exit.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 ROOT=$PWD
 work=$(mktemp -d /tmp/quovix-win-e2e-XXXXXX)
 # shellcheck source=../../tests/e2e/e2e_lib.sh

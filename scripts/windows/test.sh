@@ -64,7 +64,7 @@ if command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
-  [ -s "$dfile" ] && export DISPLAY=":$(head -n1 "$dfile")"
+  [ -s "$dfile" ] && { DISPLAY=":$(head -n1 "$dfile")" && export DISPLAY; }
 fi
 # One wineserver for all the test programs instead of one each; it must not hold this script's
 # output open once the script has ended, and it is ended with the script.

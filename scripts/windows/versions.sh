@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source it
 # Versions of the Windows dependencies; sourced by the scripts of scripts/windows.
 # A change of any version gives a new prefix, so a stale cache is never mixed in.
 NETTLE_VERSION=3.8.1

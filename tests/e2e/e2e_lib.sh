@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared pieces of the end-to-end scripts; source it after setting `work` to a fresh folder.
 # Gives: pids (ended on exit), cleanup, fail, wait_for, start_xvfb, start_fake_tencent,
 # use_test_environment, quote_window, has_quote_window.
+: "${work:?e2e_lib.sh: set work to a fresh folder before sourcing it}"
 
 pids=()
 cleanup() {

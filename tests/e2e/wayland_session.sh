@@ -24,7 +24,7 @@ command -v weston >/dev/null && command -v Xwayland >/dev/null ||
   fail "weston and Xwayland are needed (scripts/setup.sh installs them)"
 # XWayland listens in /tmp/.X11-unix, which exists only where an X server ran before.
 if [ ! -d /tmp/.X11-unix ]; then
-  mkdir -p -m 1777 /tmp/.X11-unix 2>/dev/null ||
+  mkdir -m 1777 /tmp/.X11-unix 2>/dev/null ||
     fail "/tmp/.X11-unix is missing and cannot be made: XWayland cannot listen"
 fi
 
@@ -43,7 +43,8 @@ xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p
 has_xwayland() { [ -n "$(xwayland_display)" ]; }
 wait_for 150 has_xwayland || fail "weston started no XWayland"
 export WAYLAND_DISPLAY=$socket
-export DISPLAY=$(xwayland_display)
+DISPLAY=$(xwayland_display)
+export DISPLAY
 # XWayland starts on the first X client; wait until it answers.
 wait_for 150 xdpyinfo || fail "XWayland on $DISPLAY does not answer"
 
