@@ -8,13 +8,14 @@
 #   layers   an upper library's header included by a lower library fails to build
 #   shell    shellcheck over every tracked shell script, following what they source
 #   python   pyflakes over the Python test services and benchmark drivers
+#   docs     every path and code name docs/ARCHITECTURE.md names exists (scripts/doc_check.py)
 # Usage: bash scripts/lint.sh [check...]   (default: all of them, in this order)
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
 JOBS=${JOBS:-2}
 CHECKS=("$@")
-[ ${#CHECKS[@]} -eq 0 ] && CHECKS=(format werror tidy spell layers shell python)
+[ ${#CHECKS[@]} -eq 0 ] && CHECKS=(format werror tidy spell layers shell python docs)
 failed=()
 
 # Tracked files that are still there (a file deleted but not yet committed is skipped).
@@ -69,6 +70,10 @@ check_shell() {
   local files
   mapfile -t files < <(tracked '*.sh' '.ci/run')
   shellcheck --external-sources --source-path=SCRIPTDIR --severity=warning "${files[@]}"
+}
+
+check_docs() {
+  python3 scripts/doc_check.py
 }
 
 check_python() {
