@@ -220,8 +220,18 @@ void TFrm_SysConfig::FormCreate() {
   edtMoneyKey->SetChord(
       ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, "")));
 
-  const int refresh = cmRefreshTime->findText(QString::number(mode.RefreshTime));
-  cmRefreshTime->setCurrentIndex(refresh >= 0 ? refresh : 0);
+  // The store keeps any time of 3..30 s; one the list does not offer is shown as it is, in its
+  // place among the offered ones, never as another time.
+  const QString stored = QString::number(mode.RefreshTime);
+  int refresh = cmRefreshTime->findText(stored);
+  if (refresh < 0) {
+    refresh = 0;
+    while (refresh < cmRefreshTime->count() &&
+           cmRefreshTime->itemText(refresh).toInt() < mode.RefreshTime)
+      ++refresh;
+    cmRefreshTime->insertItem(refresh, stored);
+  }
+  cmRefreshTime->setCurrentIndex(refresh);
 
   scGPTrackBar_FontSize->setValue(mode.FontSize);
   scGPTrackBar_Alpha->setValue(mode.AlphaBlendValue);

@@ -192,7 +192,13 @@ class TSysConfigTest : public QObject, TSettingsFixture {
         << R"({"ShowCode":0,"ShowName":1,"ShowPrice":0,"ShowZF":1,"ShowHead":0,"FontSize":30,)"
            R"("AlphaBlendValue":90,"RefreshTime":3})"
         << "无"
-        << "5" << 30 << QStringList{"name", "zf"};
+        << "3" << 30 << QStringList{"name", "zf"};
+    QTest::newRow("refresh 15, between the offered times")
+        << "-"
+        << R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,)"
+           R"("AlphaBlendValue":255,"RefreshTime":15})"
+        << "F2"
+        << "15" << 15 << QStringList{"head", "code", "name", "price", "zf"};
     QTest::newRow("F12, refresh 20")
         << "123"
         << R"({"ShowCode":1,"ShowName":0,"ShowPrice":1,"ShowZF":0,"ShowHead":1,"FontSize":12,)"
