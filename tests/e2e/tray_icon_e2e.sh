@@ -10,7 +10,8 @@
 #   5. a click on the icon (Activate) does the same;
 #   6. the menu's 关闭 ends the program normally and the item leaves the tray;
 #   7. with the setting "托盘图标" off no item registers;
-#   8. without a tray the program runs as before and says nothing about the tray.
+#   8. without a tray (a bus without one, or no bus) the program runs as before and says
+#      nothing about the tray.
 # Every process started here is ended on exit.
 #
 # usage: tray_icon_e2e.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT TRAY_HOST
@@ -100,17 +101,26 @@ kill "$prog"
 wait "$prog" 2>/dev/null
 echo "ok 7 - with the setting off no item registers"
 
-# 8. No tray on the bus: the window runs and nothing is said about a tray.
+# 8. No tray on the bus, and no bus at all: the window runs and nothing is said about a tray.
 "$CONFIG" set TrayIcon 1 || fail "could not store the setting"
 kill "$host"
 wait "$host" 2>/dev/null
-QUOVIX_ALWAYS_TRADING=1 "$QUOVIX" >"$work/quovix-notray.log" 2>&1 &
-prog=$!
-pids+=("$prog")
-wait_for 100 has_quote_window || fail "the quote window did not appear without a tray"
-sleep 1
-kill -0 "$prog" 2>/dev/null || fail "the program ended without a tray"
-grep -qiE 'tray|StatusNotifier|dbus' "$work/quovix-notray.log" &&
-  fail "the program spoke of the tray: $(cat "$work/quovix-notray.log")"
+for bus in with without; do
+  if [ "$bus" = with ]; then
+    QUOVIX_ALWAYS_TRADING=1 "$QUOVIX" >"$work/quovix-notray.log" 2>&1 &
+  else
+    env -u DBUS_SESSION_BUS_ADDRESS QUOVIX_ALWAYS_TRADING=1 "$QUOVIX" \
+      >"$work/quovix-notray.log" 2>&1 &
+  fi
+  prog=$!
+  pids+=("$prog")
+  wait_for 100 has_quote_window || fail "the quote window did not appear $bus a session bus"
+  sleep 1
+  kill -0 "$prog" 2>/dev/null || fail "the program ended without a tray ($bus a session bus)"
+  grep -qiE 'tray|StatusNotifier|QDBus|D-Bus' "$work/quovix-notray.log" &&
+    fail "the program spoke of the tray ($bus a session bus): $(cat "$work/quovix-notray.log")"
+  kill "$prog"
+  wait "$prog" 2>/dev/null
+done
 echo "ok 8 - without a tray the window runs and nothing is said about it"
 exit 0
