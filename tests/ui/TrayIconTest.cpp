@@ -113,7 +113,8 @@ class TrayIconTest : public QObject {
     QVERIFY(!frm.QuotesHidden());
     QVERIFY(frm.isVisible());
 
-    // Only a click toggles: a double click is two clicks and the menu's button opens the menu.
+    // Only a click toggles: a double click's first click has come as a click already, the
+    // menu's button opens the menu, the middle button does nothing.
     const std::pair<QSystemTrayIcon::ActivationReason, bool> reasons[] = {
         {QSystemTrayIcon::Trigger, true},
         {QSystemTrayIcon::DoubleClick, false},
