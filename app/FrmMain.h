@@ -15,6 +15,7 @@
 
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
+#include "app/TrayIcon.h"
 
 class QAction;
 class QMenu;
@@ -91,6 +92,21 @@ class TFrmMain : public QWidget {
   // What "设置" and the first-run prompt open (the program connects the settings dialog;
   // none: nothing opens).
   void SetShowConfigHandler(std::function<void()> handler);
+  // Opens what "设置" opens.
+  void ShowConfig() {
+    if (FShowConfig) FShowConfig();
+  }
+  // 今日提醒: the price alerts that fired today.
+  void ShowTodayAlerts();
+  // The icon in the desktop's tray (the program installs it; none: no icon).
+  void SetTrayIcon(std::unique_ptr<TTrayIcon> tray) { FTray = std::move(tray); }
+  TTrayIcon* TrayIcon() const { return FTray.get(); }
+  // The setting "托盘图标" changed.
+  void SetTrayIconShown(bool shown) {
+    if (FTray) FTray->SetShown(shown);
+  }
+  // Whether the desktop has a tray for the icon.
+  bool TrayIconAvailable() const { return FTray && FTray->Available(); }
   // How the close handler ends the process (tests replace it; default: exit at once).
   void SetTerminateHandler(std::function<void(int)> handler);
   // How the notice click opens the download address (tests replace it; default: the
@@ -186,4 +202,5 @@ class TFrmMain : public QWidget {
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
   std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
   std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
+  std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

@@ -129,14 +129,27 @@ std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode,
   return line;
 }
 
+std::string QuoteLineText(const TStockInfo& item) {
+  return EntryText(item, true, true, true, true);
+}
+
+std::string FormatQuoteLines(const TShowStockList& list, size_t maxEntries) {
+  std::string lines;
+  size_t count = 0;
+  ForEachShown(list, [&](const TStockInfo& item) {
+    if (count++ >= maxEntries) return;
+    lines += (lines.empty() ? "" : "\n") + QuoteLineText(item);
+  });
+  return lines;
+}
+
 std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
                             const THoldings* holdings, bool allClosed) {
   std::string tooltip;
   std::string cls;
   ForEachShown(list, [&](const TStockInfo& item) {
     if (!tooltip.empty()) tooltip += '\n';
-    tooltip +=
-        Joined(EntryText(item, true, true, true, true), MoneyText(item, mode, holdings, true));
+    tooltip += Joined(QuoteLineText(item), MoneyText(item, mode, holdings, true));
     if (cls.empty()) {
       const double v = std::strtod(item.CurOver.c_str(), nullptr);
       cls = v > 0 ? "up" : v < 0 ? "down" : "flat";

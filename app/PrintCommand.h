@@ -3,6 +3,7 @@
 // visible entries once through the source chain with its failover and prints one line for a
 // status bar, or one JSON object in the shape Waybar's custom modules read.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 
 class TShowMode;
 class TShowStockList;
+class TStockInfo;
 class THoldings;
 struct TGlobalOptions;
 
@@ -21,10 +23,16 @@ struct TGlobalOptions;
 // Quantities and money are "****" while the settings hide money.
 std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode,
                             const THoldings* holdings = nullptr);
-// {"text": the line above, "tooltip": one line per entry with every column, then one total
-// line per currency of the holdings (TotalLinesText), "class": "up", "down" or "flat" by the
-// sign of today's total (the first currency that has one) when holdings are shown, else by
-// the first entry's change; "closed" when allClosed}.
+// One entry's quote with every quote column whatever the display settings show: "600519 贵州茅台
+// 1342.25 +0.52%" (code, the cleaned name or alias, price, change with its sign and "%").
+std::string QuoteLineText(const TStockInfo& item);
+// The QuoteLineText of the first maxEntries fetched, visible entries in list order, one a line
+// (no line end after the last); empty when no entry has a quote. The tray icon's tooltip.
+std::string FormatQuoteLines(const TShowStockList& list, size_t maxEntries);
+// {"text": the line above, "tooltip": one line per entry with every column (QuoteLineText and
+// the holding's parts), then one total line per currency of the holdings (TotalLinesText),
+// "class": "up", "down" or "flat" by the sign of today's total (the first currency that has
+// one) when holdings are shown, else by the first entry's change; "closed" when allClosed}.
 std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
                             const THoldings* holdings = nullptr, bool allClosed = false);
 // Whether no market of the entries the window shows trades at the instant unixMs, each on

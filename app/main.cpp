@@ -1,6 +1,7 @@
 // Program entry: one instance per session, then the quote window and the image/style module,
 // then the event loop. The process ends from the quote window's close handler.
 #include <QEvent>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -264,6 +265,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::unique_ptr<IQuoteWindow> link = InstallDialogHooks(*frm, GetGlobal());
+  // Qt decides once whether the desktop has a tray (a StatusNotifierItem host on the session
+  // bus, an X tray, the Windows notification area).
+  frm->SetTrayIcon(
+      std::make_unique<TTrayIcon>(*frm, GetGlobal(), QSystemTrayIcon::isSystemTrayAvailable()));
   if (EnvFlag("QUOVIX_TRACE")) InstallTrace(*frm);
   if (EnvFlag("QUOVIX_HEARTBEAT")) InstallHeartbeat(&app);
   new TDM_Image(&app);

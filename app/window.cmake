@@ -9,13 +9,16 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMainTodayAlerts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.h
+  ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.h
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.cpp
 )
 quovix_layer(quovix_app_window app HEADERS CommandChannel.h FrmMain.h PriceAlertPresenter.h QuoteLabel.h
-  UiThreadPost.h)
+  TrayIcon.h UiThreadPost.h)
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)
 

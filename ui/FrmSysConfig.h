@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -80,6 +81,9 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
   TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
+  // "托盘图标", disabled with the hint beside it where the desktop has no tray.
+  QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
+  QLabel* TrayIconHint() const { return lblTrayIconHint; }
   QLineEdit* CodeEdit() const { return edtCode; }
   QLabel* CodeHint() const { return lblCodeHint; }
   TStockListBox* StockListBox() const { return scGPListBox1; }
@@ -115,6 +119,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void cmUpDownColorSelect(int index);
   void chk_HideMoneyClick();
   void MoneyKeyChange(const TShowHideKey& key);
+  // Stores "托盘图标" and puts the window's icon into the tray or takes it out.
+  void chk_TrayIconClick();
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
   void N3Click();
   // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
@@ -150,6 +156,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QWidget* CreateWatchListPage();
   QWidget* CreateAboutPage();
   QWidget* CreateSponsorPage();
+  // The tick "托盘图标" with its hint, set from the store.
+  QLayout* CreateTrayIconRow(QWidget* page);
 
   // Stores the watch list and redraws the quote window.
   void SaveWatchList();
@@ -190,6 +198,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* chk_HideMoney = nullptr;
   TKeyChordEdit* edtMoneyKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
+  QCheckBox* chk_TrayIcon = nullptr;
+  QLabel* lblTrayIconHint = nullptr;
 
   QLineEdit* edtCode = nullptr;
   QLabel* lblCodeHint = nullptr;

@@ -10,9 +10,13 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Global.h"
+#include "app/ShowMode.h"
+#include "db/SQLiteDB.h"
 #include "quotes/StockCode.h"
 #include "rt/RTCore.h"
 #include "ui/AutostartCheckBox.h"
@@ -21,6 +25,7 @@
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/KeyChordEdit.h"
+#include "ui/QuoteWindowRegistry.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
 
@@ -206,8 +211,42 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   moneyRow->addStretch(1);
   grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
   grid->addLayout(moneyRow, 9, 1);
+  grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 10, 0);
+  grid->addLayout(CreateTrayIconRow(page), 10, 1);
   grid->setColumnStretch(1, 1);
   return page;
+}
+
+QLayout* TFrm_SysConfig::CreateTrayIconRow(QWidget* page) {
+  chk_TrayIcon = new QCheckBox(QStringLiteral("托盘图标"), page);
+  chk_TrayIcon->setFont(YaHeiFont(15));
+  lblTrayIconHint = new QLabel(page);
+  lblTrayIconHint->setFont(YaHeiFont(14));
+  auto* row = new QHBoxLayout;
+  row->addWidget(chk_TrayIcon);
+  row->addSpacing(12);
+  row->addWidget(lblTrayIconHint, 1);
+  Guarded([this] {
+    chk_TrayIcon->setChecked(TrayIconSettingOn(
+        FGlobal.SQLiteDB().GetSysConfigValueByKey(kTrayIconConfigKey, kTrayIconDefault)));
+  });
+  // The window knows what Qt found at start; without a window Qt is asked.
+  const IQuoteWindow* w = QuoteWindow();
+  if (!(w != nullptr ? w->TrayIconAvailable() : QSystemTrayIcon::isSystemTrayAvailable())) {
+    chk_TrayIcon->setEnabled(false);
+    lblTrayIconHint->setText(
+        QStringLiteral("桌面没有系统托盘（GNOME 需装 AppIndicator 扩展，见 README）"));
+  }
+  connect(chk_TrayIcon, &QCheckBox::toggled, this, [this] { chk_TrayIconClick(); });
+  return row;
+}
+
+void TFrm_SysConfig::chk_TrayIconClick() {
+  Guarded([this] {
+    const bool on = chk_TrayIcon->isChecked();
+    FGlobal.SQLiteDB().UpdateSysValue(kTrayIconConfigKey, on ? "1" : "0");
+    if (IQuoteWindow* w = QuoteWindow()) w->SetTrayIconShown(on);
+  });
 }
 
 QWidget* TFrm_SysConfig::CreateWatchListPage() {

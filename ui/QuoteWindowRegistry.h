@@ -1,6 +1,6 @@
 // The registry of the quote window's callbacks: what the settings dialog needs of the quote
 // window (a redraw, the opacity, the closing hotkey, the show/hide key, the money mask and
-// its key), reached without
+// its key, the tray icon), reached without
 // the window itself. The program entry announces the quote window with SetQuoteWindow once it
 // exists; until then the dialog's changes are only stored.
 //
@@ -28,6 +28,10 @@ class IQuoteWindow {
   // Releases the money key, then takes this one unless vk is 0; false when it could not be
   // taken.
   virtual bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) = 0;
+  // Puts the window's icon into the desktop's tray or takes it out (the setting "托盘图标").
+  virtual void SetTrayIconShown(bool shown) = 0;
+  // Whether the desktop has a tray for the icon.
+  virtual bool TrayIconAvailable() const = 0;
 };
 
 // Passes the calls on to a window class that has these operations itself.
@@ -48,6 +52,8 @@ class TQuoteWindowLink : public IQuoteWindow {
   bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) override {
     return FWindow.G_RegisterMoneyKey(fsModifiers, vk);
   }
+  void SetTrayIconShown(bool shown) override { FWindow.SetTrayIconShown(shown); }
+  bool TrayIconAvailable() const override { return FWindow.TrayIconAvailable(); }
 
  private:
   TWindow& FWindow;

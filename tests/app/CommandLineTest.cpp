@@ -163,6 +163,28 @@ TEST_F(PrintFormat, JsonHasTextTooltipAndTheFirstEntrysClass) {
   }
 }
 
+TEST_F(PrintFormat, QuoteLinesAreTheFirstFetchedEntriesWithEveryQuoteColumn) {
+  Add("sh000001", "上证指数", "3050.12", "-0.39");
+  Add("sz000002", "万科A", "7.10", "0.00", false);  // hidden
+  Add("sz000003", "无结果", "", "", true, false);   // not fetched
+  Add("sh600519", "贵州茅台", "1342.25", "0.52");
+  Add("sz000858", "五粮液", "150.00", "-1.00");
+  FList.StockList[3]->StockCustomName = "茅子";
+  // The display settings do not thin the lines out.
+  FMode.ShowCode = FMode.ShowName = FMode.ShowPrice = FMode.ShowZF = 0;
+  EXPECT_EQ(FormatQuoteLines(FList, 2),
+            "000001 上证指数 3050.12 -0.39%\n600519 茅子 1342.25 +0.52%");
+  EXPECT_EQ(
+      FormatQuoteLines(FList, 10),
+      "000001 上证指数 3050.12 -0.39%\n600519 茅子 1342.25 +0.52%\n000858 五粮液 150.00 -1.00%");
+  EXPECT_EQ(FormatQuoteLines(FList, 0), "");
+  // The --print tooltip's lines start the same way.
+  const auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode));
+  EXPECT_EQ(j.at("tooltip").get<std::string>().rfind(FormatQuoteLines(FList, 10), 0), 0u);
+  for (auto& item : FList.StockList) item->GetResult = false;
+  EXPECT_EQ(FormatQuoteLines(FList, 10), "");
+}
+
 namespace {
 
 // Names come from the settings file (an earlier build, a hand edit) and from the services:

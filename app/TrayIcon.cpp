@@ -1,0 +1,83 @@
+#include "app/TrayIcon.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/PrintCommand.h"
+#include "app/ShowMode.h"
+#include "db/SQLiteDB.h"
+#include "ui/DM_Image.h"
+
+namespace {
+
+// The program's icon at the sizes trays ask for (the installed icons, packaging/icons).
+QIcon ProgramIcon() {
+  InitQuovixResources();
+  QIcon icon;
+  for (int size : {16, 32, 48, 64})
+    icon.addFile(QStringLiteral(":/icons/quovix-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+}  // namespace
+
+TTrayIcon::TTrayIcon(TFrmMain& window, TGlobal& global, bool available)
+    : FWindow(window), FGlobal(global), FAvailable(available), FMenu(std::make_unique<QMenu>()) {
+  FMenu->addAction(QStringLiteral("显示/隐藏"), this, [this] { FWindow.ToggleQuotesHidden(); });
+  FMenu->addAction(QStringLiteral("今日提醒"), this, [this] { FWindow.ShowTodayAlerts(); });
+  FMenu->addAction(QStringLiteral("设置"), this, [this] { FWindow.ShowConfig(); });
+  FMenu->addAction(QStringLiteral("关闭"), this, [this] { FWindow.close(); });
+  // The window composes its tooltip on every tick of this timer; the tray's follows.
+  connect(FWindow.RefreshTimer(), &QTimer::timeout, this, &TTrayIcon::ShowQuotes);
+  FWindow.installEventFilter(this);
+  ShowQuotes();
+  SetShown(StoredSetting(FGlobal.SQLiteDB()));
+}
+
+TTrayIcon::~TTrayIcon() = default;
+
+bool TTrayIcon::StoredSetting(TSQLiteDB& db) {
+  try {
+    return TrayIconSettingOn(db.GetSysConfigValueByKey(kTrayIconConfigKey, kTrayIconDefault));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the tray icon setting could not be read: %s\n", e.what());
+    return true;
+  }
+}
+
+void TTrayIcon::SetShown(bool shown) {
+  if (!shown || !FAvailable) {
+    FIcon.reset();  // leaves the tray
+    return;
+  }
+  if (FIcon) return;
+  FIcon = std::make_unique<QSystemTrayIcon>(ProgramIcon());
+  FIcon->setContextMenu(FMenu.get());
+  FIcon->setToolTip(QString::fromStdString(FTip));
+  // A click (Trigger; the middle button and the menu's button are not one) shows or hides.
+  connect(FIcon.get(), &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) FWindow.ToggleQuotesHidden();
+          });
+  FIcon->show();
+}
+
+void TTrayIcon::ShowQuotes() {
+  std::string tip = FormatQuoteLines(FGlobal.ShowStockList(), kTipEntries);
+  if (tip.empty()) tip = kIdleTip;
+  if (tip == FTip) return;
+  FTip = std::move(tip);
+  if (FIcon) FIcon->setToolTip(QString::fromStdString(FTip));
+}
+
+bool TTrayIcon::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &FWindow && event->type() == QEvent::Close) FIcon.reset();
+  return QObject::eventFilter(watched, event);
+}
