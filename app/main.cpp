@@ -12,6 +12,7 @@
 
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
+#include "app/ChartHover.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/PlatformChoice.h"
@@ -264,7 +265,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::unique_ptr<IQuoteWindow> link = InstallDialogHooks(*frm, GetGlobal());
-  if (EnvFlag("QUOVIX_TRACE")) InstallTrace(*frm);
+  // The day's chart on hover; owned by the window.
+  auto* chartHover = new TChartHover(*frm, GetGlobal());
+  if (EnvFlag("QUOVIX_TRACE")) {
+    InstallTrace(*frm);
+    chartHover->SetTrace([](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+  }
   if (EnvFlag("QUOVIX_HEARTBEAT")) InstallHeartbeat(&app);
   new TDM_Image(&app);
   ServeInstanceCommands(*channel, *frm);
