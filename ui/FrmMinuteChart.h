@@ -13,7 +13,7 @@ class TMinuteChartView;
 class TFrm_MinuteChart : public TFrm_BaseStyleForm {
   Q_OBJECT
  public:
-  static constexpr int kWidth = 380;
+  static constexpr int kWidth = 400;
   static constexpr int kHeight = 250;
 
   explicit TFrm_MinuteChart(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ui/UiFonts.h"
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr int kLeft = 8;
-constexpr int kRight = 64;  // the price labels of the high, the low and the previous close
+constexpr int kRight = 78;  // the price labels of the high, the low and the previous close
 constexpr int kTop = 18;    // the date and the high's label
 constexpr int kBottom = 20;  // the time labels
 
@@ -88,18 +89,30 @@ void TMinuteChartView::paintEvent(QPaintEvent*) {
   if (!FChart.Date.empty())
     p.drawText(QPointF(kLeft, kTop - 5), QString::fromStdString(FChart.Date));
 
+  const auto& pts = FChart.Points;
+  const double highY = PlotPoint(0, pts[FChart.HighIndex].Y).y();
+  const double lowY = PlotPoint(0, pts[FChart.LowIndex].Y).y();
+  const int textHeight = p.fontMetrics().height();
+  // A price label right of the plot, its middle at y (kept inside the view).
+  auto label = [&](double y, const QString& text, const QColor& color) {
+    p.setPen(color);
+    const double base = y + p.fontMetrics().ascent() / 2.0 - 1;
+    p.drawText(QPointF(plot.right() + 4,
+                       std::clamp(base, static_cast<double>(p.fontMetrics().ascent()),
+                                  static_cast<double>(height() - p.fontMetrics().descent()))),
+               text);
+  };
   if (FChart.PrevClose) {
     const QPointF a = PlotPoint(0, FChart.PrevCloseY);
     QPen dash(QColor::fromRgb(kPrevCloseColor), 1, Qt::DashLine);
     p.setPen(dash);
     p.drawLine(a, QPointF(plot.right(), a.y()));
-    p.setPen(QColor::fromRgb(kPrevCloseColor));
-    p.drawText(QPointF(plot.right() + 4, a.y() + p.fontMetrics().ascent() / 2.0),
-               PriceText(*FChart.PrevClose));
+    // Its price unless the high's or the low's label is there.
+    if (std::abs(a.y() - highY) >= textHeight && std::abs(a.y() - lowY) >= textHeight)
+      label(a.y(), PriceText(*FChart.PrevClose), QColor::fromRgb(kPrevCloseColor));
   }
 
   p.setRenderHint(QPainter::Antialiasing, false);
-  const auto& pts = FChart.Points;
   for (size_t i = 0; i < pts.size(); ++i) {
     // Each stretch in the colour of its end's side of the previous close.
     p.setPen(QPen(ColorOf(ChartColorFor(FUpDown, pts[i].Price, FChart.PrevClose)), 1.5));
@@ -110,22 +123,16 @@ void TMinuteChartView::paintEvent(QPaintEvent*) {
       p.drawLine(PlotPoint(pts[i - 1].X, pts[i - 1].Y), end);
   }
 
-  // The high and the low: a small ring on the point and the price beside the plot.
+  // The high and the low: a small ring on the point and the price right of the plot at its
+  // height (the low's below the high's when the day is flat).
   p.setRenderHint(QPainter::Antialiasing, true);
-  auto mark = [&](size_t index, const QString& label, bool above) {
-    const QPointF at = PlotPoint(pts[index].X, pts[index].Y);
+  auto mark = [&](size_t index, const QString& name, double y) {
     const QColor color = ColorOf(ChartColorFor(FUpDown, pts[index].Price, FChart.PrevClose));
     p.setPen(QPen(color, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(at, 3, 3);
-    const QString text = label + PriceText(pts[index].Price);
-    const int w = p.fontMetrics().horizontalAdvance(text);
-    const double x = std::clamp(at.x() - w / 2.0, 0.0, static_cast<double>(width() - w));
-    const double y = above ? at.y() - 5 : at.y() + p.fontMetrics().ascent() + 4;
-    p.drawText(QPointF(x, std::clamp(y, static_cast<double>(p.fontMetrics().ascent()),
-                                     static_cast<double>(height() - 2))),
-               text);
+    p.drawEllipse(PlotPoint(pts[index].X, pts[index].Y), 3, 3);
+    label(y, name + PriceText(pts[index].Price), color);
   };
-  mark(FChart.HighIndex, QStringLiteral("高 "), true);
-  mark(FChart.LowIndex, QStringLiteral("低 "), false);
+  mark(FChart.HighIndex, QStringLiteral("高 "), highY);
+  mark(FChart.LowIndex, QStringLiteral("低 "), std::max(lowY, highY + textHeight));
 }

@@ -133,7 +133,7 @@ class MinuteChartTest : public QObject {
     const QRect screen(0, 0, 1280, 800);
     QTest::newRow("right of it") << QRect(10, 10, 200, 60) << 30 << QPoint(214, 30);
     QTest::newRow("left of it at the right edge")
-        << QRect(1000, 10, 200, 60) << 30 << QPoint(1000 - 4 - 380, 30);
+        << QRect(1000, 10, 200, 60) << 30 << QPoint(1000 - 4 - 400, 30);
     QTest::newRow("kept on the screen at the bottom")
         << QRect(10, 700, 200, 90) << 780 << QPoint(214, 800 - 250);
   }
