@@ -57,7 +57,8 @@ bool TChartHover::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseMove: {
       auto* widget = static_cast<QWidget*>(watched);
-      const QPoint at = widget->mapTo(&FFrm, static_cast<QMouseEvent*>(event)->position().toPoint());
+      const QPoint at =
+          widget->mapTo(&FFrm, static_cast<QMouseEvent*>(event)->position().toPoint());
       PointerAt(at.y());
       break;
     }

@@ -54,7 +54,7 @@ class TChartHover : public QObject {
   std::unique_ptr<TMinuteFetchRunner> FRunner;
   std::unique_ptr<TFrm_MinuteChart> FChart;
   QTimer* FTimer = nullptr;
-  int FLine = -1;  // the line under the pointer
+  int FLine = -1;          // the line under the pointer
   std::string FShownCode;  // the code whose chart is open
   std::function<void(const std::string&)> FTrace;
 };

@@ -20,8 +20,8 @@ std::string HmText(int hm) {
 
 // "20241220" -> "2024-12-20"; anything else as it came, cut to ten characters.
 std::string DateText(const std::string& date) {
-  if (date.size() == 8 && std::all_of(date.begin(), date.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; }))
+  if (date.size() == 8 &&
+      std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
   return "";
 }

@@ -48,7 +48,7 @@ class TMinuteFetchRunner {
   TFetch FFetch;
   TPost FPost;
   TMinuteLineCache FCache;
-  std::string FWanted;    // the code asked for last (empty: none)
+  std::string FWanted;  // the code asked for last (empty: none)
   TReady FReady;
   std::string FInFlight;  // the code being fetched (empty: none)
   size_t FFetches = 0;

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/ChartHover.h"
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
-#include "app/ChartHover.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/PlatformChoice.h"

@@ -94,8 +94,8 @@ TMinuteLine ParseMinuteAnswer(const std::string& text, const std::string& reques
   } catch (const TJsonError& e) {
     return Failed(std::string("not a minute answer: ") + e.what());
   }
-  if (const Json* code = Member(answer, "code"); code != nullptr && code->is_number() &&
-                                                 code->get<double>() != 0)
+  if (const Json* code = Member(answer, "code");
+      code != nullptr && code->is_number() && code->get<double>() != 0)
     return Failed("the service answered code " + code->dump());
   const Json* data = Member(answer, "data");
   const Json* entry = data != nullptr ? Member(*data, requestCode) : nullptr;

@@ -9,7 +9,7 @@ inline constexpr const char* kNoDataDirMessage =
     "请设置 HOME 或 QUOVIX_DATA_DIR。";
 
 struct TQuovixSettings {
-  std::string TencentUrl;     // QUOVIX_TENCENT_URL: base address, "/q=..." is appended
+  std::string TencentUrl;  // QUOVIX_TENCENT_URL: base address, "/q=..." is appended
   // QUOVIX_TENCENT_MINUTE_URL: base address of the minute-line service, the query path is
   // appended (quotes/MinuteLine.h)
   std::string TencentMinuteUrl;

@@ -42,8 +42,8 @@ QPoint TFrm_MinuteChart::PlaceBeside(const QRect& anchor, int rowTop, const QRec
   int x = anchor.right() + 1 + kGap;
   if (x + size.width() > screen.right() + 1) x = anchor.left() - kGap - size.width();
   x = std::max(x, screen.left());
-  const int y = std::clamp(rowTop, screen.top(), std::max(screen.top(), screen.bottom() + 1 -
-                                                                            size.height()));
+  const int y =
+      std::clamp(rowTop, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
   return {x, y};
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int kLeft = 8;
-constexpr int kRight = 78;  // the price labels of the high, the low and the previous close
-constexpr int kTop = 18;    // the date and the high's label
+constexpr int kRight = 78;   // the price labels of the high, the low and the previous close
+constexpr int kTop = 18;     // the date and the high's label
 constexpr int kBottom = 20;  // the time labels
 
 QString PriceText(double price) {

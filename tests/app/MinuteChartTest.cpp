@@ -36,12 +36,15 @@ TEST(MinuteChartAxis, SessionMinutesPerMarket) {
     int hm;
     int minute;
   } cases[] = {
-      {TMarket::AShare, 925, 0},     {TMarket::AShare, 930, 0},     {TMarket::AShare, 1000, 30},
-      {TMarket::AShare, 1130, 120},  {TMarket::AShare, 1215, 120},  {TMarket::AShare, 1300, 120},
-      {TMarket::AShare, 1301, 121},  {TMarket::AShare, 1500, 240},  {TMarket::AShare, 1505, 240},
-      {TMarket::HongKong, 930, 0},   {TMarket::HongKong, 1200, 150}, {TMarket::HongKong, 1300, 150},
-      {TMarket::HongKong, 1600, 330}, {TMarket::HongKong, 1608, 330}, {TMarket::US, 930, 0},
-      {TMarket::US, 1200, 150},      {TMarket::US, 1600, 390},      {TMarket::US, 1700, 390},
+      {TMarket::AShare, 925, 0},      {TMarket::AShare, 930, 0},
+      {TMarket::AShare, 1000, 30},    {TMarket::AShare, 1130, 120},
+      {TMarket::AShare, 1215, 120},   {TMarket::AShare, 1300, 120},
+      {TMarket::AShare, 1301, 121},   {TMarket::AShare, 1500, 240},
+      {TMarket::AShare, 1505, 240},   {TMarket::HongKong, 930, 0},
+      {TMarket::HongKong, 1200, 150}, {TMarket::HongKong, 1300, 150},
+      {TMarket::HongKong, 1600, 330}, {TMarket::HongKong, 1608, 330},
+      {TMarket::US, 930, 0},          {TMarket::US, 1200, 150},
+      {TMarket::US, 1600, 390},       {TMarket::US, 1700, 390},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SessionMinuteOf(ChartHours(c.market), c.hm), c.minute)
@@ -84,8 +87,20 @@ TEST(MinuteChartScale, PointsBetweenLowHighAndPreviousClose) {
        1,
        0,
        1},
-      {"no previous close", Line({{930, 10}, {1000, 11}}, std::nullopt), {0, 30.0 / 240}, {0, 1}, 1, 0, 0},
-      {"flat day at the previous close", Line({{930, 10}, {931, 10}}, 10.0), {0, 1.0 / 240}, {0.5, 0.5}, 0, 0, 0.5},
+      {"no previous close",
+       Line({{930, 10}, {1000, 11}}, std::nullopt),
+       {0, 30.0 / 240},
+       {0, 1},
+       1,
+       0,
+       0},
+      {"flat day at the previous close",
+       Line({{930, 10}, {931, 10}}, 10.0),
+       {0, 1.0 / 240},
+       {0.5, 0.5},
+       0,
+       0,
+       0.5},
   };
   for (const auto& c : cases) {
     const TMinuteChart chart = BuildMinuteChart(c.line, TMarket::AShare);

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "quotes/BaseAPI.h"
-#include "tests/app/PostQueue.h"
 #include "quotes/CurStockAPI.h"
+#include "tests/app/PostQueue.h"
 
 namespace {
 

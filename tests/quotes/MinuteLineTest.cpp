@@ -22,8 +22,7 @@ std::string Fixture() {
 std::string Answer(const std::string& code, const std::string& lines,
                    const std::string& prev = "\"10.00\"") {
   return R"({"code":0,"data":{")" + code + R"(":{"data":{"data":[)" + lines +
-         R"(],"date":"20241220"},"qt":{")" + code + R"(":["1","x","0","10.1",)" + prev +
-         "]}}}}";
+         R"(],"date":"20241220"},"qt":{")" + code + R"(":["1","x","0","10.1",)" + prev + "]}}}}";
 }
 
 TEST(MinuteLine, DocumentedSampleGivesEveryMinuteAndThePreviousClose) {
@@ -46,10 +45,11 @@ TEST(MinuteLine, DocumentedSampleGivesEveryMinuteAndThePreviousClose) {
 TEST(MinuteLine, AnswersWithoutALineFail) {
   const std::string deep = std::string(100, '[') + std::string(100, ']');
   const std::string huge =
-      Answer("sh600519", "\"0930 10.00 1 1\"," + std::string(MaxMinuteAnswerBytes, ' ') +
-                             "\"0931 10.00 1 1\"");
+      Answer("sh600519",
+             "\"0930 10.00 1 1\"," + std::string(MaxMinuteAnswerBytes, ' ') + "\"0931 10.00 1 1\"");
   std::string tooMany;
-  for (size_t i = 0; i <= MaxMinutePoints; ++i) tooMany += (i ? "," : "") + std::string("\"0930 1 1 1\"");
+  for (size_t i = 0; i <= MaxMinutePoints; ++i)
+    tooMany += (i ? "," : "") + std::string("\"0930 1 1 1\"");
   const struct {
     const char* what;
     std::string text;
@@ -101,7 +101,8 @@ TEST(MinuteLine, RequestAddressesPerMarket) {
 
 TEST(MinuteLine, FetchReadsTheServiceAndReportsFailures) {
   FakeHttpServer server([](const FakeRequest& r) {
-    if (r.Target == "/appstock/app/minute/query?code=sh600519") return FakeResponse::Json(Fixture());
+    if (r.Target == "/appstock/app/minute/query?code=sh600519")
+      return FakeResponse::Json(Fixture());
     return FakeResponse::Json(R"({"code":-1,"msg":"param error"})");
   });
   TMinuteLineSource source(server.BaseUrl());

@@ -141,10 +141,10 @@ class MinuteChartTest : public QObject {
     QFETCH(QRect, anchor);
     QFETCH(int, rowTop);
     QFETCH(QPoint, at);
-    QCOMPARE(TFrm_MinuteChart::PlaceBeside(anchor, rowTop, QRect(0, 0, 1280, 800),
-                                           QSize(TFrm_MinuteChart::kWidth,
-                                                 TFrm_MinuteChart::kHeight)),
-             at);
+    QCOMPARE(
+        TFrm_MinuteChart::PlaceBeside(anchor, rowTop, QRect(0, 0, 1280, 800),
+                                      QSize(TFrm_MinuteChart::kWidth, TFrm_MinuteChart::kHeight)),
+        at);
   }
 
   // The real window: resting on a row opens that row's chart after the delay, another row
@@ -177,8 +177,8 @@ class MinuteChartTest : public QObject {
     const TQuoteLabel* codes = frm.ColumnLabel(Col_Code);
     const int lineHeight = codes->height() / 2;
     auto moveTo = [&](int line) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(5, line * lineHeight + lineHeight / 2),
-                       QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QMouseEvent move(QEvent::MouseMove, QPointF(5, line * lineHeight + lineHeight / 2), QPointF(),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(frm.ColumnLabel(Col_Name), &move);
     };
     moveTo(0);
