@@ -35,7 +35,7 @@ struct TMinuteLine {
 // day of 332 minutes takes about 12 KB.
 inline constexpr size_t MaxMinuteAnswerBytes = TCurlDocumentLoader::MaxAnswerBytes;
 // The most minutes a day can have; an answer with more lines is not a day's minute line.
-inline constexpr size_t MaxMinutePoints = 24 * 60;
+inline constexpr size_t MaxMinutePoints = size_t{24} * 60;
 
 // The code the minute service is asked for: the stored code of an A-share or a Hong Kong
 // entry ("sh600519", "hk00700", "hkHSI"); empty for US entries, whose form of the service

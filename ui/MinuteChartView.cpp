@@ -35,18 +35,18 @@ TMinuteChartView::TMinuteChartView(QWidget* parent) : QWidget(parent) {
 void TMinuteChartView::SetChart(TMinuteChart chart, int upDownChoice) {
   FChart = std::move(chart);
   FUpDown = upDownChoice;
-  FLoading = false;
+  FIsLoading = false;
   update();
 }
 
 void TMinuteChartView::SetLoading() {
   FChart = {};
-  FLoading = true;
+  FIsLoading = true;
   update();
 }
 
 QString TMinuteChartView::Message() const {
-  if (FLoading) return QString::fromUtf8(kLoadingText);
+  if (FIsLoading) return QString::fromUtf8(kLoadingText);
   return FChart.Empty ? QString::fromUtf8(kNoDataText) : QString();
 }
 

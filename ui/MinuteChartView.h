@@ -26,7 +26,7 @@ class TMinuteChartView : public QWidget {
   void SetChart(TMinuteChart chart, int upDownChoice);
   void SetLoading();
   const TMinuteChart& Chart() const { return FChart; }
-  bool Loading() const { return FLoading; }
+  bool Loading() const { return FIsLoading; }
   // What the view says instead of a chart ("" while it draws one).
   QString Message() const;
 
@@ -43,5 +43,5 @@ class TMinuteChartView : public QWidget {
  private:
   TMinuteChart FChart;
   int FUpDown = 0;
-  bool FLoading = false;
+  bool FIsLoading = false;
 };
