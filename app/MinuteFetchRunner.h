@@ -39,6 +39,8 @@ class TMinuteFetchRunner {
   // Fetches started so far.
   size_t Fetches() const { return FFetches; }
   bool Busy() const { return !FInFlight.empty(); }
+  // Lines kept now (those of the last minute's codes).
+  size_t KeptLines() const { return FCache.Size(); }
 
  private:
   void Start(const std::string& code);
