@@ -79,7 +79,9 @@ TEST(HoverSoak, EachCodeAtMostOnceAMinuteOverHoursOfHovering) {
       if (leaveAtOnce) runner.Cancel();
       while (runner.Busy()) queue.RunNext();
       if (shown) ++answered;
-      if (!leaveAtOnce) ASSERT_TRUE(shown) << code << " in minute " << minute;
+      if (!leaveAtOnce) {
+        ASSERT_TRUE(shown) << code << " in minute " << minute;
+      }
       ASSERT_LE(runner.Fetches(), static_cast<size_t>(asked));
       ASSERT_LE(runner.KeptLines(), codes.size()) << "the kept lines grow";
       clock->Ticks += 60000 / kHoversPerMinute;
