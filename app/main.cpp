@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ChartHover.h"
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
 #include "app/FrmMain.h"
@@ -269,7 +270,15 @@ int main(int argc, char** argv) {
   // bus, an X tray, the Windows notification area).
   frm->SetTrayIcon(
       std::make_unique<TTrayIcon>(*frm, GetGlobal(), QSystemTrayIcon::isSystemTrayAvailable()));
-  if (EnvFlag("QUOVIX_TRACE")) InstallTrace(*frm);
+  // The day's chart on hover; owned by the window.
+  auto* chartHover = new TChartHover(*frm, GetGlobal());
+  if (EnvFlag("QUOVIX_TRACE")) {
+    InstallTrace(*frm);
+    chartHover->SetTrace([](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+  }
   if (EnvFlag("QUOVIX_HEARTBEAT")) InstallHeartbeat(&app);
   new TDM_Image(&app);
   ServeInstanceCommands(*channel, *frm);

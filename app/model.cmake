@@ -5,6 +5,8 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Global.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Holdings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MinuteChart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MinuteFetchRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlatformChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintCommand.cpp
@@ -17,6 +19,7 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WatchListTransfer.cpp
 )
 quovix_layer(quovix_app_model app HEADERS BackgroundRead.h CommandLine.h Global.h Holdings.h MarketState.h
+  MinuteChart.h MinuteFetchRunner.h
   PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
   ShowHideKey.h ShowMode.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListTransfer.h)
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)

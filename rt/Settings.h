@@ -9,7 +9,10 @@ inline constexpr const char* kNoDataDirMessage =
     "请设置 HOME 或 QUOVIX_DATA_DIR。";
 
 struct TQuovixSettings {
-  std::string TencentUrl;     // QUOVIX_TENCENT_URL: base address, "/q=..." is appended
+  std::string TencentUrl;  // QUOVIX_TENCENT_URL: base address, "/q=..." is appended
+  // QUOVIX_TENCENT_MINUTE_URL: base address of the minute-line service, the query path is
+  // appended (quotes/MinuteLine.h)
+  std::string TencentMinuteUrl;
   std::string XueQiuUrl;      // QUOVIX_XUEQIU_URL: base address, the quote path is appended
   std::string XueQiuHomeUrl;  // QUOVIX_XUEQIU_HOME_URL: full address of the cookie page
   std::string RemoteInfoUrl;  // QUOVIX_REMOTE_INFO_URL: full address; empty = no daily read

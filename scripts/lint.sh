@@ -26,7 +26,7 @@ tracked() {
 # The Qt-free core: its libraries' folders, without the Qt window files of app/.
 core_sources() {
   tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' |
-    grep -Ev '^app/(FrmMain|QuoteLabel|CommandChannel|PriceAlertPresenter|UiThreadPost|main)\.cpp$' |
+    grep -Ev '^app/(FrmMain|QuoteLabel|CommandChannel|PriceAlertPresenter|UiThreadPost|ChartHover|main)\.cpp$' |
     grep -v '/win32/'  # the Windows forms need the Windows headers
 }
 

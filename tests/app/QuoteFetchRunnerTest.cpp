@@ -13,6 +13,7 @@
 
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
+#include "tests/app/PostQueue.h"
 
 namespace {
 
@@ -33,40 +34,6 @@ class TGatedSource : public TBaseAPI {
       s->GetResult = true;
     }
   }
-};
-
-// The owner's thread: tasks posted by the worker wait here until the test runs them.
-class TPostQueue {
- public:
-  void Post(std::function<void()> task) {
-    {
-      std::lock_guard<std::mutex> lock(FLock);
-      FTasks.push_back(std::move(task));
-    }
-    FCond.notify_all();
-  }
-  // Waits for the next task and runs it on the calling thread.
-  void RunNext() {
-    std::unique_lock<std::mutex> lock(FLock);
-    ASSERT_TRUE(FCond.wait_for(lock, std::chrono::seconds(10), [this] { return !FTasks.empty(); }));
-    auto task = std::move(FTasks.front());
-    FTasks.pop_front();
-    lock.unlock();
-    task();
-  }
-  size_t Pending() {
-    std::lock_guard<std::mutex> lock(FLock);
-    return FTasks.size();
-  }
-  void Drop() {
-    std::lock_guard<std::mutex> lock(FLock);
-    FTasks.clear();
-  }
-
- private:
-  std::mutex FLock;
-  std::condition_variable FCond;
-  std::deque<std::function<void()>> FTasks;
 };
 
 std::unique_ptr<TStockInfo> Entry(const std::string& code, bool visible = true) {

@@ -11,6 +11,10 @@ samples show them; quotes/StockAPI_TX.h):
   s_usINX      v_s_usINX="200~标普500~.INX~7744.06~25.12~0.33~3428090891~...";
 Besides the codes of NAMES it knows every six-digit A-share code of sh, sz and bj (named
 "测试" and the code's last four digits), so that any watch list of A-shares fills.
+GET /appstock/app/minute/query?code=<code> is the minute-line service (quotes/MinuteLine.h): for
+a code it knows (not a US one) the day's minutes of its market's sessions, rising from below
+the previous close in the morning and falling back in the afternoon, with the quote record
+whose field 4 is the previous close; for any other code {"code":-1,"msg":"param error"}.
 Appends every request target to the log file and writes its port to the port file once it
 listens. Runs until it is killed. With a prices file, each request first reads it: lines
 "CODE PRICE CHANGE" (e.g. "sh600519 1342.25 2.10") replace the built-in quotes, so a test can
@@ -71,6 +75,35 @@ def record(asked, table):
     return 'v_%s="1~%s~%s~%s~0.01~%s~1~1~~1~ZS";\n' % (asked, name, code, price, zf)
 
 
+SESSIONS = {"hk": [(930, 1200), (1300, 1600)]}
+A_SESSIONS = [(930, 1130), (1300, 1500)]
+
+
+def minute_answer(code, table):
+    """The minute-line answer for code, in the layout peers' parsers read."""
+    if code.startswith("us") or (code not in table and not A_SHARE.match(code)):
+        return '{"code":-1,"msg":"param error"}'
+    name, price, _ = table.get(code, ("测试" + code[-4:], "10.00", "0.00"))
+    prev = float(price)
+    lines = []
+    sessions = SESSIONS.get(code[:2], A_SESSIONS)
+    total = sum((b // 100 * 60 + b % 100) - (a // 100 * 60 + a % 100) for a, b in sessions)
+    i = 0
+    for start, end in sessions:
+        m, last = start // 100 * 60 + start % 100, end // 100 * 60 + end % 100
+        while m <= last:
+            # Below the close at the open, 2 % above it at the lunch break, back at the close.
+            t = i / total
+            p = prev * (0.99 + 0.03 * (t * 2 if t < 0.5 else 2 - t * 2) - (0.01 if t >= 0.5 else 0))
+            lines.append('"%02d%02d %.2f %d %.2f"' % (m // 60, m % 60, p, 100 * (i + 1), p * 100))
+            m += 1
+            i += 1
+        i -= 1  # the afternoon's open continues where the morning closed
+    return ('{"code":0,"msg":"","data":{"%s":{"data":{"data":[%s],"date":"20261216"},'
+            '"qt":{"%s":["1","%s","%s","%s","%.2f"]}}}}') % (
+        code, ",".join(lines), code, name, code[2:], price, prev)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -79,12 +112,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             log.write(self.path + "\n")
         body = ""
         table = quotes()
+        minute = "/appstock/app/minute/query?code="
+        content_type = "text/html; charset=GBK"
         if self.path.startswith("/q="):
             for asked in self.path[3:].split(","):
                 body += record(asked, table)
-        data = body.encode("gbk")
+        elif self.path.startswith(minute):
+            body = minute_answer(self.path[len(minute):], table)
+            content_type = "application/json; charset=utf-8"
+        data = body.encode("gbk" if "GBK" in content_type else "utf-8")
         self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=GBK")
+        self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)

@@ -1,6 +1,7 @@
 #include "tests/fuzz/FuzzEntries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -9,12 +10,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/MinuteChart.h"
 #include "app/RemoteInfo.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "quotes/ContentTypeRegistry.h"
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/EventPump.h"
+#include "quotes/MinuteLine.h"
 #include "quotes/QuoteText.h"
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
@@ -289,6 +292,32 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int FuzzMinuteAnswer(const uint8_t* data, size_t size) {
+  const std::string text = Bytes(data, size);
+  for (const char* code : {"sh600519", "hk00700"}) {
+    const TMinuteLine line = ParseMinuteAnswer(text, code);
+    Check(line.Ok == !line.Points.empty(), "a read line has points exactly when it is Ok");
+    Check(line.Ok || !line.Error.empty(), "a failed read says why");
+    Check(line.Points.size() <= MaxMinutePoints, "more minute lines than a day has");
+    for (const TMinutePoint& p : line.Points)
+      Check(
+          p.Hm >= 0 && p.Hm / 100 < 24 && p.Hm % 100 < 60 && p.Price > 0 && std::isfinite(p.Price),
+          "a minute line outside the day or without a positive price");
+    Check(!line.PrevClose || (*line.PrevClose > 0 && std::isfinite(*line.PrevClose)),
+          "a previous close that is no positive price");
+    for (TMarket market : {TMarket::AShare, TMarket::HongKong, TMarket::US}) {
+      const TMinuteChart chart = BuildMinuteChart(line, market);
+      Check(chart.Empty == !line.Ok, "a chart without points that is not empty");
+      for (const TChartPoint& p : chart.Points)
+        Check(p.X >= 0 && p.X <= 1 && p.Y >= 0 && p.Y <= 1, "a point outside the plot");
+      Check(chart.Empty ||
+                (chart.HighIndex < chart.Points.size() && chart.LowIndex < chart.Points.size()),
+            "the high or the low past the points");
+    }
+  }
+  return 0;
+}
+
 const std::vector<TFuzzEntry>& FuzzEntries() {
   static const std::vector<TFuzzEntry> entries = {
       {"tencent_answer", FuzzTencentAnswer},
@@ -297,6 +326,7 @@ const std::vector<TFuzzEntry>& FuzzEntries() {
       {"xueqiu_answer", FuzzXueQiuAnswer},
       {"decipher", FuzzDecipher},
       {"remote_page", FuzzRemotePage},
+      {"minute_answer", FuzzMinuteAnswer},
   };
   return entries;
 }

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The day's chart on hover in the real program under its own Xvfb, with the fake Tencent
+# service answering the quotes and the minute lines (fake_tencent.py) and a watch list of an
+# A-share, a Hong Kong and a US security:
+#   1. the rows are shown and no minute line is asked for while nothing is hovered;
+#   2. resting the pointer on the A-share row opens the chart window "贵州茅台 600519" beside
+#      the quote window, one minute request for sh600519, the focus where it was;
+#   3. the Hong Kong row opens "腾讯控股 00700" in its place (one request for hk00700);
+#   4. moving between the rows again within the minute asks nothing more;
+#   5. the US row opens "苹果 AAPL" without a request (no known form of the service);
+#   6. leaving the window closes the chart.
+# A screenshot of step 2 is kept in SHOTS_DIR (default /work/shots) as chart.png when that
+# folder can be made.
+#
+# usage: chart_hover_e2e.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT
+set -uo pipefail
+
+QUOVIX=$1
+CONFIG=$2
+FAKE=$3
+SHOTS=${SHOTS_DIR:-/work/shots}
+
+work=$(mktemp -d /tmp/quovix-chart-XXXXXX)
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+start_xvfb
+start_fake_tencent "$FAKE"
+use_test_environment
+export QUOVIX_TRACE=1
+
+minute_requests() { grep -c "^/appstock/app/minute/query?code=$1\$" "$work/requests.log"; }
+all_minute_requests() { grep -c '^/appstock/app/minute/' "$work/requests.log"; }
+chart_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_chart() { [ -n "$(chart_window "$1")" ]; }
+no_chart() { [ -z "$(chart_window "$1")" ]; }
+
+# 1. Start with three markets' rows under the header, colours on.
+"$CONFIG" list sh600519 hk00700 usAAPL || fail "could not store the watch list"
+"$CONFIG" set ShowMode_Json \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":1}' ||
+  fail "could not store the display settings"
+"$QUOVIX" >"$work/quovix.log" 2>&1 &
+pids+=($!)
+wait_for 100 has_quote_window || fail "the quote window did not appear"
+win=$(quote_window)
+xdotool windowmove --sync "$win" 100 100 2>/dev/null || xdotool windowmove "$win" 100 100
+wait_for 100 grep -q '^ROW 3 [01] AAPL|苹果|' "$work/quovix.log" || fail "the rows were not shown"
+sleep 1
+[ "$(all_minute_requests)" = 0 ] || fail "minute lines were asked for without a hover"
+echo "ok 1 - the rows are shown, no minute line is asked for"
+
+eval "$(xdotool getwindowgeometry --shell "$win")"
+line=$((HEIGHT / 4))  # the header and three rows
+row_y() { echo $((Y + line * $1 + line / 2)); }
+focus_before=$(xdotool getwindowfocus 2>/dev/null)
+
+# 2. The A-share row.
+xdotool mousemove $((X + 10)) "$(row_y 1)"
+wait_for 50 has_chart '贵州茅台 600519' || fail "no chart window for the A-share row"
+chart=$(chart_window '贵州茅台 600519')
+wait_for 30 test "$(minute_requests sh600519)" = 1 || fail "sh600519 was asked $(minute_requests sh600519) times"
+eval "$(xdotool getwindowgeometry --shell "$chart" | sed 's/^/C_/')"
+[ "$C_X" -ge $((X + WIDTH)) ] || fail "the chart at x=$C_X is not beside the window (right edge $((X + WIDTH)))"
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$focus_before" ] || fail "the chart took the focus"
+grep -q '^CHART 贵州茅台 600519$' "$work/quovix.log" || fail "no CHART trace line"
+sleep 0.5  # the frame fades in a few milliseconds after its first show; the line is drawn
+if mkdir -p "$SHOTS" 2>/dev/null; then
+  import -display "$display" -window root "$SHOTS/chart.png" 2>/dev/null ||
+    echo "note: no screenshot could be taken" >&2
+fi
+echo "ok 2 - the A-share row opens its chart beside the window with one request"
+
+# 3. The Hong Kong row.
+xdotool mousemove $((X + 10)) "$(row_y 2)"
+wait_for 50 has_chart '腾讯控股 00700' || fail "no chart window for the Hong Kong row"
+wait_for 30 no_chart '贵州茅台 600519' || fail "the A-share chart stayed open"
+wait_for 30 test "$(minute_requests hk00700)" = 1 || fail "hk00700 was asked $(minute_requests hk00700) times"
+echo "ok 3 - the Hong Kong row opens its own chart"
+
+# 4. Back and forth within the minute: the kept lines.
+for row in 1 2 1 2; do
+  xdotool mousemove $((X + 10)) "$(row_y $row)"
+  sleep 0.8
+done
+wait_for 30 has_chart '腾讯控股 00700' || fail "the Hong Kong chart did not open again"
+[ "$(minute_requests sh600519)" = 1 ] && [ "$(minute_requests hk00700)" = 1 ] ||
+  fail "asked again within the minute: sh600519 $(minute_requests sh600519), hk00700 $(minute_requests hk00700)"
+echo "ok 4 - one minute request per code within the minute"
+
+# 5. The US row: a chart that says there is no data, nothing asked.
+xdotool mousemove $((X + 10)) "$(row_y 3)"
+wait_for 50 has_chart '苹果 AAPL' || fail "no chart window for the US row"
+sleep 0.5
+[ "$(all_minute_requests)" = 2 ] || fail "the US row was asked for: $(grep minute "$work/requests.log")"
+echo "ok 5 - the US row opens its chart without a request"
+
+# 6. Leaving the window.
+xdotool mousemove 1200 750
+wait_for 30 no_chart '苹果 AAPL' || fail "the chart stayed open after leaving the window"
+grep -q '^CHART -$' "$work/quovix.log" || fail "no closing trace line"
+echo "ok 6 - leaving the window closes the chart"
+exit 0

@@ -1,0 +1,56 @@
+#include "ui/FrmMinuteChart.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/MinuteChartView.h"
+#include "ui/UiFonts.h"
+
+namespace {
+constexpr int kGap = 4;
+}  // namespace
+
+TFrm_MinuteChart::TFrm_MinuteChart(QWidget* parent) : TFrm_BaseStyleForm(parent) {
+  // A tool window above the others that neither takes the focus nor is activated on show.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                 Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  SetResizable(false);
+  ButtonBar()->hide();
+  CloseBtn()->hide();
+  TitleBar()->setFixedHeight(26);
+  Caption()->setFont(YaHeiFont(15, true));
+  auto* layout = new QVBoxLayout(ContentArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  FView = new TMinuteChartView(ContentArea());
+  layout->addWidget(FView);
+  setFixedSize(kWidth, kHeight);
+}
+
+void TFrm_MinuteChart::SetTitle(const QString& title) {
+  setWindowTitle(title);
+  Caption()->setText(title);
+}
+
+QPoint TFrm_MinuteChart::PlaceBeside(const QRect& anchor, int rowTop, const QRect& screen,
+                                     QSize size) {
+  int x = anchor.right() + 1 + kGap;
+  if (x + size.width() > screen.right() + 1) x = anchor.left() - kGap - size.width();
+  x = std::max(x, screen.left());
+  const int y =
+      std::clamp(rowTop, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  return {x, y};
+}
+
+void TFrm_MinuteChart::ShowBeside(const QRect& anchor, int rowTop) {
+  QScreen* screen = QGuiApplication::screenAt(anchor.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  move(PlaceBeside(anchor, rowTop, area, size()));
+  if (!isVisible()) show();
+}
