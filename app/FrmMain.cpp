@@ -223,7 +223,7 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
     // Nothing is fetched while hidden, unless price alerts wait for quotes (they still
     // tell through the desktop notification); showing again fetches and lays out.
     if (calcWH) FLayoutPending = true;
-    if (!AlertsNeedQuotes()) return;
+    if (!FPriceAlerts->NeedsQuotes()) return;
     calcWH = false;
   }
   TShowStockList& list = FGlobal.ShowStockList();
@@ -384,7 +384,7 @@ void TFrmMain::Timer1Timer() {
   const TRTClock& clock = TRTClock::Instance();
   const int64_t unixMs = clock.UnixMs();
   ShowMarketState(unixMs);
-  if (FQuotesHidden && !AlertsNeedQuotes()) return;
+  if (FQuotesHidden && !FPriceAlerts->NeedsQuotes()) return;
   if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), list.LastGetTime,
                              FGlobal.ShowMode()->RefreshTime))
     return;
@@ -400,15 +400,6 @@ void TFrmMain::Timer1Timer() {
     anyDue = anyDue || due[i];
   }
   if (anyDue) RefreshStock(false, due);
-}
-
-bool TFrmMain::AlertsNeedQuotes() {
-  try {
-    return FGlobal.PriceAlerts().Count() > 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quovix: price alerts: %s\n", e.what());
-    return false;
-  }
 }
 
 void TFrmMain::Timer2Timer() {

@@ -139,8 +139,6 @@ class TFrmMain : public QWidget {
   void FetchApplied(bool calcWH);
   void ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors);
   uint32_t StoredHotKey();
-  // Whether a price alert is set, so that quotes are fetched while the window is hidden.
-  bool AlertsNeedQuotes();
   // Dims the rows of closed markets and puts each market's state in the tooltip, at the
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/DayGainAlerts.h"
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
@@ -83,6 +84,7 @@ TGlobal::TGlobal(TGlobalOptions options) : FOptions(std::move(options)) {}
 TGlobal::~TGlobal() {
   FWarningInfo.reset();
   FPriceAlerts.reset();
+  FDayGainAlerts.reset();
   FHoldings.reset();
   FShowStockList.reset();
   FWatchGroups.reset();
@@ -174,6 +176,15 @@ THoldings& TGlobal::Holdings() {
     FHoldings = std::move(holdings);
   }
   return *FHoldings;
+}
+
+TDayGainAlerts& TGlobal::DayGainAlerts() {
+  if (!FDayGainAlerts) {
+    auto alerts = std::make_unique<TDayGainAlerts>();
+    alerts->Load(SQLiteDB());
+    FDayGainAlerts = std::move(alerts);
+  }
+  return *FDayGainAlerts;
 }
 
 TGlobal& GetGlobal() {

@@ -26,6 +26,7 @@ class TCurStockAPI;
 class TPriceAlerts;
 class TWatchGroups;
 class THoldings;
+class TDayGainAlerts;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
@@ -80,6 +81,9 @@ class TGlobal {
   // The holdings; the first call loads them from the store (errors propagate and the next
   // call tries again).
   THoldings& Holdings();
+  // The alerts on the day's total gain; the first call loads them from the store (errors
+  // propagate and the next call tries again).
+  TDayGainAlerts& DayGainAlerts();
 
   // The stateless helpers, handed out so that every caller reaches the same ones.
   TRTCore& RTCore() { return FRTCore; }
@@ -103,6 +107,7 @@ class TGlobal {
   std::unique_ptr<TWatchGroups> FWatchGroups;
   std::unique_ptr<TPriceAlerts> FPriceAlerts;
   std::unique_ptr<THoldings> FHoldings;
+  std::unique_ptr<TDayGainAlerts> FDayGainAlerts;
 };
 
 // The one context of the process, created from the program's settings on the first call.

@@ -79,6 +79,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
   QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
   TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
+  // Opens the dialog of the alerts on the day's total gain.
+  QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QLineEdit* CodeEdit() const { return edtCode; }
   QLabel* CodeHint() const { return lblCodeHint; }
@@ -189,6 +191,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
   QCheckBox* chk_HideMoney = nullptr;
   TKeyChordEdit* edtMoneyKey = nullptr;
+  QPushButton* btnDayGainAlert = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
 
   QLineEdit* edtCode = nullptr;

@@ -17,6 +17,7 @@
 #include "rt/RTCore.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
+#include "ui/FrmDayGainAlert.h"
 #include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
@@ -204,6 +205,12 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   moneyRow->addWidget(moneyKeyLabel);
   moneyRow->addWidget(edtMoneyKey);
   moneyRow->addStretch(1);
+  btnDayGainAlert = new QPushButton(QStringLiteral("盈亏提醒…"), page);
+  btnDayGainAlert->setFont(YaHeiFont(15));
+  btnDayGainAlert->setAutoDefault(false);
+  connect(btnDayGainAlert, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ShowDayGainAlertDialog(FGlobal, this); }); });
+  moneyRow->addWidget(btnDayGainAlert);
   grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
   grid->addLayout(moneyRow, 9, 1);
   grid->setColumnStretch(1, 1);

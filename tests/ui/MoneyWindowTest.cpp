@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/DayGainAlerts.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/PriceAlertPresenter.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
@@ -103,6 +105,33 @@ class MoneyWindowTest : public QObject {
 
     frm.ToggleMoneyHidden();
     QCOMPARE(Lines(Col_TodayGain)[3], QStringLiteral("  -1,144.67 "));
+  }
+
+  // The day's total crossing a loss threshold shows the tip and sends the notification like a
+  // price alert, its amounts masked while money is hidden; a later refresh of the same day
+  // stays quiet.
+  void dayGainCrossingShowsTheTipMaskedWithTheMoney() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowTodayGain":1,"HideMoney":1})");
+      SaveHoldingRow(db, {"sh000001", "100", "3000"});
+      SaveHoldingRow(db, {"sz399001", "0.5", ""});
+      TDayGainAlerts alerts;
+      TDayGainRules rules;
+      rules[static_cast<size_t>(TCurrency::CNY)].Loss = 100000;  // 1,000.00
+      alerts.Set(db, rules);
+    });
+    std::vector<std::string> sent;
+    frm.PriceAlertPresenter().SetNotifier(std::make_unique<TRecordingNotifier>(sent));
+    frm.show();
+    Settle();
+    const std::string masked = "合计 CNY 今日盈亏 ****，亏损达到 ****";  // -1,144.67
+    QCOMPARE(sent, std::vector<std::string>{std::string(kDayGainAlertSummary) + "|" + masked});
+    QVERIFY(TipTexts().contains(QString::fromStdString(masked)));
+
+    frm.RefreshStock(false);
+    Settle();
+    QCOMPARE(sent.size(), size_t(1));
   }
 
   void noHoldingNoTotalAndNoMoneyCells() {
