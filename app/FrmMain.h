@@ -72,6 +72,13 @@ class TFrmMain : public QWidget {
   // The money key's own hotkey object; its stored key is taken when the window first shows.
   void SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
   bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk);
+  // The key that shows the next watch group; its stored key is taken when the window first
+  // shows.
+  void SetGroupHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
+  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk);
+  // Shows the group after the shown one (the first after the last, or when the shown one is
+  // gone), remembered like a switch in the menu; false when none could be shown.
+  bool ShowNextGroup();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
   // the holdings or of the money mask).
   void ShowQuotesAgain();
@@ -139,6 +146,8 @@ class TFrmMain : public QWidget {
   void FetchApplied(bool calcWH);
   void ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors);
   uint32_t StoredHotKey();
+  // Takes the close, show/hide, money and group keys as stored.
+  void RegisterStoredKeys();
   // Dims the rows of closed markets and puts each market's state in the tooltip, at the
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
@@ -184,4 +193,5 @@ class TFrmMain : public QWidget {
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
   std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
   std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
+  std::unique_ptr<IGlobalHotkey> FGroupHotkey;
 };

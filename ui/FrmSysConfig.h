@@ -79,6 +79,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
   QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
   TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
+  // The key that shows the next watch group.
+  TKeyChordEdit* GroupKeyEdit() const { return edtGroupKey; }
   // Opens the dialog of the alerts on the day's total gain.
   QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
@@ -117,6 +119,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void cmUpDownColorSelect(int index);
   void chk_HideMoneyClick();
   void MoneyKeyChange(const TShowHideKey& key);
+  void GroupKeyChange(const TShowHideKey& key);
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
   void N3Click();
   // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
@@ -192,6 +195,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* chk_HideMoney = nullptr;
   TKeyChordEdit* edtMoneyKey = nullptr;
   QPushButton* btnDayGainAlert = nullptr;
+  TKeyChordEdit* edtGroupKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
 
   QLineEdit* edtCode = nullptr;

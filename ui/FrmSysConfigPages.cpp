@@ -86,7 +86,7 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   auto* grid = new QGridLayout;
   grid->setContentsMargins(30, 24, 30, 10);
   grid->setHorizontalSpacing(18);
-  grid->setVerticalSpacing(22);
+  grid->setVerticalSpacing(16);
   v->addLayout(grid);
   v->addStretch(1);
 
@@ -213,6 +213,11 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   moneyRow->addWidget(btnDayGainAlert);
   grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
   grid->addLayout(moneyRow, 9, 1);
+  edtGroupKey = new TKeyChordEdit(page);
+  edtGroupKey->setFixedWidth(220);
+  edtGroupKey->setFont(YaHeiFont(15));
+  grid->addWidget(NewRowLabel(QStringLiteral("切换分组快捷键"), page), 10, 0);
+  grid->addWidget(edtGroupKey, 10, 1, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   return page;
 }

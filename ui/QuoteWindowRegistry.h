@@ -1,8 +1,8 @@
 // The registry of the quote window's callbacks: what the settings dialog needs of the quote
 // window (a redraw, the opacity, the closing hotkey, the show/hide key, the money mask and
-// its key), reached without
-// the window itself. The program entry announces the quote window with SetQuoteWindow once it
-// exists; until then the dialog's changes are only stored.
+// its key, the group key), reached without the window itself. The program entry announces
+// the quote window with SetQuoteWindow once it exists; until then the dialog's changes are
+// only stored.
 //
 //   SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(*frm));   // kept for the whole run
 #pragma once
@@ -28,6 +28,9 @@ class IQuoteWindow {
   // Releases the money key, then takes this one unless vk is 0; false when it could not be
   // taken.
   virtual bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) = 0;
+  // Releases the key that shows the next group, then takes this one unless vk is 0; false
+  // when it could not be taken.
+  virtual bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk) = 0;
 };
 
 // Passes the calls on to a window class that has these operations itself.
@@ -47,6 +50,9 @@ class TQuoteWindowLink : public IQuoteWindow {
   void SetMoneyHidden(bool hidden) override { FWindow.SetMoneyHidden(hidden); }
   bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) override {
     return FWindow.G_RegisterMoneyKey(fsModifiers, vk);
+  }
+  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk) override {
+    return FWindow.G_RegisterGroupKey(fsModifiers, vk);
   }
 
  private:
