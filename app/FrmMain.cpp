@@ -101,6 +101,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   N3->setChecked(true);
   FGroupMenu = PopupMenu1->addMenu(QStringLiteral("分组"));
   connect(FGroupMenu, &QMenu::aboutToShow, this, &TFrmMain::FillGroupMenu);
+  N4 = PopupMenu1->addAction(QStringLiteral("今日提醒"), this, &TFrmMain::ShowTodayAlerts);
   N1 = PopupMenu1->addAction(QStringLiteral("设置"), this, &TFrmMain::N1Click);
   N2 = PopupMenu1->addAction(QStringLiteral("关闭"), this, &TFrmMain::N2Click);
 
@@ -257,6 +258,7 @@ void TFrmMain::FetchApplied(bool calcWH) {
   ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
                   ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
   ShowMarketState(clock.UnixMs());
+  ShowMarkTips();
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;

@@ -79,6 +79,8 @@ class TFrmMain : public QWidget {
   // Shows the group after the shown one (the first after the last, or when the shown one is
   // gone), remembered like a switch in the menu; false when none could be shown.
   bool ShowNextGroup();
+  // Opens the list of today's alerts ("今日提醒" of the menu and the tray's menu).
+  Q_SLOT void ShowTodayAlerts();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
   // the holdings or of the money mask).
   void ShowQuotesAgain();
@@ -152,6 +154,8 @@ class TFrmMain : public QWidget {
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
   void TraceRows(const std::vector<bool>& dimmed);
+  // Gives the name column's marked lines the tooltips of their alerts.
+  void ShowMarkTips();
   void FillGroupMenu();
   // The shown entries changed: the columns wait for their quotes, fetched at once (after the
   // fetch in flight, when there is one).
@@ -170,6 +174,7 @@ class TFrmMain : public QWidget {
   QAction* N3 = nullptr;
   QAction* N1 = nullptr;
   QAction* N2 = nullptr;
+  QAction* N4 = nullptr;  // 今日提醒
   QMenu* FGroupMenu = nullptr;
   bool FRefetch = false;  // the shown entries changed while a fetch was in flight
   QTimer* Timer1 = nullptr;

@@ -8,6 +8,7 @@
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
+#include "app/TodayAlerts.h"
 #include "app/WarningInfo.h"
 #include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
@@ -185,6 +186,11 @@ TDayGainAlerts& TGlobal::DayGainAlerts() {
     FDayGainAlerts = std::move(alerts);
   }
   return *FDayGainAlerts;
+}
+
+TTodayAlerts& TGlobal::TodayAlerts() {
+  if (!FTodayAlerts) FTodayAlerts = std::make_unique<TTodayAlerts>();
+  return *FTodayAlerts;
 }
 
 TGlobal& GetGlobal() {

@@ -10,12 +10,14 @@
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
+#include "app/TodayAlerts.h"
 #include "db/SQLiteDB.h"
 #include "platform/FlashFrame.h"
 #include "platform/Notifier.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
+#include "ui/FrmTodayAlerts.h"
 #include "ui/OKTips.h"
 
 TPriceAlertPresenter::TPriceAlertPresenter(QWidget& window, TGlobal& global,
@@ -52,16 +54,23 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
   ApplyDayGainAlerts(list, fired);
   if (fired.empty()) return marksChanged();
 
+  // The money mask covers the alerts' amounts as it covers the columns.
+  const bool hidden = FGlobal.ShowMode() != nullptr && FGlobal.ShowMode()->HideMoney == 1;
+  const int64_t unixMs = TRTClock::Instance().UnixMs();
   QStringList texts;
-  for (const TFired& f : fired) {
-    texts << QString::fromStdString(f.Text);
+  for (TFired& f : fired) {
+    const std::string& shown = hidden ? f.MaskedText : f.Text;
+    texts << QString::fromStdString(shown);
     // The summary is the short title desktops show in bold, the body the alert's details.
-    if (FNotifier) FNotifier->Notify(f.Summary, f.Text);
+    if (FNotifier) FNotifier->Notify(f.Summary, shown);
+    FGlobal.TodayAlerts().Add(f.Market, unixMs, std::move(f.StockNum), std::move(f.Text),
+                              std::move(f.MaskedText));
   }
+  TFrm_TodayAlerts::RefillOpen();
   // A hidden window has nothing to flash and no place for a tip.
   if (FWindow.isVisible()) {
     FlashWindowFrame(static_cast<TWindowHandle>(FWindow.winId()));
-    TFrm_OKTips::ShowFadingTip(texts.join(QStringLiteral("；")));
+    TFrm_OKTips::ShowAlertTip(texts.join(QStringLiteral("；")));
   }
   return marksChanged();
 }
@@ -82,7 +91,8 @@ void TPriceAlertPresenter::ApplyPriceAlerts(TShowStockList& list, std::vector<TF
     if (events.empty()) return;
     FStoreFailureLogged = true;
   }
-  for (TAlertEvent& e : events) fired.push_back({kPriceAlertSummary, std::move(e.Text)});
+  for (TAlertEvent& e : events)
+    fired.push_back({kPriceAlertSummary, MarketOfStockNum(e.StockNum), e.StockNum, e.Text, e.Text});
 }
 
 void TPriceAlertPresenter::ApplyDayGainAlerts(const TShowStockList& list,
@@ -101,7 +111,7 @@ void TPriceAlertPresenter::ApplyDayGainAlerts(const TShowStockList& list,
     if (events.empty()) return;
     FDayGainStoreFailureLogged = true;
   }
-  // The money mask covers the alert's amounts as it covers the columns.
-  const bool hidden = FGlobal.ShowMode() != nullptr && FGlobal.ShowMode()->HideMoney == 1;
-  for (const TDayGainEvent& e : events) fired.push_back({kDayGainAlertSummary, e.Text(hidden)});
+  for (const TDayGainEvent& e : events)
+    fired.push_back({kDayGainAlertSummary, MarketOfCurrency(e.Currency), std::string(),
+                     e.Text(false), e.Text(true)});
 }

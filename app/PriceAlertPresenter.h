@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/Market.h"
+
 class QWidget;
 class TGlobal;
 class TShowStockList;
@@ -28,9 +30,11 @@ class TPriceAlertPresenter {
   TPriceAlertPresenter& operator=(const TPriceAlertPresenter&) = delete;
 
   // Called once the results of a fetch are in the list, before the columns are composed:
-  // evaluates the alerts (which also sets the entries' marks), stores the fired days and
-  // tells the user. Errors are logged, never raised: a refresh never fails for an alert.
-  // Returns whether an entry's mark came or went, so that the window lays out again.
+  // evaluates the alerts (which also sets the entries' marks), stores the fired days, records
+  // them among today's alerts (TGlobal::TodayAlerts) and tells the user: the alert tip stays
+  // until clicked or TFrm_OKTips::kAlertHoldMs have passed. Errors are logged, never raised: a
+  // refresh never fails for an alert. Returns whether an entry's mark came or went, so that the
+  // window lays out again.
   bool Apply(TShowStockList& list);
   // Whether an alert waits for quotes (a price alert, or a day-gain threshold with holdings),
   // so that the window fetches while it is hidden.
@@ -41,7 +45,10 @@ class TPriceAlertPresenter {
  private:
   struct TFired {
     const char* Summary;
+    TMarket Market;
+    std::string StockNum;  // empty for a day-gain alert
     std::string Text;
+    std::string MaskedText;  // the amounts as "****"
   };
   void ApplyPriceAlerts(TShowStockList& list, std::vector<TFired>& fired);
   void ApplyDayGainAlerts(const TShowStockList& list, std::vector<TFired>& fired);
