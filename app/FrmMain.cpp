@@ -32,6 +32,7 @@
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
+#include "ui/FrmTodayAlerts.h"
 #include "ui/UiFonts.h"
 
 namespace {
@@ -321,6 +322,7 @@ void TFrmMain::SetMoneyHidden(bool hidden) {
     std::fprintf(stderr, "quovix: the money mask could not be stored: %s\n", e.what());
   }
   ShowQuotesAgain();
+  TFrm_TodayAlerts::RefillOpen();  // its amounts follow the mask too
 }
 
 void TFrmMain::ToggleMoneyHidden() {

@@ -1,5 +1,6 @@
 // The quote window with holdings on the offscreen platform: the holding's columns, the total
 // line, the tooltip's totals and the money mask (as --toggle-money and the money key do it).
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "tests/support/TestClock.h"
 #include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
+#include "ui/FrmTodayAlerts.h"
 
 class MoneyWindowTest : public QObject {
   Q_OBJECT
@@ -132,6 +134,16 @@ class MoneyWindowTest : public QObject {
     frm.RefreshStock(false);
     Settle();
     QCOMPARE(sent.size(), size_t(1));
+
+    // The list "今日提醒" masks the amounts with the window and shows them again with it.
+    frm.ShowTodayAlerts();
+    TFrm_TodayAlerts* today = TFrm_TodayAlerts::Instance();
+    QVERIFY(today != nullptr);
+    QCOMPARE(today->AlertList()->item(0)->text(), QString::fromStdString("10:00:00  " + masked));
+    frm.ToggleMoneyHidden();
+    QCOMPARE(today->AlertList()->item(0)->text(),
+             QStringLiteral("10:00:00  合计 CNY 今日盈亏 -1,144.67，亏损达到 1,000.00"));
+    today->close();
   }
 
   void noHoldingNoTotalAndNoMoneyCells() {
