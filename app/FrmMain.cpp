@@ -15,7 +15,6 @@
 #include "app/QuoteFetchRunner.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
-#include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/UiThreadPost.h"
 #include "app/WarningInfo.h"
@@ -33,11 +32,11 @@
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
+#include "ui/FrmTodayAlerts.h"
 #include "ui/UiFonts.h"
 
 namespace {
 
-constexpr int kHotKeyFallback = 113;
 constexpr char kLeftKey[] = "MainForm_Left";
 constexpr char kTopKey[] = "MainForm_Top";
 constexpr int kMinClientWidth = 80;
@@ -103,6 +102,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   N3->setChecked(true);
   FGroupMenu = PopupMenu1->addMenu(QStringLiteral("分组"));
   connect(FGroupMenu, &QMenu::aboutToShow, this, &TFrmMain::FillGroupMenu);
+  N4 = PopupMenu1->addAction(QStringLiteral("今日提醒"), this, &TFrmMain::ShowTodayAlerts);
   N1 = PopupMenu1->addAction(QStringLiteral("设置"), this, &TFrmMain::N1Click);
   N2 = PopupMenu1->addAction(QStringLiteral("关闭"), this, &TFrmMain::N2Click);
 
@@ -127,6 +127,7 @@ TFrmMain::~TFrmMain() {
   if (FHotkey) FHotkey->Unregister();
   if (FShowHideHotkey) FShowHideHotkey->Unregister();
   if (FMoneyHotkey) FMoneyHotkey->Unregister();
+  if (FGroupHotkey) FGroupHotkey->Unregister();
 }
 
 void TFrmMain::FormCreate() {
@@ -161,13 +162,7 @@ void TFrmMain::FormShow() {
   CheckWarningInfo();
   RefreshStock(true);
 
-  G_RegisterHotKey(0, StoredHotKey());
-  const TShowHideKey showHide =
-      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
-  G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
-  const TShowHideKey money =
-      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, ""));
-  G_RegisterMoneyKey(money.Modifiers, money.Vk);
+  RegisterStoredKeys();
   Timer1->start();
 
   TSQLiteDB& db = FGlobal.SQLiteDB();
@@ -177,11 +172,6 @@ void TFrmMain::FormShow() {
   move(ClampToWorkArea(left, area.left(), area.width(), width()),
        ClampToWorkArea(top, area.top(), area.height(), height()));
   Timer2->start();
-}
-
-uint32_t TFrmMain::StoredHotKey() {
-  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
-  return static_cast<uint32_t>(ParseIntOr(v, kHotKeyFallback));
 }
 
 bool TFrmMain::NoticeMode() {
@@ -223,7 +213,7 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
     // Nothing is fetched while hidden, unless price alerts wait for quotes (they still
     // tell through the desktop notification); showing again fetches and lays out.
     if (calcWH) FLayoutPending = true;
-    if (!AlertsNeedQuotes()) return;
+    if (!FPriceAlerts->NeedsQuotes()) return;
     calcWH = false;
   }
   TShowStockList& list = FGlobal.ShowStockList();
@@ -269,6 +259,7 @@ void TFrmMain::FetchApplied(bool calcWH) {
   ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
                   ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
   ShowMarketState(clock.UnixMs());
+  ShowMarkTips();
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;
@@ -331,24 +322,11 @@ void TFrmMain::SetMoneyHidden(bool hidden) {
     std::fprintf(stderr, "quovix: the money mask could not be stored: %s\n", e.what());
   }
   ShowQuotesAgain();
+  TFrm_TodayAlerts::RefillOpen();  // its amounts follow the mask too
 }
 
 void TFrmMain::ToggleMoneyHidden() {
   SetMoneyHidden(!MoneyHidden());
-}
-
-void TFrmMain::SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
-  if (FMoneyHotkey) FMoneyHotkey->Unregister();
-  FMoneyHotkey = std::move(hotkey);
-  if (FMoneyHotkey) FMoneyHotkey->SetHandler([this](uint32_t) { ToggleMoneyHidden(); });
-}
-
-bool TFrmMain::G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) {
-  if (FMoneyHotkey) FMoneyHotkey->Unregister();
-  if (vk == 0) return true;
-  if (FMoneyHotkey && FMoneyHotkey->Register(fsModifiers, vk)) return true;
-  std::fprintf(stderr, "quovix: the money key %u:%u could not be taken\n", fsModifiers, vk);
-  return false;
 }
 
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
@@ -384,7 +362,7 @@ void TFrmMain::Timer1Timer() {
   const TRTClock& clock = TRTClock::Instance();
   const int64_t unixMs = clock.UnixMs();
   ShowMarketState(unixMs);
-  if (FQuotesHidden && !AlertsNeedQuotes()) return;
+  if (FQuotesHidden && !FPriceAlerts->NeedsQuotes()) return;
   if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), list.LastGetTime,
                              FGlobal.ShowMode()->RefreshTime))
     return;
@@ -402,24 +380,9 @@ void TFrmMain::Timer1Timer() {
   if (anyDue) RefreshStock(false, due);
 }
 
-bool TFrmMain::AlertsNeedQuotes() {
-  try {
-    return FGlobal.PriceAlerts().Count() > 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quovix: price alerts: %s\n", e.what());
-    return false;
-  }
-}
-
 void TFrmMain::Timer2Timer() {
   Timer2->stop();
   if (IsDefaultWatchList(FGlobal.ShowStockList()) && FShowConfig) FShowConfig();
-}
-
-void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
-  if (!FHotkey) return;
-  FHotkey->Unregister();
-  if (fsModifiers + vk != 0) FHotkey->Register(fsModifiers, vk);
 }
 
 void TFrmMain::ShowMarketState(int64_t unixMs) {
@@ -467,26 +430,6 @@ void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
   FTracedRows = rows;
   if (!rows.empty()) rows.pop_back();
   FTrace(rows);
-}
-
-void TFrmMain::SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
-  if (FShowHideHotkey) FShowHideHotkey->Unregister();
-  FShowHideHotkey = std::move(hotkey);
-  if (FShowHideHotkey) FShowHideHotkey->SetHandler([this](uint32_t) { ToggleQuotesHidden(); });
-}
-
-bool TFrmMain::G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk) {
-  FShowHideKeyFailed = false;
-  if (FShowHideHotkey) FShowHideHotkey->Unregister();
-  if (vk == 0) return true;
-  if (FShowHideHotkey && FShowHideHotkey->Register(fsModifiers, vk)) return true;
-  FShowHideKeyFailed = true;
-  std::fprintf(stderr, "quovix: the show/hide key %u:%u could not be taken\n", fsModifiers, vk);
-  return false;
-}
-
-void TFrmMain::WMHotKey(uint32_t vk) {
-  if (StoredHotKey() == vk) close();
 }
 
 void TFrmMain::SetAlphaBlend(int alpha) {

@@ -73,6 +73,15 @@ class TFrmMain : public QWidget {
   // The money key's own hotkey object; its stored key is taken when the window first shows.
   void SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
   bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk);
+  // The key that shows the next watch group; its stored key is taken when the window first
+  // shows.
+  void SetGroupHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
+  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk);
+  // Shows the group after the shown one (the first after the last, or when the shown one is
+  // gone), remembered like a switch in the menu; false when none could be shown.
+  bool ShowNextGroup();
+  // Opens the list of today's alerts ("今日提醒" of the menu and the tray's menu).
+  Q_SLOT void ShowTodayAlerts();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
   // the holdings or of the money mask).
   void ShowQuotesAgain();
@@ -155,12 +164,14 @@ class TFrmMain : public QWidget {
   void FetchApplied(bool calcWH);
   void ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors);
   uint32_t StoredHotKey();
-  // Whether a price alert is set, so that quotes are fetched while the window is hidden.
-  bool AlertsNeedQuotes();
+  // Takes the close, show/hide, money and group keys as stored.
+  void RegisterStoredKeys();
   // Dims the rows of closed markets and puts each market's state in the tooltip, at the
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
   void TraceRows(const std::vector<bool>& dimmed);
+  // Gives the name column's marked lines the tooltips of their alerts.
+  void ShowMarkTips();
   void FillGroupMenu();
   // The shown entries changed: the columns wait for their quotes, fetched at once (after the
   // fetch in flight, when there is one).
@@ -179,6 +190,7 @@ class TFrmMain : public QWidget {
   QAction* N3 = nullptr;
   QAction* N1 = nullptr;
   QAction* N2 = nullptr;
+  QAction* N4 = nullptr;  // 今日提醒
   QMenu* FGroupMenu = nullptr;
   bool FRefetch = false;  // the shown entries changed while a fetch was in flight
   QTimer* Timer1 = nullptr;
@@ -202,5 +214,6 @@ class TFrmMain : public QWidget {
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
   std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
   std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
+  std::unique_ptr<IGlobalHotkey> FGroupHotkey;
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/DayGainAlerts.h"
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
+#include "app/TodayAlerts.h"
 #include "app/WarningInfo.h"
 #include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
@@ -83,6 +85,7 @@ TGlobal::TGlobal(TGlobalOptions options) : FOptions(std::move(options)) {}
 TGlobal::~TGlobal() {
   FWarningInfo.reset();
   FPriceAlerts.reset();
+  FDayGainAlerts.reset();
   FHoldings.reset();
   FShowStockList.reset();
   FWatchGroups.reset();
@@ -174,6 +177,20 @@ THoldings& TGlobal::Holdings() {
     FHoldings = std::move(holdings);
   }
   return *FHoldings;
+}
+
+TDayGainAlerts& TGlobal::DayGainAlerts() {
+  if (!FDayGainAlerts) {
+    auto alerts = std::make_unique<TDayGainAlerts>();
+    alerts->Load(SQLiteDB());
+    FDayGainAlerts = std::move(alerts);
+  }
+  return *FDayGainAlerts;
+}
+
+TTodayAlerts& TGlobal::TodayAlerts() {
+  if (!FTodayAlerts) FTodayAlerts = std::make_unique<TTodayAlerts>();
+  return *FTodayAlerts;
 }
 
 TGlobal& GetGlobal() {

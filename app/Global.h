@@ -26,6 +26,8 @@ class TCurStockAPI;
 class TPriceAlerts;
 class TWatchGroups;
 class THoldings;
+class TDayGainAlerts;
+class TTodayAlerts;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
@@ -80,6 +82,11 @@ class TGlobal {
   // The holdings; the first call loads them from the store (errors propagate and the next
   // call tries again).
   THoldings& Holdings();
+  // The alerts on the day's total gain; the first call loads them from the store (errors
+  // propagate and the next call tries again).
+  TDayGainAlerts& DayGainAlerts();
+  // The alerts fired today (memory only, for the list "今日提醒" and the marks' tooltips).
+  TTodayAlerts& TodayAlerts();
 
   // The stateless helpers, handed out so that every caller reaches the same ones.
   TRTCore& RTCore() { return FRTCore; }
@@ -103,6 +110,8 @@ class TGlobal {
   std::unique_ptr<TWatchGroups> FWatchGroups;
   std::unique_ptr<TPriceAlerts> FPriceAlerts;
   std::unique_ptr<THoldings> FHoldings;
+  std::unique_ptr<TDayGainAlerts> FDayGainAlerts;
+  std::unique_ptr<TTodayAlerts> FTodayAlerts;
 };
 
 // The one context of the process, created from the program's settings on the first call.

@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/DayGainAlerts.h"
 #include "app/Global.h"
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
+#include "app/ShowMode.h"
+#include "app/TodayAlerts.h"
 #include "db/SQLiteDB.h"
 #include "platform/FlashFrame.h"
 #include "platform/Notifier.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
+#include "ui/FrmTodayAlerts.h"
 #include "ui/OKTips.h"
 
 TPriceAlertPresenter::TPriceAlertPresenter(QWidget& window, TGlobal& global,
@@ -25,6 +30,16 @@ void TPriceAlertPresenter::SetNotifier(std::unique_ptr<INotifier> notifier) {
   FNotifier = std::move(notifier);
 }
 
+bool TPriceAlertPresenter::NeedsQuotes() {
+  try {
+    if (FGlobal.PriceAlerts().Count() > 0) return true;
+    return FGlobal.DayGainAlerts().Any() && !FGlobal.Holdings().Empty();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: alerts: %s\n", e.what());
+    return false;
+  }
+}
+
 bool TPriceAlertPresenter::Apply(TShowStockList& list) {
   std::vector<bool> marks;
   for (const auto& item : list.StockList) marks.push_back(item->AlertFiredToday);
@@ -34,11 +49,38 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
     return false;
   };
 
+  std::vector<TFired> fired;
+  ApplyPriceAlerts(list, fired);
+  ApplyDayGainAlerts(list, fired);
+  if (fired.empty()) return marksChanged();
+
+  // The money mask covers the alerts' amounts as it covers the columns.
+  const bool hidden = FGlobal.ShowMode() != nullptr && FGlobal.ShowMode()->HideMoney == 1;
+  const int64_t unixMs = TRTClock::Instance().UnixMs();
+  QStringList texts;
+  for (TFired& f : fired) {
+    const std::string& shown = hidden ? f.MaskedText : f.Text;
+    texts << QString::fromStdString(shown);
+    // The summary is the short title desktops show in bold, the body the alert's details.
+    if (FNotifier) FNotifier->Notify(f.Summary, shown);
+    FGlobal.TodayAlerts().Add(f.Market, unixMs, std::move(f.StockNum), std::move(f.Text),
+                              std::move(f.MaskedText));
+  }
+  TFrm_TodayAlerts::RefillOpen();
+  // A hidden window has nothing to flash and no place for a tip.
+  if (FWindow.isVisible()) {
+    FlashWindowFrame(static_cast<TWindowHandle>(FWindow.winId()));
+    TFrm_OKTips::ShowAlertTip(texts.join(QStringLiteral("；")));
+  }
+  return marksChanged();
+}
+
+void TPriceAlertPresenter::ApplyPriceAlerts(TShowStockList& list, std::vector<TFired>& fired) {
   std::vector<TAlertEvent> events;
   try {
     TPriceAlerts& alerts = FGlobal.PriceAlerts();
     events = alerts.Evaluate(list, TRTClock::Instance().UnixMs());
-    if (events.empty()) return marksChanged();
+    if (events.empty()) return;
     alerts.SaveFired(FGlobal.SQLiteDB(), events);
   } catch (const std::exception& e) {
     // Shown anyway when only the store failed: the day's memory then lasts until exit. A store
@@ -46,20 +88,30 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
     if (events.empty() || !FStoreFailureLogged)
       std::fprintf(stderr, "quovix: price alerts: %s%s\n", e.what(),
                    events.empty() ? "" : " (the fired days are kept in memory until exit)");
-    if (events.empty()) return marksChanged();
+    if (events.empty()) return;
     FStoreFailureLogged = true;
   }
+  for (TAlertEvent& e : events)
+    fired.push_back({kPriceAlertSummary, MarketOfStockNum(e.StockNum), e.StockNum, e.Text, e.Text});
+}
 
-  QStringList texts;
-  for (const TAlertEvent& e : events) {
-    texts << QString::fromStdString(e.Text);
-    // The summary is the short title desktops show in bold, the body the alert's details.
-    if (FNotifier) FNotifier->Notify(kPriceAlertSummary, e.Text);
+void TPriceAlertPresenter::ApplyDayGainAlerts(const TShowStockList& list,
+                                              std::vector<TFired>& fired) {
+  std::vector<TDayGainEvent> events;
+  try {
+    TDayGainAlerts& alerts = FGlobal.DayGainAlerts();
+    if (!alerts.Any()) return;
+    events = alerts.Evaluate(list, FGlobal.Holdings(), TRTClock::Instance().UnixMs());
+    if (events.empty()) return;
+    alerts.SaveFired(FGlobal.SQLiteDB());
+  } catch (const std::exception& e) {
+    if (events.empty() || !FDayGainStoreFailureLogged)
+      std::fprintf(stderr, "quovix: day-gain alerts: %s%s\n", e.what(),
+                   events.empty() ? "" : " (the fired days are kept in memory until exit)");
+    if (events.empty()) return;
+    FDayGainStoreFailureLogged = true;
   }
-  // A hidden window has nothing to flash and no place for a tip.
-  if (FWindow.isVisible()) {
-    FlashWindowFrame(static_cast<TWindowHandle>(FWindow.winId()));
-    TFrm_OKTips::ShowFadingTip(texts.join(QStringLiteral("；")));
-  }
-  return marksChanged();
+  for (const TDayGainEvent& e : events)
+    fired.push_back({kDayGainAlertSummary, MarketOfCurrency(e.Currency), std::string(),
+                     e.Text(false), e.Text(true)});
 }

@@ -1,8 +1,13 @@
-// How the quote window tells the user of fired price alerts: the program's flash around the
-// window and its fading tip while the window is visible, and a desktop notification in
-// every case. The decisions are the alert model's (app/PriceAlerts.h); this only shows them.
+// How the quote window tells the user of fired alerts (price alerts and alerts on the day's
+// total gain): the program's flash around the window and its tip while the window is
+// visible, and a desktop notification in every case. The decisions are the alert models'
+// (app/PriceAlerts.h, app/DayGainAlerts.h); this only shows them.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/Market.h"
 
 class QWidget;
 class TGlobal;
@@ -12,6 +17,9 @@ class INotifier;
 // The summary of every price-alert notification; its body is the alert's text ("贵州茅台
 // 1342.25 突破上限 1340.00"), the same as the tip's.
 inline constexpr const char* kPriceAlertSummary = "Quovix 价格提醒";
+// The summary of a day-gain alert's notification; its body is the alert's text, amounts as
+// "****" while money is hidden.
+inline constexpr const char* kDayGainAlertSummary = "Quovix 盈亏提醒";
 
 class TPriceAlertPresenter {
  public:
@@ -22,16 +30,32 @@ class TPriceAlertPresenter {
   TPriceAlertPresenter& operator=(const TPriceAlertPresenter&) = delete;
 
   // Called once the results of a fetch are in the list, before the columns are composed:
-  // evaluates the alerts (which also sets the entries' marks), stores the fired days and
-  // tells the user. Errors are logged, never raised: a refresh never fails for an alert.
-  // Returns whether an entry's mark came or went, so that the window lays out again.
+  // evaluates the alerts (which also sets the entries' marks), stores the fired days, records
+  // them among today's alerts (TGlobal::TodayAlerts) and tells the user: the alert tip stays
+  // until clicked or TFrm_OKTips::kAlertHoldMs have passed. Errors are logged, never raised: a
+  // refresh never fails for an alert. Returns whether an entry's mark came or went, so that the
+  // window lays out again.
   bool Apply(TShowStockList& list);
+  // Whether an alert waits for quotes (a price alert, or a day-gain threshold with holdings),
+  // so that the window fetches while it is hidden.
+  bool NeedsQuotes();
 
   void SetNotifier(std::unique_ptr<INotifier> notifier);
 
  private:
+  struct TFired {
+    const char* Summary;
+    TMarket Market;
+    std::string StockNum;  // empty for a day-gain alert
+    std::string Text;
+    std::string MaskedText;  // the amounts as "****"
+  };
+  void ApplyPriceAlerts(TShowStockList& list, std::vector<TFired>& fired);
+  void ApplyDayGainAlerts(const TShowStockList& list, std::vector<TFired>& fired);
+
   QWidget& FWindow;
   TGlobal& FGlobal;
   std::unique_ptr<INotifier> FNotifier;
-  bool FStoreFailureLogged = false;  // the fired days could not be stored
+  bool FStoreFailureLogged = false;         // the fired days could not be stored
+  bool FDayGainStoreFailureLogged = false;  // the same for the day-gain alerts
 };

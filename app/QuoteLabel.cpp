@@ -1,7 +1,9 @@
 #include "app/QuoteLabel.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "app/QuoteView.h"
 
@@ -57,4 +59,21 @@ void TQuoteLabel::paintEvent(QPaintEvent*) {
     p.drawText(r, FAlignment | Qt::AlignVCenter | Qt::TextIncludeTrailingSpaces, line);
     y += fm.lineSpacing();
   }
+}
+
+bool TQuoteLabel::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const int lineHeight = QFontMetrics(font()).lineSpacing();
+  const int line = lineHeight > 0 ? help->pos().y() / lineHeight : -1;
+  if (line >= 0 && line < static_cast<int>(FLineTips.size()) &&
+      !FLineTips[static_cast<size_t>(line)].empty()) {
+    QToolTip::showText(help->globalPos(),
+                       QString::fromStdString(FLineTips[static_cast<size_t>(line)]), this,
+                       QRect(0, line * lineHeight, width(), lineHeight));
+    return true;
+  }
+  // Not a line of its own: the window's tooltip shows.
+  event->ignore();
+  return false;
 }

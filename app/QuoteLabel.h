@@ -35,6 +35,10 @@ class TQuoteLabel : public QWidget {
     return !FDimmed.empty() && std::find(FDimmed.begin(), FDimmed.end(), false) == FDimmed.end();
   }
   QStringList Lines() const { return FLines; }
+  // The tooltips of single lines (past the list, or empty: none); hovering such a line shows
+  // its tip, any other place the window's own tooltip.
+  void SetLineTips(std::vector<std::string> tips) { FLineTips = std::move(tips); }
+  const std::vector<std::string>& LineTips() const { return FLineTips; }
   // Number of times the text was set (each causes a repaint).
   int TextAssignments() const { return FAssignments; }
 
@@ -45,12 +49,14 @@ class TQuoteLabel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   std::string FText;
   QStringList FLines;
   std::vector<uint32_t> FLineColors;
   std::vector<bool> FDimmed;
+  std::vector<std::string> FLineTips;
   Qt::Alignment FAlignment;
   int FAssignments = 0;
 };

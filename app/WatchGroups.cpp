@@ -146,3 +146,10 @@ void TWatchGroups::Show(TSQLiteDB& db, TShowStockList& list, int64_t id) {
   db.UpdateSysValue(kShownGroupKey, std::to_string(id));
   list.ShownGroup = id;
 }
+
+int64_t TWatchGroups::NextGroupId(int64_t id) const {
+  if (FGroups.empty()) return 0;
+  for (size_t i = 0; i < FGroups.size(); ++i)
+    if (FGroups[i].Id == id) return FGroups[(i + 1) % FGroups.size()].Id;
+  return FGroups.front().Id;
+}

@@ -30,6 +30,9 @@ class TWatchGroups {
   const TWatchGroupList& Groups() const { return FGroups; }
   const TWatchGroup* FindByName(const std::string& name) const;
   const TWatchGroup* FindById(int64_t id) const;
+  // The group after the given one in the groups' order, the first after the last; the first
+  // group when id is none of them (a deleted group); 0 when there are no groups.
+  int64_t NextGroupId(int64_t id) const;
   // The entries of the group in the list.
   size_t EntryCount(const TShowStockList& list, int64_t id) const;
 

@@ -260,6 +260,7 @@ int main(int argc, char** argv) {
                                      CreateGlobalHotkey("quit", "关闭 Quovix"));
     frm->SetShowHideHotkey(CreateGlobalHotkey("toggle", "显示/隐藏 Quovix"));
     frm->SetMoneyHotkey(CreateGlobalHotkey("toggle-money", "隐藏/显示 Quovix 的金额"));
+    frm->SetGroupHotkey(CreateGlobalHotkey("next-group", "Quovix 切换到下一个分组"));
   } catch (const std::exception& e) {
     // Nothing can be shown without the configuration database.
     TRTCore::ShowMsgError(e);

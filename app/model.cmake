@@ -3,6 +3,7 @@
 add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DayGainAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Global.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Holdings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MinuteChart.cpp
@@ -14,14 +15,15 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowMode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TodayAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WarningInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchListTransfer.cpp
 )
-quovix_layer(quovix_app_model app HEADERS BackgroundRead.h CommandLine.h Global.h Holdings.h MarketState.h
+quovix_layer(quovix_app_model app HEADERS BackgroundRead.h CommandLine.h DayGainAlerts.h Global.h Holdings.h MarketState.h
   MinuteChart.h MinuteFetchRunner.h
   PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
-  ShowHideKey.h ShowMode.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListTransfer.h)
+  ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListTransfer.h)
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)
 
 # The trading calendars' data files (A-shares, Hong Kong, US), compiled in as text constants.

@@ -9,9 +9,10 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FrmMainTodayAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.h
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMainKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMainAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.h

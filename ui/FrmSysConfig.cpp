@@ -171,6 +171,8 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
           [this](TShowHideKey key) { ShowHideKeyChange(key); });
   connect(edtMoneyKey, &TKeyChordEdit::ChordChanged, this,
           [this](TShowHideKey key) { MoneyKeyChange(key); });
+  connect(edtGroupKey, &TKeyChordEdit::ChordChanged, this,
+          [this](TShowHideKey key) { GroupKeyChange(key); });
 
   resize(999, 587);
   FormCreate();
@@ -219,6 +221,8 @@ void TFrm_SysConfig::FormCreate() {
   if (IQuoteWindow* w = QuoteWindow()) ShowShowHideKeyState(w->ShowHideKeyFailed());
   edtMoneyKey->SetChord(
       ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, "")));
+  edtGroupKey->SetChord(
+      ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, "")));
 
   // The store keeps any time of 3..30 s; one the list does not offer is shown as it is, in its
   // place among the offered ones, never as another time.
@@ -495,6 +499,13 @@ void TFrm_SysConfig::MoneyKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
     FGlobal.SQLiteDB().UpdateSysValue(kMoneyKeyConfigKey, FormatShowHideKey(key));
     if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterMoneyKey(key.Modifiers, key.Vk);
+  });
+}
+
+void TFrm_SysConfig::GroupKeyChange(const TShowHideKey& key) {
+  Guarded([this, key] {
+    FGlobal.SQLiteDB().UpdateSysValue(kGroupKeyConfigKey, FormatShowHideKey(key));
+    if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterGroupKey(key.Modifiers, key.Vk);
   });
 }
 

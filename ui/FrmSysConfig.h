@@ -80,6 +80,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
   QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
   TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
+  // The key that shows the next watch group.
+  TKeyChordEdit* GroupKeyEdit() const { return edtGroupKey; }
+  // Opens the dialog of the alerts on the day's total gain.
+  QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   // "托盘图标", disabled with the hint beside it where the desktop has no tray.
   QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
@@ -121,6 +125,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void MoneyKeyChange(const TShowHideKey& key);
   // Stores "托盘图标" and puts the window's icon into the tray or takes it out.
   void chk_TrayIconClick();
+  void GroupKeyChange(const TShowHideKey& key);
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
   void N3Click();
   // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
@@ -197,6 +202,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
   QCheckBox* chk_HideMoney = nullptr;
   TKeyChordEdit* edtMoneyKey = nullptr;
+  QPushButton* btnDayGainAlert = nullptr;
+  TKeyChordEdit* edtGroupKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
   QCheckBox* chk_TrayIcon = nullptr;
   QLabel* lblTrayIconHint = nullptr;

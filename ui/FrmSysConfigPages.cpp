@@ -21,6 +21,7 @@
 #include "rt/RTCore.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
+#include "ui/FrmDayGainAlert.h"
 #include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
@@ -90,7 +91,7 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   auto* grid = new QGridLayout;
   grid->setContentsMargins(30, 24, 30, 10);
   grid->setHorizontalSpacing(18);
-  grid->setVerticalSpacing(22);
+  grid->setVerticalSpacing(16);
   v->addLayout(grid);
   v->addStretch(1);
 
@@ -209,10 +210,21 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   moneyRow->addWidget(moneyKeyLabel);
   moneyRow->addWidget(edtMoneyKey);
   moneyRow->addStretch(1);
+  btnDayGainAlert = new QPushButton(QStringLiteral("盈亏提醒…"), page);
+  btnDayGainAlert->setFont(YaHeiFont(15));
+  btnDayGainAlert->setAutoDefault(false);
+  connect(btnDayGainAlert, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ShowDayGainAlertDialog(FGlobal, this); }); });
+  moneyRow->addWidget(btnDayGainAlert);
   grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
   grid->addLayout(moneyRow, 9, 1);
-  grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 10, 0);
-  grid->addLayout(CreateTrayIconRow(page), 10, 1);
+  edtGroupKey = new TKeyChordEdit(page);
+  edtGroupKey->setFixedWidth(220);
+  edtGroupKey->setFont(YaHeiFont(15));
+  grid->addWidget(NewRowLabel(QStringLiteral("切换分组快捷键"), page), 10, 0);
+  grid->addWidget(edtGroupKey, 10, 1, Qt::AlignLeft);
+  grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 11, 0);
+  grid->addLayout(CreateTrayIconRow(page), 11, 1);
   grid->setColumnStretch(1, 1);
   return page;
 }

@@ -50,21 +50,40 @@ void TFrm_OKTips::ShowOKTips(const QString& sTips) {
 }
 
 TFrm_OKTips* TFrm_OKTips::ShowFadingTip(const QString& sTips) {
+  return ShowNonModal(sTips, kHoldMs, false);
+}
+
+TFrm_OKTips* TFrm_OKTips::ShowAlertTip(const QString& sTips) {
+  return ShowNonModal(sTips, kAlertHoldMs, true);
+}
+
+TFrm_OKTips* TFrm_OKTips::ShowNonModal(const QString& sTips, int holdMs, bool clickCloses) {
   auto* tip = new TFrm_OKTips();
   tip->setAttribute(Qt::WA_DeleteOnClose);
   tip->setAttribute(Qt::WA_ShowWithoutActivating);
   tip->setAttribute(Qt::WA_QuitOnClose, false);
   tip->setWindowTitle(sTips);
+  tip->FHoldMs = holdMs;
+  tip->FClickCloses = clickCloses;
   tip->SetTips(sTips);
   tip->Timer1->start();
   tip->show();
   return tip;
 }
 
+void TFrm_OKTips::mousePressEvent(QMouseEvent* event) {
+  if (!FClickCloses) {
+    QDialog::mousePressEvent(event);
+    return;
+  }
+  Timer1->stop();
+  accept();
+}
+
 void TFrm_OKTips::Timer1Timer() {
   if (FTag == 0) {
     uint32_t elapsed = TRTClock::Instance().TickCount() - FStartTime;
-    if (elapsed > static_cast<uint32_t>(kHoldMs)) FTag = 1;
+    if (elapsed > static_cast<uint32_t>(FHoldMs)) FTag = 1;
     raise();
     return;
   }

@@ -1,8 +1,8 @@
 // The registry of the quote window's callbacks: what the settings dialog needs of the quote
 // window (a redraw, the opacity, the closing hotkey, the show/hide key, the money mask and
-// its key, the tray icon), reached without
-// the window itself. The program entry announces the quote window with SetQuoteWindow once it
-// exists; until then the dialog's changes are only stored.
+// its key, the group key, the tray icon), reached without the window itself. The program entry
+// announces the quote window with SetQuoteWindow once it exists; until then the dialog's changes
+// are only stored.
 //
 //   SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(*frm));   // kept for the whole run
 #pragma once
@@ -32,6 +32,9 @@ class IQuoteWindow {
   virtual void SetTrayIconShown(bool shown) = 0;
   // Whether the desktop has a tray for the icon.
   virtual bool TrayIconAvailable() const = 0;
+  // Releases the key that shows the next group, then takes this one unless vk is 0; false
+  // when it could not be taken.
+  virtual bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk) = 0;
 };
 
 // Passes the calls on to a window class that has these operations itself.
@@ -54,6 +57,9 @@ class TQuoteWindowLink : public IQuoteWindow {
   }
   void SetTrayIconShown(bool shown) override { FWindow.SetTrayIconShown(shown); }
   bool TrayIconAvailable() const override { return FWindow.TrayIconAvailable(); }
+  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk) override {
+    return FWindow.G_RegisterGroupKey(fsModifiers, vk);
+  }
 
  private:
   TWindow& FWindow;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -13,8 +14,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "rt/Clock.h"
 #include "rt/RTCore.h"
 #include "rt/ScopeGuard.h"
+#include "tests/support/TestClock.h"
 #include "ui/BaseStyleForm.h"
 #include "ui/DM_Image.h"
 #include "ui/OKTips.h"
@@ -270,6 +273,38 @@ class DialogFrameTest : public QObject {
     // 600 ms hold, then 36 steps of 10 ms: about a second.
     QVERIFY(t.elapsed() >= 600);
     QVERIFY(t.elapsed() < 5000);
+  }
+
+  // The alert tip stays at full opacity for 8 s on the process clock (driven here by a manual
+  // clock, the tip's own timer stopped), then fades and closes; a click closes it at once.
+  void alertTipStaysUntilClickedOrEightSecondsPass() {
+    auto clock = std::make_shared<TManualClock>();
+    clock->Ticks = 5000;
+    TClockOverride installed(clock);
+
+    QPointer<TFrm_OKTips> clicked = TFrm_OKTips::ShowAlertTip(QStringLiteral("贵州茅台 突破上限"));
+    QVERIFY(QTest::qWaitForWindowExposed(clicked.data()));
+    QTest::mouseClick(clicked.data(), Qt::LeftButton);
+    QTRY_VERIFY(clicked.isNull());
+
+    QPointer<TFrm_OKTips> tip = TFrm_OKTips::ShowAlertTip(QStringLiteral("合计 CNY 今日盈亏"));
+    tip->FadeTimer()->stop();
+    QCOMPARE(tip->HoldMs(), 8000);
+    clock->Ticks += 7999;
+    for (int i = 0; i < 100; ++i) tip->Timer1Timer();
+    QCOMPARE(tip->Alpha(), 255);
+    QVERIFY(tip->isVisible());
+    clock->Ticks += 2;
+    for (int i = 0; i < 100 && !tip.isNull() && tip->isVisible(); ++i) tip->Timer1Timer();
+    QTRY_VERIFY(tip.isNull() || !tip->isVisible());
+
+    // The plain confirmation tip keeps its short hold and takes no click.
+    QPointer<TFrm_OKTips> plain = TFrm_OKTips::ShowFadingTip(QStringLiteral("保存成功"));
+    plain->FadeTimer()->stop();
+    QCOMPARE(plain->HoldMs(), TFrm_OKTips::kHoldMs);
+    QTest::mouseClick(plain.data(), Qt::LeftButton);
+    QVERIFY(!plain.isNull() && plain->isVisible());
+    plain->close();
   }
 
   void imagesAreSizedToTheScreenScale() {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ui/FrmDayGainAlert.h"
 #include "ui/FrmPriceAlert.h"
 
 class TPriceAlertDialogTest : public QObject {
@@ -148,6 +149,35 @@ class TPriceAlertDialogTest : public QObject {
     QVERIFY(run.Accepted);
     QCOMPARE(run.Stored.size(), size_t{1});
     QVERIFY(run.Stored[0].IsEmpty());
+  }
+
+  // The day-gain dialog: a refused field names its currency and side and stores nothing;
+  // accepted input stores every currency at once and closes; stored values show again.
+  void dayGainDialogRefusesOrStoresEveryCurrency() {
+    std::vector<TDayGainRules> stored;
+    TDayGainRules current;
+    current[static_cast<size_t>(TCurrency::USD)].Loss = 12345;
+    TFrm_DayGainAlert dlg(current, [&](const TDayGainRules& r) { stored.push_back(r); });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.LossEdit(TCurrency::USD)->text(), QStringLiteral("123.45"));
+    QVERIFY(dlg.GainEdit(TCurrency::CNY)->text().isEmpty());
+
+    dlg.GainEdit(TCurrency::CNY)->setText(QStringLiteral("5,000"));
+    dlg.LossEdit(TCurrency::HKD)->setText(QStringLiteral("0.001"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QVERIFY(stored.empty());
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.HintLabel()->text().contains(QStringLiteral("HKD 亏损：最多两位小数")));
+
+    dlg.LossEdit(TCurrency::HKD)->setText(QStringLiteral("３０００"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(stored.size(), size_t(1));
+    TDayGainRules expected = current;
+    expected[static_cast<size_t>(TCurrency::CNY)].Gain = 500000;
+    expected[static_cast<size_t>(TCurrency::HKD)].Loss = 300000;
+    QVERIFY(stored[0] == expected);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
   }
 };
 

@@ -1,12 +1,15 @@
 // The quote window with holdings on the offscreen platform: the holding's columns, the total
 // line, the tooltip's totals and the money mask (as --toggle-money and the money key do it).
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
+#include "app/DayGainAlerts.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/PriceAlertPresenter.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
@@ -18,6 +21,7 @@
 #include "tests/support/TestClock.h"
 #include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
+#include "ui/FrmTodayAlerts.h"
 
 class MoneyWindowTest : public QObject {
   Q_OBJECT
@@ -103,6 +107,43 @@ class MoneyWindowTest : public QObject {
 
     frm.ToggleMoneyHidden();
     QCOMPARE(Lines(Col_TodayGain)[3], QStringLiteral("  -1,144.67 "));
+  }
+
+  // The day's total crossing a loss threshold shows the tip and sends the notification like a
+  // price alert, its amounts masked while money is hidden; a later refresh of the same day
+  // stays quiet.
+  void dayGainCrossingShowsTheTipMaskedWithTheMoney() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowTodayGain":1,"HideMoney":1})");
+      SaveHoldingRow(db, {"sh000001", "100", "3000"});
+      SaveHoldingRow(db, {"sz399001", "0.5", ""});
+      TDayGainAlerts alerts;
+      TDayGainRules rules;
+      rules[static_cast<size_t>(TCurrency::CNY)].Loss = 100000;  // 1,000.00
+      alerts.Set(db, rules);
+    });
+    std::vector<std::string> sent;
+    frm.PriceAlertPresenter().SetNotifier(std::make_unique<TRecordingNotifier>(sent));
+    frm.show();
+    Settle();
+    const std::string masked = "合计 CNY 今日盈亏 ****，亏损达到 ****";  // -1,144.67
+    QCOMPARE(sent, std::vector<std::string>{std::string(kDayGainAlertSummary) + "|" + masked});
+    QVERIFY(TipTexts().contains(QString::fromStdString(masked)));
+
+    frm.RefreshStock(false);
+    Settle();
+    QCOMPARE(sent.size(), size_t(1));
+
+    // The list "今日提醒" masks the amounts with the window and shows them again with it.
+    frm.ShowTodayAlerts();
+    TFrm_TodayAlerts* today = TFrm_TodayAlerts::Instance();
+    QVERIFY(today != nullptr);
+    QCOMPARE(today->AlertList()->item(0)->text(), QString::fromStdString("10:00:00  " + masked));
+    frm.ToggleMoneyHidden();
+    QCOMPARE(today->AlertList()->item(0)->text(),
+             QStringLiteral("10:00:00  合计 CNY 今日盈亏 -1,144.67，亏损达到 1,000.00"));
+    today->close();
   }
 
   void noHoldingNoTotalAndNoMoneyCells() {

@@ -1,5 +1,6 @@
 // The quote window on the offscreen platform, with its context on a private data folder, a
 // scripted quote source, a manual clock and recording window and hotkey services.
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,7 @@
 #include "tests/support/TestClock.h"
 #include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
+#include "ui/FrmTodayAlerts.h"
 #include "ui/OKTips.h"
 
 class QuoteWindowTest : public QObject {
@@ -477,6 +479,18 @@ class QuoteWindowTest : public QObject {
     QVERIFY(TipTexts().contains(QString::fromStdString(up)));
     QVERIFY(Text(Col_Name).find(std::string("上证指数") + kAlertMark) != std::string::npos);
     QVERIFY(Text(Col_Name).find(std::string("深证成指") + kAlertMark) == std::string::npos);
+    // The mark's tooltip says which alert fired when (on Shanghai's clock); the other row has
+    // none of its own.
+    const std::vector<std::string> markTips = frm.ColumnLabel(Col_Name)->LineTips();
+    QCOMPARE(markTips.size(), size_t(3));
+    QCOMPARE(markTips[1], "10:00:00 " + up);
+    QCOMPARE(markTips[2], std::string());
+    // The list "今日提醒" shows it.
+    frm.ShowTodayAlerts();
+    TFrm_TodayAlerts* today = TFrm_TodayAlerts::Instance();
+    QVERIFY(today != nullptr);
+    QCOMPARE(today->AlertList()->count(), 1);
+    QCOMPARE(today->AlertList()->item(0)->text(), QString::fromStdString("10:00:00  " + up));
 
     // Hidden by the show/hide action, the window still fetches for its alerts.
     frm.SetQuotesHidden(true);
@@ -489,24 +503,32 @@ class QuoteWindowTest : public QObject {
     const std::string down = "深证成指 9532.77 跌破下限 10000.00";
     QCOMPARE(sent, (std::vector<std::string>{summary + up, summary + down}));
     QVERIFY(!TipTexts().contains(QString::fromStdString(down)));
+    // The open list takes the new alert at once.
+    QCOMPARE(today->AlertList()->count(), 2);
+    QCOMPARE(today->AlertList()->item(1)->text(), QString::fromStdString("10:00:00  " + down));
+    today->close();
   }
 
   void menuItemsInOrder() {
     TFrmMain& frm = NewWindow();
     frm.show();
     QList<QAction*> items = frm.PopupMenu()->actions();
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->text(), QStringLiteral("置顶"));
     QCOMPARE(items[1]->text(), QStringLiteral("分组"));
     QCOMPARE(items[1]->menu(), frm.GroupMenu());
-    QCOMPARE(items[2]->text(), QStringLiteral("设置"));
-    QCOMPARE(items[3]->text(), QStringLiteral("关闭"));
+    QCOMPARE(items[2]->text(), QStringLiteral("今日提醒"));
+    QCOMPARE(items[3]->text(), QStringLiteral("设置"));
+    QCOMPARE(items[4]->text(), QStringLiteral("关闭"));
     items[0]->trigger();
     QVERIFY(!items[0]->isChecked());
     QCOMPARE(FWindows.Topmost.back(), false);
     items[2]->trigger();
-    QCOMPARE(FConfigShown, 1);
+    QVERIFY(TFrm_TodayAlerts::Instance() != nullptr);
+    TFrm_TodayAlerts::Instance()->close();
     items[3]->trigger();
+    QCOMPARE(FConfigShown, 1);
+    items[4]->trigger();
     QCOMPARE(FTerminated, std::vector<int>{0});
   }
 

@@ -8,11 +8,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/WatchGroups.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
+#include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/SettingsFixture.h"
+#include "ui/KeyChordEdit.h"
 #include "ui/StockListBox.h"
 
 class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
@@ -124,6 +127,42 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShownGroupKey, ""), std::to_string(other));
     QVERIFY(!frm.ShowGroup(999));  // unknown: nothing changes
     QCOMPARE(G().ShowStockList().ShownGroup, other);
+  }
+
+  // The group key: chosen on the settings page, stored and taken at once; each press shows
+  // the next group, remembered like a switch in the menu; read back by the next start.
+  void groupKeyIsStoredAndShowsTheNextGroup() {
+    StoreList({"sh600519", "sz000002"});
+    G().ShowMode()->ShowHead = 0;
+    TFrmMain& frm = NewWindow();
+    auto key = std::make_unique<TPressableHotkey>();
+    TPressableHotkey& hotkey = *key;
+    frm.SetGroupHotkey(std::move(key));
+    const int64_t first = G().ShowStockList().ShownGroup;
+    const int64_t other = G().WatchGroups().Add(G().SQLiteDB(), G().ShowStockList(), "其他");
+    G().WatchGroups().MoveEntry(G().SQLiteDB(), G().ShowStockList(), "sz000002", other);
+    TFrm_SysConfig& dlg = ShowDialog();
+    QVERIFY(dlg.GroupKeyEdit()->text().isEmpty());
+    dlg.GroupKeyEdit()->setFocus();
+    QTest::keyClick(dlg.GroupKeyEdit(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, "-"), std::string("3:71"));
+    QCOMPARE(hotkey.Registered, std::vector<uint32_t>{3071});
+
+    hotkey.Press(71);
+    QCOMPARE(G().ShowStockList().ShownGroup, other);
+    QTRY_COMPARE(CodeColumn(), QStringList{QStringLiteral("000002")});
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShownGroupKey, ""), std::to_string(other));
+    hotkey.Press(71);  // wraps
+    QCOMPARE(G().ShowStockList().ShownGroup, first);
+    QTRY_COMPARE(CodeColumn(), QStringList{QStringLiteral("600519")});
+
+    QTest::keyClick(dlg.GroupKeyEdit(), Qt::Key_Backspace);
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, "-"), std::string());
+    G().SQLiteDB().UpdateSysValue(kGroupKeyConfigKey, "6:78");
+    CloseWindows();
+    NewGlobal();
+    NewWindow();
+    QCOMPARE(ShowDialog().GroupKeyEdit()->text(), QStringLiteral("Ctrl+Shift+N"));
   }
 };
 
