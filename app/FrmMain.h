@@ -105,8 +105,6 @@ class TFrmMain : public QWidget {
   void ShowConfig() {
     if (FShowConfig) FShowConfig();
   }
-  // 今日提醒: the price alerts that fired today.
-  void ShowTodayAlerts();
   // The icon in the desktop's tray (the program installs it; none: no icon).
   void SetTrayIcon(std::unique_ptr<TTrayIcon> tray) { FTray = std::move(tray); }
   TTrayIcon* TrayIcon() const { return FTray.get(); }

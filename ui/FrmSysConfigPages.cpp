@@ -213,6 +213,9 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   btnDayGainAlert = new QPushButton(QStringLiteral("盈亏提醒…"), page);
   btnDayGainAlert->setFont(YaHeiFont(15));
   btnDayGainAlert->setAutoDefault(false);
+  // As tall as the key field beside it: the page's rows leave no room for the style's padding.
+  btnDayGainAlert->setStyleSheet(QStringLiteral("QPushButton { padding: 0 10px; }"));
+  btnDayGainAlert->setFixedHeight(edtMoneyKey->sizeHint().height());
   connect(btnDayGainAlert, &QPushButton::clicked, this,
           [this] { Guarded([this] { ShowDayGainAlertDialog(FGlobal, this); }); });
   moneyRow->addWidget(btnDayGainAlert);
