@@ -4,6 +4,7 @@
 // refreshes them in trading hours, closes the program on a global hotkey and remembers its
 // position. In notice mode it shows one clickable notice line instead.
 #pragma once
+#include <QAction>
 #include <QPoint>
 #include <QWidget>
 #include <array>
@@ -15,8 +16,8 @@
 
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
+#include "app/QuoteWindowMenu.h"
 
-class QAction;
 class QMenu;
 class QTimer;
 class TGlobal;
@@ -83,7 +84,7 @@ class TFrmMain : public QWidget {
   // process imported entries) and fetches.
   void ReloadWatchList();
   // The right-click menu's submenu of the groups (filled when the menu opens).
-  QMenu* GroupMenu() const { return FGroupMenu; }
+  QMenu* GroupMenu() const { return FMenu->GroupMenu(); }
 
   // Window opacity, 0 to 255 (the settings dialog moves it live).
   void SetAlphaBlend(int alpha);
@@ -105,8 +106,18 @@ class TFrmMain : public QWidget {
   // header is line 0 when shown; a total line after the rows).
   void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   TQuoteLabel* NoticeLabel() const { return lbl_ShowNotice; }
-  QMenu* PopupMenu() const { return PopupMenu1; }
-  QAction* TopmostItem() const { return N3; }
+  // The right-click menu (TQuoteWindowMenu) and its 置顶 item.
+  QMenu* PopupMenu() const { return FMenu->Menu(); }
+  QAction* TopmostItem() const { return FMenu->TopmostItem(); }
+  TQuoteWindowMenu& Menu() const { return *FMenu; }
+  // Whether the window stays above the others (置顶); SetTopmost changes it.
+  bool Topmost() const { return TopmostItem()->isChecked(); }
+  void SetTopmost(bool on);
+  // Opens what "设置" opens (SetShowConfigHandler).
+  void ShowConfig();
+  // The code of the entry whose row is at pos (window coordinates); empty for the header,
+  // a total line, below the rows, before the first show and in notice mode.
+  std::string StockNumAt(const QPoint& pos) const;
   QTimer* RefreshTimer() const { return Timer1; }
   QTimer* FirstRunTimer() const { return Timer2; }
   // Whether a fetch is in flight.
@@ -126,9 +137,6 @@ class TFrmMain : public QWidget {
   void FormCreate();
   void FormShow();
   void FormClose();
-  void N1Click();
-  void N2Click();
-  void N3Click();
   void NoticeDragEnded();
   void ApplyColumnSwitches();
   void ArrangeLabels(uint8_t fontSize);
@@ -145,7 +153,6 @@ class TFrmMain : public QWidget {
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
   void TraceRows(const std::vector<bool>& dimmed);
-  void FillGroupMenu();
   // The shown entries changed: the columns wait for their quotes, fetched at once (after the
   // fetch in flight, when there is one).
   void ShownEntriesChanged();
@@ -159,12 +166,8 @@ class TFrmMain : public QWidget {
   std::array<TQuoteLabel*, kColumnCount> FArrayLable{};
   TColumnTexts FArrayTempLable;
   TQuoteLabel* lbl_ShowNotice = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction* N3 = nullptr;
-  QAction* N1 = nullptr;
-  QAction* N2 = nullptr;
-  QMenu* FGroupMenu = nullptr;
-  bool FRefetch = false;  // the shown entries changed while a fetch was in flight
+  TQuoteWindowMenu* FMenu = nullptr;  // owned by the window (a child object)
+  bool FRefetch = false;              // the shown entries changed while a fetch was in flight
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
   int FTag = 0;  // 1 once the show steps have run

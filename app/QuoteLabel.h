@@ -4,6 +4,7 @@
 // markup. The label sizes itself to its text: the widest line (trailing blanks counted) by
 // the number of lines.
 #pragma once
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
@@ -35,6 +36,9 @@ class TQuoteLabel : public QWidget {
     return !FDimmed.empty() && std::find(FDimmed.begin(), FDimmed.end(), false) == FDimmed.end();
   }
   QStringList Lines() const { return FLines; }
+  // The colour line i is drawn in: its own or the normal text colour, for a dimmed line
+  // faded toward the background as far as DimmedColor allows.
+  QColor LineColor(qsizetype i) const;
   // Number of times the text was set (each causes a repaint).
   int TextAssignments() const { return FAssignments; }
 

@@ -13,9 +13,11 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.h
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteWindowMenu.h
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteWindowMenu.cpp
 )
 quovix_layer(quovix_app_window app HEADERS CommandChannel.h FrmMain.h PriceAlertPresenter.h QuoteLabel.h
-  UiThreadPost.h)
+  QuoteWindowMenu.h UiThreadPost.h)
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)
 

@@ -67,11 +67,13 @@ std::string S(const QString& s) {
 // cleaned as the window shows them (they may come from a hand-edited settings file).
 }  // namespace
 
-QString RowCaption(const TStockInfo& item) {
-  const QString name = Q(QuoteNameText(item.StockName));
-  if (item.StockCustomName.empty()) return name;
-  return name + QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
-         QLatin1Char(')');
+QString RowCaption(const TStockInfo& item, bool hasAlert) {
+  QString caption = Q(QuoteNameText(item.StockName));
+  if (!item.StockCustomName.empty())
+    caption += QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
+               QLatin1Char(')');
+  if (hasAlert) caption += QString::fromUtf8(kAlertRowMark);
+  return caption;
 }
 
 void TFrm_SysConfig::ShowConfig(TGlobal& global) {
@@ -509,22 +511,12 @@ void TFrm_SysConfig::N3Click() {
 
 void TFrm_SysConfig::SetAlias(int row, const QString& alias) {
   Guarded([this, row, alias] {
-    TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+    StoreAlias(FGlobal, S(scGPListBox1->Detail(row)), alias);
+    const TStockInfo* entry =
+        FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
     if (entry == nullptr) return;
-    const QString trimmed = alias.trimmed();
-    if (trimmed.toUcs4().size() > TFrm_Alias::kMaxAliasLength)
-      throw std::runtime_error("别名最多" + std::to_string(TFrm_Alias::kMaxAliasLength) + "个字");
-    // The quote window's columns break their lines at this mark.
-    if (trimmed.contains(QLatin1String(kColumnBreak)))
-      throw std::runtime_error(std::string("别名不能包含") + kColumnBreak);
-    const std::string previous = entry->StockCustomName;
-    entry->StockCustomName = S(trimmed);
-    try {
-      SaveWatchList();
-    } catch (...) {
-      entry->StockCustomName = previous;  // the list keeps what is stored
-      throw;
-    }
-    scGPListBox1->SetRow(row, RowCaption(*entry), scGPListBox1->Detail(row), entry->bVisible);
+    scGPListBox1->SetRow(row,
+                         RowCaption(*entry, FGlobal.PriceAlerts().Find(entry->StockNum) != nullptr),
+                         scGPListBox1->Detail(row), entry->bVisible);
   });
 }

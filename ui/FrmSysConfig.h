@@ -33,8 +33,10 @@ struct TShowHideKey;
 
 class TStockInfo;
 
-// The caption of a watch-list row: the clean name, and the clean alias in brackets when set.
-QString RowCaption(const TStockInfo& item);
+// The caption of a watch-list row: the clean name, the clean alias in brackets when set, and
+// kAlertRowMark when the entry carries a price alert.
+inline constexpr char kAlertRowMark[] = " ⚑";
+QString RowCaption(const TStockInfo& item, bool hasAlert);
 
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
   Q_OBJECT

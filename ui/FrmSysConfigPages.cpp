@@ -13,7 +13,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Global.h"
+#include "app/PriceAlerts.h"
 #include "quotes/StockCode.h"
+#include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
@@ -278,9 +281,13 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   alert->setObjectName(QStringLiteral("PriceAlert"));
   connect(alert, &QAction::triggered, this, [this] {
     const int row = scGPListBox1->SelectedRow();
-    if (row >= 0)
-      ShowPriceAlertDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
-                           scGPListBox1->Caption(row).toStdString(), this);
+    if (row < 0) return;
+    const std::string code = scGPListBox1->Detail(row).toStdString();
+    if (!ShowPriceAlertDialog(FGlobal, code, this)) return;
+    // The row's mark follows the alert (set or removed).
+    if (const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(code))
+      scGPListBox1->SetRow(row, RowCaption(*entry, FGlobal.PriceAlerts().Find(code) != nullptr),
+                           scGPListBox1->Detail(row), entry->bVisible);
   });
   QAction* holding = PopupMenu1->addAction(QStringLiteral("持仓…"));
   holding->setObjectName(QStringLiteral("Holding"));
@@ -288,8 +295,7 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
     try {
-      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
-                        scGPListBox1->Caption(row).toStdString(), this);
+      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(), this);
     } catch (const std::exception& e) {
       TRTCore::ShowMsgError(e);  // the holdings could not be read
     }
