@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int kHotKeyFallback = 113;
 constexpr char kLeftKey[] = "MainForm_Left";
 constexpr char kTopKey[] = "MainForm_Top";
 constexpr int kMinClientWidth = 80;
@@ -158,13 +157,7 @@ void TFrmMain::FormShow() {
   CheckWarningInfo();
   RefreshStock(true);
 
-  G_RegisterHotKey(0, StoredHotKey());
-  const TShowHideKey showHide =
-      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
-  G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
-  const TShowHideKey money =
-      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, ""));
-  G_RegisterMoneyKey(money.Modifiers, money.Vk);
+  RegisterStoredKeys();
   Timer1->start();
 
   TSQLiteDB& db = FGlobal.SQLiteDB();
@@ -174,11 +167,6 @@ void TFrmMain::FormShow() {
   move(ClampToWorkArea(left, area.left(), area.width(), width()),
        ClampToWorkArea(top, area.top(), area.height(), height()));
   Timer2->start();
-}
-
-uint32_t TFrmMain::StoredHotKey() {
-  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
-  return static_cast<uint32_t>(ParseIntOr(v, kHotKeyFallback));
 }
 
 bool TFrmMain::NoticeMode() {
@@ -334,20 +322,6 @@ void TFrmMain::ToggleMoneyHidden() {
   SetMoneyHidden(!MoneyHidden());
 }
 
-void TFrmMain::SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
-  if (FMoneyHotkey) FMoneyHotkey->Unregister();
-  FMoneyHotkey = std::move(hotkey);
-  if (FMoneyHotkey) FMoneyHotkey->SetHandler([this](uint32_t) { ToggleMoneyHidden(); });
-}
-
-bool TFrmMain::G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) {
-  if (FMoneyHotkey) FMoneyHotkey->Unregister();
-  if (vk == 0) return true;
-  if (FMoneyHotkey && FMoneyHotkey->Register(fsModifiers, vk)) return true;
-  std::fprintf(stderr, "quovix: the money key %u:%u could not be taken\n", fsModifiers, vk);
-  return false;
-}
-
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
   int clientW = 0, clientH = 0;
   if (NoticeMode()) {
@@ -413,12 +387,6 @@ void TFrmMain::Timer2Timer() {
   if (IsDefaultWatchList(FGlobal.ShowStockList()) && FShowConfig) FShowConfig();
 }
 
-void TFrmMain::G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) {
-  if (!FHotkey) return;
-  FHotkey->Unregister();
-  if (fsModifiers + vk != 0) FHotkey->Register(fsModifiers, vk);
-}
-
 void TFrmMain::ShowMarketState(int64_t unixMs) {
   const TShowStockList& list = FGlobal.ShowStockList();
   const TMarketFlags shown = MarketsShown(list);
@@ -464,26 +432,6 @@ void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
   FTracedRows = rows;
   if (!rows.empty()) rows.pop_back();
   FTrace(rows);
-}
-
-void TFrmMain::SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
-  if (FShowHideHotkey) FShowHideHotkey->Unregister();
-  FShowHideHotkey = std::move(hotkey);
-  if (FShowHideHotkey) FShowHideHotkey->SetHandler([this](uint32_t) { ToggleQuotesHidden(); });
-}
-
-bool TFrmMain::G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk) {
-  FShowHideKeyFailed = false;
-  if (FShowHideHotkey) FShowHideHotkey->Unregister();
-  if (vk == 0) return true;
-  if (FShowHideHotkey && FShowHideHotkey->Register(fsModifiers, vk)) return true;
-  FShowHideKeyFailed = true;
-  std::fprintf(stderr, "quovix: the show/hide key %u:%u could not be taken\n", fsModifiers, vk);
-  return false;
-}
-
-void TFrmMain::WMHotKey(uint32_t vk) {
-  if (StoredHotKey() == vk) close();
 }
 
 void TFrmMain::SetAlphaBlend(int alpha) {

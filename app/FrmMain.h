@@ -49,6 +49,12 @@ class TFrmMain : public QWidget {
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
   // A press of the global hotkey: closes the window when vk is the stored key.
   void WMHotKey(uint32_t vk);
+  // Releases every global key of the window (close, show/hide, money) while suspended, and
+  // takes the stored ones again when the suspension ends: a key field of the settings dialog
+  // records a chord meanwhile, and a press of the close key must reach it, not end the
+  // program.
+  void SuspendHotkeys(bool suspended);
+  bool HotkeysSuspended() const { return FHotkeysSuspended; }
   // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
   // is taken when the window first shows.
   void SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
@@ -147,6 +153,8 @@ class TFrmMain : public QWidget {
   void FetchApplied(bool calcWH);
   void ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors);
   uint32_t StoredHotKey();
+  // Takes the stored close, show/hide and money keys.
+  void RegisterStoredKeys();
   // Whether a price alert is set, so that quotes are fetched while the window is hidden.
   bool AlertsNeedQuotes();
   // Dims the rows of closed markets and puts each market's state in the tooltip, at the
@@ -189,4 +197,5 @@ class TFrmMain : public QWidget {
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
   std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
   std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
+  bool FHotkeysSuspended = false;
 };

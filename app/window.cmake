@@ -9,6 +9,7 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMainKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.h

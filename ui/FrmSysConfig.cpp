@@ -173,6 +173,12 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
           [this](TShowHideKey key) { ShowHideKeyChange(key); });
   connect(edtMoneyKey, &TKeyChordEdit::ChordChanged, this,
           [this](TShowHideKey key) { MoneyKeyChange(key); });
+  // While a key field records, the program's own keys are let go: the close key pressed
+  // there is a chord for the field, not the end of the program.
+  for (TKeyChordEdit* e : {edtShowHideKey, edtMoneyKey})
+    connect(e, &TKeyChordEdit::RecordingChanged, this, [](bool recording) {
+      if (IQuoteWindow* w = QuoteWindow()) w->SuspendHotkeys(recording);
+    });
 
   resize(999, 587);
   FormCreate();
@@ -456,14 +462,39 @@ void TFrm_SysConfig::cmRefreshTimeSelect(int index) {
   });
 }
 
-void TFrm_SysConfig::ShowShowHideKeyState(bool failed) {
-  lblShowHideKeyHint->setText(
-      failed ? QStringLiteral("<font color=red>该快捷键已被其他程序占用，请换一个</font>")
-             : QString());
+void TFrm_SysConfig::ShowShowHideKeyState(bool failed, QLabel* hint) {
+  (hint != nullptr ? hint : lblShowHideKeyHint)
+      ->setText(failed ? QStringLiteral("<font color=red>该快捷键已被其他程序占用，请换一个</font>")
+                       : QString());
+}
+
+QString TFrm_SysConfig::KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other) {
+  if (key.Empty()) return {};
+  const std::string close =
+      FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
+  if (key.Modifiers == 0 && std::to_string(key.Vk) == close) return QStringLiteral("关闭快捷键");
+  if (other->Chord() == key)
+    return other == edtMoneyKey ? QStringLiteral("隐藏金额快捷键")
+                                : QStringLiteral("显示/隐藏快捷键");
+  return {};
+}
+
+bool TFrm_SysConfig::RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field,
+                                    const TKeyChordEdit* other, const char* configKey,
+                                    QLabel* hint) {
+  const QString use = KeyInUse(key, other);
+  if (use.isEmpty()) return false;
+  // Two of the program's keys on one chord would take each other's grab: the stored chord
+  // stays.
+  field->SetChord(ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(configKey, "")));
+  hint->setText(QStringLiteral("<font color=red>该快捷键已用作%1，请换一个</font>").arg(use));
+  return true;
 }
 
 void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
+    if (RefuseKeyInUse(key, edtShowHideKey, edtMoneyKey, kShowHideKeyConfigKey, lblShowHideKeyHint))
+      return;
     FGlobal.SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
     if (IQuoteWindow* w = QuoteWindow())
       ShowShowHideKeyState(!w->G_RegisterShowHideKey(key.Modifiers, key.Vk));
@@ -485,8 +516,11 @@ void TFrm_SysConfig::chk_HideMoneyClick() {
 
 void TFrm_SysConfig::MoneyKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
+    if (RefuseKeyInUse(key, edtMoneyKey, edtShowHideKey, kMoneyKeyConfigKey, lblMoneyKeyHint))
+      return;
     FGlobal.SQLiteDB().UpdateSysValue(kMoneyKeyConfigKey, FormatShowHideKey(key));
-    if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterMoneyKey(key.Modifiers, key.Vk);
+    if (IQuoteWindow* w = QuoteWindow())
+      ShowShowHideKeyState(!w->G_RegisterMoneyKey(key.Modifiers, key.Vk), lblMoneyKeyHint);
   });
 }
 

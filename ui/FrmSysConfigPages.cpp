@@ -206,7 +206,11 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   moneyRow->addSpacing(18);
   moneyRow->addWidget(moneyKeyLabel);
   moneyRow->addWidget(edtMoneyKey);
-  moneyRow->addStretch(1);
+  lblMoneyKeyHint = new QLabel(page);
+  lblMoneyKeyHint->setTextFormat(Qt::RichText);
+  lblMoneyKeyHint->setFont(YaHeiFont(14));
+  moneyRow->addSpacing(12);
+  moneyRow->addWidget(lblMoneyKeyHint, 1);
   grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
   grid->addLayout(moneyRow, 9, 1);
   grid->setColumnStretch(1, 1);

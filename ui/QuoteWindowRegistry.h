@@ -1,6 +1,6 @@
 // The registry of the quote window's callbacks: what the settings dialog needs of the quote
 // window (a redraw, the opacity, the closing hotkey, the show/hide key, the money mask and
-// its key), reached without
+// its key, the keys' suspension while a key field records), reached without
 // the window itself. The program entry announces the quote window with SetQuoteWindow once it
 // exists; until then the dialog's changes are only stored.
 //
@@ -28,6 +28,9 @@ class IQuoteWindow {
   // Releases the money key, then takes this one unless vk is 0; false when it could not be
   // taken.
   virtual bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) = 0;
+  // Releases every global key of the window while a key field records a chord (so that its
+  // keys reach the field), and takes the stored ones again afterwards.
+  virtual void SuspendHotkeys(bool suspended) = 0;
 };
 
 // Passes the calls on to a window class that has these operations itself.
@@ -48,6 +51,7 @@ class TQuoteWindowLink : public IQuoteWindow {
   bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) override {
     return FWindow.G_RegisterMoneyKey(fsModifiers, vk);
   }
+  void SuspendHotkeys(bool suspended) override { FWindow.SuspendHotkeys(suspended); }
 
  private:
   TWindow& FWindow;
