@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTimer>
 #include <cstdio>
@@ -75,6 +76,9 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   // No border, above the others, no taskbar entry (a tool window).
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
   setAttribute(Qt::WA_QuitOnClose, false);
+  // The window above the others almost never has the focus: its tooltip (the markets' state,
+  // shown over every row, as the columns have no tooltip of their own) shows without it.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   setFont(SansSerifFont(9));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -96,15 +100,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   noticeDrag->SetUseSystemMove(false);  // the end of the drag opens the address
   noticeDrag->SetOnDragEnd([this] { NoticeDragEnded(); });
 
-  PopupMenu1 = new QMenu(this);
-  N3 = PopupMenu1->addAction(QStringLiteral("置顶"), this, &TFrmMain::N3Click);
-  N3->setCheckable(true);
-  N3->setChecked(true);
-  FGroupMenu = PopupMenu1->addMenu(QStringLiteral("分组"));
-  connect(FGroupMenu, &QMenu::aboutToShow, this, &TFrmMain::FillGroupMenu);
-  N4 = PopupMenu1->addAction(QStringLiteral("今日提醒"), this, &TFrmMain::ShowTodayAlerts);
-  N1 = PopupMenu1->addAction(QStringLiteral("设置"), this, &TFrmMain::N1Click);
-  N2 = PopupMenu1->addAction(QStringLiteral("关闭"), this, &TFrmMain::N2Click);
+  FMenu = new TQuoteWindowMenu(*this, FGlobal);
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -157,7 +153,7 @@ void TFrmMain::FormShow() {
   FTag = 1;
   if (FWindows) {
     FWindows->HideFromTaskbar(this);
-    if (N3->isChecked()) FWindows->SetTopmost(this, true);
+    if (Topmost()) FWindows->SetTopmost(this, true);
   }
   CheckWarningInfo();
   RefreshStock(true);
@@ -451,7 +447,7 @@ void TFrmMain::SetQuotesHidden(bool hidden) {
   if (FWindows) FWindows->HideFromTaskbar(this);
   show();
   move(FShownPos);
-  if (FWindows && N3->isChecked()) FWindows->SetTopmost(this, true);
+  if (FWindows && Topmost()) FWindows->SetTopmost(this, true);
   RefreshStock(false);
 }
 
@@ -488,33 +484,26 @@ void TFrmMain::ShownEntriesChanged() {
   RefreshStock(true);
 }
 
-void TFrmMain::FillGroupMenu() {
-  FGroupMenu->clear();
-  const int64_t shown = FGlobal.ShowStockList().ShownGroup;
-  for (const TWatchGroup& g : FGlobal.WatchGroups().Groups()) {
-    QAction* item = FGroupMenu->addAction(
-        QString::fromStdString(g.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    item->setCheckable(true);
-    item->setChecked(g.Id == shown);
-    const int64_t id = g.Id;
-    connect(item, &QAction::triggered, this, [this, id] { ShowGroup(id); });
-  }
+std::string TFrmMain::StockNumAt(const QPoint& pos) const {
+  if (FTag == 0 || lbl_ShowNotice->isVisible()) return "";
+  const TQuoteLabel* column = FArrayLable[Col_Code];
+  const int spacing = QFontMetrics(column->font()).lineSpacing();
+  if (spacing <= 0 || pos.y() < column->y()) return "";
+  return StockNumOnLine(FGlobal.ShowStockList(), FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes,
+                        (pos.y() - column->y()) / spacing);
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event) {
-  PopupMenu1->exec(event->globalPos());
+  FMenu->Exec(event->globalPos(), StockNumAt(event->pos()));
 }
 
-void TFrmMain::N3Click() {
-  if (FWindows) FWindows->SetTopmost(this, N3->isChecked());
+void TFrmMain::SetTopmost(bool on) {
+  FMenu->TopmostItem()->setChecked(on);
+  if (FWindows) FWindows->SetTopmost(this, on);
 }
 
-void TFrmMain::N1Click() {
+void TFrmMain::ShowConfig() {
   if (FShowConfig) FShowConfig();
-}
-
-void TFrmMain::N2Click() {
-  close();
 }
 
 void TFrmMain::NoticeDragEnded() {

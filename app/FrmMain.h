@@ -4,6 +4,7 @@
 // refreshes them in trading hours, closes the program on a global hotkey and remembers its
 // position. In notice mode it shows one clickable notice line instead.
 #pragma once
+#include <QAction>
 #include <QPoint>
 #include <QWidget>
 #include <array>
@@ -15,9 +16,9 @@
 
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
+#include "app/QuoteWindowMenu.h"
 #include "app/TrayIcon.h"
 
-class QAction;
 class QMenu;
 class QTimer;
 class TGlobal;
@@ -49,6 +50,12 @@ class TFrmMain : public QWidget {
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
   // A press of the global hotkey: closes the window when vk is the stored key.
   void WMHotKey(uint32_t vk);
+  // Releases every global key of the window (close, show/hide, money) while suspended, and
+  // takes the stored ones again when the suspension ends: a key field of the settings dialog
+  // records a chord meanwhile, and a press of the close key must reach it, not end the
+  // program.
+  void SuspendHotkeys(bool suspended);
+  bool HotkeysSuspended() const { return FHotkeysSuspended; }
   // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
   // is taken when the window first shows.
   void SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
@@ -93,7 +100,7 @@ class TFrmMain : public QWidget {
   // process imported entries) and fetches.
   void ReloadWatchList();
   // The right-click menu's submenu of the groups (filled when the menu opens).
-  QMenu* GroupMenu() const { return FGroupMenu; }
+  QMenu* GroupMenu() const { return FMenu->GroupMenu(); }
 
   // Window opacity, 0 to 255 (the settings dialog moves it live).
   void SetAlphaBlend(int alpha);
@@ -128,8 +135,18 @@ class TFrmMain : public QWidget {
   // header is line 0 when shown; a total line after the rows).
   void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   TQuoteLabel* NoticeLabel() const { return lbl_ShowNotice; }
-  QMenu* PopupMenu() const { return PopupMenu1; }
-  QAction* TopmostItem() const { return N3; }
+  // The right-click menu (TQuoteWindowMenu) and its 置顶 item.
+  QMenu* PopupMenu() const { return FMenu->Menu(); }
+  QAction* TopmostItem() const { return FMenu->TopmostItem(); }
+  TQuoteWindowMenu& Menu() const { return *FMenu; }
+  // Whether the window stays above the others (置顶); SetTopmost changes it.
+  bool Topmost() const { return TopmostItem()->isChecked(); }
+  void SetTopmost(bool on);
+  // Opens what "设置" opens (SetShowConfigHandler).
+  void ShowConfig();
+  // The code of the entry whose row is at pos (window coordinates); empty for the header,
+  // a total line, below the rows, before the first show and in notice mode.
+  std::string StockNumAt(const QPoint& pos) const;
   QTimer* RefreshTimer() const { return Timer1; }
   QTimer* FirstRunTimer() const { return Timer2; }
   // Whether a fetch is in flight.
@@ -149,9 +166,6 @@ class TFrmMain : public QWidget {
   void FormCreate();
   void FormShow();
   void FormClose();
-  void N1Click();
-  void N2Click();
-  void N3Click();
   void NoticeDragEnded();
   void ApplyColumnSwitches();
   void ArrangeLabels(uint8_t fontSize);
@@ -164,13 +178,14 @@ class TFrmMain : public QWidget {
   uint32_t StoredHotKey();
   // Takes the close, show/hide, money and group keys as stored.
   void RegisterStoredKeys();
+  // Whether a price alert is set, so that quotes are fetched while the window is hidden.
+  bool AlertsNeedQuotes();
   // Dims the rows of closed markets and puts each market's state in the tooltip, at the
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
   void TraceRows(const std::vector<bool>& dimmed);
   // Gives the name column's marked lines the tooltips of their alerts.
   void ShowMarkTips();
-  void FillGroupMenu();
   // The shown entries changed: the columns wait for their quotes, fetched at once (after the
   // fetch in flight, when there is one).
   void ShownEntriesChanged();
@@ -184,13 +199,8 @@ class TFrmMain : public QWidget {
   std::array<TQuoteLabel*, kColumnCount> FArrayLable{};
   TColumnTexts FArrayTempLable;
   TQuoteLabel* lbl_ShowNotice = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction* N3 = nullptr;
-  QAction* N1 = nullptr;
-  QAction* N2 = nullptr;
-  QAction* N4 = nullptr;  // 今日提醒
-  QMenu* FGroupMenu = nullptr;
-  bool FRefetch = false;  // the shown entries changed while a fetch was in flight
+  TQuoteWindowMenu* FMenu = nullptr;  // owned by the window (a child object)
+  bool FRefetch = false;              // the shown entries changed while a fetch was in flight
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
   int FTag = 0;  // 1 once the show steps have run
@@ -213,5 +223,6 @@ class TFrmMain : public QWidget {
   std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
   std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
   std::unique_ptr<IGlobalHotkey> FGroupHotkey;
+  bool FHotkeysSuspended = false;
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

@@ -1,6 +1,7 @@
 // The quote window's global keys: the close key, the show/hide key, the money key and the
-// key that shows the next watch group, each taken from its stored setting when the window
-// first shows and again whenever the settings dialog changes it.
+// key that shows the next watch group, each with its own hotkey object, taken from its stored
+// setting when the window first shows and again whenever the settings dialog changes it, and
+// their suspension while a key field of the settings dialog records a chord.
 #include <cstdio>
 
 #include "app/FrmMain.h"
@@ -10,21 +11,39 @@
 #include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
 #include "quotes/StockInfo.h"
+#include "rt/RTText.h"
 
 namespace {
+
 constexpr int kHotKeyFallback = 113;
+
 }  // namespace
 
 void TFrmMain::RegisterStoredKeys() {
   G_RegisterHotKey(0, StoredHotKey());
-  TSQLiteDB& db = FGlobal.SQLiteDB();
   const TShowHideKey showHide =
-      ParseShowHideKey(db.GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
+      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
   G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
-  const TShowHideKey money = ParseShowHideKey(db.GetSysConfigValueByKey(kMoneyKeyConfigKey, ""));
+  const TShowHideKey money =
+      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, ""));
   G_RegisterMoneyKey(money.Modifiers, money.Vk);
-  const TShowHideKey group = ParseShowHideKey(db.GetSysConfigValueByKey(kGroupKeyConfigKey, ""));
+  const TShowHideKey group =
+      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, ""));
   G_RegisterGroupKey(group.Modifiers, group.Vk);
+}
+
+void TFrmMain::SuspendHotkeys(bool suspended) {
+  if (suspended == FHotkeysSuspended) return;
+  FHotkeysSuspended = suspended;
+  if (suspended) {
+    for (IGlobalHotkey* key :
+         {FHotkey.get(), FShowHideHotkey.get(), FMoneyHotkey.get(), FGroupHotkey.get()})
+      if (key != nullptr) key->Unregister();
+    return;
+  }
+  // The keys as stored now (the field may just have stored a new one); before the first show
+  // the show steps take them.
+  if (FTag == 1) RegisterStoredKeys();
 }
 
 uint32_t TFrmMain::StoredHotKey() {

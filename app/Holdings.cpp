@@ -198,8 +198,12 @@ std::string Dec4Fixed(int64_t value, int decimals) {
   return text + "." + std::string(static_cast<size_t>(decimals) - frac.size(), '0') + frac;
 }
 
+std::string PlainNumberText(std::string_view text) {
+  return DropThousands(NormaliseInput(text));
+}
+
 std::string ParseHoldingNumber(std::string_view text, std::optional<int64_t>& value) {
-  const std::string plain = DropThousands(NormaliseInput(text));
+  const std::string plain = PlainNumberText(text);
   if (plain.empty()) {
     value.reset();
     return "";

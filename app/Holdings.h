@@ -69,6 +69,12 @@ struct THolding {
   std::optional<int64_t> Cost;  // cost price per share, 10^-4 units, 0 or more
 };
 
+// The text of a number as the user typed it, made plain: full-width digits, point, comma,
+// signs and percent taken as their ASCII forms, blanks around it (also U+3000) removed, and
+// the thousands separators "," between groups of three digits of the whole part removed
+// (misplaced ones stay, so the text is then no number). The dialogs that read numbers
+// (holding, price alert) all read them through this.
+std::string PlainNumberText(std::string_view text);
 // Reads one field of the holding dialog: blanks (also U+3000) around it ignored, full-width
 // digits, point, comma and signs taken as their ASCII forms, and a thousands separator ","
 // between groups of three digits of the whole part. Returns "" and sets value (nullopt for

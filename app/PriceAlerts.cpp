@@ -8,18 +8,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Holdings.h"
 #include "app/QuoteView.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTDate.h"
+#include "rt/RTText.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  const size_t b = s.find_first_not_of(blanks);
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
 
 // A plain decimal number ("12", "-3.5", ".5"), nothing else: no exponent, no "inf" or "nan".
 // Read with a point as the decimal mark, whatever the locale.
@@ -33,14 +28,45 @@ std::optional<double> ParseDecimal(const std::string& text) {
   return v;
 }
 
-// One field of the dialog: empty is no threshold; otherwise a number above 0.
-std::string ParseField(const std::string& text, const char* what, std::optional<double>& out) {
-  const std::string t = Trim(text);
+// Decimals of a price text, at least 2: thresholds are shown to the price's precision.
+int PriceDecimals(const std::string& price) {
+  const size_t dot = price.find('.');
+  const int d = dot == std::string::npos ? 0 : static_cast<int>(price.size() - dot - 1);
+  return std::max(2, std::min(d, 4));
+}
+
+// Which field of the dialog a text is read for.
+enum class TAlertField { Upper, Lower, Change };
+
+// One field of the dialog: empty is no threshold; otherwise a number above 0, for a price
+// field also a percentage of the current price in the field's direction.
+std::string ParseField(const std::string& text, TAlertField field, const std::string& price,
+                       std::optional<double>& out) {
+  const char* what = field == TAlertField::Upper   ? "上限价格"
+                     : field == TAlertField::Lower ? "下限价格"
+                                                   : "涨跌幅";
+  std::string t = PlainNumberText(text);
   out.reset();
   if (t.empty()) return "";
+  const bool percent = t.back() == '%';
+  if (percent) t = RTTrim(t.substr(0, t.size() - 1));
+  // A plus sign only where it says a direction: before a percentage.
+  if (percent && !t.empty() && t[0] == '+') t.erase(0, 1);
   std::optional<double> v = ParseDecimal(t);
   if (!v) return std::string(what) + "不是有效的数字";
-  if (*v <= 0) return std::string(what) + "必须大于0";
+  if (percent && field == TAlertField::Lower) v = std::fabs(*v);
+  if (*v <= 0) {
+    if (percent && field == TAlertField::Upper) return "上限价格的百分比须为正（高于当前价）";
+    return std::string(what) + "必须大于0";
+  }
+  if (percent && field != TAlertField::Change) {
+    const std::optional<double> now = ParseDecimal(price);
+    if (!now || *now <= 0) return std::string("没有当前价，") + what + "不能按百分比填写";
+    const double factor = field == TAlertField::Upper ? 1 + *v / 100 : 1 - *v / 100;
+    const double scale = std::pow(10.0, PriceDecimals(price));
+    v = std::round(*now * factor * scale) / scale;
+    if (*v <= 0) return std::string(what) + "必须大于0";
+  }
   out = v;
   return "";
 }
@@ -50,13 +76,6 @@ std::string Fixed(double v, int decimals) {
   char buf[400];  // the largest double has 309 digits before the point
   const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string();
-}
-
-// Decimals of a price text, at least 2: thresholds are shown to the price's precision.
-int PriceDecimals(const std::string& price) {
-  const size_t dot = price.find('.');
-  const int d = dot == std::string::npos ? 0 : static_cast<int>(price.size() - dot - 1);
-  return std::max(2, std::min(d, 4));
 }
 
 const char* KindText(TAlertKind kind, double pct) {
@@ -80,11 +99,12 @@ bool FiredOnDay(const TPriceAlert& a, const std::string& day) {
 }  // namespace
 
 std::string ParsePriceAlertInput(const std::string& upper, const std::string& lower,
-                                 const std::string& changePct, TPriceAlert& alert) {
+                                 const std::string& changePct, TPriceAlert& alert,
+                                 const std::string& currentPrice) {
   std::optional<double> u, l, c;
-  for (const std::string& reason :
-       {ParseField(upper, "上限价格", u), ParseField(lower, "下限价格", l),
-        ParseField(changePct, "涨跌幅", c)})
+  for (const std::string& reason : {ParseField(upper, TAlertField::Upper, currentPrice, u),
+                                    ParseField(lower, TAlertField::Lower, currentPrice, l),
+                                    ParseField(changePct, TAlertField::Change, currentPrice, c)})
     if (!reason.empty()) return reason;
   if (u && l && *u < *l) return "上限价格不能低于下限价格";
   alert.Upper = u;

@@ -28,13 +28,20 @@ struct TAlertEvent {
   std::string Text;
 };
 
-// Reads the alert dialog's three fields (blanks around them ignored; an empty field sets no
-// threshold) into alert's thresholds. Returns "" when accepted, else the reason of the
-// refusal, and then leaves alert unchanged. Refused: text that is not a decimal number (a
-// point as the decimal mark in every locale, no exponent), a value not above 0, an upper
-// price below the lower one.
+// Reads the alert dialog's three fields (an empty field sets no threshold) into alert's
+// thresholds. Each field is read as the holding dialog reads numbers (PlainNumberText:
+// full-width forms, blanks around it, thousands separators). A price field may instead hold
+// a percentage of currentPrice (the entry's latest price text; "" when there is none): "5%"
+// in the upper field is 5% above it, in the lower field 5% below it ("+5%" and "-5%" in
+// their own field say the same), rounded to the price's decimals (at least 2); "5%" in the
+// change field is 5. Returns "" when accepted, else the reason of the refusal, and then
+// leaves alert unchanged. Refused: text that is not a decimal number (a point as the decimal
+// mark in every locale, no exponent), a value not above 0, a percentage without a current
+// price, one that points the other way ("-5%" as the upper price) or that leaves no lower
+// price, an upper price below the lower one.
 std::string ParsePriceAlertInput(const std::string& upper, const std::string& lower,
-                                 const std::string& changePct, TPriceAlert& alert);
+                                 const std::string& changePct, TPriceAlert& alert,
+                                 const std::string& currentPrice = "");
 
 // The most characters typed into a field of the alert dialog; a stored value whose text is
 // longer widens its field to fit, so that it is saved again unchanged.

@@ -42,19 +42,26 @@ QSize TQuoteLabel::sizeHint() const {
   return {width, lines * fm.lineSpacing()};
 }
 
+QColor TQuoteLabel::LineColor(qsizetype i) const {
+  const uint32_t own = i < static_cast<qsizetype>(FLineColors.size()) ? FLineColors[i] : 0;
+  const uint32_t rgb =
+      own != 0 ? own : static_cast<uint32_t>(palette().color(QPalette::WindowText).rgb());
+  // The line's market is closed: last quotes, faded, but still readable on the window's
+  // background.
+  if (i < static_cast<qsizetype>(FDimmed.size()) && FDimmed[i])
+    return QColor::fromRgb(static_cast<QRgb>(
+        DimmedColor(rgb, static_cast<uint32_t>(palette().color(backgroundRole()).rgb()))));
+  return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF));
+}
+
 void TQuoteLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setFont(font());
-  const QColor normal = palette().color(QPalette::WindowText);
   QFontMetrics fm(font());
   int y = 0;
   for (qsizetype i = 0; i < FLines.size(); ++i) {
     const QString& line = FLines[i];
-    const uint32_t rgb = i < static_cast<qsizetype>(FLineColors.size()) ? FLineColors[i] : 0;
-    QColor color = rgb != 0 ? QColor::fromRgb(static_cast<QRgb>(rgb)) : normal;
-    // The line's market is closed: last quotes, faded.
-    if (i < static_cast<qsizetype>(FDimmed.size()) && FDimmed[i]) color.setAlphaF(0.45f);
-    p.setPen(color);
+    p.setPen(LineColor(i));
     QRect r(0, y, width(), fm.lineSpacing());
     p.drawText(r, FAlignment | Qt::AlignVCenter | Qt::TextIncludeTrailingSpaces, line);
     y += fm.lineSpacing();

@@ -4,6 +4,7 @@
 // markup. The label sizes itself to its text: the widest line (trailing blanks counted) by
 // the number of lines.
 #pragma once
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
@@ -39,6 +40,9 @@ class TQuoteLabel : public QWidget {
   // its tip, any other place the window's own tooltip.
   void SetLineTips(std::vector<std::string> tips) { FLineTips = std::move(tips); }
   const std::vector<std::string>& LineTips() const { return FLineTips; }
+  // The colour line i is drawn in: its own or the normal text colour, for a dimmed line
+  // faded toward the background as far as DimmedColor allows.
+  QColor LineColor(qsizetype i) const;
   // Number of times the text was set (each causes a repaint).
   int TextAssignments() const { return FAssignments; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Holdings.h"
@@ -165,6 +166,62 @@ uint32_t UpDownColorFor(int choice, const std::string& change) {
   return (sign > 0) == (choice == UpDown_RedUp) ? kUpDownRed : kUpDownGreen;
 }
 
+namespace {
+
+// The relative luminance of a colour: each sRGB channel linearised, then weighted (WCAG 2).
+double RelativeLuminance(uint32_t rgb) {
+  auto linear = [](uint32_t channel) {
+    const double c = static_cast<double>(channel & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
+// color * weight + background * (1 - weight), per channel, as a painter draws a colour of
+// that opacity.
+uint32_t Blend(uint32_t color, uint32_t background, double weight) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const double c = static_cast<double>((color >> shift) & 0xFF);
+    const double b = static_cast<double>((background >> shift) & 0xFF);
+    out |= static_cast<uint32_t>(std::lround(b + (c - b) * weight)) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+double ContrastRatio(uint32_t a, uint32_t b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+uint32_t DimmedColor(uint32_t color, uint32_t background) {
+  color &= 0xFFFFFF;
+  background &= 0xFFFFFF;
+  constexpr int kSteps = 100;
+  if (ContrastRatio(color, background) < kMinDimContrast) {
+    // Too faint already (red on a dark background): toward black or white, whichever stands
+    // out more, as little as reaches the contrast.
+    const uint32_t away = ContrastRatio(0x000000, background) > ContrastRatio(0xFFFFFF, background)
+                              ? 0x000000
+                              : 0xFFFFFF;
+    for (int step = 1; step <= kSteps; ++step) {
+      const uint32_t moved = Blend(away, color, static_cast<double>(step) / kSteps);
+      if (ContrastRatio(moved, background) >= kMinDimContrast) return moved;
+    }
+    return away;
+  }
+  // The least weight of the colour, from the full fade up, that keeps the contrast; the
+  // luminance need not change monotonically along the blend, so each step is measured.
+  for (int step = 0; step < kSteps; ++step) {
+    const double weight = (1.0 - kDimFade) + kDimFade * step / kSteps;
+    const uint32_t dimmed = Blend(color, background, weight);
+    if (ContrastRatio(dimmed, background) >= kMinDimContrast) return dimmed;
+  }
+  return color;
+}
+
 std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead, int choice) {
   std::vector<uint32_t> colors;
   if (choice != UpDown_RedUp && choice != UpDown_GreenUp) return colors;
@@ -237,6 +294,18 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
   for (const TCurrencyTotal& total : TotalsOf(list, money))
     dimmed.push_back(!open[static_cast<size_t>(MarketOfCurrency(total.Currency))]);
   return dimmed;
+}
+
+std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQuotes, int line) {
+  if (showHead) --line;
+  if (line < 0) return "";
+  int shown = 0;
+  for (const auto& item : list.StockList) {
+    if (!list.Shows(*item) || (haveQuotes && !item->GetResult)) continue;
+    if (!haveQuotes && shown == MaxShowStockCount) break;
+    if (shown++ == line) return item->StockNum;
+  }
+  return "";
 }
 
 TMarketFlags MarketsShown(const TShowStockList& list) {

@@ -79,6 +79,19 @@ enum TUpDownColor { UpDown_None = 0, UpDown_RedUp = 1, UpDown_GreenUp = 2 };
 inline constexpr uint32_t kUpDownRed = 0xE02020;
 inline constexpr uint32_t kUpDownGreen = 0x009A3E;
 
+// The contrast ratio of two colours (0xRRGGBB), 1 to 21, from their relative luminance as
+// WCAG 2 defines both (sRGB channels linearised, 0.2126 R + 0.7152 G + 0.0722 B).
+double ContrastRatio(uint32_t a, uint32_t b);
+// Lines of a closed market are faded toward the background by at most this share, and never
+// below kMinDimContrast against it.
+inline constexpr double kDimFade = 0.55;
+inline constexpr double kMinDimContrast = 3.0;
+// The colour a line of a closed market is drawn in: color blended toward background by
+// kDimFade, or by less when that would leave less than kMinDimContrast; a colour that has
+// less than that already (red on a dark background) is moved toward black or white, away
+// from the background, just as far as reaches it. The result never has less.
+uint32_t DimmedColor(uint32_t color, uint32_t background);
+
 // The sign of a change text as the quote services give it ("-0.39", "1.05", "0.00"): -1, 0
 // or 1; text without a digit other than 0 counts as 0.
 int ChangeSign(const std::string& change);
@@ -114,6 +127,11 @@ bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int 
 // open[market] says whether the market trades now.
 std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
                                     const TMarketFlags& open, const TMoneyView& money = {});
+
+// The code of the entry on line `line` of the column texts (counted from 0, the header line
+// first when shown), laid out as ComposeColumnTexts (haveQuotes) or ComposeWaitingTexts lays
+// them out; empty for the header, a total line and past the rows.
+std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQuotes, int line);
 
 // The markets of the entries the window shows (the visible ones, at most MaxShowStockCount).
 TMarketFlags MarketsShown(const TShowStockList& list);

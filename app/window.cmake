@@ -19,9 +19,11 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChartHover.h
   ${CMAKE_CURRENT_LIST_DIR}/ChartHover.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteWindowMenu.h
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteWindowMenu.cpp
 )
 quovix_layer(quovix_app_window app HEADERS ChartHover.h CommandChannel.h FrmMain.h
-  PriceAlertPresenter.h QuoteLabel.h TrayIcon.h UiThreadPost.h)
+  PriceAlertPresenter.h QuoteLabel.h QuoteWindowMenu.h TrayIcon.h UiThreadPost.h)
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)
 

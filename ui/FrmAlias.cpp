@@ -5,7 +5,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
+#include <stdexcept>
 
+#include "app/Global.h"
+#include "app/QuoteView.h"
+#include "db/StockListTable.h"
+#include "quotes/StockInfo.h"
+#include "rt/RTCore.h"
+#include "ui/QuoteWindowRegistry.h"
 #include "ui/UiFonts.h"
 
 TFrm_Alias::TFrm_Alias(const QString& name, const QString& alias, QWidget* parent)
@@ -46,4 +54,39 @@ TFrm_Alias::TFrm_Alias(const QString& name, const QString& alias, QWidget* paren
 
 QString TFrm_Alias::Alias() const {
   return edtAlias->text().trimmed();
+}
+
+void StoreAlias(TGlobal& g, const std::string& stockNum, const QString& alias) {
+  TStockInfo* entry = g.ShowStockList().GetStockInfoItem(stockNum);
+  if (entry == nullptr) return;
+  const QString trimmed = alias.trimmed();
+  if (trimmed.toUcs4().size() > TFrm_Alias::kMaxAliasLength)
+    throw std::runtime_error("别名最多" + std::to_string(TFrm_Alias::kMaxAliasLength) + "个字");
+  // The quote window's columns break their lines at this mark.
+  if (trimmed.contains(QLatin1String(kColumnBreak)))
+    throw std::runtime_error(std::string("别名不能包含") + kColumnBreak);
+  const std::string previous = entry->StockCustomName;
+  entry->StockCustomName = trimmed.toStdString();
+  try {
+    SaveToDB(g.ShowStockList(), g.SQLiteDB());
+  } catch (...) {
+    entry->StockCustomName = previous;  // the list keeps what is stored
+    throw;
+  }
+  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+}
+
+bool ShowAliasDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {
+  const TStockInfo* entry = g.ShowStockList().GetStockInfoItem(stockNum);
+  if (entry == nullptr) return false;
+  TFrm_Alias box(QString::fromStdString(entry->StockName),
+                 QString::fromStdString(entry->StockCustomName), parent);
+  if (box.exec() != QDialog::Accepted) return false;
+  try {
+    StoreAlias(g, stockNum, box.Alias());
+  } catch (const std::exception& e) {
+    TRTCore::ShowMsgError(e);
+    return false;
+  }
+  return true;
 }

@@ -1,7 +1,9 @@
 // The alias box: a one-line input in the dialog frame for a watch-list entry's alias (at
-// most kMaxAliasLength characters; empty clears it). Shown modally by the settings dialog.
+// most kMaxAliasLength characters; empty clears it). Shown modally by the settings dialog's
+// watch list and the quote window's menu.
 #pragma once
 #include <QString>
+#include <string>
 
 #include "quotes/QuoteText.h"
 #include "ui/BaseStyleForm.h"
@@ -9,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TGlobal;
 
 class TFrm_Alias : public TFrm_BaseStyleForm {
   Q_OBJECT
@@ -29,3 +32,13 @@ class TFrm_Alias : public TFrm_BaseStyleForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
 };
+
+// Sets the alias of the watch-list entry of code in the application context, stores the
+// watch list and redraws the quote window. An alias longer than kMaxAliasLength characters
+// or holding the columns' line break is refused with the reason (raised); a store error is
+// raised too, and the entry then keeps its stored alias.
+void StoreAlias(TGlobal& global, const std::string& stockNum, const QString& alias);
+// Opens the alias box modally for the entry of code (nothing for a code not in the list);
+// OK stores the alias (StoreAlias), a refusal or store error shows in a message box. True
+// when an alias was stored.
+bool ShowAliasDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);

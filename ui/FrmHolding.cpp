@@ -145,13 +145,11 @@ void TFrm_Holding::btnOKClick() {
   accept();
 }
 
-void ShowHoldingDialog(TGlobal& g, const std::string& stockNum, const std::string& name,
-                       QWidget* parent) {
+void ShowHoldingDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {
   THoldings& holdings = g.Holdings();
   TStockInfo quote;
   if (const TStockInfo* item = g.ShowStockList().GetStockInfoItem(stockNum)) quote.Assign(*item);
   quote.StockNum = stockNum;
-  if (quote.StockName.empty()) quote.StockName = name;
   TFrm_Holding dialog(
       quote, holdings.Find(stockNum), g.ShowMode() != nullptr && g.ShowMode()->HideMoney == 1,
       [&](const std::optional<THolding>& h) { holdings.Set(g.SQLiteDB(), stockNum, h); }, parent);

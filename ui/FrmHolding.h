@@ -51,7 +51,7 @@ class TFrm_Holding : public TFrm_BaseStyleForm {
   QPushButton* btnCancel = nullptr;
 };
 
-// Opens the dialog modally for a watch-list entry of the application context; OK stores the
-// holding there and redraws the quote window.
-void ShowHoldingDialog(TGlobal& global, const std::string& stockNum, const std::string& name,
-                       QWidget* parent);
+// Opens the dialog modally for the watch-list entry of code in the application context (its
+// shown name, TStockInfo::DisplayName, and latest quote); OK stores the holding there and
+// redraws the quote window.
+void ShowHoldingDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);

@@ -13,6 +13,7 @@
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
+#include "quotes/StockInfo.h"
 #include "ui/QuoteWindowRegistry.h"
 #include "ui/UiFonts.h"
 
@@ -34,8 +35,9 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& placeholder) {
 }  // namespace
 
 TFrm_PriceAlert::TFrm_PriceAlert(const std::string& stockNum, const std::string& name,
-                                 const TPriceAlert* current, TStore store, QWidget* parent)
-    : TFrm_BaseStyleForm(parent), FStore(std::move(store)) {
+                                 const std::string& currentPrice, const TPriceAlert* current,
+                                 TStore store, QWidget* parent)
+    : TFrm_BaseStyleForm(parent), FCurrentPrice(currentPrice), FStore(std::move(store)) {
   setWindowTitle(QStringLiteral("价格提醒"));
   SetResizable(false);
   if (current != nullptr) FAlert = *current;
@@ -48,6 +50,12 @@ TFrm_PriceAlert::TFrm_PriceAlert(const std::string& stockNum, const std::string&
   entry->setFont(YaHeiFont(17, true));
   entry->setText(Q(name) + QStringLiteral("  ") + Q(stockNum));
   content->addWidget(entry);
+  lblPrice = new QLabel(pnlCenter);
+  lblPrice->setTextFormat(Qt::PlainText);
+  lblPrice->setFont(YaHeiFont(15));
+  lblPrice->setText(QStringLiteral("当前价 ") +
+                    (currentPrice.empty() ? QStringLiteral("--") : Q(currentPrice)));
+  content->addWidget(lblPrice);
 
   auto* form = new QFormLayout;
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -72,8 +80,9 @@ TFrm_PriceAlert::TFrm_PriceAlert(const std::string& stockNum, const std::string&
   }
   content->addLayout(form);
 
-  auto* note =
-      new QLabel(QStringLiteral("留空表示不提醒；涨跌幅 5 表示涨或跌 5% 时提醒"), pnlCenter);
+  auto* note = new QLabel(QStringLiteral("留空表示不提醒；涨跌幅 5 表示涨或跌 5% 时提醒；\n"
+                                         "价格填 5% 表示比当前价高（上限）或低（下限）5%"),
+                          pnlCenter);
   note->setFont(YaHeiFont(13));
   note->setStyleSheet(QStringLiteral("color: #707070;"));
   content->addWidget(note);
@@ -87,20 +96,24 @@ TFrm_PriceAlert::TFrm_PriceAlert(const std::string& stockNum, const std::string&
   bar->setContentsMargins(0, 8, 12, 8);
   bar->addStretch(1);
   btnOK = new QPushButton(QStringLiteral("确  定"), pnlBottom);
-  btnOK->setFixedSize(108, 38);
-  btnOK->setFont(YaHeiFont(17));
-  btnOK->setAutoDefault(false);
+  btnCancel = new QPushButton(QStringLiteral("取  消"), pnlBottom);
+  for (QPushButton* b : {btnOK, btnCancel}) {
+    b->setFixedSize(108, 38);
+    b->setFont(YaHeiFont(17));
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+  }
   connect(btnOK, &QPushButton::clicked, this, &TFrm_PriceAlert::btnOKClick);
-  bar->addWidget(btnOK);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  resize(380, 330);
+  resize(420, 380);
 }
 
 void TFrm_PriceAlert::btnOKClick() {
   TPriceAlert alert = FAlert;
   std::string reason =
       ParsePriceAlertInput(edtUpper->text().toStdString(), edtLower->text().toStdString(),
-                           edtChange->text().toStdString(), alert);
+                           edtChange->text().toStdString(), alert, FCurrentPrice);
   if (reason.empty()) {
     try {
       if (FStore) FStore(alert);
@@ -117,12 +130,15 @@ void TFrm_PriceAlert::btnOKClick() {
   accept();
 }
 
-void ShowPriceAlertDialog(TGlobal& g, const std::string& stockNum, const std::string& name,
-                          QWidget* parent) {
+bool ShowPriceAlertDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {
+  const TStockInfo* entry = g.ShowStockList().GetStockInfoItem(stockNum);
+  if (entry == nullptr) return false;
+  const std::string price = entry->GetResult ? entry->CurPrice : std::string();
   TPriceAlerts& alerts = g.PriceAlerts();
   TFrm_PriceAlert dialog(
-      stockNum, name, alerts.Find(stockNum),
+      stockNum, entry->DisplayName(), price, alerts.Find(stockNum),
       [&](const TPriceAlert& a) { alerts.Set(g.SQLiteDB(), a); }, parent);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return false;
   if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+  return true;
 }

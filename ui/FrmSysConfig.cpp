@@ -67,11 +67,13 @@ std::string S(const QString& s) {
 // cleaned as the window shows them (they may come from a hand-edited settings file).
 }  // namespace
 
-QString RowCaption(const TStockInfo& item) {
-  const QString name = Q(QuoteNameText(item.StockName));
-  if (item.StockCustomName.empty()) return name;
-  return name + QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
-         QLatin1Char(')');
+QString RowCaption(const TStockInfo& item, bool hasAlert) {
+  QString caption = Q(QuoteNameText(item.StockName));
+  if (!item.StockCustomName.empty())
+    caption += QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
+               QLatin1Char(')');
+  if (hasAlert) caption += QString::fromUtf8(kAlertRowMark);
+  return caption;
 }
 
 void TFrm_SysConfig::ShowConfig(TGlobal& global) {
@@ -173,6 +175,12 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
           [this](TShowHideKey key) { MoneyKeyChange(key); });
   connect(edtGroupKey, &TKeyChordEdit::ChordChanged, this,
           [this](TShowHideKey key) { GroupKeyChange(key); });
+  // While a key field records, the program's own keys are let go: the close key pressed
+  // there is a chord for the field, not the end of the program.
+  for (TKeyChordEdit* e : {edtShowHideKey, edtMoneyKey, edtGroupKey})
+    connect(e, &TKeyChordEdit::RecordingChanged, this, [](bool recording) {
+      if (IQuoteWindow* w = QuoteWindow()) w->SuspendHotkeys(recording);
+    });
 
   resize(999, 587);
   FormCreate();
@@ -468,14 +476,39 @@ void TFrm_SysConfig::cmRefreshTimeSelect(int index) {
   });
 }
 
-void TFrm_SysConfig::ShowShowHideKeyState(bool failed) {
-  lblShowHideKeyHint->setText(
-      failed ? QStringLiteral("<font color=red>该快捷键已被其他程序占用，请换一个</font>")
-             : QString());
+void TFrm_SysConfig::ShowShowHideKeyState(bool failed, QLabel* hint) {
+  (hint != nullptr ? hint : lblShowHideKeyHint)
+      ->setText(failed ? QStringLiteral("<font color=red>该快捷键已被其他程序占用，请换一个</font>")
+                       : QString());
+}
+
+QString TFrm_SysConfig::KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other) {
+  if (key.Empty()) return {};
+  const std::string close =
+      FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
+  if (key.Modifiers == 0 && std::to_string(key.Vk) == close) return QStringLiteral("关闭快捷键");
+  if (other->Chord() == key)
+    return other == edtMoneyKey ? QStringLiteral("隐藏金额快捷键")
+                                : QStringLiteral("显示/隐藏快捷键");
+  return {};
+}
+
+bool TFrm_SysConfig::RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field,
+                                    const TKeyChordEdit* other, const char* configKey,
+                                    QLabel* hint) {
+  const QString use = KeyInUse(key, other);
+  if (use.isEmpty()) return false;
+  // Two of the program's keys on one chord would take each other's grab: the stored chord
+  // stays.
+  field->SetChord(ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(configKey, "")));
+  hint->setText(QStringLiteral("<font color=red>该快捷键已用作%1，请换一个</font>").arg(use));
+  return true;
 }
 
 void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
+    if (RefuseKeyInUse(key, edtShowHideKey, edtMoneyKey, kShowHideKeyConfigKey, lblShowHideKeyHint))
+      return;
     FGlobal.SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
     if (IQuoteWindow* w = QuoteWindow())
       ShowShowHideKeyState(!w->G_RegisterShowHideKey(key.Modifiers, key.Vk));
@@ -497,8 +530,11 @@ void TFrm_SysConfig::chk_HideMoneyClick() {
 
 void TFrm_SysConfig::MoneyKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
+    if (RefuseKeyInUse(key, edtMoneyKey, edtShowHideKey, kMoneyKeyConfigKey, lblMoneyKeyHint))
+      return;
     FGlobal.SQLiteDB().UpdateSysValue(kMoneyKeyConfigKey, FormatShowHideKey(key));
-    if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterMoneyKey(key.Modifiers, key.Vk);
+    if (IQuoteWindow* w = QuoteWindow())
+      ShowShowHideKeyState(!w->G_RegisterMoneyKey(key.Modifiers, key.Vk), lblMoneyKeyHint);
   });
 }
 
@@ -530,22 +566,12 @@ void TFrm_SysConfig::N3Click() {
 
 void TFrm_SysConfig::SetAlias(int row, const QString& alias) {
   Guarded([this, row, alias] {
-    TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+    StoreAlias(FGlobal, S(scGPListBox1->Detail(row)), alias);
+    const TStockInfo* entry =
+        FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
     if (entry == nullptr) return;
-    const QString trimmed = alias.trimmed();
-    if (trimmed.toUcs4().size() > TFrm_Alias::kMaxAliasLength)
-      throw std::runtime_error("别名最多" + std::to_string(TFrm_Alias::kMaxAliasLength) + "个字");
-    // The quote window's columns break their lines at this mark.
-    if (trimmed.contains(QLatin1String(kColumnBreak)))
-      throw std::runtime_error(std::string("别名不能包含") + kColumnBreak);
-    const std::string previous = entry->StockCustomName;
-    entry->StockCustomName = S(trimmed);
-    try {
-      SaveWatchList();
-    } catch (...) {
-      entry->StockCustomName = previous;  // the list keeps what is stored
-      throw;
-    }
-    scGPListBox1->SetRow(row, RowCaption(*entry), scGPListBox1->Detail(row), entry->bVisible);
+    scGPListBox1->SetRow(row,
+                         RowCaption(*entry, FGlobal.PriceAlerts().Find(entry->StockNum) != nullptr),
+                         scGPListBox1->Detail(row), entry->bVisible);
   });
 }

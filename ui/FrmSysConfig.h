@@ -34,8 +34,10 @@ struct TShowHideKey;
 
 class TStockInfo;
 
-// The caption of a watch-list row: the clean name, and the clean alias in brackets when set.
-QString RowCaption(const TStockInfo& item);
+// The caption of a watch-list row: the clean name, the clean alias in brackets when set, and
+// kAlertRowMark when the entry carries a price alert.
+inline constexpr char kAlertRowMark[] = " ⚑";
+QString RowCaption(const TStockInfo& item, bool hasAlert);
 
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
   Q_OBJECT
@@ -70,6 +72,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   TKeyChordEdit* ShowHideKeyEdit() const { return edtShowHideKey; }
   // Red text when the show/hide key could not be taken; empty otherwise.
   QLabel* ShowHideKeyHint() const { return lblShowHideKeyHint; }
+  QLabel* MoneyKeyHint() const { return lblMoneyKeyHint; }
   QComboBox* UpDownColorBox() const { return cmUpDownColor; }
   QCheckBox* ShowHeadBox() const { return chk_ShowHead; }
   QCheckBox* ShowCodeBox() const { return chk_ShowCode; }
@@ -176,7 +179,15 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   // Stores the display settings' JSON text.
   void SaveShowMode();
   // Shows whether the show/hide key could be taken.
-  void ShowShowHideKeyState(bool failed);
+  // Says in red beside the field (hint; none: the show/hide key's) that the key is taken.
+  void ShowShowHideKeyState(bool failed, QLabel* hint = nullptr);
+  // What else of the program's keys a chord already is ("关闭快捷键", or the other chord
+  // field's); empty when none.
+  QString KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other);
+  // For a chord KeyInUse names: puts the field's stored chord back, says so in red in hint,
+  // true.
+  bool RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field, const TKeyChordEdit* other,
+                      const char* configKey, QLabel* hint);
   // Runs a handler; an error it raises is shown in the error box.
   template <typename F>
   void Guarded(F&& step);
@@ -193,6 +204,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QComboBox* cmRefreshTime = nullptr;
   TKeyChordEdit* edtShowHideKey = nullptr;
   QLabel* lblShowHideKeyHint = nullptr;
+  QLabel* lblMoneyKeyHint = nullptr;
   QComboBox* cmUpDownColor = nullptr;
   QCheckBox* chk_ShowHead = nullptr;
   QCheckBox* chk_ShowCode = nullptr;

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <stdexcept>
 
@@ -112,10 +114,17 @@ void TFrm_SysConfig::FillGroupBox() {
 
 void TFrm_SysConfig::FillStockRows() {
   const TWatchGroups& groups = FGlobal.WatchGroups();
+  const TPriceAlerts* alerts = nullptr;
+  try {
+    alerts = &FGlobal.PriceAlerts();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the price alerts could not be read: %s\n", e.what());
+  }
   scGPListBox1->clear();
   for (const auto& item : FGlobal.ShowStockList().StockList) {
     if (GroupOf(*item, groups) != FSelectedGroup) continue;
-    scGPListBox1->AddRow(RowCaption(*item), Q(item->StockNum), item->bVisible);
+    const bool alert = alerts != nullptr && alerts->Find(item->StockNum) != nullptr;
+    scGPListBox1->AddRow(RowCaption(*item, alert), Q(item->StockNum), item->bVisible);
   }
 }
 

@@ -15,9 +15,11 @@
 #include <QVBoxLayout>
 
 #include "app/Global.h"
+#include "app/PriceAlerts.h"
 #include "app/ShowMode.h"
 #include "db/SQLiteDB.h"
 #include "quotes/StockCode.h"
+#include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/DM_Image.h"
@@ -209,7 +211,11 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   moneyRow->addSpacing(18);
   moneyRow->addWidget(moneyKeyLabel);
   moneyRow->addWidget(edtMoneyKey);
-  moneyRow->addStretch(1);
+  lblMoneyKeyHint = new QLabel(page);
+  lblMoneyKeyHint->setTextFormat(Qt::RichText);
+  lblMoneyKeyHint->setFont(YaHeiFont(14));
+  moneyRow->addSpacing(12);
+  moneyRow->addWidget(lblMoneyKeyHint, 1);
   btnDayGainAlert = new QPushButton(QStringLiteral("盈亏提醒…"), page);
   btnDayGainAlert->setFont(YaHeiFont(15));
   btnDayGainAlert->setAutoDefault(false);
@@ -332,9 +338,13 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
   alert->setObjectName(QStringLiteral("PriceAlert"));
   connect(alert, &QAction::triggered, this, [this] {
     const int row = scGPListBox1->SelectedRow();
-    if (row >= 0)
-      ShowPriceAlertDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
-                           scGPListBox1->Caption(row).toStdString(), this);
+    if (row < 0) return;
+    const std::string code = scGPListBox1->Detail(row).toStdString();
+    if (!ShowPriceAlertDialog(FGlobal, code, this)) return;
+    // The row's mark follows the alert (set or removed).
+    if (const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(code))
+      scGPListBox1->SetRow(row, RowCaption(*entry, FGlobal.PriceAlerts().Find(code) != nullptr),
+                           scGPListBox1->Detail(row), entry->bVisible);
   });
   QAction* holding = PopupMenu1->addAction(QStringLiteral("持仓…"));
   holding->setObjectName(QStringLiteral("Holding"));
@@ -342,8 +352,7 @@ QWidget* TFrm_SysConfig::CreateWatchListPage() {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
     try {
-      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(),
-                        scGPListBox1->Caption(row).toStdString(), this);
+      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(), this);
     } catch (const std::exception& e) {
       TRTCore::ShowMsgError(e);  // the holdings could not be read
     }

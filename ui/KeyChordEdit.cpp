@@ -1,7 +1,9 @@
 #include "ui/KeyChordEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 
 namespace {
 
@@ -22,12 +24,49 @@ int QtKeyOf(uint32_t vk) {
   return 0;
 }
 
+constexpr char kIdlePlaceholder[] = "无（按下组合键设置）";
+// A frame that stands out from the read-only field's usual one.
+constexpr char kRecordingStyle[] =
+    "TKeyChordEdit { border: 2px solid #1E6FD9; border-radius: 3px; background: #EEF5FF; }";
+
 }  // namespace
 
 TKeyChordEdit::TKeyChordEdit(QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);  // typed text never lands in the field; keys are read as a chord
-  setPlaceholderText(QStringLiteral("无（按下组合键设置）"));
+  setPlaceholderText(QString::fromUtf8(kIdlePlaceholder));
   setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TKeyChordEdit::SetRecording(bool recording) {
+  if (recording == FRecording) return;
+  FRecording = recording;
+  if (recording) {
+    setText({});  // the chord so far gives way to the prompt until a key comes
+    setPlaceholderText(QString::fromUtf8(kRecordingText));
+    setStyleSheet(QString::fromLatin1(kRecordingStyle));
+    grabKeyboard();
+  } else {
+    releaseKeyboard();
+    setStyleSheet({});
+    setPlaceholderText(QString::fromUtf8(kIdlePlaceholder));
+    setText(ChordText(FChord));
+  }
+  emit RecordingChanged(recording);
+}
+
+void TKeyChordEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  SetRecording(true);
+}
+
+void TKeyChordEdit::focusOutEvent(QFocusEvent* event) {
+  SetRecording(false);
+  QLineEdit::focusOutEvent(event);
+}
+
+void TKeyChordEdit::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  if (hasFocus()) SetRecording(true);  // a click on the focused field records again
 }
 
 QString TKeyChordEdit::ChordText(const TShowHideKey& chord) {
@@ -51,10 +90,12 @@ void TKeyChordEdit::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && mods == Qt::NoModifier) {
     SetChord({});
+    SetRecording(false);
     emit ChordChanged(FChord);
     return;
   }
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) {
+    SetRecording(false);
     event->ignore();  // leave focus moves and the dialog's own keys alone
     return;
   }
@@ -70,5 +111,8 @@ void TKeyChordEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   SetChord(chord);
+  // The program's keys come back first, then the owner takes the new chord (and learns
+  // whether another program holds it).
+  SetRecording(false);
   emit ChordChanged(FChord);
 }

@@ -1,8 +1,8 @@
 // The registry of the quote window's callbacks: what the settings dialog needs of the quote
 // window (a redraw, the opacity, the closing hotkey, the show/hide key, the money mask and
-// its key, the group key, the tray icon), reached without the window itself. The program entry
-// announces the quote window with SetQuoteWindow once it exists; until then the dialog's changes
-// are only stored.
+// its key, the group key, the tray icon, the keys' suspension while a key field records),
+// reached without the window itself. The program entry announces the quote window with
+// SetQuoteWindow once it exists; until then the dialog's changes are only stored.
 //
 //   SetQuoteWindow(new TQuoteWindowLink<TFrmMain>(*frm));   // kept for the whole run
 #pragma once
@@ -35,6 +35,9 @@ class IQuoteWindow {
   // Releases the key that shows the next group, then takes this one unless vk is 0; false
   // when it could not be taken.
   virtual bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk) = 0;
+  // Releases every global key of the window while a key field records a chord (so that its
+  // keys reach the field), and takes the stored ones again afterwards.
+  virtual void SuspendHotkeys(bool suspended) = 0;
 };
 
 // Passes the calls on to a window class that has these operations itself.
@@ -60,6 +63,7 @@ class TQuoteWindowLink : public IQuoteWindow {
   bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk) override {
     return FWindow.G_RegisterGroupKey(fsModifiers, vk);
   }
+  void SuspendHotkeys(bool suspended) override { FWindow.SuspendHotkeys(suspended); }
 
  private:
   TWindow& FWindow;

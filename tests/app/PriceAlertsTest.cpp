@@ -194,6 +194,35 @@ TEST_F(PriceAlertsTest, MarkLastsTheDayAndFiredDaysSurviveARestart) {
             std::vector<std::string>{"贵州茅台 1400.00 突破上限 1350.00"});
 }
 
+// The alert text names the entry as the window does: by its alias when one is set (cleaned
+// like every shown name), else by its name.
+TEST_F(PriceAlertsTest, TextNamesTheEntryByItsAlias) {
+  TGlobal& g = NewGlobal();
+  TPriceAlert a;
+  a.StockNum = kCode;
+  a.Upper = 1340;
+  g.PriceAlerts().Set(g.SQLiteDB(), a);
+  const struct {
+    const char *alias, *text;
+  } cases[] = {
+      {"茅子", "茅子 1342.25 突破上限 1340.00"},
+      {"\x1b[7m茅子", "[7m茅子 1342.25 突破上限 1340.00"},
+      {"", "贵州茅台 1342.25 突破上限 1340.00"},
+  };
+  for (const auto& c : cases) {
+    // Removed and set again: not fired yet today.
+    TPriceAlert none;
+    none.StockNum = kCode;
+    g.PriceAlerts().Set(g.SQLiteDB(), none);
+    g.PriceAlerts().Set(g.SQLiteDB(), a);
+    TShowStockList list = OneEntryList();
+    list.StockList[0]->StockCustomName = c.alias;
+    list.StockList[0]->CurPrice = "1342.25";
+    list.StockList[0]->GetResult = true;
+    EXPECT_EQ(Texts(g.PriceAlerts().Evaluate(list, FClock->Now)), std::vector<std::string>{c.text});
+  }
+}
+
 TEST_F(PriceAlertsTest, DeletingAnEntryDeletesItsAlertAndAnEmptyAlertIsRemoved) {
   TGlobal& g = NewGlobal();
   TShowStockList& list = g.ShowStockList();
@@ -270,8 +299,9 @@ TEST(PriceAlertInputTest, RefusesWhatIsNotAPositiveNumberOrAnUpperBelowTheLower)
       {"abc", "", "", "上限价格不是有效的数字"},
       {"", "1e3", "", "下限价格不是有效的数字"},
       {"", "", "inf", "涨跌幅不是有效的数字"},
-      {"", "", "5%", "涨跌幅不是有效的数字"},
-      {"1,340", "", "", "上限价格不是有效的数字"},
+      {"", "", "5%5", "涨跌幅不是有效的数字"},
+      {"1,34,0", "", "", "上限价格不是有效的数字"},
+      {"5%", "", "", "没有当前价，上限价格不能按百分比填写"},  // no price given here
       {"-1340", "", "", "上限价格必须大于0"},
       {"", "0", "", "下限价格必须大于0"},
       {"", "", "-5", "涨跌幅必须大于0"},
@@ -292,6 +322,52 @@ TEST(PriceAlertInputTest, RefusesWhatIsNotAPositiveNumberOrAnUpperBelowTheLower)
   EXPECT_EQ(FormatAlertThreshold(1e20), "100000000000000000000");
   EXPECT_EQ(FormatAlertThreshold(a.Lower), "");
   EXPECT_EQ(FormatAlertThreshold(a.ChangePct), "5.5");
+}
+
+// What a user types: full-width digits and signs, thousands separators, and a percentage of
+// the current price in a price field (above it for the upper, below it for the lower price,
+// rounded to the price's decimals); in the change field "5%" is 5.
+TEST(PriceAlertInputTest, ReadsFullWidthThousandsAndPercentagesOfThePrice) {
+  struct {
+    const char *upper, *lower, *change, *price;
+    std::optional<double> u, l, c;
+  } cases[] = {
+      {"１３４０．５", "１，２００", "５", "1342.25", 1340.5, 1200, 5},
+      {"\u3000 1,340 ", "", "5 %", "1342.25", 1340, std::nullopt, 5},
+      {"5%", "5%", "", "1342.25", 1409.36, 1275.14, std::nullopt},
+      {"+10％", "-10%", "", "10.00", 11, 9, std::nullopt},
+      {"2.5%", "", "３％", "3.512", 3.6, std::nullopt, 3},  // 3.5998 to the price's 3 decimals
+      {"", "99.5%", "", "1342.25", std::nullopt, 6.71, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TPriceAlert a;
+    ASSERT_EQ(ParsePriceAlertInput(c.upper, c.lower, c.change, a, c.price), "") << c.upper;
+    EXPECT_EQ(a.Upper, c.u) << c.upper;
+    EXPECT_EQ(a.Lower, c.l) << c.lower;
+    EXPECT_EQ(a.ChangePct, c.c) << c.change;
+  }
+}
+
+// A percentage needs a price and must point the field's way; it leaves the other checks on.
+TEST(PriceAlertInputTest, RefusesPercentagesThatGiveNoPrice) {
+  struct {
+    const char *upper, *lower, *price, *reason;
+  } cases[] = {
+      {"5%", "", "", "没有当前价，上限价格不能按百分比填写"},
+      {"", "5%", "--", "没有当前价，下限价格不能按百分比填写"},
+      {"-5%", "", "10.00", "上限价格的百分比须为正（高于当前价）"},
+      {"0%", "", "10.00", "上限价格的百分比须为正（高于当前价）"},
+      {"", "100%", "10.00", "下限价格必须大于0"},
+      {"", "0%", "10.00", "下限价格必须大于0"},
+      {"5%%", "", "10.00", "上限价格不是有效的数字"},
+      {"9", "5%", "10.00", "上限价格不能低于下限价格"},  // 9 below 9.50
+  };
+  for (const auto& c : cases) {
+    TPriceAlert a;
+    a.Upper = 1;
+    EXPECT_EQ(ParsePriceAlertInput(c.upper, c.lower, "", a, c.price), c.reason) << c.upper;
+    EXPECT_EQ(a.Upper, 1.0) << "unchanged after a refusal";
+  }
 }
 
 // What the dialog shows reads back as the same double: nothing changes by reopening and

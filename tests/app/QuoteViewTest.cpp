@@ -2,6 +2,7 @@
 // clamp and the reading of stored numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -373,4 +374,51 @@ TEST_F(MoneyColumns, NoTotalsWithoutAShownHoldingOrAGainColumn) {
   const TColumnTexts w = ComposeWaitingTexts(List, false, MoneyViewOf(Mode, &Holdings, List));
   EXPECT_EQ(w[Col_Quantity], "  100 <br>   <br>   ");
   EXPECT_EQ(w[Col_TodayGain], "  -- <br>   <br>  -- ");
+}
+
+// The contrast ratio against reference values of WCAG 2's definition.
+TEST(DimmedColors, ContrastRatioMatchesTheReferenceValues) {
+  struct Case {
+    uint32_t a, b;
+    double ratio;
+  } cases[] = {
+      {0x000000, 0xFFFFFF, 21.0},                              // the extremes, either way round
+      {0xFFFFFF, 0x000000, 21.0}, {0x777777, 0xFFFFFF, 4.48},  // the usual borderline grey on white
+      {0x767676, 0xFFFFFF, 4.54}, {0xFF0000, 0xFFFFFF, 4.00}, {0x00FF00, 0x000000, 15.30},
+      {0x123456, 0x123456, 1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << std::hex << c.a << " " << c.b;
+}
+
+// A dimmed colour fades as far as the contrast allows: fully for a dark text on a light
+// background and the reverse, less for the up/down colours; a colour already below 3:1 is
+// moved away from the background until it has it; the alpha bits of a QRgb are ignored.
+TEST(DimmedColors, FadeStopsAtThreeToOne) {
+  // The full fade: each channel kDimFade of the way toward the background.
+  auto fullFade = [](uint32_t color, uint32_t background) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const double c = (color >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+      out |= static_cast<uint32_t>(std::lround(c + (b - c) * kDimFade)) << shift;
+    }
+    return out;
+  };
+  struct Case {
+    uint32_t color, background;
+    bool full;
+  } cases[] = {
+      {0x000000, 0xEFEFEF, true},      {0xFFFFFF, 0x202020, true},
+      {0xFF000000, 0xFFEFEFEF, true},  {kUpDownRed, 0xEFEFEF, false},
+      {kUpDownGreen, 0xEFEFEF, false}, {kUpDownRed, 0xFFFFFF, false},
+      {kUpDownGreen, 0x353535, false}, {kUpDownRed, 0x353535, false},  // 2.57:1 itself
+      {0xFFFF00, 0xFFFFFF, false},     {0x404040, 0x000000, false},
+  };
+  for (const Case& c : cases) {
+    const uint32_t dimmed = DimmedColor(c.color, c.background);
+    EXPECT_GE(ContrastRatio(dimmed, c.background), kMinDimContrast) << std::hex << c.color;
+    EXPECT_NE(dimmed, c.color & 0xFFFFFF) << std::hex << c.color;  // it did fade
+    EXPECT_EQ(dimmed == fullFade(c.color & 0xFFFFFF, c.background & 0xFFFFFF), c.full)
+        << std::hex << c.color;
+  }
 }

@@ -6,7 +6,10 @@
 #   3. pressed again, it shows the window where it was and fetches at once; Num Lock on
 #      changes nothing (the grab takes the lock-key variants);
 #   4. a key another X client holds first is reported, and pressing it does not hide the
-#      window.
+#      window;
+#   5. while the field records, the close key F2 pressed there does not end the program (it
+#      is refused as the show/hide key), and a key another X client holds reaches the field
+#      and is reported in red at once.
 # Every process started here is ended on exit.
 #
 # usage: show_hide_key.sh QUOVIX_BINARY E2E_CONFIG_BINARY X_GRAB_KEY_BINARY FAKE_TENCENT_SCRIPT
@@ -118,5 +121,33 @@ xdotool key ctrl+alt+w
 sleep 0.5
 has_quote_window || fail "a key held by another client hid the window"
 echo "ok 4 - a key another X client holds is reported in red and does not act"
-kill "$app"
+
+# Red pixels of the text beside the show/hide key field.
+red_beside_field() {
+  import -window "$(settings_window)" "$work/settings.png" || return 1
+  convert "$work/settings.png" -crop "400x40+$((FIELD_X + 120))+$((FIELD_Y - 20))" txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 > 180 && $4 < 90 && $5 < 90 { n++ } END { print n + 0 }'
+}
+
+# 5. The field records: the program's close key is let go, so F2 reaches the field (and is
+#    refused there, being the close key); the key the other client holds reaches it too and
+#    is reported at once.
+type_chord BackSpace
+[ "$("$CONFIG" get PX2024SYSHotKey2 none)" = "" ] || fail "Backspace did not clear the key"
+[ "$(red_beside_field)" -le 20 ] || fail "the report stayed after the key was cleared"
+type_chord F2
+sleep 1
+kill -0 "$app" 2>/dev/null || fail "F2 pressed in the recording field ended the program"
+[ "$("$CONFIG" get PX2024SYSHotKey2 none)" = "" ] || fail "the close key became the show/hide key"
+type_chord ctrl+alt+w
+stored=$("$CONFIG" get PX2024SYSHotKey2 none)
+[ "$stored" = "3:87" ] || fail "Ctrl+Alt+W, held by another client, was not recorded ('$stored')"
+red=$(red_beside_field)
+[ "$red" -gt 20 ] || fail "no red report at once for the held key ($red red pixels)"
+[ -n "${SHOT:-}" ] && cp "$work/settings.png" "$SHOT"
+# Recording over, the close key is the program's again.
+xdotool key F2
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "F2 no longer ends the program after recording"
+echo "ok 5 - recording lets the close key go and records a key another client holds"
 exit 0

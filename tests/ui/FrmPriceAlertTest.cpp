@@ -1,11 +1,12 @@
-// The price-alert dialog: what it refuses (with the reason in red, nothing stored) and what
-// it stores.
+// The price-alert dialog: what it refuses (with the reason in red, nothing stored), what it
+// stores (also percentages of the price it shows, and full-width digits), and 取消.
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QtTest>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ui/FrmDayGainAlert.h"
@@ -23,9 +24,10 @@ class TPriceAlertDialogTest : public QObject {
   };
 
   static TRun Submit(const QString& upper, const QString& lower, const QString& change,
-                     const TPriceAlert* current = nullptr, bool storeFails = false) {
+                     const TPriceAlert* current = nullptr, bool storeFails = false,
+                     const std::string& price = "1342.25") {
     TRun run;
-    TFrm_PriceAlert dlg("sh600519", "贵州茅台", current, [&](const TPriceAlert& a) {
+    TFrm_PriceAlert dlg("sh600519", "贵州茅台", price, current, [&](const TPriceAlert& a) {
       if (storeFails) throw std::runtime_error("database is locked");
       run.Stored.push_back(a);
     });
@@ -78,6 +80,41 @@ class TPriceAlertDialogTest : public QObject {
     QVERIFY2(run.Hint.contains(QStringLiteral("color=red")), qPrintable(run.Hint));
   }
 
+  // The price the percentages are taken of shows above the fields; a percentage is read
+  // against it, full-width digits as their ASCII forms; without a price a percentage is
+  // refused.
+  void percentagesOfTheShownPrice() {
+    TRun run = Submit(QStringLiteral("5%"), QStringLiteral("１，２００"), QStringLiteral("３％"));
+    QVERIFY2(run.Accepted, qPrintable(run.Hint));
+    QCOMPARE(run.Stored.size(), size_t{1});
+    QCOMPARE(run.Stored[0].Upper, std::optional<double>(1409.36));
+    QCOMPARE(run.Stored[0].Lower, std::optional<double>(1200));
+    QCOMPARE(run.Stored[0].ChangePct, std::optional<double>(3));
+
+    run = Submit(QStringLiteral("5%"), "", "", nullptr, false, "");
+    QVERIFY(!run.Accepted);
+    QVERIFY2(run.Hint.contains(QStringLiteral("没有当前价")), qPrintable(run.Hint));
+
+    TFrm_PriceAlert priced("sh600519", "贵州茅台", "1342.25", nullptr, {});
+    QCOMPARE(priced.PriceLabel()->text(), QStringLiteral("当前价 1342.25"));
+    TFrm_PriceAlert unpriced("sh600519", "贵州茅台", "", nullptr, {});
+    QCOMPARE(unpriced.PriceLabel()->text(), QStringLiteral("当前价 --"));
+  }
+
+  // 取消 closes without storing, whatever the fields hold.
+  void cancelStoresNothing() {
+    std::vector<TPriceAlert> stored;
+    TFrm_PriceAlert dlg("sh600519", "贵州茅台", "1342.25", nullptr,
+                        [&](const TPriceAlert& a) { stored.push_back(a); });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.UpperEdit()->setText(QStringLiteral("1400"));
+    QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(stored.empty());
+  }
+
   void storeFailureIsShownLikeARefusal() {
     const TRun run = Submit("1340", "", "", nullptr, true);
     QVERIFY(!run.Accepted);
@@ -113,7 +150,7 @@ class TPriceAlertDialogTest : public QObject {
       current.Lower = c.Lower;
       current.ChangePct = c.Change;
       std::vector<TPriceAlert> stored;
-      TFrm_PriceAlert dlg("sh600519", "贵州茅台", &current,
+      TFrm_PriceAlert dlg("sh600519", "贵州茅台", "1342.25", &current,
                           [&](const TPriceAlert& a) { stored.push_back(a); });
       if (c.UpperText != nullptr) {
         QCOMPARE(dlg.UpperEdit()->text(), QString::fromLatin1(c.UpperText));
@@ -141,7 +178,7 @@ class TPriceAlertDialogTest : public QObject {
 
     // The current alert fills the fields; emptying them all removes it.
     TPriceAlert current = run.Stored[0];
-    TFrm_PriceAlert dlg("sh600519", "贵州茅台", &current, {});
+    TFrm_PriceAlert dlg("sh600519", "贵州茅台", "1342.25", &current, {});
     QCOMPARE(dlg.UpperEdit()->text(), QStringLiteral("1340"));
     QCOMPARE(dlg.LowerEdit()->text(), QString());
     QCOMPARE(dlg.ChangeEdit()->text(), QStringLiteral("5.5"));

@@ -334,6 +334,18 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     const TPriceAlert* stored = GetGlobal().PriceAlerts().Find("sh000001");
     QVERIFY(stored != nullptr);
     QCOMPARE(stored->Upper, std::optional<double>(12.5));
+    // The entry carries the alert's mark in the list, the others none, also in a dialog
+    // opened afresh.
+    auto marks = [](TFrm_SysConfig& d) {
+      QStringList m;
+      for (int i = 0; i < d.StockListBox()->count(); ++i)
+        m << (d.StockListBox()->Caption(i).endsWith(QStringLiteral(" ⚑")) ? "⚑" : "-");
+      return m;
+    };
+    QCOMPARE(marks(dlg), (QStringList{"⚑", "-"}));
+    dlg.close();
+    QTRY_VERIFY(TFrm_SysConfig::Instance() == nullptr);
+    QCOMPARE(marks(ShowDialog()), (QStringList{"⚑", "-"}));
   }
 
   void reorderIsAppliedBack() {

@@ -509,29 +509,6 @@ class QuoteWindowTest : public QObject {
     today->close();
   }
 
-  void menuItemsInOrder() {
-    TFrmMain& frm = NewWindow();
-    frm.show();
-    QList<QAction*> items = frm.PopupMenu()->actions();
-    QCOMPARE(items.size(), 5);
-    QCOMPARE(items[0]->text(), QStringLiteral("置顶"));
-    QCOMPARE(items[1]->text(), QStringLiteral("分组"));
-    QCOMPARE(items[1]->menu(), frm.GroupMenu());
-    QCOMPARE(items[2]->text(), QStringLiteral("今日提醒"));
-    QCOMPARE(items[3]->text(), QStringLiteral("设置"));
-    QCOMPARE(items[4]->text(), QStringLiteral("关闭"));
-    items[0]->trigger();
-    QVERIFY(!items[0]->isChecked());
-    QCOMPARE(FWindows.Topmost.back(), false);
-    items[2]->trigger();
-    QVERIFY(TFrm_TodayAlerts::Instance() != nullptr);
-    TFrm_TodayAlerts::Instance()->close();
-    items[3]->trigger();
-    QCOMPARE(FConfigShown, 1);
-    items[4]->trigger();
-    QCOMPARE(FTerminated, std::vector<int>{0});
-  }
-
   // The show/hide key hides the window and fetches nothing while hidden, neither on the timer
   // nor for a settings change; pressed again it shows the window where it was and fetches.
   void showHideKeyHidesAndShows() {

@@ -229,7 +229,10 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     TFrm_SysConfig& dlg = Open();
     TKeyChordEdit* edit = dlg.ShowHideKeyEdit();
     QVERIFY(edit->text().isEmpty());
+    QVERIFY(!FWindow->HotkeysSuspended());
     edit->setFocus();
+    // While the field records, the window's own keys are let go.
+    QTRY_VERIFY(FWindow->HotkeysSuspended());
     QTest::keyClick(edit, Qt::Key_Q);  // a letter alone is not taken
     QVERIFY(FKey->Registered.empty());
     QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
@@ -237,6 +240,7 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
              std::string("3:81"));
     QCOMPARE(FKey->Registered, std::vector<uint32_t>{3081});
     QCOMPARE(edit->text(), QStringLiteral("Ctrl+Alt+Q"));
+    QVERIFY(!FWindow->HotkeysSuspended());  // taken: recording ended
     QVERIFY(dlg.ShowHideKeyHint()->text().isEmpty());
 
     FKey->Available = false;  // held by another program
@@ -249,6 +253,13 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(edit->text().isEmpty());
     QVERIFY(dlg.ShowHideKeyHint()->text().isEmpty());
     QCOMPARE(FKey->Registered.size(), size_t(2));  // clearing takes no key
+
+    // The close key (F2) is not the show/hide key too: refused in red, the stored chord stays.
+    QTest::keyClick(edit, Qt::Key_F2);
+    QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "-"), std::string());
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(dlg.ShowHideKeyHint()->text().contains(QStringLiteral("已用作关闭快捷键")));
+    QCOMPARE(FKey->Registered.size(), size_t(2));
 
     // A start whose stored key is held elsewhere shows the failure when the page opens.
     G().SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, "3:87");

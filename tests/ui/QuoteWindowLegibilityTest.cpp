@@ -1,0 +1,147 @@
+// What the quote window shows without the focus and after the close: its tooltip appears
+// over the rows while another window is active, and the rows of a closed market, dimmed,
+// keep a contrast of at least 3:1 against the window's background in every colour mode.
+#include <QApplication>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "app/ShowMode.h"
+#include "db/SQLiteDB.h"
+#include "rt/Clock.h"
+#include "tests/support/TestClock.h"
+#include "tests/ui/QuoteWindowFakes.h"
+#include "tests/ui/ScriptedQuoteSource.h"
+
+class QuoteWindowLegibilityTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::shared_ptr<TManualClock> FClock;
+  TScriptedSource* FSource = nullptr;
+  TWindowLog FWindows;
+  THotkeyLog FHotkeys;
+  std::unique_ptr<TFrmMain> FFrm;
+
+  TFrmMain& NewWindow(const std::function<void(TSQLiteDB&)>& store) {
+    TGlobalOptions o;
+    o.DataDir = FDir->path().toStdString();
+    o.DbPassword = "Legible7Test";
+    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
+    SetGlobal(std::make_unique<TGlobal>(o));
+    store(GetGlobal().SQLiteDB());
+    SetGlobal(std::make_unique<TGlobal>(o));
+    FFrm = std::make_unique<TFrmMain>(GetGlobal(), std::make_unique<TFakeWindows>(FWindows),
+                                      std::make_unique<TFakeHotkey>(FHotkeys));
+    FFrm->SetTerminateHandler([](int) {});
+    GetGlobal().CurStockAPI();
+    return *FFrm;
+  }
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
+
+ private slots:
+  void init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    FClock = std::make_shared<TManualClock>();
+    FClock->Now = TLocalTime{2024, 3, 16, 10, 0, 0, 0, 6};  // a Saturday: the market is closed
+    FClock->Ticks = 1'000'000;
+    TRTClock::SetInstance(FClock);
+  }
+
+  void cleanup() {
+    FFrm.reset();
+    SetGlobal(nullptr);
+    TRTClock::SetInstance(nullptr);
+    QApplication::setPalette(QPalette());
+  }
+
+  // The tooltip (the markets' state) shows over a row while another window has the focus,
+  // as it does for a window above the others that the user never clicked.
+  void tooltipShowsWithoutTheFocus() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB&) {});
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    Settle();
+    QVERIFY(!frm.toolTip().isEmpty());
+    QWidget other;
+    other.resize(100, 100);
+    other.move(600, 400);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!frm.isActiveWindow());
+
+    TQuoteLabel* name = frm.ColumnLabel(Col_Name);
+    const QPoint row(4, name->height() * 3 / 4);  // the second entry's row
+    QTest::mouseMove(name, row - QPoint(1, 1));
+    QTest::mouseMove(name, row);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    QCOMPARE(QToolTip::text(), frm.toolTip());
+    QToolTip::hideText();
+  }
+
+  // Every line of every column, dimmed, against the window's own background: the header
+  // and flat rows in the text colour, the rising and falling rows in red or green by the
+  // colour mode; under the default palette and a dark one. The window's opacity fades text
+  // and background alike toward the desktop, so it does not enter the ratio.
+  void dimmedRowsKeepThreeToOne_data() {
+    QTest::addColumn<int>("upDownColor");
+    QTest::addColumn<bool>("dark");
+    for (bool dark : {false, true}) {
+      const char* theme = dark ? "dark" : "light";
+      QTest::addRow("none, %s", theme) << int(UpDown_None) << dark;
+      QTest::addRow("red up, %s", theme) << int(UpDown_RedUp) << dark;
+      QTest::addRow("green up, %s", theme) << int(UpDown_GreenUp) << dark;
+    }
+  }
+
+  void dimmedRowsKeepThreeToOne() {
+    QFETCH(int, upDownColor);
+    QFETCH(bool, dark);
+    if (dark) {
+      QPalette p;
+      p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+      p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+      p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+      QApplication::setPalette(p);
+    }
+    TFrmMain& frm = NewWindow([upDownColor](TSQLiteDB& db) {
+      TShowMode mode = TShowMode::Default();
+      mode.UpDownColor = upDownColor;
+      mode.ShowChange = 1;
+      db.UpdateSysValue(kShowModeKey, mode.toJson());
+    });
+    frm.show();
+    Settle();
+    const uint32_t background = frm.palette().color(frm.backgroundRole()).rgb() & 0xFFFFFF;
+    int colored = 0;
+    for (int c = 0; c < Col_Count; ++c) {
+      const TQuoteLabel* label = frm.ColumnLabel(c);
+      if (!label->isVisible()) continue;
+      QVERIFY(label->Dimmed());  // the market is closed on a Saturday
+      for (qsizetype i = 0; i < label->Lines().size(); ++i) {
+        const uint32_t drawn = label->LineColor(i).rgb() & 0xFFFFFF;
+        const double ratio = ContrastRatio(drawn, background);
+        QVERIFY2(ratio >= kMinDimContrast,
+                 qPrintable(QStringLiteral("column %1 line %2: %3 on %4 is %5:1")
+                                .arg(c)
+                                .arg(i)
+                                .arg(drawn, 6, 16, QLatin1Char('0'))
+                                .arg(background, 6, 16, QLatin1Char('0'))
+                                .arg(ratio)));
+        if (label->LineColors().size() > size_t(i) && label->LineColors()[i] != 0) ++colored;
+      }
+    }
+    // The red and green lines were among them when the mode colours them.
+    QCOMPARE(colored > 0, upDownColor != UpDown_None);
+  }
+};
+
+QTEST_MAIN(QuoteWindowLegibilityTest)
+#include "QuoteWindowLegibilityTest.moc"
