@@ -108,10 +108,6 @@ class TFrmMain : public QWidget {
   // What "设置" and the first-run prompt open (the program connects the settings dialog;
   // none: nothing opens).
   void SetShowConfigHandler(std::function<void()> handler);
-  // Opens what "设置" opens.
-  void ShowConfig() {
-    if (FShowConfig) FShowConfig();
-  }
   // The icon in the desktop's tray (the program installs it; none: no icon).
   void SetTrayIcon(std::unique_ptr<TTrayIcon> tray) { FTray = std::move(tray); }
   TTrayIcon* TrayIcon() const { return FTray.get(); }
