@@ -59,8 +59,9 @@ type_chord() {
   xdotool key "$1"
   sleep 0.5
 }
+# The field "显示/隐藏快捷键" on the first page: the sixth row, in window coordinates.
 FIELD_X=${FIELD_X:-419}
-FIELD_Y=${FIELD_Y:-358}
+FIELD_Y=${FIELD_Y:-306}
 
 # 1. The key typed into the field is stored.
 type_chord ctrl+alt+q
