@@ -23,10 +23,13 @@ tracked() {
   git ls-files "$@" | while read -r f; do [ -f "$f" ] && echo "$f"; done
 }
 
-# The Qt-free core: its libraries' folders, without the Qt window files of app/.
+# The Qt-free core: its libraries' folders, without the Qt window files of app/ (those that
+# app/window.cmake lists, and the program entry).
 core_sources() {
+  local window
+  window=$(grep -o '[A-Za-z0-9_]*\.cpp' app/window.cmake | sed 's|^|app/|' | sort -u)
   tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' |
-    grep -Ev '^app/(FrmMain|QuoteLabel|CommandChannel|PriceAlertPresenter|UiThreadPost|ChartHover|main)\.cpp$' |
+    grep -vxF -e "$window" |
     grep -v '/win32/'  # the Windows forms need the Windows headers
 }
 
