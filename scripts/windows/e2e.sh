@@ -84,8 +84,9 @@ kill -0 "$first" 2>/dev/null || fail "the first instance ended with the second"
 echo "ok 3 - a second start shows the hint and exits 0"
 
 # 4. The window dragged by the mouse (the program moves itself; Wine keeps no move made from
-#    outside), then the settings from the menu: right click, the items 置顶, 设置 and 关闭 one
-#    below the other (keys do not reach a Wine menu without a window manager: a click).
+#    outside), then the settings from the menu: a right click on the header line gives the
+#    window's items 置顶, 隐藏, 分组, 今日提醒, 设置 and 关闭, one below the other (keys do not
+#    reach a Wine menu without a window manager: a click on the fifth of six equal items).
 xy() { xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 read -r x0 y0 < <(xy)
 xdotool mousemove $((x0 + 50)) $((y0 + 40)) mousedown 1
@@ -98,8 +99,22 @@ sleep 1
 read -r x1 y1 < <(xy)
 [ "$x1 $y1" != "$x0 $y0" ] || fail "dragging did not move the window from $x0,$y0"
 xdotool mousemove $((x1 + 10)) $((y1 + 10)) click 3
-sleep 1
-xdotool mousemove $((x1 + 50)) $((y1 + 46)) click 1
+# The menu: the program's other visible window that opened at the pointer, tall enough for six
+# items (a tooltip is not).
+menu_geometry() {
+  local id
+  for id in $(xdotool search --onlyvisible --class quovix 2>/dev/null); do
+    [ "$id" = "$win" ] && continue
+    xwininfo -id "$id" | awk -v px=$((x1 + 10)) -v py=$((y1 + 10)) '
+      /Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2}
+      END{ if (h >= 100 && x - px < 40 && px - x < 40 && y - py < 40 && py - y < 40) print x, y, w, h }'
+  done | head -1
+}
+has_menu() { [ -n "$(menu_geometry)" ]; }
+wait_for 100 has_menu || fail "the menu did not open at the pointer"
+read -r mx my mw mh < <(menu_geometry)
+# The menu's frame and padding take 5 pixels at the top and at the bottom.
+xdotool mousemove $((mx + mw / 2)) $((my + 5 + (mh - 10) * 9 / 12)) click 1
 has_settings() { [ -n "$(win_by_name '^系统设置$')" ]; }
 wait_for 200 has_settings || fail "the settings dialog did not open from the menu"
 echo "ok 4 - the window moves by dragging; the settings dialog opens from the menu"
