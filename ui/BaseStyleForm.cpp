@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -188,4 +189,41 @@ bool TFrm_BaseStyleForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+QLabel* TFrm_BaseStyleForm::NewNoteLabel(const QString& text) {
+  auto* note = new QLabel(text, pnlCenter);
+  note->setFont(YaHeiFont(13));
+  note->setStyleSheet(QStringLiteral("color: #707070;"));
+  return note;
+}
+
+QLabel* TFrm_BaseStyleForm::NewHintLabel() {
+  auto* hint = new QLabel(pnlCenter);
+  hint->setTextFormat(Qt::RichText);
+  hint->setFont(YaHeiFont(15));
+  return hint;
+}
+
+std::pair<QPushButton*, QPushButton*> TFrm_BaseStyleForm::AddOkCancelButtons(bool withCancel,
+                                                                             bool autoDefault) {
+  auto* bar = new QHBoxLayout(pnlBottom);
+  bar->setContentsMargins(0, 8, 12, 8);
+  bar->addStretch(1);
+  auto* ok = new QPushButton(QStringLiteral("确  定"), pnlBottom);
+  QPushButton* cancel = withCancel ? new QPushButton(QStringLiteral("取  消"), pnlBottom) : nullptr;
+  for (QPushButton* b : {ok, cancel}) {
+    if (b == nullptr) continue;
+    b->setFixedSize(108, 38);
+    b->setFont(YaHeiFont(17));
+    b->setAutoDefault(autoDefault);
+    bar->addWidget(b);
+  }
+  if (cancel != nullptr) connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  return {ok, cancel};
+}
+
+QString TFrm_BaseStyleForm::RefusalHtml(const std::string& reason) {
+  return QStringLiteral("<font color=red>") + QString::fromStdString(reason).toHtmlEscaped() +
+         QStringLiteral("</font>");
 }

@@ -3,11 +3,14 @@
 // fully transparent until shortly after its first show, so it never flickers while it paints.
 #pragma once
 #include <QDialog>
+#include <string>
+#include <utility>
 
 class QLabel;
 class QTimer;
 class QToolButton;
 class QFrame;
+class QPushButton;
 class QWidget;
 
 class TFrm_BaseStyleForm : public QDialog {
@@ -43,6 +46,15 @@ class TFrm_BaseStyleForm : public QDialog {
   // Frame show handler: a caption label still holding its design text takes the title.
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // The small dialogs' pieces, built alike: a grey note and the hint line (where a refusal
+  // shows in red) for the content area, and the button bar's "确  定" with, on request,
+  // "取  消" (which rejects). autoDefault: whether a focused button takes Enter.
+  QLabel* NewNoteLabel(const QString& text);
+  QLabel* NewHintLabel();
+  std::pair<QPushButton*, QPushButton*> AddOkCancelButtons(bool withCancel, bool autoDefault);
+  // A refusal for the hint line: the reason in red, escaped.
+  static QString RefusalHtml(const std::string& reason);
 
   bool FFirstShow = true;
   QTimer* FTimer = nullptr;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
+#include <tuple>
 
 #include "app/Global.h"
 #include "app/QuoteView.h"
@@ -36,19 +37,9 @@ TFrm_Alias::TFrm_Alias(const QString& name, const QString& alias, QWidget* paren
   edtAlias->setClearButtonEnabled(true);
   content->addWidget(edtAlias);
 
-  auto* bar = new QHBoxLayout(pnlBottom);
-  bar->setContentsMargins(0, 8, 12, 8);
-  bar->addStretch(1);
-  btnOK = new QPushButton(QStringLiteral("确  定"), pnlBottom);
-  btnCancel = new QPushButton(QStringLiteral("取  消"), pnlBottom);
-  for (QPushButton* b : {btnOK, btnCancel}) {
-    b->setFixedSize(108, 38);
-    b->setFont(YaHeiFont(17));
-    bar->addWidget(b);
-  }
+  std::tie(btnOK, btnCancel) = AddOkCancelButtons(true, true);
   btnOK->setDefault(true);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(380, 190);
 }
 

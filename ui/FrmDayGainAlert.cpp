@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "app/Global.h"
@@ -65,27 +66,16 @@ TFrm_DayGainAlert::TFrm_DayGainAlert(const TRules& current, TStore store, QWidge
   }
   content->addLayout(grid);
 
-  auto* note = new QLabel(
-      QStringLiteral("持仓合计的今日盈亏达到金额时提醒，每天每项一次；留空表示不提醒"), pnlCenter);
-  note->setFont(YaHeiFont(13));
+  QLabel* note = NewNoteLabel(
+      QStringLiteral("持仓合计的今日盈亏达到金额时提醒，每天每项一次；留空表示不提醒"));
   note->setWordWrap(true);
-  note->setStyleSheet(QStringLiteral("color: #707070;"));
   content->addWidget(note);
-  lblHint = new QLabel(pnlCenter);
-  lblHint->setTextFormat(Qt::RichText);
-  lblHint->setFont(YaHeiFont(15));
+  lblHint = NewHintLabel();
   content->addWidget(lblHint);
   content->addStretch(1);
 
-  auto* bar = new QHBoxLayout(pnlBottom);
-  bar->setContentsMargins(0, 8, 12, 8);
-  bar->addStretch(1);
-  btnOK = new QPushButton(QStringLiteral("确  定"), pnlBottom);
-  btnOK->setFixedSize(108, 38);
-  btnOK->setFont(YaHeiFont(17));
-  btnOK->setAutoDefault(false);
+  std::tie(btnOK, btnCancel) = AddOkCancelButtons(true, false);
   connect(btnOK, &QPushButton::clicked, this, &TFrm_DayGainAlert::btnOKClick);
-  bar->addWidget(btnOK);
 
   resize(440, 340);
 }
@@ -110,8 +100,7 @@ void TFrm_DayGainAlert::btnOKClick() {
     }
   }
   if (!reason.empty()) {
-    lblHint->setText(QStringLiteral("<font color=red>") + Q(reason).toHtmlEscaped() +
-                     QStringLiteral("</font>"));
+    lblHint->setText(RefusalHtml(reason));
     return;
   }
   lblHint->clear();

@@ -27,6 +27,7 @@ class TFrm_DayGainAlert : public TFrm_BaseStyleForm {
   QLineEdit* LossEdit(TCurrency c) const { return FLoss[static_cast<size_t>(c)]; }
   QLabel* HintLabel() const { return lblHint; }
   QPushButton* OkButton() const { return btnOK; }
+  QPushButton* CancelButton() const { return btnCancel; }
 
   void btnOKClick();
 
@@ -36,6 +37,7 @@ class TFrm_DayGainAlert : public TFrm_BaseStyleForm {
   std::array<QLineEdit*, kCurrencyCount> FLoss{};
   QLabel* lblHint = nullptr;
   QPushButton* btnOK = nullptr;
+  QPushButton* btnCancel = nullptr;
 };
 
 // Opens the dialog modally on the application context's thresholds; OK stores them there.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <tuple>
 
 #include "app/Global.h"
 #include "app/ShowMode.h"
@@ -28,10 +29,6 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& placeholder) {
   e->setMaxLength(24);
   e->setPlaceholderText(placeholder);
   return e;
-}
-
-QString Red(const std::string& text) {
-  return QStringLiteral("<font color=red>") + Q(text).toHtmlEscaped() + QStringLiteral("</font>");
 }
 
 }  // namespace
@@ -75,29 +72,13 @@ TFrm_Holding::TFrm_Holding(const TStockInfo& quote, const THolding* current, boo
   lblPreview->setTextFormat(Qt::PlainText);
   lblPreview->setFont(YaHeiFont(14));
   content->addWidget(lblPreview);
-  auto* note = new QLabel(QStringLiteral("两项都留空即删除持仓"), pnlCenter);
-  note->setFont(YaHeiFont(13));
-  note->setStyleSheet(QStringLiteral("color: #707070;"));
-  content->addWidget(note);
-  lblHint = new QLabel(pnlCenter);
-  lblHint->setTextFormat(Qt::RichText);
-  lblHint->setFont(YaHeiFont(15));
+  content->addWidget(NewNoteLabel(QStringLiteral("两项都留空即删除持仓")));
+  lblHint = NewHintLabel();
   content->addWidget(lblHint);
   content->addStretch(1);
 
-  auto* bar = new QHBoxLayout(pnlBottom);
-  bar->setContentsMargins(0, 8, 12, 8);
-  bar->addStretch(1);
-  btnOK = new QPushButton(QStringLiteral("确  定"), pnlBottom);
-  btnCancel = new QPushButton(QStringLiteral("取  消"), pnlBottom);
-  for (QPushButton* b : {btnOK, btnCancel}) {
-    b->setFixedSize(108, 38);
-    b->setFont(YaHeiFont(17));
-    b->setAutoDefault(false);
-    bar->addWidget(b);
-  }
+  std::tie(btnOK, btnCancel) = AddOkCancelButtons(true, false);
   connect(btnOK, &QPushButton::clicked, this, &TFrm_Holding::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   UpdatePreview();
   resize(420, 360);
@@ -110,7 +91,7 @@ void TFrm_Holding::UpdatePreview() {
   const std::string reason =
       ParseHoldingInput(edtQuantity->text().toStdString(), edtCost->text().toStdString(), h);
   if (!reason.empty()) {
-    lblHint->setText(Red(reason));
+    lblHint->setText(RefusalHtml(reason));
   } else {
     lblHint->clear();
   }
@@ -138,7 +119,7 @@ void TFrm_Holding::btnOKClick() {
     }
   }
   if (!reason.empty()) {
-    lblHint->setText(Red(reason));
+    lblHint->setText(RefusalHtml(reason));
     return;
   }
   lblHint->clear();

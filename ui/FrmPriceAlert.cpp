@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <tuple>
 #include <utility>
 
 #include "app/Global.h"
@@ -80,31 +81,15 @@ TFrm_PriceAlert::TFrm_PriceAlert(const std::string& stockNum, const std::string&
   }
   content->addLayout(form);
 
-  auto* note = new QLabel(QStringLiteral("留空表示不提醒；涨跌幅 5 表示涨或跌 5% 时提醒；\n"
-                                         "价格填 5% 表示比当前价高（上限）或低（下限）5%"),
-                          pnlCenter);
-  note->setFont(YaHeiFont(13));
-  note->setStyleSheet(QStringLiteral("color: #707070;"));
-  content->addWidget(note);
-  lblHint = new QLabel(pnlCenter);
-  lblHint->setTextFormat(Qt::RichText);
-  lblHint->setFont(YaHeiFont(15));
+  content->addWidget(
+      NewNoteLabel(QStringLiteral("留空表示不提醒；涨跌幅 5 表示涨或跌 5% 时提醒；\n"
+                                  "价格填 5% 表示比当前价高（上限）或低（下限）5%")));
+  lblHint = NewHintLabel();
   content->addWidget(lblHint);
   content->addStretch(1);
 
-  auto* bar = new QHBoxLayout(pnlBottom);
-  bar->setContentsMargins(0, 8, 12, 8);
-  bar->addStretch(1);
-  btnOK = new QPushButton(QStringLiteral("确  定"), pnlBottom);
-  btnCancel = new QPushButton(QStringLiteral("取  消"), pnlBottom);
-  for (QPushButton* b : {btnOK, btnCancel}) {
-    b->setFixedSize(108, 38);
-    b->setFont(YaHeiFont(17));
-    b->setAutoDefault(false);
-    bar->addWidget(b);
-  }
+  std::tie(btnOK, btnCancel) = AddOkCancelButtons(true, false);
   connect(btnOK, &QPushButton::clicked, this, &TFrm_PriceAlert::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   resize(420, 380);
 }
@@ -122,8 +107,7 @@ void TFrm_PriceAlert::btnOKClick() {
     }
   }
   if (!reason.empty()) {
-    lblHint->setText(QStringLiteral("<font color=red>") + Q(reason).toHtmlEscaped() +
-                     QStringLiteral("</font>"));
+    lblHint->setText(RefusalHtml(reason));
     return;
   }
   lblHint->clear();
