@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <exception>
 
 #include "platform/WindowDrag.h"
 #include "ui/DM_Image.h"
@@ -226,4 +227,21 @@ std::pair<QPushButton*, QPushButton*> TFrm_BaseStyleForm::AddOkCancelButtons(boo
 QString TFrm_BaseStyleForm::RefusalHtml(const std::string& reason) {
   return QStringLiteral("<font color=red>") + QString::fromStdString(reason).toHtmlEscaped() +
          QStringLiteral("</font>");
+}
+
+void TFrm_BaseStyleForm::AcceptUnlessRefused(QLabel* hint, std::string reason,
+                                             const std::function<void()>& store) {
+  if (reason.empty()) {
+    try {
+      store();
+    } catch (const std::exception& e) {
+      reason = e.what();
+    }
+  }
+  if (!reason.empty()) {
+    hint->setText(RefusalHtml(reason));
+    return;
+  }
+  hint->clear();
+  accept();
 }

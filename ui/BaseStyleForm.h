@@ -3,6 +3,7 @@
 // fully transparent until shortly after its first show, so it never flickers while it paints.
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,9 @@ class TFrm_BaseStyleForm : public QDialog {
   std::pair<QPushButton*, QPushButton*> AddOkCancelButtons(bool withCancel, bool autoDefault);
   // A refusal for the hint line: the reason in red, escaped.
   static QString RefusalHtml(const std::string& reason);
+  // Ends an OK click: unless the input was refused (reason not empty), runs store; a refusal
+  // or a store that throws shows on the hint line and keeps the dialog open, else it accepts.
+  void AcceptUnlessRefused(QLabel* hint, std::string reason, const std::function<void()>& store);
 
   bool FFirstShow = true;
   QTimer* FTimer = nullptr;

@@ -92,19 +92,9 @@ void TFrm_DayGainAlert::btnOKClick() {
                          : std::string();
     if (!why.empty()) reason = currency + " 亏损：" + why;
   }
-  if (reason.empty()) {
-    try {
-      if (FStore) FStore(rules);
-    } catch (const std::exception& e) {
-      reason = e.what();
-    }
-  }
-  if (!reason.empty()) {
-    lblHint->setText(RefusalHtml(reason));
-    return;
-  }
-  lblHint->clear();
-  accept();
+  AcceptUnlessRefused(lblHint, std::move(reason), [&] {
+    if (FStore) FStore(rules);
+  });
 }
 
 void ShowDayGainAlertDialog(TGlobal& g, QWidget* parent) {

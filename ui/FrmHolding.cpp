@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <tuple>
+#include <utility>
 
 #include "app/Global.h"
 #include "app/ShowMode.h"
@@ -111,19 +112,9 @@ void TFrm_Holding::btnOKClick() {
   std::optional<THolding> holding;
   std::string reason =
       ParseHoldingInput(edtQuantity->text().toStdString(), edtCost->text().toStdString(), holding);
-  if (reason.empty()) {
-    try {
-      if (FStore) FStore(holding);
-    } catch (const std::exception& e) {
-      reason = e.what();
-    }
-  }
-  if (!reason.empty()) {
-    lblHint->setText(RefusalHtml(reason));
-    return;
-  }
-  lblHint->clear();
-  accept();
+  AcceptUnlessRefused(lblHint, std::move(reason), [&] {
+    if (FStore) FStore(holding);
+  });
 }
 
 void ShowHoldingDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {

@@ -99,19 +99,9 @@ void TFrm_PriceAlert::btnOKClick() {
   std::string reason =
       ParsePriceAlertInput(edtUpper->text().toStdString(), edtLower->text().toStdString(),
                            edtChange->text().toStdString(), alert, FCurrentPrice);
-  if (reason.empty()) {
-    try {
-      if (FStore) FStore(alert);
-    } catch (const std::exception& e) {
-      reason = e.what();
-    }
-  }
-  if (!reason.empty()) {
-    lblHint->setText(RefusalHtml(reason));
-    return;
-  }
-  lblHint->clear();
-  accept();
+  AcceptUnlessRefused(lblHint, std::move(reason), [&] {
+    if (FStore) FStore(alert);
+  });
 }
 
 bool ShowPriceAlertDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {
