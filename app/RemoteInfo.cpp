@@ -51,7 +51,7 @@ void TRemoteInfo::Check() const {
 std::string RemoteInfoPayload(const std::string& pageBody) {
   const std::string rest = TRTCore::GetvalueByMaskChar(pageBody, kRemoteInfoStartMark);
   if (rest.empty()) return "";
-  return TRT_Encrypt::AESDecrypt(TRTCore::GetCodeByMaskChar(rest, kRemoteInfoEndMark), "");
+  return TRT_Encrypt::DesDecrypt(TRTCore::GetCodeByMaskChar(rest, kRemoteInfoEndMark), "");
 }
 
 std::optional<TRemoteInfo> RemoteInfoFromPage(const std::string& pageBody) {

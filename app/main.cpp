@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     // A window hidden with --toggle comes back for a start from the menu.
     std::string ignored;
     SendInstanceCommand(lock->ChannelPath(), "show", ignored, 2000);
-    TRTCore::ControlSetFocus(FindTopLevelWindow("TFrmMain", "Quovix"));
+    TRTCore::FlashWindow(FindTopLevelWindow("TFrmMain", "Quovix"));
     ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light"));
     TRTCore::ShowMsg(kAlreadyRunning, MES_HINT);
     return 0;

@@ -196,7 +196,7 @@ std::string TSQLiteDB::GetSysConfigValueByKey(const std::string& cfgkey,
   std::string key = LowerAscii(cfgkey);
   if (auto it = FPlainValues.find(key); it != FPlainValues.end()) return it->second;
   if (!t->Locate("cfgkey", cfgkey, true)) return defualtValue;
-  std::string value = TRT_Encrypt::AESDecrypt(t->FieldByName("CfgValue").AsString(), "");
+  std::string value = TRT_Encrypt::DesDecrypt(t->FieldByName("CfgValue").AsString(), "");
   FPlainValues.emplace(std::move(key), value);
   return value;
 }
@@ -207,7 +207,7 @@ void TSQLiteDB::UpdateSysValue(const std::string& cfgkey, const std::string& cfg
   // The row is found whatever the letter case of the key; the update must address it by
   // the key as stored, or it would change nothing.
   const std::string key = found ? t->FieldByName("CfgKey").AsString() : cfgkey;
-  const std::vector<TDBValue> params{TRT_Encrypt::AESEncrypt(cfgvalue, ""),
+  const std::vector<TDBValue> params{TRT_Encrypt::DesEncrypt(cfgvalue, ""),
                                      TRTDate::GetCurDateTime(), key};
   if (found)
     DoExecSQL(

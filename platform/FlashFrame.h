@@ -3,6 +3,6 @@
 #pragma once
 #include "rt/RTCore.h"
 
-// Flashes window h twice, as TRTCore::ControlSetFocus does, and returns at once. Nothing
+// Flashes window h twice, as TRTCore::FlashWindow does, and returns at once. Nothing
 // without an application object or a screen service, or for a null handle.
 void FlashWindowFrame(TWindowHandle h);

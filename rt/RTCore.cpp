@@ -228,7 +228,7 @@ uint16_t TRTCore::GetScreenScale() {
   return static_cast<uint16_t>(v);
 }
 
-void TRTCore::ControlSetFocus(TWindowHandle H) {
+void TRTCore::FlashWindow(TWindowHandle H) {
   if (H == 0) return;
   IRTScreenService* s = g_screenService.load();
   if (s == nullptr) return;
@@ -244,9 +244,9 @@ void TRTCore::ControlSetFocus(TWindowHandle H) {
   }
 }
 
-void TRTCore::ControlSetFocus(TWindowHandle H, int32_t FlickerNumber) {
+void TRTCore::FlashWindow(TWindowHandle H, int32_t FlickerNumber) {
   try {
-    for (int32_t i = 0; i < FlickerNumber; ++i) ControlSetFocus(H);
+    for (int32_t i = 0; i < FlickerNumber; ++i) FlashWindow(H);
   } catch (...) {
     RTLogCaughtError("flashing the window frame");
   }

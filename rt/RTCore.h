@@ -69,8 +69,8 @@ class TRTCore {
   static uint16_t GetScreenScale();
   // Flashes the window twice and returns when done (about 0.4 s); the user-interface thread
   // flashes without waiting through FlashWindowFrame (platform/FlashFrame.h).
-  static void ControlSetFocus(TWindowHandle H);
-  static void ControlSetFocus(TWindowHandle H, int32_t FlickerNumber);
+  static void FlashWindow(TWindowHandle H);
+  static void FlashWindow(TWindowHandle H, int32_t FlickerNumber);
   static void lock(const void* obj);
   static void unlock(const void* obj);
   static std::string GetLocalPath();

@@ -48,7 +48,7 @@ bool StartsWithMarker(const std::string& s) {
 
 }  // namespace
 
-std::string TRT_Encrypt::AESEncrypt(const std::string& SrcConText, const std::string& sKey) {
+std::string TRT_Encrypt::DesEncrypt(const std::string& SrcConText, const std::string& sKey) {
   if (SrcConText.empty()) return SrcConText;
   if (StartsWithMarker(SrcConText)) return SrcConText;  // never enciphered twice
   std::string bytes = RTEncodeLenient(SrcConText, kAnsi);
@@ -68,7 +68,7 @@ std::string TRT_Encrypt::AESEncrypt(const std::string& SrcConText, const std::st
   return out;
 }
 
-std::string TRT_Encrypt::AESDecrypt(const std::string& SrcConText, const std::string& sKey) {
+std::string TRT_Encrypt::DesDecrypt(const std::string& SrcConText, const std::string& sKey) {
   if (SrcConText.size() <= 4 || !StartsWithMarker(SrcConText)) return SrcConText;
   try {
     std::string bytes;

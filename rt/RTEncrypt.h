@@ -6,7 +6,7 @@
 class TRT_Encrypt {
  public:
   // An empty key means the default key (build setting).
-  static std::string AESEncrypt(const std::string& SrcConText, const std::string& sKey = "");
-  static std::string AESDecrypt(const std::string& SrcConText, const std::string& sKey = "");
+  static std::string DesEncrypt(const std::string& SrcConText, const std::string& sKey = "");
+  static std::string DesDecrypt(const std::string& SrcConText, const std::string& sKey = "");
   static std::string GetMD5(const std::string& strIn);
 };

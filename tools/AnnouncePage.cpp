@@ -8,7 +8,7 @@ std::string RemoteInfoPageWithPayload(const std::string& payload) {
 }
 
 std::string MakeRemoteInfoPage(const TRemoteInfo& info) {
-  return RemoteInfoPageWithPayload(TRT_Encrypt::AESEncrypt(info.toJson(), ""));
+  return RemoteInfoPageWithPayload(TRT_Encrypt::DesEncrypt(info.toJson(), ""));
 }
 
 std::string SignRemoteInfoPage(const std::string& page, const std::string& privateKey) {

@@ -9,7 +9,7 @@
 // The page body for an already enciphered (or plain JSON) payload.
 std::string RemoteInfoPageWithPayload(const std::string& payload);
 
-// The page body announcing info: markers around AESEncrypt(info.toJson()).
+// The page body announcing info: markers around DesEncrypt(info.toJson()).
 std::string MakeRemoteInfoPage(const TRemoteInfo& info);
 
 // The signed form of page under privateKey (32 raw bytes): page, a newline when it does not

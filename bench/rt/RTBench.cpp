@@ -6,20 +6,20 @@
 namespace {
 
 void BM_CipherEncryptShort(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(TRT_Encrypt::AESEncrypt("{\"ShowCode\":1}"));
+  for (auto _ : state) benchmark::DoNotOptimize(TRT_Encrypt::DesEncrypt("{\"ShowCode\":1}"));
 }
 BENCHMARK(BM_CipherEncryptShort);
 
 void BM_CipherDecryptShort(benchmark::State& state) {
-  const std::string enc = TRT_Encrypt::AESEncrypt("{\"ShowCode\":1}");
-  for (auto _ : state) benchmark::DoNotOptimize(TRT_Encrypt::AESDecrypt(enc));
+  const std::string enc = TRT_Encrypt::DesEncrypt("{\"ShowCode\":1}");
+  for (auto _ : state) benchmark::DoNotOptimize(TRT_Encrypt::DesDecrypt(enc));
 }
 BENCHMARK(BM_CipherDecryptShort);
 
 void BM_CipherRoundTrip1KiB(benchmark::State& state) {
   const std::string text(1024, 'q');
   for (auto _ : state)
-    benchmark::DoNotOptimize(TRT_Encrypt::AESDecrypt(TRT_Encrypt::AESEncrypt(text)));
+    benchmark::DoNotOptimize(TRT_Encrypt::DesDecrypt(TRT_Encrypt::DesEncrypt(text)));
   state.SetBytesProcessed(state.iterations() * 1024);
 }
 BENCHMARK(BM_CipherRoundTrip1KiB);

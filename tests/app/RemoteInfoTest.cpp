@@ -85,7 +85,7 @@ TEST(RemoteInfoPage, MarkersAndPayload) {
   const std::string start = kRemoteInfoStartMark;
   const std::string end = kRemoteInfoEndMark;
   const std::string json = Announcement("1.1").toJson();
-  const std::string sealed = TRT_Encrypt::AESEncrypt(json, "");
+  const std::string sealed = TRT_Encrypt::DesEncrypt(json, "");
   ASSERT_EQ(sealed.rfind("~12~", 0), 0u);
   struct Case {
     const char* Name;
@@ -101,7 +101,7 @@ TEST(RemoteInfoPage, MarkersAndPayload) {
       {"BracesButNotJson", start + "{not json}" + end, false},
       {"JsonButNotAnObject", start + "[1]" + end, false},
       {"NotInBraces", start + "\"NewSoftV\":\"1.1\"" + end, false},
-      {"OtherKey", start + TRT_Encrypt::AESEncrypt(json, "another-key") + end, false},
+      {"OtherKey", start + TRT_Encrypt::DesEncrypt(json, "another-key") + end, false},
       {"BrokenHex", start + "~12~ZZ" + end, false},
       {"EmptyPayload", start + end, false},
       {"EmptyBody", "", false},

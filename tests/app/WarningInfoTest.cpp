@@ -80,7 +80,7 @@ TEST_F(WarningInfoTest, PageFormsAcceptedOrFailed) {
   const std::string start = kRemoteInfoStartMark;
   const std::string end = kRemoteInfoEndMark;
   const std::string json = Announcement("1.1").toJson();
-  const std::string sealed = TRT_Encrypt::AESEncrypt(json, "");
+  const std::string sealed = TRT_Encrypt::DesEncrypt(json, "");
   struct Case {
     const char* Name;
     std::string Body;

@@ -86,7 +86,7 @@ TEST_F(SQLiteDBTest, FirstStartCreatesAnEncryptedOwnerOnlyFileWithTheSchema) {
   EXPECT_EQ(db.GetSysConfigValueByKey("DBVersion", "x"), "20261218");
   const std::string raw = Raw(db, "CfgValue", "DBVersion");
   EXPECT_EQ(raw.rfind("~12~", 0), 0u) << raw;
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt(raw, ""), "20261218");
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt(raw, ""), "20261218");
   EXPECT_EQ(Raw(db, "Lastmodified", "DBVersion"), "2024-03-18 09:30:05");
 
   const std::string bytes = ReadFileBytes(Path);
@@ -339,7 +339,7 @@ TEST_F(SQLiteDBTest, RealClientsNeedTheRawKey) {
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("DBVersion|~12~"), std::string::npos) << out;
   const auto line = out.substr(out.find("MainForm_Left|") + 14);
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt(line.substr(0, line.find('\n')), ""), "42");
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt(line.substr(0, line.find('\n')), ""), "42");
 
   for (const char* shell : {"sqlcipher ", "sqlite3 "}) {
     auto [rc2, out2] = RunShell(shell + file, "SELECT CfgKey FROM Sys_Config;\n");

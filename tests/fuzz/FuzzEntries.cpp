@@ -231,7 +231,7 @@ int FuzzXueQiuAnswer(const uint8_t* data, size_t size) {
 
 int FuzzDecipher(const uint8_t* data, size_t size) {
   const std::string text = Bytes(data, size);
-  const std::string plain = TRT_Encrypt::AESDecrypt(text);
+  const std::string plain = TRT_Encrypt::DesDecrypt(text);
   if (text.size() > 4 && StartsWith(text, "~12~")) {
     Check(IsUtf8(plain), "a deciphered text is not UTF-8");
   } else {
@@ -239,18 +239,18 @@ int FuzzDecipher(const uint8_t* data, size_t size) {
   }
   // The same with a key taken from the input.
   const size_t keyLen = std::min<size_t>(8, text.size());
-  (void)TRT_Encrypt::AESDecrypt(text.substr(keyLen), text.substr(0, keyLen));
+  (void)TRT_Encrypt::DesDecrypt(text.substr(keyLen), text.substr(0, keyLen));
 
   // The input as plain text: enciphering and deciphering give back what the code page keeps,
   // up to the first NUL.
   if (text.empty() || StartsWith(text, "~12~")) return 0;
-  const std::string cipher = TRT_Encrypt::AESEncrypt(text);
+  const std::string cipher = TRT_Encrypt::DesEncrypt(text);
   Check(StartsWith(cipher, "~12~") && (cipher.size() - 4) % 16 == 0 &&
             cipher.find_first_not_of("0123456789ABCDEF", 4) == std::string::npos,
         "an enciphered text is not the mark and whole blocks of hex digits");
   std::string kept = RTEncodeLenient(text, "GBK");
   kept.resize(std::min(kept.size(), kept.find('\0')));
-  Check(TRT_Encrypt::AESDecrypt(cipher) == RTDecodeLenient(kept, "GBK"),
+  Check(TRT_Encrypt::DesDecrypt(cipher) == RTDecodeLenient(kept, "GBK"),
         "deciphering does not give back the plain text");
   return 0;
 }
@@ -286,7 +286,7 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string again =
-      std::string(kRemoteInfoStartMark) + TRT_Encrypt::AESEncrypt(json) + kRemoteInfoEndMark;
+      std::string(kRemoteInfoStartMark) + TRT_Encrypt::DesEncrypt(json) + kRemoteInfoEndMark;
   const std::optional<TRemoteInfo> back = RemoteInfoFromPage(again);
   Check(back && SameAnnouncement(*back, *info), "a published announcement does not read back");
   return 0;

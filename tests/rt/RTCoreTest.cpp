@@ -159,19 +159,19 @@ TEST(RTCoreScreen, ScaleIsMeasuredOnceClampedAndCached) {
   EXPECT_EQ(screen.Measures, 1);
 
   // Window flash: twice per call, nothing for a null handle, errors swallowed.
-  TRTCore::ControlSetFocus(0);
+  TRTCore::FlashWindow(0);
   EXPECT_EQ(screen.Flashes, 0);
-  TRTCore::ControlSetFocus(42);
+  TRTCore::FlashWindow(42);
   EXPECT_EQ(screen.Flashes, 2);
-  TRTCore::ControlSetFocus(42, 3);
+  TRTCore::FlashWindow(42, 3);
   EXPECT_EQ(screen.Flashes, 8);
-  TRTCore::ControlSetFocus(42, 0);
-  TRTCore::ControlSetFocus(42, -1);
+  TRTCore::FlashWindow(42, 0);
+  TRTCore::FlashWindow(42, -1);
   EXPECT_EQ(screen.Flashes, 8);
   screen.Throw = true;
-  EXPECT_NO_THROW(TRTCore::ControlSetFocus(42, 2));
+  EXPECT_NO_THROW(TRTCore::FlashWindow(42, 2));
   screenOverride.reset();
-  EXPECT_NO_THROW(TRTCore::ControlSetFocus(42));
+  EXPECT_NO_THROW(TRTCore::FlashWindow(42));
 }
 
 // ---- messages ----

@@ -17,38 +17,38 @@ std::string KeyTextFor(const std::string& key) {
 TEST(CipherKnownAnswers, PublishedDesVectors) {
   // FIPS 81 electronic codebook example, key 0123456789ABCDEF.
   const std::string key = KeyTextFor("\x01\x23\x45\x67\x89\xAB\xCD\xEF");
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt("Now is t", key), "~12~3FA40E8A984D4815");
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt("Now is the time for all ", key),
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt("Now is t", key), "~12~3FA40E8A984D4815");
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt("Now is the time for all ", key),
             "~12~3FA40E8A984D48156A271787AB8883F9893D51EC4B563B53");
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt("~12~3fa40e8a984d48156a271787ab8883f9893d51ec4b563b53", key),
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt("~12~3fa40e8a984d48156a271787ab8883f9893d51ec4b563b53", key),
             "Now is the time for all ");
 
   // Variable plain text vectors under the weak key 0101010101010101: the standard key
   // schedule applies to weak keys as to any other.
   const std::string weak(8, '\x01');
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt("@", weak), "~12~DD7F121CA5015619");
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt(" ", weak), "~12~2E8653104F3834EA");
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt("~12~DD7F121CA5015619", weak), "@");
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt("@", weak), "~12~DD7F121CA5015619");
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt(" ", weak), "~12~2E8653104F3834EA");
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt("~12~DD7F121CA5015619", weak), "@");
 }
 
 TEST(CipherText, LengthsAndMarkers) {
   for (const char* text : {"a", "12345678"})
-    EXPECT_EQ(TRT_Encrypt::AESEncrypt(text).size(), 4u + 16u) << text;
+    EXPECT_EQ(TRT_Encrypt::DesEncrypt(text).size(), 4u + 16u) << text;
   for (const char* text : {"123456789", "1234567890123456"})
-    EXPECT_EQ(TRT_Encrypt::AESEncrypt(text).size(), 4u + 32u) << text;
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt("上证").size(), 4u + 16u);  // 4 GBK bytes
-  std::string enc = TRT_Encrypt::AESEncrypt("x");
+    EXPECT_EQ(TRT_Encrypt::DesEncrypt(text).size(), 4u + 32u) << text;
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt("上证").size(), 4u + 16u);  // 4 GBK bytes
+  std::string enc = TRT_Encrypt::DesEncrypt("x");
   EXPECT_EQ(enc.substr(0, 4), "~12~");
   EXPECT_EQ(enc.find_first_not_of("0123456789ABCDEF", 4), std::string::npos);
 
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt(""), "");
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt(enc), enc);  // never enciphered twice
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt(""), "");
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt(enc), enc);  // never enciphered twice
   for (const char* plain : {"", "~12~", "~12", "abc", "hello world", "~1~ABCD"})
-    EXPECT_EQ(TRT_Encrypt::AESDecrypt(plain), plain);
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt("~12~0123456789ABCDEG"), "");  // G is not hexadecimal
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt("~12~ 1"), "");
+    EXPECT_EQ(TRT_Encrypt::DesDecrypt(plain), plain);
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt("~12~0123456789ABCDEG"), "");  // G is not hexadecimal
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt("~12~ 1"), "");
   // An odd digit count or a short body deciphers to something, without failing.
-  EXPECT_NO_THROW(TRT_Encrypt::AESDecrypt("~12~ABC"));
+  EXPECT_NO_THROW(TRT_Encrypt::DesDecrypt("~12~ABC"));
 }
 
 TEST(CipherText, RoundTripsForAnyKey) {
@@ -57,33 +57,33 @@ TEST(CipherText, RoundTripsForAnyKey) {
   const char* keys[] = {"", "k", "m4kd8rjw2hatz5s", "a much longer key than eight bytes", "密钥"};
   for (const char* key : keys)
     for (const char* text : texts)
-      EXPECT_EQ(TRT_Encrypt::AESDecrypt(TRT_Encrypt::AESEncrypt(text, key), key), text)
+      EXPECT_EQ(TRT_Encrypt::DesDecrypt(TRT_Encrypt::DesEncrypt(text, key), key), text)
           << "key " << key << " text " << text;
 }
 
 TEST(CipherText, KeyFolding) {
   const std::string v = "value";
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt(v, ""),
-            TRT_Encrypt::AESEncrypt(v, TQuovixSettings::Current().CipherKey));
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt(v, ""),
+            TRT_Encrypt::DesEncrypt(v, TQuovixSettings::Current().CipherKey));
   // "abcdefghi" and "ibcdefgha" fold to the same bytes ('a' + 'i' in K[1], 'h' in K[0]).
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt(v, "abcdefghi"), TRT_Encrypt::AESEncrypt(v, "ibcdefgha"));
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt(v, "abcdefghi"), TRT_Encrypt::DesEncrypt(v, "ibcdefgha"));
   // Keys differing only in the lowest bit of a byte ('a' 0x61, '`' 0x60) are equal keys.
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt(v, "abcdefgh"), TRT_Encrypt::AESEncrypt(v, "`bcdefgh"));
-  EXPECT_NE(TRT_Encrypt::AESEncrypt(v, "abcdefgh"), TRT_Encrypt::AESEncrypt(v, "bbcdefgh"));
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt(v, "abcdefgh"), TRT_Encrypt::DesEncrypt(v, "`bcdefgh"));
+  EXPECT_NE(TRT_Encrypt::DesEncrypt(v, "abcdefgh"), TRT_Encrypt::DesEncrypt(v, "bbcdefgh"));
   // A wrong key gives a wrong text, not an error.
-  std::string enc = TRT_Encrypt::AESEncrypt(v, "right");
-  EXPECT_NE(TRT_Encrypt::AESDecrypt(enc, "wrong"), v);
+  std::string enc = TRT_Encrypt::DesEncrypt(v, "right");
+  EXPECT_NE(TRT_Encrypt::DesDecrypt(enc, "wrong"), v);
 }
 
 TEST(CipherText, WhatDoesNotSurviveARoundTrip) {
   // Characters outside the code page come back as "?".
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt(TRT_Encrypt::AESEncrypt("a😀b")), "a?b");
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt(TRT_Encrypt::DesEncrypt("a😀b")), "a?b");
   // A zero character ends the text.
-  EXPECT_EQ(TRT_Encrypt::AESDecrypt(TRT_Encrypt::AESEncrypt(std::string("ab\0cd", 5))), "ab");
+  EXPECT_EQ(TRT_Encrypt::DesDecrypt(TRT_Encrypt::DesEncrypt(std::string("ab\0cd", 5))), "ab");
   // A plain value that looks enciphered is stored as it is and read back deciphered.
   const std::string looksEnciphered = "~12~00112233";
-  EXPECT_EQ(TRT_Encrypt::AESEncrypt(looksEnciphered), looksEnciphered);
-  EXPECT_NE(TRT_Encrypt::AESDecrypt(looksEnciphered), looksEnciphered);
+  EXPECT_EQ(TRT_Encrypt::DesEncrypt(looksEnciphered), looksEnciphered);
+  EXPECT_NE(TRT_Encrypt::DesDecrypt(looksEnciphered), looksEnciphered);
 }
 
 TEST(Digest, Rfc1321Suite) {
