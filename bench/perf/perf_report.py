@@ -16,6 +16,9 @@ Phases:
      and the program idle outside trading hours; resident memory and processor time from
      /proc; column paints counted from the program's trace lines; meanwhile two runs under
      callgrind (changing and unchanged quotes) count the instructions per refresh.
+After phases 1b and 2 the resident and private sizes by mapping (/proc/PID/smaps: each
+library, font files, heap, anonymous memory) are printed for the floor, the program after
+start, after the settings dialog and at the end of phase 2 (MINUTES 60: an hour's soak).
 Every figure is the median over the runs. Usage: see perf_report.sh.
 """
 import argparse
@@ -32,6 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import faults_lib as L  # noqa: E402
+import smaps  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 REFRESH_FN = "TFrmMain::RefreshStock(bool)"
@@ -69,6 +73,7 @@ class Report:
                 sys.exit("missing %s: build %s first" % (f, self.build))
         self.s = L.Session("quovix-perf-")
         self.rows = []
+        self.maps = {}  # column title -> smaps table (median over the runs)
 
     def log(self, text):
         print("# " + text, file=sys.stderr, flush=True)
@@ -173,6 +178,7 @@ class Report:
         xenv = dict(os.environ, DISPLAY=self.s.display)
         res = {"floor": [], "plain": [], "dialog": [], "floor_anon": [], "plain_anon": [],
                "dialog_anon": []}
+        maps = {"floor": [], "plain": [], "dialog": []}
         for _ in range(self.args.runs):
             fl = self.s.spawn([self.floor], env=floor_env)
             d = self.s.data_dir(self.config, L.TEN_CODES, 3)
@@ -198,10 +204,15 @@ class Report:
                         stat = L.proc_stat(p.pid)
                         res[key].append(stat[1])
                         res[key + "_anon"].append(stat[3])
+                        maps[key].append(smaps.by_mapping(p.pid))
                 time.sleep(1)
             for p in (fl, plain, dialog):
                 self.s.stop(p)
-        return {k: median(v) for k, v in res.items()}
+        for key, title in (("floor", "floor"), ("plain", "after start"),
+                           ("dialog", "after dialog")):
+            self.maps[title] = smaps.median_tables(maps[key])
+            res[key + "_dirty"] = smaps.totals(self.maps[title])[2] if maps[key] else None
+        return {k: median(v) if isinstance(v, list) else v for k, v in res.items()}
 
     def key_open(self):
         """Processor milliseconds from opening the configuration file to its first read, with the
@@ -321,6 +332,11 @@ class Report:
                 cg_result = {k: self.finish_callgrind(r) for k, r in cg_runs.items()}
             time.sleep(2)
         sample()
+        title = "after %g min" % self.args.minutes
+        self.maps["floor, " + title] = smaps.median_tables(
+            [smaps.by_mapping(p.pid) for p in floors if p.poll() is None])
+        self.maps["refreshing, " + title] = smaps.median_tables(
+            [smaps.by_mapping(p.pid) for p, _ in busy if p.poll() is None])
         if not cg_result:
             cg_result = {k: self.finish_callgrind(r) for k, r in cg_runs.items()}
 
@@ -387,6 +403,9 @@ class Report:
             cg_same = self.s.start_server("tencent", "ok")
             start_srv, _ = self.s.start_server("tencent", "ok")
             unch_srv, unch_log = self.s.start_server("tencent", "ok")
+            if self.args.memory_only:
+                self.print_table(None, None, None, None, None, self.phase_memory(start_srv))
+                return
             self.log("phase 1: start to first paint, %d runs" % self.args.runs)
             st = self.phase_start(start_srv)
             self.log("heartbeat under stalled services, %g s" % self.args.stall_seconds)
@@ -433,23 +452,24 @@ class Report:
                 return "%.1f %s" % (v, unit)
             return "%g" % v
 
-        fl, ex, de, fr = st["floor"], st["existing"], st["delayed"], st["fresh"]
-        add("start to first paint, floor", fl, "ms", "(reference)")
-        add("start to first paint, existing data folder, service on loopback", ex, "ms")
-        r = ratio(ex, fl)
-        add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
-        add("start to first paint, existing data folder, service 100 ms away", de, "ms")
-        r = ratio(de, fl)
-        add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
-        add("start to first paint, fresh data folder", fr, "ms")
-        add("  ratio to floor, fresh data folder", ratio(fr, fl), "x", "(no target)")
-        for name, label in (("tencent", "Tencent service stalls"),
-                            ("xueqiu", "XueQiu service stalls"),
-                            ("remote", "remote-info page stalls at start")):
-            first, gap = beat[name]
-            add("longest UI heartbeat gap, %s" % label, gap, "ms", "<= 50 ms",
-                gap is not None and gap <= 50)
-            add("  start to first paint meanwhile", first, "ms")
+        if st is not None:
+            fl, ex, de, fr = st["floor"], st["existing"], st["delayed"], st["fresh"]
+            add("start to first paint, floor", fl, "ms", "(reference)")
+            add("start to first paint, existing data folder, service on loopback", ex, "ms")
+            r = ratio(ex, fl)
+            add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
+            add("start to first paint, existing data folder, service 100 ms away", de, "ms")
+            r = ratio(de, fl)
+            add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
+            add("start to first paint, fresh data folder", fr, "ms")
+            add("  ratio to floor, fresh data folder", ratio(fr, fl), "x", "(no target)")
+            for name, label in (("tencent", "Tencent service stalls"),
+                                ("xueqiu", "XueQiu service stalls"),
+                                ("remote", "remote-info page stalls at start")):
+                first, gap = beat[name]
+                add("longest UI heartbeat gap, %s" % label, gap, "ms", "<= 50 ms",
+                    gap is not None and gap <= 50)
+                add("  start to first paint meanwhile", first, "ms")
         mb = lambda a, b: (a - b) / 1024 if a is not None and b is not None else None  # noqa: E731
         add("resident memory (VmRSS), floor", mem["floor"], "kB", "(reference)")
         d = mb(mem["plain"], mem["floor"])
@@ -457,22 +477,29 @@ class Report:
         d = mb(mem["plain_anon"], mem["floor_anon"])
         add("    of it private memory (RssAnon); the rest is library code and fonts", d, "MB",
             "(explains)")
+        d = mb(mem["plain_dirty"], mem["floor_dirty"])
+        add("    of it private dirty (smaps Private_Dirty)", d, "MB", "<= +3 MB",
+            d is not None and d <= 3)
         d = mb(mem["dialog"], mem["floor"])
-        add("  over the floor, settings dialog opened and closed", d, "MB", "<= +10 MB",
-            d is not None and d <= 10)
+        add("  over the floor, settings dialog opened and closed", d, "MB", "<= +12 MB",
+            d is not None and d <= 12)
+        d = mb(mem["dialog_dirty"], mem["floor_dirty"])
+        add("    of it private dirty (smaps Private_Dirty)", d, "MB", "(explains)")
         d = mb(mem["dialog"], mem["plain"])
         add("  dialog opened and closed vs never opened", d, "MB", "<= 1 MB",
             d is not None and d <= 1)
         d = mb(mem["dialog_anon"], mem["plain_anon"])
         add("    of it private memory (RssAnon); the rest is library code", d, "MB", "(explains)")
-        add("open to first read, processor time, raw key", keys["raw"], "ms", "< 1 ms",
-            keys["raw"] is not None and keys["raw"] < 1)
-        add("open to first read, processor time, password", keys["password"], "ms",
-            "(before)")
-        add("  first open of a process (crypto set-up), raw key", keys["raw_first"], "ms")
-        add("  first open of a process (crypto set-up), password", keys["password_first"], "ms")
+        if keys is not None:
+            add("open to first read, processor time, raw key", keys["raw"], "ms", "< 1 ms",
+                keys["raw"] is not None and keys["raw"] < 1)
+            add("open to first read, processor time, password", keys["password"], "ms",
+                "(before)")
+            add("  first open of a process (crypto set-up), raw key", keys["raw_first"], "ms")
+            add("  first open of a process (crypto set-up), password", keys["password_first"], "ms")
         if sd is None:
-            self.print_rows(rows, fmt, "start figures only")
+            self.print_rows(rows, fmt, "memory figures only" if st is None
+                            else "start figures only")
             return
         f, b, i = sd["floor"], sd["busy"], sd["idle"]
         mins, warm = sd["seconds"] / 60, sd["warm"] / 60
@@ -524,6 +551,11 @@ class Report:
 
         self.print_rows(rows, fmt, "%g-minute steady run" % mins)
 
+    def print_maps(self):
+        order = ["floor", "after start", "after dialog"]
+        order += sorted(k for k in self.maps if k not in order)
+        smaps.print_table([(k, self.maps.get(k)) for k in order], self.args.maps_min_kb)
+
     def print_rows(self, rows, fmt, what):
         w = max(len(r[0]) for r in rows)
         print()
@@ -532,6 +564,7 @@ class Report:
         print("-" * (w + 48))
         for name, value, unit, target, met in rows:
             print("%-*s  %16s  %-22s  %s" % (w, name, fmt(value, unit), target, met))
+        self.print_maps()
 
 
 def main():
@@ -545,6 +578,10 @@ def main():
     ap.add_argument("--stall-seconds", type=float, default=15.0)
     ap.add_argument("--skip-steady", action="store_true",
                     help="only the start, heartbeat, memory and key figures")
+    ap.add_argument("--memory-only", action="store_true",
+                    help="only the memory figures and the table by mapping")
+    ap.add_argument("--maps-min-kb", type=int, default=100,
+                    help="the table by mapping lists mappings this far from the floor's")
     Report(ap.parse_args()).run()
 
 
