@@ -82,8 +82,7 @@ std::string_view RecordName(std::string_view record) {
 
 }  // namespace
 
-TStockAPI_TX::TStockAPI_TX(std::string BaseUrl)
-    : FBaseUrl(RTBaseUrl(std::move(BaseUrl))), FHttp(RTCurlNewEasy(3)) {}
+TStockAPI_TX::TStockAPI_TX(std::string BaseUrl) : FBaseUrl(RTBaseUrl(std::move(BaseUrl))) {}
 
 TStockAPI_TX::~TStockAPI_TX() = default;
 
@@ -152,6 +151,9 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
 
 void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMode*/) {
   try {
+    // Made at the first fetch, on the fetch's thread: libcurl's global set-up (and the TLS
+    // library's with it) stays out of the window's start.
+    if (!FHttp) FHttp = RTCurlNewEasy(3);
     CURL* h = FHttp.get();
     TCappedBody answer(MaxAnswerBytes);
     char errbuf[CURL_ERROR_SIZE] = {0};

@@ -59,5 +59,6 @@ class TStockAPI_TX : public TBaseAPI {
 
  private:
   std::string FBaseUrl;
-  TCurlEasyPtr FHttp;  // reused for every request, so the connection is kept alive
+  // Made at the first fetch and reused for every request, so the connection is kept alive.
+  TCurlEasyPtr FHttp;
 };

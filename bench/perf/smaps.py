@@ -1,7 +1,9 @@
 """Resident memory of a process by mapping, read from /proc/PID/smaps: one row per mapped file
 (a library, a font, a cache file; by base name), anonymous memory, the heap and the stacks as
 rows of their own. Each row holds Rss, the private part (Private_Clean + Private_Dirty) and the
-private dirty part, in kB. The performance report takes these at start, after the settings
+private dirty part, in kB. The table prints Rss and the private dirty part: a clean page of a
+library counts as private merely while no other process maps it, so the clean part says little
+about what the program costs. The performance report takes these at start, after the settings
 dialog and after the steady run, and prints them side by side with the floor program's."""
 import os
 import re
@@ -67,8 +69,8 @@ def totals(table):
 
 
 def print_table(columns, min_kb=100):
-    """Prints one line per row whose Rss or private size differs from the first column's (the
-    floor) by at least min_kb in any column; the rest are summed into one line. columns is a
+    """Prints one line per row whose Rss or private dirty size differs from the first column's
+    (the floor) by at least min_kb in any column; the rest are summed into one line. columns is a
     list of (title, table); a title with no table is left out."""
     columns = [(t, tab) for t, tab in columns if tab]
     if len(columns) < 2:
@@ -81,19 +83,19 @@ def print_table(columns, min_kb=100):
 
     def weight(n):
         return max(max(abs(get(tab, n)[0] - get(base, n)[0]),
-                       abs(get(tab, n)[1] - get(base, n)[1])) for _, tab in columns[1:])
+                       abs(get(tab, n)[2] - get(base, n)[2])) for _, tab in columns[1:])
 
     shown = sorted((n for n in names if weight(n) >= min_kb), key=lambda n: -weight(n))
     rest = [n for n in names if n not in shown]
     w = max([len(n) for n in shown] + [24])
     cell = 17
     print()
-    print("Resident memory by mapping, kB: Rss / private (clean + dirty); median of the runs")
+    print("Resident memory by mapping, kB: Rss / private dirty; median of the runs")
     print("%-*s" % (w, "mapping") + "".join("%*s" % (cell, t) for t, _ in columns))
     print("-" * (w + cell * len(columns)))
 
     def line(label, figures):
-        print("%-*s" % (w, label) + "".join("%*s" % (cell, "%d / %d" % (f[0], f[1]))
+        print("%-*s" % (w, label) + "".join("%*s" % (cell, "%d / %d" % (f[0], f[2]))
                                             for f in figures))
 
     for n in shown:
@@ -101,5 +103,3 @@ def print_table(columns, min_kb=100):
     line("(other, each < %d kB apart)" % min_kb,
          [tuple(sum(get(tab, n)[i] for n in rest) for i in range(3)) for _, tab in columns])
     line("total", [totals(tab) for _, tab in columns])
-    print("%-*s" % (w, "  of it private dirty") +
-          "".join("%*d" % (cell, totals(tab)[2]) for _, tab in columns))
