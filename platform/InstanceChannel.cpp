@@ -1,10 +1,15 @@
 // The running side of the command channel once a connection is accepted, the same on every
 // platform (the listeners are in the platform files).
-#include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 
 #include "platform/InstanceChannel.h"
+
+#ifdef _WIN32
+#include <QLocalSocket>
+#else
+#include "platform/linux/ChannelSocket.h"
+#endif
 
 namespace {
 constexpr int kMaxCommandLength = 64;
@@ -14,13 +19,13 @@ TInstanceServer::TInstanceServer(QObject* parent) : QObject(parent) {}
 
 void TInstanceServer::SetHandler(Handler handler) {
   FHandler = std::move(handler);
-  for (QLocalSocket* s : findChildren<QLocalSocket*>())
+  for (TChannelSocket* s : findChildren<TChannelSocket*>())
     if (s->canReadLine()) Serve(s);
 }
 
-void TInstanceServer::Adopt(QLocalSocket* socket) {
+void TInstanceServer::Adopt(TChannelSocket* socket) {
   socket->setParent(this);
-  std::erase_if(FOpen, [](const QPointer<QLocalSocket>& s) { return s.isNull(); });
+  std::erase_if(FOpen, [](const QPointer<TChannelSocket>& s) { return s.isNull(); });
   if (static_cast<int>(FOpen.size()) >= kMaxConnections) {
     // The oldest connection gives way: a burst of silent ones cannot hold the channel, and a
     // command that is sent at once is served before it could be pushed out.
@@ -28,7 +33,7 @@ void TInstanceServer::Adopt(QLocalSocket* socket) {
       qWarning("command channel: more than %d connections at once; the oldest are closed",
                kMaxConnections);
     FBusyLogged = true;
-    QLocalSocket* oldest = FOpen.front();
+    TChannelSocket* oldest = FOpen.front();
     FOpen.pop_front();
     oldest->abort();
     oldest->deleteLater();
@@ -45,12 +50,12 @@ void TInstanceServer::Adopt(QLocalSocket* socket) {
     socket->deleteLater();
   });
   idle->start(kIdleMs);
-  connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
-  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  connect(socket, &TChannelSocket::readyRead, this, [this, socket] { Serve(socket); });
+  connect(socket, &TChannelSocket::disconnected, socket, &QObject::deleteLater);
   if (socket->canReadLine()) Serve(socket);
 }
 
-void TInstanceServer::Serve(QLocalSocket* socket) {
+void TInstanceServer::Serve(TChannelSocket* socket) {
   if (!socket->canReadLine()) {
     if (socket->bytesAvailable() > kMaxCommandLength) {
       qWarning("command channel: a line longer than %d bytes; the connection was closed",
@@ -61,7 +66,7 @@ void TInstanceServer::Serve(QLocalSocket* socket) {
   }
   if (!FHandler) return;  // served when the handler is set
   const std::string command = socket->readLine(kMaxCommandLength + 1).trimmed().toStdString();
-  QPointer<QLocalSocket> guard(socket);
+  QPointer<TChannelSocket> guard(socket);
   Handler handler = FHandler;
   auto answer = [socket](bool ok) {
     socket->write(ok ? "ok\n" : "error unknown command\n");

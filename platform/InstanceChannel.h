@@ -12,8 +12,13 @@
 #include <string>
 
 class QLocalServer;
-class QLocalSocket;
 class QSocketNotifier;
+#ifdef _WIN32
+class QLocalSocket;
+using TChannelSocket = QLocalSocket;
+#else
+class TChannelSocket;  // platform/linux/ChannelSocket.h: an accepted Unix socket
+#endif
 
 class TInstanceServer : public QObject {
   Q_OBJECT
@@ -39,8 +44,8 @@ class TInstanceServer : public QObject {
   void Accept();  // one file per platform
   // Takes an accepted connection of the user's own; the oldest open one is closed when
   // kMaxConnections are open.
-  void Adopt(QLocalSocket* socket);
-  void Serve(QLocalSocket* socket);
+  void Adopt(TChannelSocket* socket);
+  void Serve(TChannelSocket* socket);
 #ifdef _WIN32
   QLocalServer* FServer = nullptr;
 #else
@@ -49,7 +54,7 @@ class TInstanceServer : public QObject {
   QSocketNotifier* FNotifier = nullptr;
   bool FOutOfDescriptorsLogged = false;
 #endif
-  std::deque<QPointer<QLocalSocket>> FOpen;
+  std::deque<QPointer<TChannelSocket>> FOpen;
   bool FBusyLogged = false;
   Handler FHandler;
 };
@@ -70,7 +75,7 @@ TInstanceSendResult InstanceAnswerResult(const std::string& answer, std::string&
 
 // Whether the process on the other end of a connection the server accepted runs as this
 // process's user (one file per platform).
-bool InstanceChannelPeerIsOwnUser(QLocalSocket* socket);
+bool InstanceChannelPeerIsOwnUser(TChannelSocket* socket);
 
 #ifndef _WIN32
 // The user id of the process on the other end of a connected Unix socket, or -1.

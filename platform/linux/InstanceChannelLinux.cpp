@@ -1,7 +1,8 @@
 // The command channel on Linux: a Unix socket. The listening side accepts itself (a
 // QLocalServer gives up listening, and removes its socket, at the first failed accept: a full
-// descriptor table would end the channel for the rest of the run). The sending side is a plain
-// socket, which runs without an application object. Both ends check the other's user id
+// descriptor table would end the channel for the rest of the run), and reads each connection
+// itself (TChannelSocket). The sending side is a plain socket, which runs without an
+// application object. Both ends check the other's user id
 // (SO_PEERCRED), so a socket placed by another user is neither obeyed nor talked to.
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,7 +10,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/InstanceChannel.h"
+#include "platform/linux/ChannelSocket.h"
 
 namespace {
 // How long accepting pauses when the process has no descriptor left.
@@ -99,15 +100,7 @@ void TInstanceServer::Accept() {
       close(fd);
       continue;
     }
-    auto* socket = new QLocalSocket(this);
-    if (!socket->setSocketDescriptor(fd)) {
-      qWarning("command channel: a connection could not be taken: %s",
-               socket->errorString().toUtf8().constData());
-      close(fd);
-      delete socket;
-      continue;
-    }
-    Adopt(socket);
+    Adopt(new TChannelSocket(fd, this));
   }
 }
 
@@ -118,7 +111,7 @@ long PeerUid(int socketFd) {
   return static_cast<long>(cred.uid);
 }
 
-bool InstanceChannelPeerIsOwnUser(QLocalSocket* socket) {
+bool InstanceChannelPeerIsOwnUser(TChannelSocket* socket) {
   return PeerUid(static_cast<int>(socket->socketDescriptor())) == static_cast<long>(getuid());
 }
 

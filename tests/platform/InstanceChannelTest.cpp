@@ -18,6 +18,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/InstanceChannel.h"
@@ -136,6 +137,64 @@ TEST_F(CommandChannel, SilentConnectionsAreClosedAndCommandsStillServed) {
   EXPECT_TRUE(Logged("sent no command"));
   for (int fd : silent) close(fd);
 }
+
+// A raw client: sends the pieces with a pause between them, optionally ends its sending side,
+// and reads what the server answers until it closes the connection.
+std::string RawExchange(const std::string& path, const std::vector<std::string>& pieces,
+                        bool endSending) {
+  const int fd = SilentConnection(path);
+  if (fd < 0) return "<no connection>";
+  std::string answer;
+  for (const std::string& piece : pieces) {
+    pollfd out{fd, POLLOUT, 0};
+    poll(&out, 1, 1000);
+    (void)!send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  if (endSending) shutdown(fd, SHUT_WR);
+  for (;;) {
+    pollfd in{fd, POLLIN, 0};
+    if (poll(&in, 1, 5000) <= 0) break;
+    char buf[128];
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    answer.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return answer;
+}
+
+struct RawCase {
+  const char* name;
+  std::vector<std::string> pieces;
+  bool endSending;
+  const char* answer;   // what the client reads before the server closes
+  const char* command;  // what reaches the handler; "" for nothing
+};
+
+class CommandChannelRaw : public CommandChannel, public ::testing::WithParamInterface<RawCase> {};
+
+// How a connection's bytes become a command: a line may come in pieces, a client may end its
+// sending side right after the line, and a line too long for a command closes the connection.
+TEST_P(CommandChannelRaw, LineToCommand) {
+  const RawCase& c = GetParam();
+  auto answer =
+      std::async(std::launch::async, [&] { return RawExchange(FPath, c.pieces, c.endSending); });
+  Spin([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 8000);
+  EXPECT_EQ(answer.get(), c.answer);
+  const std::vector<std::string> none;
+  EXPECT_EQ(FCommands, *c.command ? std::vector<std::string>{c.command} : none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandChannelRaw,
+    ::testing::Values(RawCase{"InPieces", {"tog", "gle", "\n"}, false, "ok\n", "toggle"},
+                      RawCase{
+                          "SpacesAndCarriageReturn", {"  reload \r\n"}, false, "ok\n", "reload"},
+                      RawCase{"SendingEndedAfterTheLine", {"show\n"}, true, "ok\n", "show"},
+                      RawCase{"TooLong", {std::string(100, 'x')}, false, "", ""},
+                      RawCase{"EndedWithoutALine", {"quit"}, true, "", ""}),
+    [](const ::testing::TestParamInfo<RawCase>& info) { return info.param.name; });
 
 // With no descriptor left the listener logs it and keeps its socket; once descriptors are
 // back, the command that waited in the queue is served.
