@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -129,8 +128,10 @@ int ExportCommand(const std::string& file) {
 std::string ReadImportBytes(const std::string& file) {
   std::string bytes(kMaxImportBytes + 1, '\0');
   if (file == "-") {
-    std::cin.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(std::cin.gcount()));
+    // Standard input through C's stdio: the standard streams of <iostream> would set up
+    // the C++ locale machinery at every start of the program.
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stdin));
+    if (std::ferror(stdin)) throw std::runtime_error("无法读取标准输入");
     return bytes;
   }
   std::ifstream in(file, std::ios::binary);

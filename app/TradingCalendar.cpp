@@ -1,6 +1,5 @@
 #include "app/TradingCalendar.h"
 
-#include <sstream>
 #include <stdexcept>
 
 // The data files' texts (generated from resources/calendar/*.txt at build time).
@@ -28,10 +27,14 @@ bool ValidDate(int y, int m, int d) {
 
 TTradingCalendar TTradingCalendar::Parse(const std::string& text) {
   TTradingCalendar cal;
-  std::istringstream in(text);
-  std::string line;
+  // Lines split by hand: a string stream would set up the C++ locale machinery at start
+  // (half a megabyte of the C++ library's pages) for this one read.
   int lineNo = 0;
-  while (std::getline(in, line)) {
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
     ++lineNo;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.empty() || line[0] == '#') continue;

@@ -45,6 +45,12 @@ rc=$?
 grep -q '第 3 行：无法识别的代码“sh6005”' "$work/bad.out" || fail "bad file message: $(cat "$work/bad.out")"
 "$QUOVIX" --export - >"$work/after-bad.json"
 cmp -s "$work/before.json" "$work/after-bad.json" || fail "a refused file changed the list"
+# The same text on standard input ("-") is read whole and refused alike.
+"$QUOVIX" --import - <"$work/bad.txt" >"$work/bad-stdin.out" 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "a bad text on standard input exited with $rc"
+grep -q '第 3 行：无法识别的代码“sh6005”' "$work/bad-stdin.out" ||
+  fail "bad standard input message: $(cat "$work/bad-stdin.out")"
 echo "ok 1 - --import adds a group; a bad file exits 1 naming its line and changes nothing"
 
 # 2. The window shows the first group; --group switches it.
