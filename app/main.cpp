@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/ChartHover.h"
@@ -113,6 +115,38 @@ class TFirstPaintProbe : public QObject {
     }
     return false;
   }
+};
+
+// Runs a piece of the start that the first paint does not need once the window has painted
+// (posted, so it runs after that paint), or after kLatestMs for a window hidden before it
+// painted.
+class TAfterFirstPaint : public QObject {
+ public:
+  static constexpr int kLatestMs = 1000;
+
+  TAfterFirstPaint(QWidget* window, std::function<void()> work)
+      : QObject(window), FWork(std::move(work)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(kLatestMs, this, [this] { Run(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] { Run(); });
+    }
+    return false;
+  }
+
+ private:
+  void Run() {
+    if (!FWork) return;
+    std::exchange(FWork, nullptr)();
+    deleteLater();
+  }
+
+  std::function<void()> FWork;
 };
 
 class TColumnPaintProbe : public QObject {
@@ -268,9 +302,13 @@ int main(int argc, char** argv) {
   }
   const std::unique_ptr<IQuoteWindow> link = InstallDialogHooks(*frm, GetGlobal());
   // Qt decides once whether the desktop has a tray (a StatusNotifierItem host on the session
-  // bus, an X tray, the Windows notification area).
-  frm->SetTrayIcon(
-      std::make_unique<TTrayIcon>(*frm, GetGlobal(), QSystemTrayIcon::isSystemTrayAvailable()));
+  // bus, an X tray, the Windows notification area): questions to the bus and the X server
+  // that the first paint need not wait for.
+  TFrmMain* window = frm.get();
+  new TAfterFirstPaint(window, [window] {
+    window->SetTrayIcon(std::make_unique<TTrayIcon>(*window, GetGlobal(),
+                                                    QSystemTrayIcon::isSystemTrayAvailable()));
+  });
   // The day's chart on hover; owned by the window.
   auto* chartHover = new TChartHover(*frm, GetGlobal());
   if (EnvFlag("QUOVIX_TRACE")) {

@@ -88,7 +88,7 @@ def print_table(columns, min_kb=100):
     shown = sorted((n for n in names if weight(n) >= min_kb), key=lambda n: -weight(n))
     rest = [n for n in names if n not in shown]
     w = max([len(n) for n in shown] + [24])
-    cell = 17
+    cell = max([17] + [len(t) + 2 for t, _ in columns])
     print()
     print("Resident memory by mapping, kB: Rss / private dirty; median of the runs")
     print("%-*s" % (w, "mapping") + "".join("%*s" % (cell, t) for t, _ in columns))
