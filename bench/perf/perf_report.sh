@@ -4,6 +4,8 @@
 #
 #   bash bench/perf/perf_report.sh                    # the full report: 10 minutes, 5 runs
 #   bash bench/perf/perf_report.sh --minutes 1 --runs 3 --callgrind-seconds 40   # a quick check
+#   bash bench/perf/perf_report.sh --memory-only --runs 3   # memory by mapping only (a minute)
+#   bash bench/perf/perf_report.sh --minutes 60             # memory by mapping after an hour
 #
 # Needs Xvfb, valgrind (callgrind_annotate) and python3 (scripts/setup.sh installs them).
 set -euo pipefail
