@@ -75,6 +75,15 @@ class Report:
         self.rows = []
         self.maps = {}  # column title -> smaps table (median over the runs)
 
+    def floor_env(self):
+        """The floor's environment. Without a session bus the program sets
+        DBUS_SESSION_BUS_ADDRESS=disabled: for itself; the floor gets the same, or its Qt would
+        autolaunch a bus (dbus-launch) at every start, slowing its start and leaving the bus
+        behind."""
+        env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
+        env.setdefault("DBUS_SESSION_BUS_ADDRESS", "disabled:")
+        return env
+
     def log(self, text):
         print("# " + text, file=sys.stderr, flush=True)
 
@@ -102,7 +111,7 @@ class Report:
             return "http://127.0.0.1:%s" % f.read().strip()
 
     def phase_start(self, tencent):
-        floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
+        floor_env = self.floor_env()
         existing = self.s.data_dir(self.config, L.TEN_CODES, 3)
         delayed = self.start_delay_proxy(tencent, 100)
         times = {"floor": [], "existing": [], "delayed": [], "fresh": []}
@@ -174,7 +183,7 @@ class Report:
     def phase_memory(self, tencent):
         """Resident memory (kB) of the floor, the program on a prepared data folder, and the
         program on a fresh one after its first-run settings dialog was opened and closed."""
-        floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
+        floor_env = self.floor_env()
         xenv = dict(os.environ, DISPLAY=self.s.display)
         res = {"floor": [], "plain": [], "dialog": [], "floor_anon": [], "plain_anon": [],
                "dialog_anon": []}
@@ -298,7 +307,7 @@ class Report:
                      cg_vary_server, cg_same_server):
         runs, seconds = self.args.runs, self.args.minutes * 60
         warm = min(120, seconds / 5)  # "minute 2" of a ten-minute run
-        floor_env = dict(os.environ, DISPLAY=self.s.display, QT_QPA_PLATFORM="xcb")
+        floor_env = self.floor_env()
         busy, idle, floors = [], [], []
         for _ in range(runs):
             floors.append(self.s.spawn([self.floor], env=floor_env))
