@@ -42,7 +42,7 @@
 #include "ui/FrmSortStock.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/OsDescription.h"
-#include "ui/QuoteWindowRegistry.h"
+#include "ui/SettingsHost.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
 
@@ -76,10 +76,10 @@ QString RowCaption(const TStockInfo& item, bool hasAlert) {
   return caption;
 }
 
-void TFrm_SysConfig::ShowConfig(TGlobal& global) {
+void TFrm_SysConfig::ShowConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host) {
   TFrm_SysConfig* dlg = Instance();
   // Qt owns it from here on: closing deletes it.
-  if (dlg == nullptr) dlg = new TFrm_SysConfig(global);
+  if (dlg == nullptr) dlg = new TFrm_SysConfig(global, settings, host);
   dlg->show();
   dlg->raise();
   dlg->activateWindow();
@@ -102,8 +102,9 @@ void TFrm_SysConfig::DestroyInstance() {
   for (const QPointer<TFrm_SysConfig>& dlg : dialogs) delete dlg.data();
 }
 
-TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
-    : TFrm_BaseStyleForm(parent), FGlobal(global) {
+TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host,
+                               QWidget* parent)
+    : TFrm_BaseStyleForm(parent), FGlobal(global), FSettings(settings), FHost(host) {
   setWindowTitle(QStringLiteral("系统设置"));
   // Closed is gone: the next ShowConfig builds the dialog again from the store, so a dialog
   // opened once (every first start opens it) keeps no memory for the rest of the run.
@@ -178,8 +179,8 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
   // While a key field records, the program's own keys are let go: the close key pressed
   // there is a chord for the field, not the end of the program.
   for (TKeyChordEdit* e : {edtShowHideKey, edtMoneyKey, edtGroupKey})
-    connect(e, &TKeyChordEdit::RecordingChanged, this, [](bool recording) {
-      if (IQuoteWindow* w = QuoteWindow()) w->SuspendHotkeys(recording);
+    connect(e, &TKeyChordEdit::RecordingChanged, this, [this](bool recording) {
+      if (FHost != nullptr) FHost->SuspendHotkeys(recording);
     });
 
   resize(999, 587);
@@ -193,8 +194,7 @@ TFrm_SysConfig::~TFrm_SysConfig() {
 
 void TFrm_SysConfig::FormCreate() {
   TGlobal& g = FGlobal;
-  g.SQLiteDB();  // opens the store and loads the display settings
-  TShowMode& mode = *g.ShowMode();
+  const TAppSettings& s = FSettings;
 
   lblLimit->setText(QStringLiteral("<font color=orange>勾选表示正常显示<br>最多可显示%1个</font>")
                         .arg(MaxShowStockCount));
@@ -218,45 +218,43 @@ void TFrm_SysConfig::FormCreate() {
 
   edtCodeChange();
 
-  const QString hotkey = Q(g.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault));
+  const QString hotkey = QString::number(FSettings.Int(TSetting::CloseKey));
   cmbHotkey_Close->setCurrentIndex(cmbHotkey_Close->findData(hotkey));
 
   for (const char* t : {"不显示", "红涨绿跌", "绿涨红跌"})
     cmUpDownColor->addItem(QString::fromUtf8(t));
-  cmUpDownColor->setCurrentIndex(mode.UpDownColor);
-  edtShowHideKey->SetChord(
-      ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "")));
-  if (IQuoteWindow* w = QuoteWindow()) ShowShowHideKeyState(w->ShowHideKeyFailed());
-  edtMoneyKey->SetChord(
-      ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, "")));
-  edtGroupKey->SetChord(
-      ParseShowHideKey(g.SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, "")));
+  cmUpDownColor->setCurrentIndex(s.Int(TSetting::UpDownColor));
+  edtShowHideKey->SetChord(FSettings.Chord(TSetting::ShowHideKey));
+  if (FHost != nullptr) ShowShowHideKeyState(!FHost->KeyTaken(TSetting::ShowHideKey));
+  edtMoneyKey->SetChord(FSettings.Chord(TSetting::MoneyKey));
+  edtGroupKey->SetChord(FSettings.Chord(TSetting::GroupKey));
 
   // The store keeps any time of 3..30 s; one the list does not offer is shown as it is, in its
   // place among the offered ones, never as another time.
-  const QString stored = QString::number(mode.RefreshTime);
+  const int seconds = s.Int(TSetting::RefreshTime);
+  const QString stored = QString::number(seconds);
   int refresh = cmRefreshTime->findText(stored);
   if (refresh < 0) {
     refresh = 0;
-    while (refresh < cmRefreshTime->count() &&
-           cmRefreshTime->itemText(refresh).toInt() < mode.RefreshTime)
+    while (refresh < cmRefreshTime->count() && cmRefreshTime->itemText(refresh).toInt() < seconds)
       ++refresh;
     cmRefreshTime->insertItem(refresh, stored);
   }
   cmRefreshTime->setCurrentIndex(refresh);
 
-  scGPTrackBar_FontSize->setValue(mode.FontSize);
-  scGPTrackBar_Alpha->setValue(mode.AlphaBlendValue);
+  scGPTrackBar_FontSize->setValue(s.Int(TSetting::FontSize));
+  scGPTrackBar_Alpha->setValue(s.Int(TSetting::AlphaBlend));
 
-  chk_ShowHead->setChecked(mode.ShowHead == 1);
-  chk_ShowCode->setChecked(mode.ShowCode == 1);
-  chk_ShowName->setChecked(mode.ShowName == 1);
-  chk_ShowPrice->setChecked(mode.ShowPrice == 1);
-  chk_ShowZF->setChecked(mode.ShowZF == 1);
+  chk_ShowHead->setChecked(s.Bool(TSetting::ShowHead));
+  chk_ShowCode->setChecked(s.Bool(TSetting::ShowCode));
+  chk_ShowName->setChecked(s.Bool(TSetting::ShowName));
+  chk_ShowPrice->setChecked(s.Bool(TSetting::ShowPrice));
+  chk_ShowZF->setChecked(s.Bool(TSetting::ShowZF));
+  const TSetting money[] = {TSetting::ShowChange, TSetting::ShowQuantity, TSetting::ShowTodayGain,
+                            TSetting::ShowTotalGain, TSetting::ShowGainRate};
   for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
-    chk_MoneyColumns[i]->setChecked(
-        ColumnShown(mode, static_cast<TQuoteColumn>(Col_Change + static_cast<int>(i))));
-  chk_HideMoney->setChecked(mode.HideMoney == 1);
+    chk_MoneyColumns[i]->setChecked(s.Bool(money[i]));
+  chk_HideMoney->setChecked(s.Bool(TSetting::HideMoney));
 
   scGPListBox1->clear();
   const TRemoteInfo& info = g.WarningInfo().RemoteInfo;
@@ -280,12 +278,10 @@ void TFrm_SysConfig::FormCreate() {
 
 void TFrm_SysConfig::showEvent(QShowEvent* event) {
   TFrm_BaseStyleForm::showEvent(event);
-  if (TShowMode* mode = FGlobal.ShowMode()) {
-    QFont f = lblSample->font();
-    f.setPointSize(mode->FontSize);
-    lblSample->setFont(f);
-    lblSample->adjustSize();
-  }
+  QFont f = lblSample->font();
+  f.setPointSize(FSettings.Int(TSetting::FontSize));
+  lblSample->setFont(f);
+  lblSample->adjustSize();
   tabPages->setFocus();
 }
 
@@ -304,12 +300,11 @@ void TFrm_SysConfig::SaveWatchList() {
   SaveToDB(g.ShowStockList(), g.SQLiteDB());
   g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
   g.Holdings().Load(g.SQLiteDB());     // and its holding
-  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+  WatchListChanged();
 }
 
-void TFrm_SysConfig::SaveShowMode() {
-  TGlobal& g = FGlobal;
-  g.SQLiteDB().UpdateSysValue(kShowModeKey, g.ShowMode()->toJson());
+void TFrm_SysConfig::WatchListChanged() {
+  if (FHost != nullptr) FHost->WatchListChanged();
 }
 
 void TFrm_SysConfig::edtCodeChange(bool OnEnter) {
@@ -417,43 +412,38 @@ void TFrm_SysConfig::btnSortClick() {
     for (size_t k = 0; k < places.size(); ++k) list.StockList[places[k]] = std::move(rows[k]);
     SaveToDB(list, g.SQLiteDB());
     LoadFromDB(list, g.SQLiteDB());
-    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+    WatchListChanged();
   });
 }
 
 void TFrm_SysConfig::chk_ShowCodeClick() {
   if (FFirstShow) return;
   Guarded([this] {
-    TShowMode& mode = *FGlobal.ShowMode();
-    mode.ShowCode = chk_ShowCode->isChecked() ? 1 : 0;
-    mode.ShowName = chk_ShowName->isChecked() ? 1 : 0;
-    mode.ShowPrice = chk_ShowPrice->isChecked() ? 1 : 0;
-    mode.ShowZF = chk_ShowZF->isChecked() ? 1 : 0;
-    mode.ShowHead = chk_ShowHead->isChecked() ? 1 : 0;
-    int32_t* money[] = {&mode.ShowChange, &mode.ShowQuantity, &mode.ShowTodayGain,
-                        &mode.ShowTotalGain, &mode.ShowGainRate};
-    for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
-      *money[i] = chk_MoneyColumns[i]->isChecked() ? 1 : 0;
-    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
-    SaveShowMode();
+    const std::pair<TSetting, QCheckBox*> boxes[] = {
+        {TSetting::ShowCode, chk_ShowCode},
+        {TSetting::ShowName, chk_ShowName},
+        {TSetting::ShowPrice, chk_ShowPrice},
+        {TSetting::ShowZF, chk_ShowZF},
+        {TSetting::ShowHead, chk_ShowHead},
+        {TSetting::ShowChange, chk_MoneyColumns[0]},
+        {TSetting::ShowQuantity, chk_MoneyColumns[1]},
+        {TSetting::ShowTodayGain, chk_MoneyColumns[2]},
+        {TSetting::ShowTotalGain, chk_MoneyColumns[3]},
+        {TSetting::ShowGainRate, chk_MoneyColumns[4]},
+    };
+    for (const auto& [setting, box] : boxes) FSettings.SetBool(setting, box->isChecked());
   });
 }
 
 void TFrm_SysConfig::scGPTrackBar_FontSizeChange() {
   if (FFirstShow) return;
   Guarded([this] {
-    TShowMode& mode = *FGlobal.ShowMode();
-    mode.FontSize = static_cast<uint8_t>(scGPTrackBar_FontSize->value());
-    mode.AlphaBlendValue = static_cast<uint8_t>(scGPTrackBar_Alpha->value());
+    FSettings.SetInt(TSetting::FontSize, scGPTrackBar_FontSize->value());
+    FSettings.SetInt(TSetting::AlphaBlend, scGPTrackBar_Alpha->value());
     QFont f = lblSample->font();
-    f.setPointSize(mode.FontSize);
+    f.setPointSize(FSettings.Int(TSetting::FontSize));
     lblSample->setFont(f);
     lblSample->adjustSize();
-    if (IQuoteWindow* w = QuoteWindow()) {
-      w->RefreshStock(true);
-      w->SetAlphaBlend(mode.AlphaBlendValue);
-    }
-    SaveShowMode();
   });
 }
 
@@ -461,8 +451,7 @@ void TFrm_SysConfig::cmbHotkey_CloseSelect(int index) {
   Guarded([this, index] {
     const QString value = cmbHotkey_Close->itemData(index).toString();
     if (value.isEmpty()) return;
-    FGlobal.SQLiteDB().UpdateSysValue(kHotKeyConfigKey, S(value));
-    if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterHotKey(0, value.toUInt());
+    FSettings.SetInt(TSetting::CloseKey, value.toInt());
   });
 }
 
@@ -471,8 +460,7 @@ void TFrm_SysConfig::cmRefreshTimeSelect(int index) {
     bool ok = false;
     const int seconds = cmRefreshTime->itemText(index).toInt(&ok);
     if (!ok) return;
-    FGlobal.ShowMode()->RefreshTime = static_cast<uint8_t>(seconds);
-    SaveShowMode();
+    FSettings.SetInt(TSetting::RefreshTime, seconds);
   });
 }
 
@@ -484,9 +472,8 @@ void TFrm_SysConfig::ShowShowHideKeyState(bool failed, QLabel* hint) {
 
 QString TFrm_SysConfig::KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other) {
   if (key.Empty()) return {};
-  const std::string close =
-      FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
-  if (key.Modifiers == 0 && std::to_string(key.Vk) == close) return QStringLiteral("关闭快捷键");
+  if (key.Modifiers == 0 && static_cast<int>(key.Vk) == FSettings.Int(TSetting::CloseKey))
+    return QStringLiteral("关闭快捷键");
   if (other->Chord() == key)
     return other == edtMoneyKey ? QStringLiteral("隐藏金额快捷键")
                                 : QStringLiteral("显示/隐藏快捷键");
@@ -494,63 +481,48 @@ QString TFrm_SysConfig::KeyInUse(const TShowHideKey& key, const TKeyChordEdit* o
 }
 
 bool TFrm_SysConfig::RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field,
-                                    const TKeyChordEdit* other, const char* configKey,
-                                    QLabel* hint) {
+                                    const TKeyChordEdit* other, TSetting setting, QLabel* hint) {
   const QString use = KeyInUse(key, other);
   if (use.isEmpty()) return false;
   // Two of the program's keys on one chord would take each other's grab: the stored chord
   // stays.
-  field->SetChord(ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(configKey, "")));
+  field->SetChord(FSettings.Chord(setting));
   hint->setText(QStringLiteral("<font color=red>该快捷键已用作%1，请换一个</font>").arg(use));
   return true;
 }
 
 void TFrm_SysConfig::ShowHideKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
-    if (RefuseKeyInUse(key, edtShowHideKey, edtMoneyKey, kShowHideKeyConfigKey, lblShowHideKeyHint))
+    if (RefuseKeyInUse(key, edtShowHideKey, edtMoneyKey, TSetting::ShowHideKey, lblShowHideKeyHint))
       return;
-    FGlobal.SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, FormatShowHideKey(key));
-    if (IQuoteWindow* w = QuoteWindow())
-      ShowShowHideKeyState(!w->G_RegisterShowHideKey(key.Modifiers, key.Vk));
+    FSettings.SetChord(TSetting::ShowHideKey, key);
+    if (FHost != nullptr) ShowShowHideKeyState(!FHost->KeyTaken(TSetting::ShowHideKey));
   });
 }
 
 void TFrm_SysConfig::chk_HideMoneyClick() {
   if (FFirstShow) return;
-  Guarded([this] {
-    const bool hidden = chk_HideMoney->isChecked();
-    if (IQuoteWindow* w = QuoteWindow()) {
-      w->SetMoneyHidden(hidden);  // stores the choice too
-      return;
-    }
-    FGlobal.ShowMode()->HideMoney = hidden ? 1 : 0;
-    SaveShowMode();
-  });
+  Guarded([this] { FSettings.SetBool(TSetting::HideMoney, chk_HideMoney->isChecked()); });
 }
 
 void TFrm_SysConfig::MoneyKeyChange(const TShowHideKey& key) {
   Guarded([this, key] {
-    if (RefuseKeyInUse(key, edtMoneyKey, edtShowHideKey, kMoneyKeyConfigKey, lblMoneyKeyHint))
+    if (RefuseKeyInUse(key, edtMoneyKey, edtShowHideKey, TSetting::MoneyKey, lblMoneyKeyHint))
       return;
-    FGlobal.SQLiteDB().UpdateSysValue(kMoneyKeyConfigKey, FormatShowHideKey(key));
-    if (IQuoteWindow* w = QuoteWindow())
-      ShowShowHideKeyState(!w->G_RegisterMoneyKey(key.Modifiers, key.Vk), lblMoneyKeyHint);
+    FSettings.SetChord(TSetting::MoneyKey, key);
+    if (FHost != nullptr)
+      ShowShowHideKeyState(!FHost->KeyTaken(TSetting::MoneyKey), lblMoneyKeyHint);
   });
 }
 
 void TFrm_SysConfig::GroupKeyChange(const TShowHideKey& key) {
-  Guarded([this, key] {
-    FGlobal.SQLiteDB().UpdateSysValue(kGroupKeyConfigKey, FormatShowHideKey(key));
-    if (IQuoteWindow* w = QuoteWindow()) w->G_RegisterGroupKey(key.Modifiers, key.Vk);
-  });
+  Guarded([this, key] { FSettings.SetChord(TSetting::GroupKey, key); });
 }
 
 void TFrm_SysConfig::cmUpDownColorSelect(int index) {
   Guarded([this, index] {
     if (index < UpDown_None || index > UpDown_GreenUp) return;
-    FGlobal.ShowMode()->UpDownColor = index;
-    SaveShowMode();
-    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(false);
+    FSettings.SetInt(TSetting::UpDownColor, index);
   });
 }
 
@@ -567,6 +539,7 @@ void TFrm_SysConfig::N3Click() {
 void TFrm_SysConfig::SetAlias(int row, const QString& alias) {
   Guarded([this, row, alias] {
     StoreAlias(FGlobal, S(scGPListBox1->Detail(row)), alias);
+    WatchListChanged();
     const TStockInfo* entry =
         FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
     if (entry == nullptr) return;

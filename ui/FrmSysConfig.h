@@ -2,15 +2,17 @@
 // (font size, opacity, refresh time, columns, header line) and the watch list (add by A-share,
 // Hong Kong or US code, tick which entries show, delete, reorder) group by group (a group selector
 // with new, rename and delete; entries move between groups from the list's menu; import and
-// export). Every change is written into the application context, stored at once and shown in the
-// quote window; there is no OK or Cancel. Closing destroys the dialog; opening it again builds it
-// from the store.
+// export). Every setting is changed through the settings service (TAppSettings), which stores it
+// at once and tells the quote window; watch-list changes go into the application context and the
+// store, and the host shows them. There is no OK or Cancel. Closing destroys the dialog; opening
+// it again builds it from the settings and the store.
 #pragma once
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <exception>
 
+#include "app/AppSettings.h"
 #include "rt/RTCore.h"
 #include "ui/BaseStyleForm.h"
 
@@ -30,6 +32,7 @@ class TStockListBox;
 class TAutostartCheckBox;
 class TKeyChordEdit;
 class TGlobal;
+class ISettingsHost;
 struct TShowHideKey;
 
 class TStockInfo;
@@ -44,14 +47,16 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
  public:
   // Creates the dialog unless it is open, then shows it non-modally and brings it to the
   // front. A closed dialog is destroyed, so the next call builds a new one from the store.
-  // The dialog edits the given application context, which outlives it.
-  static void ShowConfig(TGlobal& global);
+  // The dialog edits the given application context and settings; the host (may be null: no
+  // quote window) is told of watch-list changes. All three outlive the dialog.
+  static void ShowConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host);
   // The open dialog; nullptr when none is open.
   static TFrm_SysConfig* Instance();
   // Destroys the dialog of this run (tests start each case afresh).
   static void DestroyInstance();
 
-  explicit TFrm_SysConfig(TGlobal& global, QWidget* parent = nullptr);
+  TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host,
+                 QWidget* parent = nullptr);
   ~TFrm_SysConfig() override;
 
   static constexpr int kPageBasic = 0;
@@ -126,7 +131,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void cmUpDownColorSelect(int index);
   void chk_HideMoneyClick();
   void MoneyKeyChange(const TShowHideKey& key);
-  // Stores "托盘图标" and puts the window's icon into the tray or takes it out.
+  // Sets "托盘图标" (the window puts its icon into the tray or takes it out).
   void chk_TrayIconClick();
   void GroupKeyChange(const TShowHideKey& key);
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
@@ -158,6 +163,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
 
  private:
   TGlobal& FGlobal;
+  TAppSettings& FSettings;
+  ISettingsHost* FHost;
 
   void FormCreate();
   QWidget* CreateBasicPage();
@@ -167,8 +174,10 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   // The tick "托盘图标" with its hint, set from the store.
   QLayout* CreateTrayIconRow(QWidget* page);
 
-  // Stores the watch list and redraws the quote window.
+  // Stores the watch list and has the host show it.
   void SaveWatchList();
+  // Tells the host that the watch list changed.
+  void WatchListChanged();
   QWidget* CreateGroupBar(QWidget* page);
   // Fills the group selector and the list with the selected group's entries.
   void FillGroupBox();
@@ -176,18 +185,14 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void FillMoveMenu();
   // The watch list changed in the store (an import): read it again and redraw the window.
   void ReloadWatchList();
-  // Stores the display settings' JSON text.
-  void SaveShowMode();
-  // Shows whether the show/hide key could be taken.
   // Says in red beside the field (hint; none: the show/hide key's) that the key is taken.
   void ShowShowHideKeyState(bool failed, QLabel* hint = nullptr);
   // What else of the program's keys a chord already is ("关闭快捷键", or the other chord
   // field's); empty when none.
   QString KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other);
-  // For a chord KeyInUse names: puts the field's stored chord back, says so in red in hint,
-  // true.
+  // For a chord KeyInUse names: puts the field's setting back, says so in red in hint, true.
   bool RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field, const TKeyChordEdit* other,
-                      const char* configKey, QLabel* hint);
+                      TSetting setting, QLabel* hint);
   // Runs a handler; an error it raises is shown in the error box.
   template <typename F>
   void Guarded(F&& step);

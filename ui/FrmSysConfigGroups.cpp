@@ -19,7 +19,6 @@
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
 #include "ui/FrmSysConfig.h"
-#include "ui/QuoteWindowRegistry.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
 
@@ -169,7 +168,7 @@ void TFrm_SysConfig::DeleteGroup(bool confirmed) {
     g.Holdings().Load(g.SQLiteDB());     // and their holdings
     FSelectedGroup = 0;
     FillGroupBox();
-    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+    WatchListChanged();
   });
 }
 
@@ -181,7 +180,7 @@ void TFrm_SysConfig::MoveSelectedTo(int64_t groupId) {
     g.WatchGroups().MoveEntry(g.SQLiteDB(), g.ShowStockList(),
                               scGPListBox1->Detail(row).toStdString(), groupId);
     FillStockRows();
-    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+    WatchListChanged();
   });
 }
 
@@ -191,7 +190,7 @@ void TFrm_SysConfig::ReloadWatchList() {
   g.PriceAlerts().Load(g.SQLiteDB());
   g.Holdings().Load(g.SQLiteDB());
   FillGroupBox();
-  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+  WatchListChanged();
 }
 
 void TFrm_SysConfig::ImportFile(const QString& path) {

@@ -28,7 +28,7 @@
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/KeyChordEdit.h"
-#include "ui/QuoteWindowRegistry.h"
+#include "ui/SettingsHost.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
 
@@ -115,7 +115,8 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   grid->addLayout(hotkeyRow, 0, 1);
 
   scGPTrackBar_FontSize = new QSlider(Qt::Horizontal, page);
-  scGPTrackBar_FontSize->setRange(9, 30);
+  scGPTrackBar_FontSize->setRange(SettingDef(TSetting::FontSize).Min,
+                                  SettingDef(TSetting::FontSize).Max);
   scGPTrackBar_FontSize->setSingleStep(1);
   scGPTrackBar_FontSize->setPageStep(1);
   scGPTrackBar_FontSize->setFixedWidth(320);
@@ -134,7 +135,8 @@ QWidget* TFrm_SysConfig::CreateBasicPage() {
   grid->addLayout(fontRow, 1, 1);
 
   scGPTrackBar_Alpha = new QSlider(Qt::Horizontal, page);
-  scGPTrackBar_Alpha->setRange(10, 255);
+  scGPTrackBar_Alpha->setRange(SettingDef(TSetting::AlphaBlend).Min,
+                               SettingDef(TSetting::AlphaBlend).Max);
   scGPTrackBar_Alpha->setSingleStep(1);
   scGPTrackBar_Alpha->setPageStep(1);
   scGPTrackBar_Alpha->setFixedWidth(320);
@@ -247,13 +249,9 @@ QLayout* TFrm_SysConfig::CreateTrayIconRow(QWidget* page) {
   row->addWidget(chk_TrayIcon);
   row->addSpacing(12);
   row->addWidget(lblTrayIconHint, 1);
-  Guarded([this] {
-    chk_TrayIcon->setChecked(TrayIconSettingOn(
-        FGlobal.SQLiteDB().GetSysConfigValueByKey(kTrayIconConfigKey, kTrayIconDefault)));
-  });
+  chk_TrayIcon->setChecked(FSettings.Bool(TSetting::TrayIcon));
   // The window knows what Qt found at start; without a window Qt is asked.
-  const IQuoteWindow* w = QuoteWindow();
-  if (!(w != nullptr ? w->TrayIconAvailable() : QSystemTrayIcon::isSystemTrayAvailable())) {
+  if (!(FHost != nullptr ? FHost->TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable())) {
     chk_TrayIcon->setEnabled(false);
     lblTrayIconHint->setText(
         QStringLiteral("桌面没有系统托盘（GNOME 需装 AppIndicator 扩展，见 README）"));
@@ -263,11 +261,7 @@ QLayout* TFrm_SysConfig::CreateTrayIconRow(QWidget* page) {
 }
 
 void TFrm_SysConfig::chk_TrayIconClick() {
-  Guarded([this] {
-    const bool on = chk_TrayIcon->isChecked();
-    FGlobal.SQLiteDB().UpdateSysValue(kTrayIconConfigKey, on ? "1" : "0");
-    if (IQuoteWindow* w = QuoteWindow()) w->SetTrayIconShown(on);
-  });
+  Guarded([this] { FSettings.SetBool(TSetting::TrayIcon, chk_TrayIcon->isChecked()); });
 }
 
 QWidget* TFrm_SysConfig::CreateWatchListPage() {

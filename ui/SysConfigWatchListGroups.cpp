@@ -1,0 +1,221 @@
+// The watch-list page's groups: the selector with new, rename and delete, moving
+// an entry into another group, and the import and export buttons.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/Global.h"
+#include "ui/SysConfigPage.h"
+#include "app/PriceAlerts.h"
+#include "app/WatchGroups.h"
+#include "app/WatchListTransfer.h"
+#include "db/SQLiteDB.h"
+#include "quotes/StockInfo.h"
+#include "rt/RTCore.h"
+#include "ui/SysConfigWatchListPage.h"
+#include "ui/StockListBox.h"
+#include "ui/UiFonts.h"
+
+namespace {
+
+// The group an entry is in: a new entry not yet placed is in the first group.
+int64_t GroupOf(const TStockInfo& item, const TWatchGroups& groups) {
+  return item.GroupId != 0 ? item.GroupId : groups.Groups().front().Id;
+}
+
+}  // namespace
+
+QWidget* TSysConfigWatchListPage::CreateGroupBar() {
+  auto* bar = new QWidget(this);
+  bar->setFixedHeight(44);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 6, 12, 2);
+  cmbGroup = new QComboBox(bar);
+  cmbGroup->setFont(YaHeiFont(16));
+  cmbGroup->setMinimumWidth(160);
+  row->addWidget(cmbGroup);
+  btnGroupNew = new QPushButton(QStringLiteral("新建"), bar);
+  btnGroupRename = new QPushButton(QStringLiteral("重命名"), bar);
+  btnGroupDelete = new QPushButton(QStringLiteral("删除"), bar);
+  btnImport = new QPushButton(QStringLiteral("导入…"), bar);
+  btnExport = new QPushButton(QStringLiteral("导出…"), bar);
+  for (QPushButton* b : {btnGroupNew, btnGroupRename, btnGroupDelete, btnImport, btnExport}) {
+    b->setFont(YaHeiFont(15));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+  }
+  row->addStretch(1);
+  connect(cmbGroup, &QComboBox::activated, this,
+          [this](int index) { SelectGroup(cmbGroup->itemData(index).toLongLong()); });
+  connect(btnGroupNew, &QPushButton::clicked, this, [this] {
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, QStringLiteral("新建分组"), QStringLiteral("分组名："),
+                              QLineEdit::Normal, QString(), &ok);
+    if (ok) NewGroup(name);
+  });
+  connect(btnGroupRename, &QPushButton::clicked, this, [this] {
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, QStringLiteral("重命名分组"), QStringLiteral("分组名："),
+                              QLineEdit::Normal, cmbGroup->currentText(), &ok);
+    if (ok) RenameGroup(name);
+  });
+  connect(btnGroupDelete, &QPushButton::clicked, this, [this] {
+    const TWatchGroups& groups = FGlobal.WatchGroups();
+    const size_t count = groups.EntryCount(FGlobal.ShowStockList(), FSelectedGroup);
+    if (groups.Groups().size() > 1 && count > 0 &&
+        !TRTCore::ShowMsgSelect("分组“" + cmbGroup->currentText().toStdString() + "”中还有 " +
+                                std::to_string(count) +
+                                " 个条目，删除分组将一并删除它们。确定删除？"))
+      return;
+    DeleteGroup(true);
+  });
+  connect(btnImport, &QPushButton::clicked, this, [this] {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("导入自选列表"), QString(),
+                                     QStringLiteral("自选列表 (*.json *.txt *.csv);;所有文件 (*)"));
+    if (!path.isEmpty()) ImportFile(path);
+  });
+  connect(btnExport, &QPushButton::clicked, this, [this] {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出自选列表"),
+                                                      QStringLiteral("quovix-watchlist.json"),
+                                                      QStringLiteral("JSON (*.json)"));
+    if (!path.isEmpty()) ExportFile(path);
+  });
+  return bar;
+}
+
+void TSysConfigWatchListPage::FillGroupBox() {
+  const TWatchGroups& groups = FGlobal.WatchGroups();
+  if (groups.FindById(FSelectedGroup) == nullptr) {
+    const int64_t shown = FGlobal.ShowStockList().ShownGroup;
+    FSelectedGroup = groups.FindById(shown) != nullptr ? shown : groups.Groups().front().Id;
+  }
+  cmbGroup->clear();
+  for (const TWatchGroup& g : groups.Groups()) {
+    cmbGroup->addItem(Q(g.Name), QVariant::fromValue<qlonglong>(g.Id));
+    if (g.Id == FSelectedGroup) cmbGroup->setCurrentIndex(cmbGroup->count() - 1);
+  }
+  btnGroupDelete->setEnabled(groups.Groups().size() > 1);
+  FillStockRows();
+}
+
+void TSysConfigWatchListPage::FillStockRows() {
+  const TWatchGroups& groups = FGlobal.WatchGroups();
+  const TPriceAlerts* alerts = nullptr;
+  try {
+    alerts = &FGlobal.PriceAlerts();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the price alerts could not be read: %s\n", e.what());
+  }
+  scGPListBox1->clear();
+  for (const auto& item : FGlobal.ShowStockList().StockList) {
+    if (GroupOf(*item, groups) != FSelectedGroup) continue;
+    const bool alert = alerts != nullptr && alerts->Find(item->StockNum) != nullptr;
+    scGPListBox1->AddRow(RowCaption(*item, alert), Q(item->StockNum), item->bVisible);
+  }
+}
+
+void TSysConfigWatchListPage::FillMoveMenu() {
+  FMoveMenu->clear();
+  for (const TWatchGroup& g : FGlobal.WatchGroups().Groups()) {
+    if (g.Id == FSelectedGroup) continue;
+    QAction* a = FMoveMenu->addAction(Q(g.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    const int64_t id = g.Id;
+    connect(a, &QAction::triggered, this, [this, id] { MoveSelectedTo(id); });
+  }
+}
+
+void TSysConfigWatchListPage::SelectGroup(int64_t groupId) {
+  if (FGlobal.WatchGroups().FindById(groupId) == nullptr) return;
+  FSelectedGroup = groupId;
+  FillGroupBox();
+}
+
+void TSysConfigWatchListPage::NewGroup(const QString& name) {
+  Guarded([this, name] {
+    TGlobal& g = FGlobal;
+    FSelectedGroup = g.WatchGroups().Add(g.SQLiteDB(), g.ShowStockList(), name.toStdString());
+    FillGroupBox();
+  });
+}
+
+void TSysConfigWatchListPage::RenameGroup(const QString& name) {
+  Guarded([this, name] {
+    TGlobal& g = FGlobal;
+    g.WatchGroups().Rename(g.SQLiteDB(), g.ShowStockList(), FSelectedGroup, name.toStdString());
+    FillGroupBox();
+  });
+}
+
+void TSysConfigWatchListPage::DeleteGroup(bool confirmed) {
+  Guarded([this, confirmed] {
+    TGlobal& g = FGlobal;
+    if (!confirmed && g.WatchGroups().EntryCount(g.ShowStockList(), FSelectedGroup) > 0) return;
+    g.WatchGroups().Remove(g.SQLiteDB(), g.ShowStockList(), FSelectedGroup);
+    g.PriceAlerts().Load(g.SQLiteDB());  // the group's entries took their alerts with them
+    g.Holdings().Load(g.SQLiteDB());     // and their holdings
+    FSelectedGroup = 0;
+    FillGroupBox();
+    WatchListChanged();
+  });
+}
+
+void TSysConfigWatchListPage::MoveSelectedTo(int64_t groupId) {
+  Guarded([this, groupId] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row < 0) return;
+    TGlobal& g = FGlobal;
+    g.WatchGroups().MoveEntry(g.SQLiteDB(), g.ShowStockList(),
+                              scGPListBox1->Detail(row).toStdString(), groupId);
+    FillStockRows();
+    WatchListChanged();
+  });
+}
+
+void TSysConfigWatchListPage::ReloadWatchList() {
+  TGlobal& g = FGlobal;
+  g.WatchGroups().Load(g.SQLiteDB(), g.ShowStockList());
+  g.PriceAlerts().Load(g.SQLiteDB());
+  g.Holdings().Load(g.SQLiteDB());
+  FillGroupBox();
+  WatchListChanged();
+}
+
+void TSysConfigWatchListPage::ImportFile(const QString& path) {
+  Guarded([this, path] {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in) throw std::runtime_error("无法读取“" + path.toStdString() + "”");
+    std::string bytes(kMaxImportBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    TImportReport report;
+    try {
+      // Plain codes go into the group on screen.
+      report = ImportWatchList(FGlobal.SQLiteDB(), ParseWatchListFile(bytes), FSelectedGroup);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("导入失败，自选列表未改变：") + e.what());
+    }
+    ReloadWatchList();
+    TRTCore::ShowMsg(report.Text(), MES_HINT);
+  });
+}
+
+void TSysConfigWatchListPage::ExportFile(const QString& path) {
+  Guarded([this, path] {
+    const std::string text = ExportWatchList(FGlobal.SQLiteDB());
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) throw std::runtime_error("无法写入“" + path.toStdString() + "”");
+    TRTCore::ShowMsg("已导出到“" + path.toStdString() + "”", MES_HINT);
+  });
+}
