@@ -347,7 +347,8 @@ QString TSysConfigBasicPage::KeyInUse(const TShowHideKey& key, const TKeyChordEd
 }
 
 bool TSysConfigBasicPage::RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field,
-                                    const TKeyChordEdit* other, TSetting setting, QLabel* hint) {
+                                         const TKeyChordEdit* other, TSetting setting,
+                                         QLabel* hint) {
   const QString use = KeyInUse(key, other);
   if (use.isEmpty()) return false;
   // Two of the program's keys on one chord would take each other's grab: the stored chord

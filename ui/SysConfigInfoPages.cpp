@@ -106,7 +106,6 @@ TSysConfigSponsorPage::TSysConfigSponsorPage(QMenu* menu, QWidget* parent) : QWi
     (i == 0 ? DBImageEh1 : DBImageEh2) = pic;
   }
   v->addLayout(grid, 1);
-}
   lblSponsor->setText(
       QStringLiteral("<font color=orange>您的支持将为作者提供持续改进的动力</font>"));
 }

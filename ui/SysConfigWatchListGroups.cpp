@@ -12,15 +12,15 @@
 #include <stdexcept>
 
 #include "app/Global.h"
-#include "ui/SysConfigPage.h"
 #include "app/PriceAlerts.h"
 #include "app/WatchGroups.h"
 #include "app/WatchListTransfer.h"
 #include "db/SQLiteDB.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
-#include "ui/SysConfigWatchListPage.h"
 #include "ui/StockListBox.h"
+#include "ui/SysConfigPage.h"
+#include "ui/SysConfigWatchListPage.h"
 #include "ui/UiFonts.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/QuoteView.h"
+#include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
@@ -31,7 +32,6 @@
 #include "ui/StockListBox.h"
 #include "ui/SysConfigPage.h"
 #include "ui/UiFonts.h"
-
 
 QString RowCaption(const TStockInfo& item, bool hasAlert) {
   QString caption = Q(QuoteNameText(item.StockName));
@@ -128,6 +128,7 @@ void TSysConfigWatchListPage::CreatePopupMenu() {
     if (row < 0) return;
     const std::string code = scGPListBox1->Detail(row).toStdString();
     if (!ShowPriceAlertDialog(FGlobal, code, this)) return;
+    WatchListChanged();
     // The row's mark follows the alert (set or removed).
     if (const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(code))
       scGPListBox1->SetRow(row, RowCaption(*entry, FGlobal.PriceAlerts().Find(code) != nullptr),
@@ -139,7 +140,8 @@ void TSysConfigWatchListPage::CreatePopupMenu() {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
     try {
-      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(), this);
+      if (ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(), this))
+        WatchListChanged();
     } catch (const std::exception& e) {
       TRTCore::ShowMsgError(e);  // the holdings could not be read
     }
@@ -247,7 +249,8 @@ void TSysConfigWatchListPage::btnDelClick() {
   });
 }
 
-void TSysConfigWatchListPage::scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+void TSysConfigWatchListPage::scGPListBox1MouseDown(Qt::MouseButton button,
+                                                    const QPoint& globalPos) {
   if (button == Qt::RightButton) PopupMenu1->popup(globalPos);
 }
 

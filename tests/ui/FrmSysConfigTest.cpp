@@ -1,5 +1,6 @@
 // The settings dialog against a real configuration store in a temporary folder, the real
 // quote window (not shown) and a fake Tencent quote service on 127.0.0.1.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTDate.h"
 #include "tests/ui/SettingsFixture.h"
+#include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
@@ -279,6 +281,35 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QStringList expected = Rows(dlg);
     QCOMPARE(StoredList(), expected);
     QCOMPARE(expected.filter(QRegularExpression("^[^-]")).size(), 10);
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+  }
+
+  // The list's menu opens the price-alert and holding dialogs; what they store reaches the
+  // window through the host (once), what they drop does not.
+  void listMenuAlertAndHoldingReachTheWindowOnlyWhenStored() {
+    StoreList({"sh000001", "sz399001"});
+    TFrm_SysConfig& dlg = Open();
+    dlg.StockListBox()->setCurrentRow(1);
+    auto action = [&dlg](const char* name) {
+      return dlg.PopupMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    QTimer::singleShot(0, this, [] {
+      auto* box = qobject_cast<TFrm_PriceAlert*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      box->UpperEdit()->setText(QStringLiteral("12"));
+      QTest::mouseClick(box->OkButton(), Qt::LeftButton);
+    });
+    action("PriceAlert")->trigger();
+    QVERIFY(G().PriceAlerts().Find("sz399001") != nullptr);
+    QVERIFY(dlg.StockListBox()->Caption(1).endsWith(QString::fromUtf8(kAlertRowMark)));
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+
+    QTimer::singleShot(0, this, [] {
+      auto* box = qobject_cast<TFrm_Holding*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+    });
+    action("Holding")->trigger();
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
   }
 

@@ -206,7 +206,8 @@ class TSettingsFixture {
       TFrm_SysConfig::ShowConfig(G(), FWindow->Settings(), FLink.get());
     } else {
       if (!FSettings) {
-        FSettings = std::make_unique<TAppSettings>(G().SQLiteDB(), *G().ShowMode());
+        TSQLiteDB& db = G().SQLiteDB();
+        FSettings = std::make_unique<TAppSettings>(db, *G().ShowMode());
         FSettings->Load();
       }
       TFrm_SysConfig::ShowConfig(G(), *FSettings, nullptr);

@@ -227,7 +227,8 @@ class TrayIconTest : public QObject {
     QVERIFY(dlg->TrayIconHint()->text().contains(QStringLiteral("AppIndicator")));
     // Without a window the dialog asks Qt: the offscreen platform has no tray.
     TFrm_SysConfig::DestroyInstance();
-    TAppSettings own(GetGlobal().SQLiteDB(), *GetGlobal().ShowMode());
+    TSQLiteDB& db = GetGlobal().SQLiteDB();
+    TAppSettings own(db, *GetGlobal().ShowMode());
     own.Load();
     TFrm_SysConfig::ShowConfig(GetGlobal(), own, nullptr);
     QVERIFY(!TFrm_SysConfig::Instance()->TrayIconBox()->isEnabled());
