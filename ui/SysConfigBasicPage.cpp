@@ -178,7 +178,7 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   grid->setColumnStretch(1, 1);
 
   // The handlers are connected before the controls are filled (Load): the events that filling
-  // causes reach them while FLoading is still true, and they ignore them.
+  // causes reach them while FFilling is still true, and they ignore them.
   for (QCheckBox* c : {chk_ShowHead, chk_ShowCode, chk_ShowName, chk_ShowPrice, chk_ShowZF})
     connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
   for (QCheckBox* c : chk_MoneyColumns)
@@ -268,7 +268,7 @@ void TSysConfigBasicPage::Load() {
   for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
     chk_MoneyColumns[i]->setChecked(s.Bool(money[i]));
   chk_HideMoney->setChecked(s.Bool(TSetting::HideMoney));
-  FLoading = false;
+  FFilling = false;
 }
 
 void TSysConfigBasicPage::ShowSample() {
@@ -283,7 +283,7 @@ void TSysConfigBasicPage::chk_TrayIconClick() {
 }
 
 void TSysConfigBasicPage::chk_ShowCodeClick() {
-  if (FLoading) return;
+  if (FFilling) return;
   Guarded([this] {
     const std::pair<TSetting, QCheckBox*> boxes[] = {
         {TSetting::ShowCode, chk_ShowCode},
@@ -302,7 +302,7 @@ void TSysConfigBasicPage::chk_ShowCodeClick() {
 }
 
 void TSysConfigBasicPage::scGPTrackBar_FontSizeChange() {
-  if (FLoading) return;
+  if (FFilling) return;
   Guarded([this] {
     FSettings.SetInt(TSetting::FontSize, scGPTrackBar_FontSize->value());
     FSettings.SetInt(TSetting::AlphaBlend, scGPTrackBar_Alpha->value());
@@ -368,7 +368,7 @@ void TSysConfigBasicPage::ShowHideKeyChange(const TShowHideKey& key) {
 }
 
 void TSysConfigBasicPage::chk_HideMoneyClick() {
-  if (FLoading) return;
+  if (FFilling) return;
   Guarded([this] { FSettings.SetBool(TSetting::HideMoney, chk_HideMoney->isChecked()); });
 }
 

@@ -84,7 +84,7 @@ class TSysConfigBasicPage : public QWidget {
   TGlobal& FGlobal;
   TAppSettings& FSettings;
   ISettingsHost* FHost;
-  bool FLoading = true;  // Load has not finished
+  bool FFilling = true;  // Load has not finished
 
   QComboBox* cmbHotkey_Close = nullptr;
   QToolButton* btnHint = nullptr;
