@@ -33,13 +33,10 @@
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
-#include "ui/FrmTodayAlerts.h"
 #include "ui/UiFonts.h"
 
 namespace {
 
-constexpr char kLeftKey[] = "MainForm_Left";
-constexpr char kTopKey[] = "MainForm_Top";
 constexpr int kMinClientWidth = 80;
 constexpr int kMinClientHeight = 20;
 constexpr int kMinNoticeFont = 20;
@@ -114,6 +111,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FPost = std::make_shared<TUiThreadPost>(this);
   FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
+  SubscribeSettings();
 }
 
 TFrmMain::~TFrmMain() {
@@ -132,6 +130,8 @@ void TFrmMain::FormCreate() {
   // First use of the context: opens the database and loads the display settings; the list
   // holds every group's entries and shows the remembered group.
   FGlobal.WatchGroups().Load(FGlobal.SQLiteDB(), FGlobal.ShowStockList());
+  FSettings = std::make_unique<TAppSettings>(FGlobal.SQLiteDB(), *FGlobal.ShowMode());
+  FSettings->Load();
   for (TQuoteLabel* l : FArrayLable) {
     l->SetText("");
     l->resize(0, l->height());
@@ -161,9 +161,8 @@ void TFrmMain::FormShow() {
   RegisterStoredKeys();
   Timer1->start();
 
-  TSQLiteDB& db = FGlobal.SQLiteDB();
-  int left = ParseIntOr(db.GetSysConfigValueByKey(kLeftKey, "10"), 10);
-  int top = ParseIntOr(db.GetSysConfigValueByKey(kTopKey, "10"), 10);
+  const int left = FSettings->Int(TSetting::WindowLeft);
+  const int top = FSettings->Int(TSetting::WindowTop);
   QRect area = FWindows ? FWindows->WorkArea() : QRect(0, 0, 1024, 768);
   move(ClampToWorkArea(left, area.left(), area.width(), width()),
        ClampToWorkArea(top, area.top(), area.height(), height()));
@@ -309,16 +308,12 @@ bool TFrmMain::MoneyHidden() const {
 }
 
 void TFrmMain::SetMoneyHidden(bool hidden) {
-  TShowMode& mode = *FGlobal.ShowMode();
-  if ((mode.HideMoney == 1) == hidden) return;
-  mode.HideMoney = hidden ? 1 : 0;
+  // The window follows the setting (SubscribeSettings), also when it could not be stored.
   try {
-    FGlobal.SQLiteDB().UpdateSysValue(kShowModeKey, mode.toJson());
+    FSettings->SetBool(TSetting::HideMoney, hidden);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the money mask could not be stored: %s\n", e.what());
   }
-  ShowQuotesAgain();
-  TFrm_TodayAlerts::RefillOpen();  // its amounts follow the mask too
 }
 
 void TFrmMain::ToggleMoneyHidden() {
@@ -518,9 +513,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 
 void TFrmMain::FormClose() {
   try {
-    TSQLiteDB& db = FGlobal.SQLiteDB();
-    db.UpdateSysValue(kLeftKey, std::to_string(x()));
-    db.UpdateSysValue(kTopKey, std::to_string(y()));
+    FSettings->SetInt(TSetting::WindowLeft, x());
+    FSettings->SetInt(TSetting::WindowTop, y());
   } catch (const std::exception& e) {
     // A read-only folder or a full disk: the position is lost, which the user is told once;
     // the program still ends normally.

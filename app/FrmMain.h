@@ -18,6 +18,7 @@
 #include "app/QuoteView.h"
 #include "app/QuoteWindowMenu.h"
 #include "app/TrayIcon.h"
+#include "ui/SettingsHost.h"
 
 class QMenu;
 class QTimer;
@@ -29,11 +30,14 @@ class IGlobalHotkey;
 class IWindowService;
 class TPriceAlertPresenter;
 
-class TFrmMain : public QWidget {
+// The window owns the program's settings service (TAppSettings) and follows every change of it:
+// the columns, font, opacity and colours, the money mask, its global keys and its tray icon.
+// It is the settings dialog's host (ISettingsHost).
+class TFrmMain : public QWidget, public ISettingsHost {
   Q_OBJECT
  public:
-  // The creation handler: loads the watch list (which opens the configuration database),
-  // prepares the labels and applies the stored opacity. Database errors propagate.
+  // The creation handler: loads the watch list (which opens the configuration database), the
+  // settings, prepares the labels and applies the stored opacity. Database errors propagate.
   TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
            std::unique_ptr<IGlobalHotkey> hotkey, QWidget* parent = nullptr);
   ~TFrmMain() override;
@@ -54,7 +58,7 @@ class TFrmMain : public QWidget {
   // takes the stored ones again when the suspension ends: a key field of the settings dialog
   // records a chord meanwhile, and a press of the close key must reach it, not end the
   // program.
-  void SuspendHotkeys(bool suspended);
+  void SuspendHotkeys(bool suspended) override;
   bool HotkeysSuspended() const { return FHotkeysSuspended; }
   // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
   // is taken when the window first shows.
@@ -71,7 +75,8 @@ class TFrmMain : public QWidget {
   void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
   bool QuotesHidden() const { return FQuotesHidden; }
   // Shows every quantity and money figure as "****" (or again as figures) in the columns and
-  // the tooltip at once, and stores the choice ("隐藏金额", which --print follows too).
+  // the tooltip at once, and stores the choice ("隐藏金额", which --print follows too) through
+  // the settings.
   // "--toggle-money" and the money key share this action. A store error is logged; the
   // window follows the choice all the same.
   void SetMoneyHidden(bool hidden);
@@ -111,12 +116,16 @@ class TFrmMain : public QWidget {
   // The icon in the desktop's tray (the program installs it; none: no icon).
   void SetTrayIcon(std::unique_ptr<TTrayIcon> tray) { FTray = std::move(tray); }
   TTrayIcon* TrayIcon() const { return FTray.get(); }
-  // The setting "托盘图标" changed.
-  void SetTrayIconShown(bool shown) {
-    if (FTray) FTray->SetShown(shown);
-  }
   // Whether the desktop has a tray for the icon.
   bool TrayIconAvailable() const { return FTray && FTray->Available(); }
+
+  // The program's settings, loaded when the window is created; the window, its tray icon and
+  // the settings dialog work on this one.
+  TAppSettings& Settings() const { return *FSettings; }
+  // The settings dialog's host.
+  void WatchListChanged() override { RefreshStock(true); }
+  bool KeyTaken(TSetting key) const override;
+  bool TrayAvailable() const override { return TrayIconAvailable(); }
   // How the close handler ends the process (tests replace it; default: exit at once).
   void SetTerminateHandler(std::function<void(int)> handler);
   // How the notice click opens the download address (tests replace it; default: the
@@ -182,11 +191,15 @@ class TFrmMain : public QWidget {
   void TraceRows(const std::vector<bool>& dimmed);
   // Gives the name column's marked lines the tooltips of their alerts.
   void ShowMarkTips();
+  // Follows the settings: each change reaches the part it concerns.
+  void SubscribeSettings();
   // The shown entries changed: the columns wait for their quotes, fetched at once (after the
   // fetch in flight, when there is one).
   void ShownEntriesChanged();
 
   TGlobal& FGlobal;
+  std::unique_ptr<TAppSettings> FSettings;
+  std::vector<TSettingSubscription> FSettingSubscriptions;
   std::function<void()> FShowConfig;
   std::function<void(int)> FTerminate;
   std::function<void(const std::string&)> FOpenUrl;
@@ -219,6 +232,8 @@ class TFrmMain : public QWidget {
   std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
   std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
   std::unique_ptr<IGlobalHotkey> FGroupHotkey;
+  bool FMoneyKeyFailed = false;
+  bool FGroupKeyFailed = false;
   bool FHotkeysSuspended = false;
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

@@ -1,34 +1,75 @@
 // The quote window's global keys: the close key, the show/hide key, the money key and the
-// key that shows the next watch group, each with its own hotkey object, taken from its stored
-// setting when the window first shows and again whenever the settings dialog changes it, and
-// their suspension while a key field of the settings dialog records a chord.
+// key that shows the next watch group, each with its own hotkey object, taken from its setting
+// when the window first shows and again whenever the setting changes, and their suspension
+// while a key field of the settings dialog records a chord. Also how the window follows the
+// other settings.
 #include <cstdio>
 
+#include "app/AppSettings.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/ShowHideKey.h"
+#include "app/ShowMode.h"
 #include "app/WatchGroups.h"
-#include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
 #include "quotes/StockInfo.h"
-#include "rt/RTText.h"
+#include "ui/FrmTodayAlerts.h"
 
-namespace {
+void TFrmMain::SubscribeSettings() {
+  auto on = [this](TSetting id, std::function<void()> step) {
+    FSettingSubscriptions.push_back(FSettings->Subscribe(id, std::move(step)));
+  };
+  // The columns and the font change the layout; the colours only the texts' colours.
+  for (TSetting id :
+       {TSetting::ShowCode, TSetting::ShowName, TSetting::ShowPrice, TSetting::ShowZF,
+        TSetting::ShowHead, TSetting::FontSize, TSetting::ShowChange, TSetting::ShowQuantity,
+        TSetting::ShowTodayGain, TSetting::ShowTotalGain, TSetting::ShowGainRate})
+    on(id, [this] { RefreshStock(true); });
+  on(TSetting::UpDownColor, [this] { RefreshStock(false); });
+  on(TSetting::AlphaBlend, [this] { SetAlphaBlend(FSettings->Int(TSetting::AlphaBlend)); });
+  on(TSetting::HideMoney, [this] {
+    ShowQuotesAgain();
+    TFrm_TodayAlerts::RefillOpen();  // its amounts follow the mask too
+  });
+  on(TSetting::CloseKey,
+     [this] { G_RegisterHotKey(0, static_cast<uint32_t>(FSettings->Int(TSetting::CloseKey))); });
+  on(TSetting::ShowHideKey, [this] {
+    const TShowHideKey k = FSettings->Chord(TSetting::ShowHideKey);
+    G_RegisterShowHideKey(k.Modifiers, k.Vk);
+  });
+  on(TSetting::MoneyKey, [this] {
+    const TShowHideKey k = FSettings->Chord(TSetting::MoneyKey);
+    G_RegisterMoneyKey(k.Modifiers, k.Vk);
+  });
+  on(TSetting::GroupKey, [this] {
+    const TShowHideKey k = FSettings->Chord(TSetting::GroupKey);
+    G_RegisterGroupKey(k.Modifiers, k.Vk);
+  });
+  on(TSetting::TrayIcon, [this] {
+    if (FTray) FTray->SetShown(FSettings->Bool(TSetting::TrayIcon));
+  });
+}
 
-constexpr int kHotKeyFallback = 113;
-
-}  // namespace
+bool TFrmMain::KeyTaken(TSetting key) const {
+  switch (key) {
+    case TSetting::ShowHideKey:
+      return !FShowHideKeyFailed;
+    case TSetting::MoneyKey:
+      return !FMoneyKeyFailed;
+    case TSetting::GroupKey:
+      return !FGroupKeyFailed;
+    default:
+      return true;
+  }
+}
 
 void TFrmMain::RegisterStoredKeys() {
   G_RegisterHotKey(0, StoredHotKey());
-  const TShowHideKey showHide =
-      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
+  const TShowHideKey showHide = FSettings->Chord(TSetting::ShowHideKey);
   G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
-  const TShowHideKey money =
-      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kMoneyKeyConfigKey, ""));
+  const TShowHideKey money = FSettings->Chord(TSetting::MoneyKey);
   G_RegisterMoneyKey(money.Modifiers, money.Vk);
-  const TShowHideKey group =
-      ParseShowHideKey(FGlobal.SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, ""));
+  const TShowHideKey group = FSettings->Chord(TSetting::GroupKey);
   G_RegisterGroupKey(group.Modifiers, group.Vk);
 }
 
@@ -47,8 +88,7 @@ void TFrmMain::SuspendHotkeys(bool suspended) {
 }
 
 uint32_t TFrmMain::StoredHotKey() {
-  std::string v = FGlobal.SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, kHotKeyDefault);
-  return static_cast<uint32_t>(ParseIntOr(v, kHotKeyFallback));
+  return static_cast<uint32_t>(FSettings->Int(TSetting::CloseKey));
 }
 
 void TFrmMain::SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
@@ -58,9 +98,11 @@ void TFrmMain::SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
 }
 
 bool TFrmMain::G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk) {
+  FMoneyKeyFailed = false;
   if (FMoneyHotkey) FMoneyHotkey->Unregister();
   if (vk == 0) return true;
   if (FMoneyHotkey && FMoneyHotkey->Register(fsModifiers, vk)) return true;
+  FMoneyKeyFailed = true;
   std::fprintf(stderr, "quovix: the money key %u:%u could not be taken\n", fsModifiers, vk);
   return false;
 }
@@ -98,9 +140,11 @@ void TFrmMain::SetGroupHotkey(std::unique_ptr<IGlobalHotkey> hotkey) {
 }
 
 bool TFrmMain::G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk) {
+  FGroupKeyFailed = false;
   if (FGroupHotkey) FGroupHotkey->Unregister();
   if (vk == 0) return true;
   if (FGroupHotkey && FGroupHotkey->Register(fsModifiers, vk)) return true;
+  FGroupKeyFailed = true;
   std::fprintf(stderr, "quovix: the group key %u:%u could not be taken\n", fsModifiers, vk);
   return false;
 }

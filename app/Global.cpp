@@ -111,8 +111,7 @@ TSQLiteDB& TGlobal::SQLiteDB() {
     // return it without repeating them. A failure to create it leaves none.
     FSQLiteDB = std::make_unique<TSQLiteDB>(DatabasePath(), FOptions.DbPassword);
     FSQLiteDB->Bootstrap();
-    TShowMode loaded = TShowMode::FromStoredJson(
-        FSQLiteDB->GetSysConfigValueByKey(kShowModeKey, TShowMode::kDefaultJson));
+    TShowMode loaded = TAppSettings::StoredDisplay(*FSQLiteDB);
     if (FShowMode) {
       *FShowMode = loaded;
     } else {

@@ -61,7 +61,7 @@ class TGlobal {
   TSQLiteDB& SQLiteDB();
   // The display settings, bounded; null until SQLiteDB() has been called. A stored text that
   // is not a valid record, or a store that failed to open, gives the default settings. The
-  // settings dialog changes the fields in place; the record is never replaced.
+  // settings service (TAppSettings) changes the fields in place; the record is never replaced.
   TShowMode* ShowMode() const { return FShowMode.get(); }
   // The update state; the first call creates it, which performs the daily remote read, and
   // leaves WarningType at WarningType_None.

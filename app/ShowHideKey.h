@@ -5,15 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// Configuration key of the show/hide key; the default is no key.
-inline constexpr const char* kShowHideKeyConfigKey = "PX2024SYSHotKey2";
-// Configuration key of the key that hides and shows the money figures (same stored form);
-// the default is no key.
-inline constexpr const char* kMoneyKeyConfigKey = "MoneyHideKey";
-// Configuration key of the key that shows the next watch group (same stored form); the
-// default is no key.
-inline constexpr const char* kGroupKeyConfigKey = "NextGroupKey";
-
 struct TShowHideKey {
   uint32_t Modifiers = 0;
   uint32_t Vk = 0;

@@ -4,18 +4,8 @@
 #include <string>
 #include <tuple>
 
+#include "app/AppSettings.h"  // the stored names (kShowModeKey)
 #include "rt/JsonUnit.h"
-
-// Configuration key under which the display settings are stored as JSON.
-inline constexpr const char* kShowModeKey = "ShowMode_Json";
-
-// Configuration key of the setting "托盘图标" (the quote window's icon in the desktop's tray):
-// "0" keeps the icon out of the tray, anything else puts it there where the desktop has one.
-inline constexpr const char* kTrayIconConfigKey = "TrayIcon";
-inline constexpr const char* kTrayIconDefault = "1";
-inline bool TrayIconSettingOn(const std::string& stored) {
-  return stored != "0";
-}
 
 class TShowMode {
  public:

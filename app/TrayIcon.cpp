@@ -5,14 +5,11 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <cstdio>
-#include <exception>
 
+#include "app/AppSettings.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/PrintCommand.h"
-#include "app/ShowMode.h"
-#include "db/SQLiteDB.h"
 #include "ui/DM_Image.h"
 
 namespace {
@@ -38,19 +35,10 @@ TTrayIcon::TTrayIcon(TFrmMain& window, TGlobal& global, bool available)
   connect(FWindow.RefreshTimer(), &QTimer::timeout, this, &TTrayIcon::ShowQuotes);
   FWindow.installEventFilter(this);
   ShowQuotes();
-  SetShown(StoredSetting(FGlobal.SQLiteDB()));
+  SetShown(FWindow.Settings().Bool(TSetting::TrayIcon));
 }
 
 TTrayIcon::~TTrayIcon() = default;
-
-bool TTrayIcon::StoredSetting(TSQLiteDB& db) {
-  try {
-    return TrayIconSettingOn(db.GetSysConfigValueByKey(kTrayIconConfigKey, kTrayIconDefault));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quovix: the tray icon setting could not be read: %s\n", e.what());
-    return true;
-  }
-}
 
 void TTrayIcon::SetShown(bool shown) {
   if (!shown || !FAvailable) {

@@ -14,7 +14,6 @@ class QMenu;
 class QSystemTrayIcon;
 class TFrmMain;
 class TGlobal;
-class TSQLiteDB;
 
 class TTrayIcon : public QObject {
   Q_OBJECT
@@ -25,18 +24,15 @@ class TTrayIcon : public QObject {
   static constexpr const char* kIdleTip = "Quovix";
 
   // available: whether the desktop has a tray, as Qt decided when the program started
-  // (QSystemTrayIcon::isSystemTrayAvailable()). Shows the icon when the stored setting says so;
-  // the tooltip follows the window's refresh timer.
+  // (QSystemTrayIcon::isSystemTrayAvailable()). Shows the icon when the window's setting
+  // "托盘图标" says so (the window follows its changes); the tooltip follows the window's
+  // refresh timer.
   TTrayIcon(TFrmMain& window, TGlobal& global, bool available);
   ~TTrayIcon() override;
 
-  // The stored setting: on unless it is "0"; a store that cannot be read counts as on (said on
-  // standard error).
-  static bool StoredSetting(TSQLiteDB& db);
-
   bool Available() const { return FAvailable; }
   // Puts the icon into the tray or takes it out (nothing happens without a tray). Stores
-  // nothing: the settings dialog stores the choice.
+  // nothing: the choice is the setting's.
   void SetShown(bool shown);
   // The icon while it is in the tray; nullptr otherwise.
   QSystemTrayIcon* Icon() const { return FIcon.get(); }

@@ -4,17 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "app/AppSettings.h"  // the stored names of the notice's state
 #include "app/RemoteInfo.h"
 
 class TSQLiteDB;
 class TGlobal;
 
 enum TWarningType { WarningType_None, WarningType_Error };
-
-// Configuration keys of the update notice.
-inline constexpr const char* kRemoteInfoDateKey = "RemoteInfoDate";  // day of the last read
-inline constexpr const char* kRemoteInfoKey = "RemoteInfo";          // JSON of that read
-inline constexpr const char* kLastDBVKey = "LastDBV";                // version set by others
 
 // The notice line shown instead of quotes when a newer version is announced.
 inline constexpr const char* kNewVersionNotice = "请下载安装最新版本";

@@ -39,20 +39,16 @@
 #include "ui/FrmSysConfig.h"
 #include "ui/OKTips.h"
 #include "ui/QtMessageHandler.h"
-#include "ui/QuoteWindowRegistry.h"
 #include "ui/QuovixApplication.h"
 
 namespace {
 constexpr char kAlreadyRunning[] = "当前程序已在运行中，不能重复启动！";
 
 // Connects the settings dialog and the quote window: "设置" and the first-run prompt open
-// the dialog, and the dialog's changes reach the window.
-// The returned link is the window's entry in the registry; it must outlive the event loop.
-std::unique_ptr<IQuoteWindow> InstallDialogHooks(TFrmMain& frm, TGlobal& global) {
-  frm.SetShowConfigHandler([&global] { TFrm_SysConfig::ShowConfig(global); });
-  auto link = std::make_unique<TQuoteWindowLink<TFrmMain>>(frm);
-  SetQuoteWindow(link.get());
-  return link;
+// the dialog on the window's settings, with the window as its host.
+void InstallDialogHooks(TFrmMain& frm, TGlobal& global) {
+  frm.SetShowConfigHandler(
+      [&frm, &global] { TFrm_SysConfig::ShowConfig(global, frm.Settings(), &frm); });
 }
 
 // Diagnostics, each off unless its environment variable is 1 at start:
@@ -300,7 +296,7 @@ int main(int argc, char** argv) {
     TRTCore::ShowMsgError(e);
     return 1;
   }
-  const std::unique_ptr<IQuoteWindow> link = InstallDialogHooks(*frm, GetGlobal());
+  InstallDialogHooks(*frm, GetGlobal());
   // Qt decides once whether the desktop has a tray (a StatusNotifierItem host on the session
   // bus, an X tray, the Windows notification area): questions to the bus and the X server
   // that the first paint need not wait for.
@@ -328,6 +324,6 @@ int main(int argc, char** argv) {
                        [] { TFrm_OKTips::ShowOKTips(QString::fromUtf8(NativeWaylandNotice())); });
   }
   const int rc = app.exec();
-  SetQuoteWindow(nullptr);
+  TFrm_SysConfig::DestroyInstance();  // the dialog works on the window's settings
   return rc;
 }

@@ -41,9 +41,6 @@ const char* SQLiteDBCacheNameText(TSQLiteDBCacheName name);
 
 // Configuration keys and the schema version.
 inline constexpr const char* kDBVersionKey = "DBVersion";
-// Configuration key of the closing hotkey (a Windows virtual-key code as decimal text).
-inline constexpr const char* kHotKeyConfigKey = "PX2024SYSHotKey1";
-inline constexpr const char* kHotKeyDefault = "113";  // F2
 inline constexpr int kDBVersionCurrent = 20261218;
 // The one group of a file from before groups, and of a new file.
 inline constexpr const char* kFirstGroupName = "自选";

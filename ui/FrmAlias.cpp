@@ -14,7 +14,6 @@
 #include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
-#include "ui/QuoteWindowRegistry.h"
 #include "ui/UiFonts.h"
 
 TFrm_Alias::TFrm_Alias(const QString& name, const QString& alias, QWidget* parent)
@@ -64,7 +63,6 @@ void StoreAlias(TGlobal& g, const std::string& stockNum, const QString& alias) {
     entry->StockCustomName = previous;  // the list keeps what is stored
     throw;
   }
-  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
 }
 
 bool ShowAliasDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {

@@ -34,11 +34,11 @@ class TFrm_Alias : public TFrm_BaseStyleForm {
 };
 
 // Sets the alias of the watch-list entry of code in the application context, stores the
-// watch list and redraws the quote window. An alias longer than kMaxAliasLength characters
+// watch list; the caller shows the list again. An alias longer than kMaxAliasLength characters
 // or holding the columns' line break is refused with the reason (raised); a store error is
 // raised too, and the entry then keeps its stored alias.
 void StoreAlias(TGlobal& global, const std::string& stockNum, const QString& alias);
 // Opens the alias box modally for the entry of code (nothing for a code not in the list);
 // OK stores the alias (StoreAlias), a refusal or store error shows in a message box. True
-// when an alias was stored.
+// when an alias was stored (the caller then shows the list again).
 bool ShowAliasDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);

@@ -14,7 +14,6 @@
 #include "app/ShowMode.h"
 #include "db/SQLiteDB.h"
 #include "quotes/QuoteText.h"
-#include "ui/QuoteWindowRegistry.h"
 #include "ui/UiFonts.h"
 
 namespace {
@@ -117,7 +116,7 @@ void TFrm_Holding::btnOKClick() {
   });
 }
 
-void ShowHoldingDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {
+bool ShowHoldingDialog(TGlobal& g, const std::string& stockNum, QWidget* parent) {
   THoldings& holdings = g.Holdings();
   TStockInfo quote;
   if (const TStockInfo* item = g.ShowStockList().GetStockInfoItem(stockNum)) quote.Assign(*item);
@@ -125,6 +124,5 @@ void ShowHoldingDialog(TGlobal& g, const std::string& stockNum, QWidget* parent)
   TFrm_Holding dialog(
       quote, holdings.Find(stockNum), g.ShowMode() != nullptr && g.ShowMode()->HideMoney == 1,
       [&](const std::optional<THolding>& h) { holdings.Set(g.SQLiteDB(), stockNum, h); }, parent);
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+  return dialog.exec() == QDialog::Accepted;
 }

@@ -52,6 +52,6 @@ class TFrm_Holding : public TFrm_BaseStyleForm {
 };
 
 // Opens the dialog modally for the watch-list entry of code in the application context (its
-// shown name, TStockInfo::DisplayName, and latest quote); OK stores the holding there and
-// redraws the quote window.
-void ShowHoldingDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);
+// shown name, TStockInfo::DisplayName, and latest quote); OK stores the holding there. True
+// when a holding was stored or removed (the caller then shows the list again).
+bool ShowHoldingDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);

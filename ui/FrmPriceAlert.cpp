@@ -15,7 +15,6 @@
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
 #include "quotes/StockInfo.h"
-#include "ui/QuoteWindowRegistry.h"
 #include "ui/UiFonts.h"
 
 namespace {
@@ -112,7 +111,5 @@ bool ShowPriceAlertDialog(TGlobal& g, const std::string& stockNum, QWidget* pare
   TFrm_PriceAlert dialog(
       stockNum, entry->DisplayName(), price, alerts.Find(stockNum),
       [&](const TPriceAlert& a) { alerts.Set(g.SQLiteDB(), a); }, parent);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
-  return true;
+  return dialog.exec() == QDialog::Accepted;
 }

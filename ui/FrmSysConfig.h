@@ -1,57 +1,42 @@
-// The settings dialog: the closing and show/hide hotkeys, the display settings of the quote window
-// (font size, opacity, refresh time, columns, header line) and the watch list (add by A-share,
-// Hong Kong or US code, tick which entries show, delete, reorder) group by group (a group selector
-// with new, rename and delete; entries move between groups from the list's menu; import and
-// export). Every change is written into the application context, stored at once and shown in the
-// quote window; there is no OK or Cancel. Closing destroys the dialog; opening it again builds it
-// from the store.
+// The settings dialog: a side bar of pages and the pages, one class each, the dialog only
+// assembling them: "基础参数" (TSysConfigBasicPage: keys, display, money, tray), "自选设置"
+// (TSysConfigWatchListPage: the watch list group by group, import and export), "关于" and
+// "赞助作者" (ui/SysConfigInfoPages.h). Every setting is changed through the settings service
+// (TAppSettings), which stores it at once and tells the quote window; watch-list changes go
+// into the application context and the store, and the host shows them. There is no OK or
+// Cancel. Closing destroys the dialog; opening it again builds it from the settings and the
+// store.
 #pragma once
 #include <QString>
-#include <array>
 #include <cstdint>
-#include <exception>
 
-#include "rt/RTCore.h"
+#include "app/AppSettings.h"
 #include "ui/BaseStyleForm.h"
+#include "ui/SysConfigBasicPage.h"
+#include "ui/SysConfigInfoPages.h"
+#include "ui/SysConfigWatchListPage.h"
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLayout;
-class QLineEdit;
 class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QSlider;
 class QStackedWidget;
-class QToolButton;
-class TStockListBox;
-class TAutostartCheckBox;
-class TKeyChordEdit;
 class TGlobal;
-struct TShowHideKey;
-
-class TStockInfo;
-
-// The caption of a watch-list row: the clean name, the clean alias in brackets when set, and
-// kAlertRowMark when the entry carries a price alert.
-inline constexpr char kAlertRowMark[] = " ⚑";
-QString RowCaption(const TStockInfo& item, bool hasAlert);
+class ISettingsHost;
 
 class TFrm_SysConfig : public TFrm_BaseStyleForm {
   Q_OBJECT
  public:
   // Creates the dialog unless it is open, then shows it non-modally and brings it to the
   // front. A closed dialog is destroyed, so the next call builds a new one from the store.
-  // The dialog edits the given application context, which outlives it.
-  static void ShowConfig(TGlobal& global);
+  // The dialog edits the given application context and settings; the host (may be null: no
+  // quote window) is told of watch-list changes. All three outlive the dialog.
+  static void ShowConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host);
   // The open dialog; nullptr when none is open.
   static TFrm_SysConfig* Instance();
   // Destroys the dialog of this run (tests start each case afresh).
   static void DestroyInstance();
 
-  explicit TFrm_SysConfig(TGlobal& global, QWidget* parent = nullptr);
+  TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host,
+                 QWidget* parent = nullptr);
   ~TFrm_SysConfig() override;
 
   static constexpr int kPageBasic = 0;
@@ -59,197 +44,115 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   static constexpr int kPageAbout = 2;
   static constexpr int kPageSponsor = 3;
 
+  TSysConfigBasicPage& BasicPage() const { return *FBasic; }
+  TSysConfigWatchListPage& WatchListPage() const { return *FWatchList; }
+
   // The controls, for the quote window's tests and the dialog's own.
   QListWidget* PageTabs() const { return tabPages; }
   QStackedWidget* PageControl() const { return scGPPageControl1; }
   QLabel* VersionLabel() const { return lblVersion; }
-  QComboBox* HotkeyBox() const { return cmbHotkey_Close; }
-  QToolButton* HintButton() const { return btnHint; }
-  QSlider* FontSizeBar() const { return scGPTrackBar_FontSize; }
-  QSlider* AlphaBar() const { return scGPTrackBar_Alpha; }
-  QLabel* SampleLabel() const { return lblSample; }
-  QComboBox* RefreshTimeBox() const { return cmRefreshTime; }
-  TKeyChordEdit* ShowHideKeyEdit() const { return edtShowHideKey; }
+  QComboBox* HotkeyBox() const { return FBasic->HotkeyBox(); }
+  QToolButton* HintButton() const { return FBasic->HintButton(); }
+  QSlider* FontSizeBar() const { return FBasic->FontSizeBar(); }
+  QSlider* AlphaBar() const { return FBasic->AlphaBar(); }
+  QLabel* SampleLabel() const { return FBasic->SampleLabel(); }
+  QComboBox* RefreshTimeBox() const { return FBasic->RefreshTimeBox(); }
+  TKeyChordEdit* ShowHideKeyEdit() const { return FBasic->ShowHideKeyEdit(); }
   // Red text when the show/hide key could not be taken; empty otherwise.
-  QLabel* ShowHideKeyHint() const { return lblShowHideKeyHint; }
-  QLabel* MoneyKeyHint() const { return lblMoneyKeyHint; }
-  QComboBox* UpDownColorBox() const { return cmUpDownColor; }
-  QCheckBox* ShowHeadBox() const { return chk_ShowHead; }
-  QCheckBox* ShowCodeBox() const { return chk_ShowCode; }
-  QCheckBox* ShowNameBox() const { return chk_ShowName; }
-  QCheckBox* ShowPriceBox() const { return chk_ShowPrice; }
-  QCheckBox* ShowZFBox() const { return chk_ShowZF; }
+  QLabel* ShowHideKeyHint() const { return FBasic->ShowHideKeyHint(); }
+  QLabel* MoneyKeyHint() const { return FBasic->MoneyKeyHint(); }
+  QComboBox* UpDownColorBox() const { return FBasic->UpDownColorBox(); }
+  QCheckBox* ShowHeadBox() const { return FBasic->ShowHeadBox(); }
+  QCheckBox* ShowCodeBox() const { return FBasic->ShowCodeBox(); }
+  QCheckBox* ShowNameBox() const { return FBasic->ShowNameBox(); }
+  QCheckBox* ShowPriceBox() const { return FBasic->ShowPriceBox(); }
+  QCheckBox* ShowZFBox() const { return FBasic->ShowZFBox(); }
   // The tick of a column from Col_Change to Col_GainRate (QuoteView.h).
-  QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
-  QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
-  TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
+  QCheckBox* MoneyColumnBox(int column) const { return FBasic->MoneyColumnBox(column); }
+  QCheckBox* HideMoneyBox() const { return FBasic->HideMoneyBox(); }
+  TKeyChordEdit* MoneyKeyEdit() const { return FBasic->MoneyKeyEdit(); }
   // The key that shows the next watch group.
-  TKeyChordEdit* GroupKeyEdit() const { return edtGroupKey; }
+  TKeyChordEdit* GroupKeyEdit() const { return FBasic->GroupKeyEdit(); }
   // Opens the dialog of the alerts on the day's total gain.
-  QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
-  TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
+  QPushButton* DayGainAlertButton() const { return FBasic->DayGainAlertButton(); }
+  TAutostartCheckBox* AutostartBox() const { return FBasic->AutostartBox(); }
   // "托盘图标", disabled with the hint beside it where the desktop has no tray.
-  QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
-  QLabel* TrayIconHint() const { return lblTrayIconHint; }
-  QLineEdit* CodeEdit() const { return edtCode; }
-  QLabel* CodeHint() const { return lblCodeHint; }
-  TStockListBox* StockListBox() const { return scGPListBox1; }
-  QPushButton* SortButton() const { return btnSort; }
-  QPushButton* DeleteButton() const { return btnDel; }
-  QLabel* LimitLabel() const { return lblLimit; }
-  QComboBox* GroupBox() const { return cmbGroup; }
-  QPushButton* GroupDeleteButton() const { return btnGroupDelete; }
-  QMenu* MoveMenu() const { return FMoveMenu; }
+  QCheckBox* TrayIconBox() const { return FBasic->TrayIconBox(); }
+  QLabel* TrayIconHint() const { return FBasic->TrayIconHint(); }
+  QLineEdit* CodeEdit() const { return FWatchList->CodeEdit(); }
+  QLabel* CodeHint() const { return FWatchList->CodeHint(); }
+  TStockListBox* StockListBox() const { return FWatchList->StockListBox(); }
+  QPushButton* SortButton() const { return FWatchList->SortButton(); }
+  QPushButton* DeleteButton() const { return FWatchList->DeleteButton(); }
+  QLabel* LimitLabel() const { return FWatchList->LimitLabel(); }
+  QComboBox* GroupBox() const { return FWatchList->GroupBox(); }
+  QPushButton* GroupDeleteButton() const { return FWatchList->GroupDeleteButton(); }
+  QMenu* MoveMenu() const { return FWatchList->MoveMenu(); }
   // The group whose entries the list shows.
-  int64_t SelectedGroup() const { return FSelectedGroup; }
-  QMenu* PopupMenu() const { return PopupMenu1; }
-  QLabel* ProductNameLabel() const { return labelN; }
-  QLabel* ProductVersionLabel() const { return labelV; }
-  QPlainTextEdit* RemarkMemo() const { return mmRemark; }
-  QLabel* SponsorLabel() const { return lblSponsor; }
-  QLabel* SponsorPicture(int index) const { return index == 0 ? DBImageEh1 : DBImageEh2; }
+  int64_t SelectedGroup() const { return FWatchList->SelectedGroup(); }
+  QMenu* PopupMenu() const { return FWatchList->PopupMenu(); }
+  QLabel* ProductNameLabel() const { return FAbout->ProductNameLabel(); }
+  QLabel* ProductVersionLabel() const { return FAbout->ProductVersionLabel(); }
+  QPlainTextEdit* RemarkMemo() const { return FAbout->RemarkMemo(); }
+  QLabel* SponsorLabel() const { return FSponsor->SponsorLabel(); }
+  QLabel* SponsorPicture(int index) const { return FSponsor->SponsorPicture(index); }
 
-  // Handlers.
+  // Handlers, each the page's own.
   // The code field changed (OnEnter false) or the user pressed Enter in it (true). Six digits
   // are looked up as soon as they are typed; the other forms (a prefix of a longer code is
   // a code too: AA of AAPL, 00070 of 000700) only on Enter.
-  void edtCodeChange(bool OnEnter = false);
-  void btnDelClick();
-  void btnSortClick();
-  void chk_ShowCodeClick();
-  void cmbHotkey_CloseSelect(int index);
-  void cmRefreshTimeSelect(int index);
-  void scGPTrackBar_FontSizeChange();
-  void scGPListBox1ItemCheckClick(int row);
-  void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
-  void ShowHideKeyChange(const TShowHideKey& key);
-  void cmUpDownColorSelect(int index);
-  void chk_HideMoneyClick();
-  void MoneyKeyChange(const TShowHideKey& key);
-  // Stores "托盘图标" and puts the window's icon into the tray or takes it out.
-  void chk_TrayIconClick();
-  void GroupKeyChange(const TShowHideKey& key);
+  void edtCodeChange(bool OnEnter = false) { FWatchList->edtCodeChange(OnEnter); }
+  void btnDelClick() { FWatchList->btnDelClick(); }
+  void btnSortClick() { FWatchList->btnSortClick(); }
+  void chk_ShowCodeClick() { FBasic->chk_ShowCodeClick(); }
+  void cmbHotkey_CloseSelect(int index) { FBasic->cmbHotkey_CloseSelect(index); }
+  void cmRefreshTimeSelect(int index) { FBasic->cmRefreshTimeSelect(index); }
+  void scGPTrackBar_FontSizeChange() { FBasic->scGPTrackBar_FontSizeChange(); }
+  void scGPListBox1ItemCheckClick(int row) { FWatchList->scGPListBox1ItemCheckClick(row); }
+  void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+    FWatchList->scGPListBox1MouseDown(button, globalPos);
+  }
+  void ShowHideKeyChange(const TShowHideKey& key) { FBasic->ShowHideKeyChange(key); }
+  void cmUpDownColorSelect(int index) { FBasic->cmUpDownColorSelect(index); }
+  void chk_HideMoneyClick() { FBasic->chk_HideMoneyClick(); }
+  void MoneyKeyChange(const TShowHideKey& key) { FBasic->MoneyKeyChange(key); }
+  // Sets "托盘图标" (the window puts its icon into the tray or takes it out).
+  void chk_TrayIconClick() { FBasic->chk_TrayIconClick(); }
+  void GroupKeyChange(const TShowHideKey& key) { FBasic->GroupKeyChange(key); }
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
-  void N3Click();
+  void N3Click() { FWatchList->N3Click(); }
   // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
   // TFrm_Alias::kMaxAliasLength characters (a longer one is refused with a message), stored
   // and shown at once.
-  void SetAlias(int row, const QString& alias);
-  void N1Click() { btnDelClick(); }
+  void SetAlias(int row, const QString& alias) { FWatchList->SetAlias(row, alias); }
+  void N1Click() { FWatchList->N1Click(); }
   // The group handlers, each taking what its button asks the user for. A refused change is
   // shown in the error box and changes nothing.
-  void SelectGroup(int64_t groupId);
-  void NewGroup(const QString& name);
-  void RenameGroup(const QString& name);
+  void SelectGroup(int64_t groupId) { FWatchList->SelectGroup(groupId); }
+  void NewGroup(const QString& name) { FWatchList->NewGroup(name); }
+  void RenameGroup(const QString& name) { FWatchList->RenameGroup(name); }
   // Deletes the selected group; one that holds entries is deleted only when confirm says so
   // (the button asks); the last group is refused.
-  void DeleteGroup(bool confirmed);
+  void DeleteGroup(bool confirmed) { FWatchList->DeleteGroup(confirmed); }
   // Moves the selected entry into the group.
-  void MoveSelectedTo(int64_t groupId);
+  void MoveSelectedTo(int64_t groupId) { FWatchList->MoveSelectedTo(groupId); }
   // 导入…, 导出… with the file chosen; the outcome is shown in a message box.
-  void ImportFile(const QString& path);
-  void ExportFile(const QString& path);
-  void N2Click() { btnSortClick(); }
+  void ImportFile(const QString& path) { FWatchList->ImportFile(path); }
+  void ExportFile(const QString& path) { FWatchList->ExportFile(path); }
+  void N2Click() { FWatchList->N2Click(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // Swallows the mouse wheel over the two sponsor pictures.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TGlobal& FGlobal;
-
   void FormCreate();
-  QWidget* CreateBasicPage();
-  QWidget* CreateWatchListPage();
-  QWidget* CreateAboutPage();
-  QWidget* CreateSponsorPage();
-  // The tick "托盘图标" with its hint, set from the store.
-  QLayout* CreateTrayIconRow(QWidget* page);
 
-  // Stores the watch list and redraws the quote window.
-  void SaveWatchList();
-  QWidget* CreateGroupBar(QWidget* page);
-  // Fills the group selector and the list with the selected group's entries.
-  void FillGroupBox();
-  void FillStockRows();
-  void FillMoveMenu();
-  // The watch list changed in the store (an import): read it again and redraw the window.
-  void ReloadWatchList();
-  // Stores the display settings' JSON text.
-  void SaveShowMode();
-  // Shows whether the show/hide key could be taken.
-  // Says in red beside the field (hint; none: the show/hide key's) that the key is taken.
-  void ShowShowHideKeyState(bool failed, QLabel* hint = nullptr);
-  // What else of the program's keys a chord already is ("关闭快捷键", or the other chord
-  // field's); empty when none.
-  QString KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other);
-  // For a chord KeyInUse names: puts the field's stored chord back, says so in red in hint,
-  // true.
-  bool RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field, const TKeyChordEdit* other,
-                      const char* configKey, QLabel* hint);
-  // Runs a handler; an error it raises is shown in the error box.
-  template <typename F>
-  void Guarded(F&& step);
-
+  TGlobal& FGlobal;
   QListWidget* tabPages = nullptr;
   QStackedWidget* scGPPageControl1 = nullptr;
   QLabel* lblVersion = nullptr;
-
-  QComboBox* cmbHotkey_Close = nullptr;
-  QToolButton* btnHint = nullptr;
-  QSlider* scGPTrackBar_FontSize = nullptr;
-  QLabel* lblSample = nullptr;
-  QSlider* scGPTrackBar_Alpha = nullptr;
-  QComboBox* cmRefreshTime = nullptr;
-  TKeyChordEdit* edtShowHideKey = nullptr;
-  QLabel* lblShowHideKeyHint = nullptr;
-  QLabel* lblMoneyKeyHint = nullptr;
-  QComboBox* cmUpDownColor = nullptr;
-  QCheckBox* chk_ShowHead = nullptr;
-  QCheckBox* chk_ShowCode = nullptr;
-  QCheckBox* chk_ShowName = nullptr;
-  QCheckBox* chk_ShowPrice = nullptr;
-  QCheckBox* chk_ShowZF = nullptr;
-  std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
-  QCheckBox* chk_HideMoney = nullptr;
-  TKeyChordEdit* edtMoneyKey = nullptr;
-  QPushButton* btnDayGainAlert = nullptr;
-  TKeyChordEdit* edtGroupKey = nullptr;
-  TAutostartCheckBox* chk_Autostart = nullptr;
-  QCheckBox* chk_TrayIcon = nullptr;
-  QLabel* lblTrayIconHint = nullptr;
-
-  QLineEdit* edtCode = nullptr;
-  QLabel* lblCodeHint = nullptr;
-  TStockListBox* scGPListBox1 = nullptr;
-  QPushButton* btnSort = nullptr;
-  QPushButton* btnDel = nullptr;
-  QLabel* lblLimit = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QComboBox* cmbGroup = nullptr;
-  QPushButton* btnGroupNew = nullptr;
-  QPushButton* btnGroupRename = nullptr;
-  QPushButton* btnGroupDelete = nullptr;
-  QPushButton* btnImport = nullptr;
-  QPushButton* btnExport = nullptr;
-  QMenu* FMoveMenu = nullptr;
-  int64_t FSelectedGroup = 0;
-
-  QLabel* labelN = nullptr;
-  QLabel* labelV = nullptr;
-  QPlainTextEdit* mmRemark = nullptr;
-
-  QLabel* lblSponsor = nullptr;
-  QLabel* DBImageEh1 = nullptr;
-  QLabel* DBImageEh2 = nullptr;
+  TSysConfigBasicPage* FBasic = nullptr;
+  TSysConfigWatchListPage* FWatchList = nullptr;
+  TSysConfigAboutPage* FAbout = nullptr;
+  TSysConfigSponsorPage* FSponsor = nullptr;
 };
-
-template <typename F>
-void TFrm_SysConfig::Guarded(F&& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    TRTCore::ShowMsgError(e);
-  }
-}

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/Global.h"
+#include "db/SQLiteDB.h"
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmSysConfig.h"
@@ -146,7 +147,11 @@ class TAutostartTest : public QObject {
   void theBoxIsOnTheFirstSettingsPage() {
     qputenv("QUOVIX_DATA_DIR", FDir->path().toUtf8());
     qputenv("QUOVIX_REMOTE_INFO_URL", "");
-    TFrm_SysConfig dialog(GetGlobal());
+    TGlobal& g = GetGlobal();
+    TSQLiteDB& db = g.SQLiteDB();  // opens the store, which loads the display record
+    TAppSettings settings(db, *g.ShowMode());
+    settings.Load();
+    TFrm_SysConfig dialog(g, settings, nullptr);
     QVERIFY(dialog.AutostartBox() != nullptr);
     QVERIFY(dialog.PageControl()
                 ->widget(TFrm_SysConfig::kPageBasic)

@@ -1,5 +1,6 @@
 // The settings dialog against a real configuration store in a temporary folder, the real
 // quote window (not shown) and a fake Tencent quote service on 127.0.0.1.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTDate.h"
 #include "tests/ui/SettingsFixture.h"
+#include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
@@ -140,7 +142,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(refresh, (QStringList{"5", "10", "20", "30"}));
     QCOMPARE(dlg.RefreshTimeBox()->currentText(), QStringLiteral("10"));
     QCOMPARE(dlg.FontSizeBar()->value(), 15);
-    QCOMPARE(dlg.FontSizeBar()->minimum(), 9);
+    QCOMPARE(dlg.FontSizeBar()->minimum(), 10);
     QCOMPARE(dlg.FontSizeBar()->maximum(), 30);
     QCOMPARE(dlg.AlphaBar()->value(), 255);
     QCOMPARE(dlg.AlphaBar()->minimum(), 10);
@@ -169,7 +171,8 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     // Filling the sliders and check boxes raised their change events before the first show;
     // none of them reached the window or the store.
     QVERIFY(FLink->Refreshes.empty());
-    QVERIFY(FLink->Alphas.empty());
+    QCOMPARE(FWindowLog.Opacity, std::vector<int>{255});  // the window's own, at its creation
+    QCOMPARE(FHotkeyLog.Registered, std::vector<uint32_t>{});
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "absent"), std::string("absent"));
     QVERIFY(FMessages.Messages.empty());
   }
@@ -278,6 +281,35 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QStringList expected = Rows(dlg);
     QCOMPARE(StoredList(), expected);
     QCOMPARE(expected.filter(QRegularExpression("^[^-]")).size(), 10);
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+  }
+
+  // The list's menu opens the price-alert and holding dialogs; what they store reaches the
+  // window through the host (once), what they drop does not.
+  void listMenuAlertAndHoldingReachTheWindowOnlyWhenStored() {
+    StoreList({"sh000001", "sz399001"});
+    TFrm_SysConfig& dlg = Open();
+    dlg.StockListBox()->setCurrentRow(1);
+    auto action = [&dlg](const char* name) {
+      return dlg.PopupMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    QTimer::singleShot(0, this, [] {
+      auto* box = qobject_cast<TFrm_PriceAlert*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      box->UpperEdit()->setText(QStringLiteral("12"));
+      QTest::mouseClick(box->OkButton(), Qt::LeftButton);
+    });
+    action("PriceAlert")->trigger();
+    QVERIFY(G().PriceAlerts().Find("sz399001") != nullptr);
+    QVERIFY(dlg.StockListBox()->Caption(1).endsWith(QString::fromUtf8(kAlertRowMark)));
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+
+    QTimer::singleShot(0, this, [] {
+      auto* box = qobject_cast<TFrm_Holding*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+    });
+    action("Holding")->trigger();
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
   }
 
@@ -399,7 +431,8 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QVERIFY(FWindow->ColumnLabel(Col_Code)->isHidden());
     QVERIFY(!FWindow->ColumnLabel(Col_Name)->isHidden());
     QCOMPARE(StoredShowMode().ShowCode, 0);
-    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    // The window followed the setting; the dialog did not call on it.
+    QVERIFY(FLink->Refreshes.empty());
 
     dlg.ShowHeadBox()->click();
     dlg.ShowZFBox()->click();
@@ -415,29 +448,32 @@ class TSysConfigTest : public QObject, TSettingsFixture {
 
   void slidersChangeTheWindowAtOnce() {
     TFrm_SysConfig& dlg = Open();
+    // The bar offers the sizes a start keeps (10..30), so the one picked is the one kept.
+    QCOMPARE(dlg.FontSizeBar()->minimum(), 10);
     dlg.FontSizeBar()->setValue(9);
-    QCOMPARE(G().ShowMode()->FontSize, 9);
-    QCOMPARE(StoredShowMode().FontSize, 10);  // the next start raises it to 10
+    QCOMPARE(dlg.FontSizeBar()->value(), 10);
+    QCOMPARE(G().ShowMode()->FontSize, 10);
     QCOMPARE(
-        TShowMode::LoadByJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "")).FontSize, 9);
-    QCOMPARE(dlg.SampleLabel()->font().pointSize(), 9);
-    QCOMPARE(FWindow->ColumnLabel(Col_Name)->font().pointSize(), 9);
-    QCOMPARE(FLink->Alphas, std::vector<int>{255});
+        TShowMode::LoadByJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "")).FontSize,
+        10);
+    QCOMPARE(dlg.SampleLabel()->font().pointSize(), 10);
+    QCOMPARE(FWindow->ColumnLabel(Col_Name)->font().pointSize(), 10);
+    QCOMPARE(FWindowLog.Opacity, std::vector<int>{255});  // the font leaves the opacity alone
 
     dlg.AlphaBar()->setValue(100);
-    QCOMPARE(FLink->Alphas.back(), 100);
+    QCOMPARE(FWindowLog.Opacity.back(), 100);
     QCOMPARE(StoredShowMode().AlphaBlendValue, 100);
-    QCOMPARE(FLink->Refreshes.size(), size_t(2));
+    QCOMPARE(FWindowLog.Opacity.size(), size_t(2));
 
     // One notch of the mouse wheel is one step, and it is stored like any other.
     QWheelEvent up(QPointF(5, 5), QPointF(dlg.FontSizeBar()->mapToGlobal(QPoint(5, 5))), QPoint(),
                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(dlg.FontSizeBar(), &up);
-    QCOMPARE(dlg.FontSizeBar()->value(), 10);
-    QCOMPARE(StoredShowMode().FontSize, 10);
+    QCOMPARE(dlg.FontSizeBar()->value(), 11);
+    QCOMPARE(StoredShowMode().FontSize, 11);
     QApplication::sendEvent(dlg.AlphaBar(), &up);
     QCOMPARE(StoredShowMode().AlphaBlendValue, 101);
-    QCOMPARE(FLink->Alphas.back(), 101);
+    QCOMPARE(FWindowLog.Opacity.back(), 101);
   }
 
   void hotkeyAndRefreshTimeAreStored() {
@@ -446,10 +482,12 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QTest::keyClick(dlg.HotkeyBox(), Qt::Key_Down);  // F2 -> F3
     QCOMPARE(dlg.HotkeyBox()->currentText(), QStringLiteral("F3"));
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, ""), std::string("114"));
-    QCOMPARE(FLink->Hotkeys, std::vector<uint32_t>{114});
+    QCOMPARE(FHotkeyLog.Registered, std::vector<uint32_t>{114});
+    const int released = FHotkeyLog.Unregistered;
     dlg.cmbHotkey_CloseSelect(0);
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, ""), std::string("0"));
-    QCOMPARE(FLink->Hotkeys.back(), 0u);
+    QCOMPARE(FHotkeyLog.Registered, std::vector<uint32_t>{114});  // "无": released, none taken
+    QCOMPARE(FHotkeyLog.Unregistered, released + 1);
 
     dlg.RefreshTimeBox()->setFocus();
     QTest::keyClick(dlg.RefreshTimeBox(), Qt::Key_Down);  // 10 -> 20
@@ -468,7 +506,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(TFrm_SysConfig::Instance(), nullptr);
     QTRY_VERIFY(first.isNull());
 
-    TFrm_SysConfig::ShowConfig(G());
+    ShowDialog();
     QVERIFY(TFrm_SysConfig::Instance() != nullptr);
     TFrm_SysConfig& again = *TFrm_SysConfig::Instance();
     QVERIFY(QTest::qWaitForWindowExposed(&again));

@@ -31,7 +31,6 @@
 #include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmTodayAlerts.h"
-#include "ui/QuoteWindowRegistry.h"
 
 class QuoteWindowMenuTest : public QObject {
   Q_OBJECT
@@ -43,7 +42,6 @@ class QuoteWindowMenuTest : public QObject {
   std::vector<int> FTerminated;
   int FConfigShown = 0;
   std::unique_ptr<TFrmMain> FFrm;
-  std::unique_ptr<IQuoteWindow> FLink;
 
   TFrmMain& NewWindow() {
     TGlobalOptions o;
@@ -55,8 +53,6 @@ class QuoteWindowMenuTest : public QObject {
                                       std::make_unique<TFakeHotkey>(FHotkeys));
     FFrm->SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
     FFrm->SetShowConfigHandler([this] { ++FConfigShown; });
-    FLink = std::make_unique<TQuoteWindowLink<TFrmMain>>(*FFrm);
-    SetQuoteWindow(FLink.get());
     GetGlobal().CurStockAPI();
     return *FFrm;
   }
@@ -112,8 +108,6 @@ class QuoteWindowMenuTest : public QObject {
   }
 
   void cleanup() {
-    SetQuoteWindow(nullptr);
-    FLink.reset();
     FFrm.reset();
     SetGlobal(nullptr);
     TRTClock::SetInstance(nullptr);

@@ -432,6 +432,7 @@ class QuoteWindowTest : public QObject {
     TRecordingMessages messages;
     TFrmMain& frm = NewWindow();
     frm.show();
+    frm.move(frm.x() + 7, frm.y() + 5);  // a position to store
     const std::string journal = GetGlobal().DatabasePath() + "-journal";
     QVERIFY(QDir().mkpath(QString::fromStdString(journal)));
     QDir folder(QFileInfo(QString::fromStdString(journal)).path());

@@ -1,6 +1,6 @@
 // Shared pieces of the settings dialog tests: a fake Tencent quote service on 127.0.0.1 that
-// knows a fixed set of codes, a recorder of the messages the user would see, a link to the
-// quote window that records the dialog's calls before passing them on, and the fixture that
+// knows a fixed set of codes, a recorder of the messages the user would see, the quote window as
+// the dialog's host with a record of the watch-list changes it is told of, and the fixture that
 // puts them together with a configuration store in a temporary folder.
 #pragma once
 #include <QTemporaryDir>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppSettings.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/QuoteLabel.h"
@@ -23,8 +24,9 @@
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTCore.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/ui/QuoteWindowFakes.h"
 #include "ui/FrmSysConfig.h"
-#include "ui/QuoteWindowRegistry.h"
+#include "ui/SettingsHost.h"
 
 // Answers "/q=s_sh600519,s_sz600519,s_r_hk00700,s_usAAPL,..." with the records of the codes
 // it knows, in GBK and in each market's short layout (quotes/StockAPI_TX.h), and
@@ -101,35 +103,29 @@ class TMessageRecorder : public IRTMessageHandler {
   std::mutex FMutex;
 };
 
-// The quote window as the dialog reaches it, with a record of every call.
-class TRecordingLink : public TQuoteWindowLink<TFrmMain> {
+// The quote window as the dialog's host, with a record of the watch-list changes it is told of
+// (each one a fetch with the layout applied: true).
+class TRecordingHost : public ISettingsHost {
  public:
-  using TQuoteWindowLink::TQuoteWindowLink;
-  void RefreshStock(bool calcWH) override {
-    Refreshes.push_back(calcWH);
-    TQuoteWindowLink::RefreshStock(calcWH);
+  explicit TRecordingHost(TFrmMain& window) : FWindow(window) {}
+  void WatchListChanged() override {
+    Refreshes.push_back(true);
+    FWindow.WatchListChanged();
   }
-  void SetAlphaBlend(int alpha) override {
-    Alphas.push_back(alpha);
-    TQuoteWindowLink::SetAlphaBlend(alpha);
-  }
-  void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk) override {
-    Hotkeys.push_back(fsModifiers * 1000 + vk);
-    TQuoteWindowLink::G_RegisterHotKey(fsModifiers, vk);
-  }
-  void Clear() {
-    Refreshes.clear();
-    Alphas.clear();
-    Hotkeys.clear();
-  }
+  bool KeyTaken(TSetting key) const override { return FWindow.KeyTaken(key); }
+  bool TrayAvailable() const override { return FWindow.TrayAvailable(); }
+  void SuspendHotkeys(bool suspended) override { FWindow.SuspendHotkeys(suspended); }
+  void Clear() { Refreshes.clear(); }
 
   std::vector<bool> Refreshes;
-  std::vector<int> Alphas;
-  std::vector<uint32_t> Hotkeys;  // modifiers * 1000 + virtual-key code
+
+ private:
+  TFrmMain& FWindow;
 };
 
 // The settings dialog against a real configuration store in a temporary folder, the fake
-// Tencent service and the real quote window (never shown) behind a recording link. A test
+// Tencent service and the real quote window (never shown, on recording window and hotkey
+// services) as the dialog's recording host. A test
 // class derives from it and calls the four stages from its Qt Test slots of the same role.
 class TSettingsFixture {
  protected:
@@ -137,7 +133,11 @@ class TSettingsFixture {
   std::unique_ptr<TFakeTencent> FTencent;
   TMessageRecorder FMessages;
   TFrmMain* FWindow = nullptr;
-  std::unique_ptr<TRecordingLink> FLink;
+  TWindowLog FWindowLog;  // the window's opacity
+  THotkeyLog FHotkeyLog;  // its close key
+  std::unique_ptr<TRecordingHost> FLink;
+  // The settings the dialog edits when there is no window.
+  std::unique_ptr<TAppSettings> FSettings;
 
   TGlobal& G() { return GetGlobal(); }
 
@@ -159,6 +159,7 @@ class TSettingsFixture {
 
   // Installs a context on the test's folder; the previous one is closed first.
   void NewGlobal() {
+    FSettings.reset();
     SetGlobal(nullptr);
     TGlobalOptions o;
     o.DataDir = FDir->path().toStdString();
@@ -188,18 +189,29 @@ class TSettingsFixture {
     SaveToDB(list, G().SQLiteDB());
   }
 
-  // The quote window (not shown), linked to the dialog.
+  // The quote window (not shown), the dialog's host.
   TFrmMain& NewWindow() {
-    FWindow = new TFrmMain(G(), nullptr, nullptr);
-    FLink = std::make_unique<TRecordingLink>(*FWindow);
-    SetQuoteWindow(FLink.get());
+    FWindowLog = {};
+    FHotkeyLog = {};
+    FWindow = new TFrmMain(G(), std::make_unique<TFakeWindows>(FWindowLog),
+                           std::make_unique<TFakeHotkey>(FHotkeyLog));
+    FLink = std::make_unique<TRecordingHost>(*FWindow);
     return *FWindow;
   }
 
   // Opens the dialog on the context; waits until it has been shown. Failures here show up
   // in the checks of the tests.
   TFrm_SysConfig& ShowDialog() {
-    TFrm_SysConfig::ShowConfig(G());
+    if (FWindow != nullptr) {
+      TFrm_SysConfig::ShowConfig(G(), FWindow->Settings(), FLink.get());
+    } else {
+      if (!FSettings) {
+        TSQLiteDB& db = G().SQLiteDB();
+        FSettings = std::make_unique<TAppSettings>(db, *G().ShowMode());
+        FSettings->Load();
+      }
+      TFrm_SysConfig::ShowConfig(G(), *FSettings, nullptr);
+    }
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
     if (!QTest::qWaitForWindowExposed(dlg)) qWarning("settings dialog not exposed");
     if (!QTest::qWaitFor([dlg] { return !dlg->FirstShow(); }, 2000))
@@ -210,7 +222,6 @@ class TSettingsFixture {
   // The dialog and the window go; the context stays.
   void CloseWindows() {
     TFrm_SysConfig::DestroyInstance();
-    SetQuoteWindow(nullptr);
     FLink.reset();
     delete FWindow;
     FWindow = nullptr;

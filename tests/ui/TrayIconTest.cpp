@@ -24,7 +24,6 @@
 #include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 #include "ui/FrmSysConfig.h"
-#include "ui/QuoteWindowRegistry.h"
 
 class TrayIconTest : public QObject {
   Q_OBJECT
@@ -36,7 +35,6 @@ class TrayIconTest : public QObject {
   std::vector<int> FTerminated;
   int FConfigShown = 0;
   std::unique_ptr<TFrmMain> FFrm;
-  std::unique_ptr<IQuoteWindow> FLink;
 
   // The window with its tray icon; store() may write configuration values first.
   TFrmMain& NewWindow(bool trayAvailable, const std::function<void(TSQLiteDB&)>& store = nullptr) {
@@ -55,8 +53,6 @@ class TrayIconTest : public QObject {
     FFrm->SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
     FFrm->SetShowConfigHandler([this] { ++FConfigShown; });
     FFrm->SetTrayIcon(std::make_unique<TTrayIcon>(*FFrm, g, trayAvailable));
-    FLink = std::make_unique<TQuoteWindowLink<TFrmMain>>(*FFrm);
-    SetQuoteWindow(FLink.get());
     g.CurStockAPI();
     return *FFrm;
   }
@@ -87,8 +83,6 @@ class TrayIconTest : public QObject {
 
   void cleanup() {
     TFrm_SysConfig::DestroyInstance();
-    SetQuoteWindow(nullptr);
-    FLink.reset();
     FFrm.reset();
     SetGlobal(nullptr);
     TRTClock::SetInstance(nullptr);
@@ -190,10 +184,10 @@ class TrayIconTest : public QObject {
       });
       QVERIFY2((Tray().Icon() != nullptr) == c.Icon, c.Name);
       QCOMPARE(FFrm->TrayIconAvailable(), c.Available);
-      // The dialog's switch reaches the window; without a tray it changes nothing.
-      FLink->SetTrayIconShown(true);
+      // The setting's changes reach the window; without a tray they change nothing.
+      FFrm->Settings().SetBool(TSetting::TrayIcon, true);
       QVERIFY2((Tray().Icon() != nullptr) == c.Available, c.Name);
-      FLink->SetTrayIconShown(false);
+      FFrm->Settings().SetBool(TSetting::TrayIcon, false);
       QVERIFY2(Tray().Icon() == nullptr, c.Name);
       cleanup();
     }
@@ -201,7 +195,7 @@ class TrayIconTest : public QObject {
 
   void settingsTickStoresAndSwitchesTheIcon() {
     NewWindow(true);
-    TFrm_SysConfig::ShowConfig(GetGlobal());
+    TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
     QVERIFY(dlg != nullptr);
     QCheckBox* tick = dlg->TrayIconBox();
@@ -221,21 +215,24 @@ class TrayIconTest : public QObject {
     QTest::qWait(0);
 
     // Opened again, the dialog shows what is stored.
-    TFrm_SysConfig::ShowConfig(GetGlobal());
+    TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
     QVERIFY(!TFrm_SysConfig::Instance()->TrayIconBox()->isChecked());
   }
 
   void withoutTrayTheTickIsDisabledWithAHint() {
     NewWindow(false);
-    TFrm_SysConfig::ShowConfig(GetGlobal());
+    TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
     QVERIFY(!dlg->TrayIconBox()->isEnabled());
     QVERIFY(dlg->TrayIconHint()->text().contains(QStringLiteral("AppIndicator")));
     // Without a window the dialog asks Qt: the offscreen platform has no tray.
     TFrm_SysConfig::DestroyInstance();
-    SetQuoteWindow(nullptr);
-    TFrm_SysConfig::ShowConfig(GetGlobal());
+    TSQLiteDB& db = GetGlobal().SQLiteDB();
+    TAppSettings own(db, *GetGlobal().ShowMode());
+    own.Load();
+    TFrm_SysConfig::ShowConfig(GetGlobal(), own, nullptr);
     QVERIFY(!TFrm_SysConfig::Instance()->TrayIconBox()->isEnabled());
+    TFrm_SysConfig::DestroyInstance();
   }
 };
 

@@ -1,4 +1,4 @@
-// The settings dialog's watch-list groups: the selector with new, rename and delete, moving
+// The watch-list page's groups: the selector with new, rename and delete, moving
 // an entry into another group, and the import and export buttons.
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,16 +18,12 @@
 #include "db/SQLiteDB.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
-#include "ui/FrmSysConfig.h"
-#include "ui/QuoteWindowRegistry.h"
 #include "ui/StockListBox.h"
+#include "ui/SysConfigPage.h"
+#include "ui/SysConfigWatchListPage.h"
 #include "ui/UiFonts.h"
 
 namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 // The group an entry is in: a new entry not yet placed is in the first group.
 int64_t GroupOf(const TStockInfo& item, const TWatchGroups& groups) {
@@ -36,8 +32,8 @@ int64_t GroupOf(const TStockInfo& item, const TWatchGroups& groups) {
 
 }  // namespace
 
-QWidget* TFrm_SysConfig::CreateGroupBar(QWidget* page) {
-  auto* bar = new QWidget(page);
+QWidget* TSysConfigWatchListPage::CreateGroupBar() {
+  auto* bar = new QWidget(this);
   bar->setFixedHeight(44);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(12, 6, 12, 2);
@@ -97,7 +93,7 @@ QWidget* TFrm_SysConfig::CreateGroupBar(QWidget* page) {
   return bar;
 }
 
-void TFrm_SysConfig::FillGroupBox() {
+void TSysConfigWatchListPage::FillGroupBox() {
   const TWatchGroups& groups = FGlobal.WatchGroups();
   if (groups.FindById(FSelectedGroup) == nullptr) {
     const int64_t shown = FGlobal.ShowStockList().ShownGroup;
@@ -112,7 +108,7 @@ void TFrm_SysConfig::FillGroupBox() {
   FillStockRows();
 }
 
-void TFrm_SysConfig::FillStockRows() {
+void TSysConfigWatchListPage::FillStockRows() {
   const TWatchGroups& groups = FGlobal.WatchGroups();
   const TPriceAlerts* alerts = nullptr;
   try {
@@ -128,7 +124,7 @@ void TFrm_SysConfig::FillStockRows() {
   }
 }
 
-void TFrm_SysConfig::FillMoveMenu() {
+void TSysConfigWatchListPage::FillMoveMenu() {
   FMoveMenu->clear();
   for (const TWatchGroup& g : FGlobal.WatchGroups().Groups()) {
     if (g.Id == FSelectedGroup) continue;
@@ -138,13 +134,13 @@ void TFrm_SysConfig::FillMoveMenu() {
   }
 }
 
-void TFrm_SysConfig::SelectGroup(int64_t groupId) {
+void TSysConfigWatchListPage::SelectGroup(int64_t groupId) {
   if (FGlobal.WatchGroups().FindById(groupId) == nullptr) return;
   FSelectedGroup = groupId;
   FillGroupBox();
 }
 
-void TFrm_SysConfig::NewGroup(const QString& name) {
+void TSysConfigWatchListPage::NewGroup(const QString& name) {
   Guarded([this, name] {
     TGlobal& g = FGlobal;
     FSelectedGroup = g.WatchGroups().Add(g.SQLiteDB(), g.ShowStockList(), name.toStdString());
@@ -152,7 +148,7 @@ void TFrm_SysConfig::NewGroup(const QString& name) {
   });
 }
 
-void TFrm_SysConfig::RenameGroup(const QString& name) {
+void TSysConfigWatchListPage::RenameGroup(const QString& name) {
   Guarded([this, name] {
     TGlobal& g = FGlobal;
     g.WatchGroups().Rename(g.SQLiteDB(), g.ShowStockList(), FSelectedGroup, name.toStdString());
@@ -160,7 +156,7 @@ void TFrm_SysConfig::RenameGroup(const QString& name) {
   });
 }
 
-void TFrm_SysConfig::DeleteGroup(bool confirmed) {
+void TSysConfigWatchListPage::DeleteGroup(bool confirmed) {
   Guarded([this, confirmed] {
     TGlobal& g = FGlobal;
     if (!confirmed && g.WatchGroups().EntryCount(g.ShowStockList(), FSelectedGroup) > 0) return;
@@ -169,11 +165,11 @@ void TFrm_SysConfig::DeleteGroup(bool confirmed) {
     g.Holdings().Load(g.SQLiteDB());     // and their holdings
     FSelectedGroup = 0;
     FillGroupBox();
-    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+    WatchListChanged();
   });
 }
 
-void TFrm_SysConfig::MoveSelectedTo(int64_t groupId) {
+void TSysConfigWatchListPage::MoveSelectedTo(int64_t groupId) {
   Guarded([this, groupId] {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
@@ -181,20 +177,20 @@ void TFrm_SysConfig::MoveSelectedTo(int64_t groupId) {
     g.WatchGroups().MoveEntry(g.SQLiteDB(), g.ShowStockList(),
                               scGPListBox1->Detail(row).toStdString(), groupId);
     FillStockRows();
-    if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+    WatchListChanged();
   });
 }
 
-void TFrm_SysConfig::ReloadWatchList() {
+void TSysConfigWatchListPage::ReloadWatchList() {
   TGlobal& g = FGlobal;
   g.WatchGroups().Load(g.SQLiteDB(), g.ShowStockList());
   g.PriceAlerts().Load(g.SQLiteDB());
   g.Holdings().Load(g.SQLiteDB());
   FillGroupBox();
-  if (IQuoteWindow* w = QuoteWindow()) w->RefreshStock(true);
+  WatchListChanged();
 }
 
-void TFrm_SysConfig::ImportFile(const QString& path) {
+void TSysConfigWatchListPage::ImportFile(const QString& path) {
   Guarded([this, path] {
     std::ifstream in(path.toStdString(), std::ios::binary);
     if (!in) throw std::runtime_error("无法读取“" + path.toStdString() + "”");
@@ -213,7 +209,7 @@ void TFrm_SysConfig::ImportFile(const QString& path) {
   });
 }
 
-void TFrm_SysConfig::ExportFile(const QString& path) {
+void TSysConfigWatchListPage::ExportFile(const QString& path) {
   Guarded([this, path] {
     const std::string text = ExportWatchList(FGlobal.SQLiteDB());
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);

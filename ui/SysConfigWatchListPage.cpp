@@ -1,0 +1,317 @@
+#include "ui/SysConfigWatchListPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "app/Global.h"
+#include "app/Holdings.h"
+#include "app/PriceAlerts.h"
+#include "app/QuoteView.h"
+#include "app/WatchGroups.h"
+#include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
+#include "quotes/CurStockAPI.h"
+#include "quotes/QuoteText.h"
+#include "quotes/StockCode.h"
+#include "quotes/StockInfo.h"
+#include "rt/RTCore.h"
+#include "ui/FrmAlias.h"
+#include "ui/FrmHolding.h"
+#include "ui/FrmPriceAlert.h"
+#include "ui/FrmSortStock.h"
+#include "ui/SettingsHost.h"
+#include "ui/StockListBox.h"
+#include "ui/SysConfigPage.h"
+#include "ui/UiFonts.h"
+
+QString RowCaption(const TStockInfo& item, bool hasAlert) {
+  QString caption = Q(QuoteNameText(item.StockName));
+  if (!item.StockCustomName.empty())
+    caption += QStringLiteral(" (") + Q(QuoteNameText(item.StockCustomName, MaxAliasChars)) +
+               QLatin1Char(')');
+  if (hasAlert) caption += QString::fromUtf8(kAlertRowMark);
+  return caption;
+}
+
+TSysConfigWatchListPage::TSysConfigWatchListPage(TGlobal& global, ISettingsHost* host,
+                                                 QWidget* parent)
+    : QWidget(parent), FGlobal(global), FHost(host) {
+  QWidget* page = this;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(NewHeaderBar(QStringLiteral("自选设置"), page));
+
+  auto* codeBar = new QWidget(page);
+  codeBar->setFixedHeight(40);
+  auto* codeRow = new QHBoxLayout(codeBar);
+  codeRow->setContentsMargins(12, 4, 12, 4);
+  edtCode = new QLineEdit(codeBar);
+  edtCode->setMaxLength(static_cast<int>(MaxStockCodeInputChars));
+  edtCode->setFixedWidth(330);
+  edtCode->setFont(YaHeiFont(16));
+  edtCode->setPlaceholderText(QStringLiteral("6位A股代码、港股00700、美股AAPL"));
+  // The characters of the code forms (quotes/StockCode.h); the form itself is judged there.
+  edtCode->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9A-Za-z.]*")), edtCode));
+  lblCodeHint = new QLabel(codeBar);
+  lblCodeHint->setTextFormat(Qt::RichText);
+  lblCodeHint->setFont(YaHeiFont(15));
+  codeRow->addWidget(edtCode);
+  codeRow->addWidget(lblCodeHint, 1);
+  v->addWidget(codeBar);
+  v->addWidget(CreateGroupBar());
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(12, 0, 12, 10);
+  body->setSpacing(16);
+  v->addLayout(body, 1);
+
+  auto* left = new QVBoxLayout;
+  scGPListBox1 = new TStockListBox(page);
+  scGPListBox1->setFixedWidth(345);
+  scGPListBox1->setFont(YaHeiFont(16));
+  left->addWidget(scGPListBox1, 1);
+  auto* buttons = new QHBoxLayout;
+  btnSort = new QPushButton(QStringLiteral("排序"), page);
+  btnDel = new QPushButton(QStringLiteral("删除"), page);
+  for (QPushButton* b : {btnSort, btnDel}) {
+    b->setFont(YaHeiFont(16));
+    b->setFixedHeight(34);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  left->addLayout(buttons);
+  body->addLayout(left);
+
+  lblLimit = new QLabel(page);
+  lblLimit->setTextFormat(Qt::RichText);
+  lblLimit->setFont(YaHeiFont(16));
+  lblLimit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  body->addWidget(lblLimit, 1);
+
+  CreatePopupMenu();
+
+  connect(edtCode, &QLineEdit::textChanged, this, [this] { edtCodeChange(); });
+  connect(edtCode, &QLineEdit::returnPressed, this, [this] { edtCodeChange(true); });
+  connect(scGPListBox1, &TStockListBox::ItemCheckClick, this,
+          &TSysConfigWatchListPage::scGPListBox1ItemCheckClick);
+  connect(scGPListBox1, &TStockListBox::MouseDown, this,
+          &TSysConfigWatchListPage::scGPListBox1MouseDown);
+  connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+  connect(btnSort, &QPushButton::clicked, this, [this] { btnSortClick(); });
+}
+
+void TSysConfigWatchListPage::CreatePopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  QAction* n1 = PopupMenu1->addAction(QStringLiteral("删除"));
+  QAction* n2 = PopupMenu1->addAction(QStringLiteral("拖动排序"));
+  n1->setObjectName(QStringLiteral("N1"));
+  QAction* n3 = PopupMenu1->addAction(QStringLiteral("别名"));
+  n2->setObjectName(QStringLiteral("N2"));
+  n3->setObjectName(QStringLiteral("N3"));
+  connect(n1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(n2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(n3, &QAction::triggered, this, [this] { N3Click(); });
+  QAction* alert = PopupMenu1->addAction(QStringLiteral("价格提醒…"));
+  alert->setObjectName(QStringLiteral("PriceAlert"));
+  connect(alert, &QAction::triggered, this, [this] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row < 0) return;
+    const std::string code = scGPListBox1->Detail(row).toStdString();
+    if (!ShowPriceAlertDialog(FGlobal, code, this)) return;
+    WatchListChanged();
+    // The row's mark follows the alert (set or removed).
+    if (const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(code))
+      scGPListBox1->SetRow(row, RowCaption(*entry, FGlobal.PriceAlerts().Find(code) != nullptr),
+                           scGPListBox1->Detail(row), entry->bVisible);
+  });
+  QAction* holding = PopupMenu1->addAction(QStringLiteral("持仓…"));
+  holding->setObjectName(QStringLiteral("Holding"));
+  connect(holding, &QAction::triggered, this, [this] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row < 0) return;
+    try {
+      if (ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(), this))
+        WatchListChanged();
+    } catch (const std::exception& e) {
+      TRTCore::ShowMsgError(e);  // the holdings could not be read
+    }
+  });
+  FMoveMenu = PopupMenu1->addMenu(QStringLiteral("移到分组"));
+  connect(FMoveMenu, &QMenu::aboutToShow, this, [this] { FillMoveMenu(); });
+  lblLimit->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lblLimit, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenu1->popup(lblLimit->mapToGlobal(pos)); });
+}
+
+void TSysConfigWatchListPage::Load() {
+  TGlobal& g = FGlobal;
+  lblLimit->setText(QStringLiteral("<font color=orange>勾选表示正常显示<br>最多可显示%1个</font>")
+                        .arg(MaxShowStockCount));
+  edtCodeChange();
+  scGPListBox1->clear();
+  // The window loaded the list with its groups; without a window the page loads them (the
+  // entries when none are loaded yet).
+  if (g.WatchGroups().Groups().empty()) {
+    TShowStockList loaded;
+    g.WatchGroups().Load(g.SQLiteDB(), loaded);
+    g.ShowStockList().ShownGroup = loaded.ShownGroup;
+    if (g.ShowStockList().StockList.empty())
+      g.ShowStockList().StockList = std::move(loaded.StockList);
+  }
+  FillGroupBox();
+}
+
+void TSysConfigWatchListPage::SaveWatchList() {
+  TGlobal& g = FGlobal;
+  SaveToDB(g.ShowStockList(), g.SQLiteDB());
+  g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
+  g.Holdings().Load(g.SQLiteDB());     // and its holding
+  WatchListChanged();
+}
+
+void TSysConfigWatchListPage::WatchListChanged() {
+  if (FHost != nullptr) FHost->WatchListChanged();
+}
+
+void TSysConfigWatchListPage::edtCodeChange(bool OnEnter) {
+  Guarded([this, OnEnter] {
+    const TStockCodeInput input = ParseStockCode(S(edtCode->text()));
+    if (!input.Ok) {
+      lblCodeHint->setText(RedHint(Q(input.Error)));
+      return;
+    }
+    if (input.Market != TMarket::AShare && !OnEnter) {
+      lblCodeHint->setText(QStringLiteral("<font color=gray> 按回车键查找 </font>"));
+      return;
+    }
+    TGlobal& g = FGlobal;
+    std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(input.Code);
+    const std::string error = found->LastError();
+    if (!error.empty()) {
+      lblCodeHint->setText(RedHint(Q(error)));
+      return;
+    }
+    TShowStockList& list = g.ShowStockList();
+    for (const auto& candidate : found->StockList) {
+      if (!candidate->GetResult || scGPListBox1->HasDetail(Q(candidate->StockNum))) continue;
+      const int row = scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)),
+                                           Q(candidate->StockNum), true);
+      scGPListBox1->setCurrentRow(row);
+      // The new entry goes after every stored position of its group, also when deletes left
+      // gaps, so the list reads back in the same order.
+      int32_t pos = row;
+      for (const auto& item : list.StockList)
+        if (item->GroupId == FSelectedGroup) pos = std::max(pos, item->OrderPos + 1);
+      candidate->OrderPos = pos;
+      candidate->bVisible = true;
+      candidate->GroupId = FSelectedGroup;
+      auto entry = std::make_unique<TStockInfo>();
+      entry->Assign(*candidate);
+      list.StockList.push_back(std::move(entry));
+    }
+    SaveWatchList();
+    edtCode->clear();
+    lblCodeHint->clear();
+  });
+}
+
+void TSysConfigWatchListPage::scGPListBox1ItemCheckClick(int row) {
+  Guarded([this, row] {
+    TShowStockList& list = FGlobal.ShowStockList();
+    if (TStockInfo* entry = list.GetStockInfoItem(S(scGPListBox1->Detail(row))))
+      entry->bVisible = scGPListBox1->IsChecked(row);
+    SaveWatchList();
+  });
+}
+
+void TSysConfigWatchListPage::btnDelClick() {
+  Guarded([this] {
+    const int row = scGPListBox1->SelectedRow();
+    if (row < 0) return;
+    auto& entries = FGlobal.ShowStockList().StockList;
+    const std::string code = S(scGPListBox1->Detail(row));
+    std::erase_if(entries, [&code](const auto& item) { return item->StockNum == code; });
+    delete scGPListBox1->takeItem(row);
+    // Nothing stays selected: a second press (a double click on the button) deletes nothing.
+    scGPListBox1->clearSelection();
+    scGPListBox1->setCurrentRow(-1);
+    SaveWatchList();
+  });
+}
+
+void TSysConfigWatchListPage::scGPListBox1MouseDown(Qt::MouseButton button,
+                                                    const QPoint& globalPos) {
+  if (button == Qt::RightButton) PopupMenu1->popup(globalPos);
+}
+
+void TSysConfigWatchListPage::btnSortClick() {
+  Guarded([this] {
+    TFrm_SortStock dialog(this);
+    QStringList lines;
+    for (int i = 0; i < scGPListBox1->count(); ++i)
+      lines << scGPListBox1->Detail(i) + QLatin1Char(' ') + scGPListBox1->Caption(i);
+    dialog.SetLines(lines);
+    if (dialog.exec() != QDialog::Accepted) return;
+
+    TGlobal& g = FGlobal;
+    TShowStockList& list = g.ShowStockList();
+    const QStringList sorted = dialog.Lines();
+    for (int i = 0; i < sorted.size(); ++i) {
+      // "<code> <name>": codes have no blank and differ in length (sh600519, hk00700, usAAPL).
+      const qsizetype blank = sorted[i].indexOf(QLatin1Char(' '));
+      const QString code = blank < 0 ? sorted[i] : sorted[i].left(blank);
+      const QString name = blank < 0 ? QString() : sorted[i].mid(blank + 1);
+      TStockInfo* entry = list.GetStockInfoItem(S(code));
+      scGPListBox1->SetRow(i, name, code, entry != nullptr && entry->bVisible);
+      if (entry != nullptr) entry->OrderPos = i;
+    }
+    // The group's entries take the rows' order at once (the other groups keep theirs), so
+    // rows and entries stay aligned even when the save below is refused.
+    std::vector<size_t> places;
+    std::vector<std::unique_ptr<TStockInfo>> rows;
+    for (size_t i = 0; i < list.StockList.size(); ++i)
+      if (list.StockList[i]->GroupId == FSelectedGroup) {
+        places.push_back(i);
+        rows.push_back(std::move(list.StockList[i]));
+      }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a->OrderPos < b->OrderPos; });
+    for (size_t k = 0; k < places.size(); ++k) list.StockList[places[k]] = std::move(rows[k]);
+    SaveToDB(list, g.SQLiteDB());
+    LoadFromDB(list, g.SQLiteDB());
+    WatchListChanged();
+  });
+}
+
+void TSysConfigWatchListPage::N3Click() {
+  const int row = scGPListBox1->SelectedRow();
+  if (row < 0) return;
+  const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+  if (entry == nullptr) return;
+  TFrm_Alias box(Q(entry->StockName), Q(entry->StockCustomName), this);
+  if (box.exec() != QDialog::Accepted) return;
+  SetAlias(row, box.Alias());
+}
+
+void TSysConfigWatchListPage::SetAlias(int row, const QString& alias) {
+  Guarded([this, row, alias] {
+    StoreAlias(FGlobal, S(scGPListBox1->Detail(row)), alias);
+    WatchListChanged();
+    const TStockInfo* entry =
+        FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
+    if (entry == nullptr) return;
+    scGPListBox1->SetRow(row,
+                         RowCaption(*entry, FGlobal.PriceAlerts().Find(entry->StockNum) != nullptr),
+                         scGPListBox1->Detail(row), entry->bVisible);
+  });
+}

@@ -1,0 +1,97 @@
+// The settings dialog's page "自选设置": the watch list group by group (add by A-share, Hong
+// Kong or US code, tick which entries show, delete, reorder, alias, price alert, holding), the
+// group selector with new, rename and delete, moving an entry into another group, import and
+// export. Changes go into the application context and the store; the host shows them.
+#pragma once
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TStockListBox;
+class TGlobal;
+class ISettingsHost;
+class TStockInfo;
+
+// The caption of a watch-list row: the clean name, the clean alias in brackets when set, and
+// kAlertRowMark when the entry carries a price alert.
+inline constexpr char kAlertRowMark[] = " ⚑";
+QString RowCaption(const TStockInfo& item, bool hasAlert);
+
+class TSysConfigWatchListPage : public QWidget {
+  Q_OBJECT
+ public:
+  // The host (may be null: no quote window) is told of every change of the list.
+  TSysConfigWatchListPage(TGlobal& global, ISettingsHost* host, QWidget* parent = nullptr);
+
+  // Fills the list from the context (loading the groups when no window did).
+  void Load();
+
+  QLineEdit* CodeEdit() const { return edtCode; }
+  QLabel* CodeHint() const { return lblCodeHint; }
+  TStockListBox* StockListBox() const { return scGPListBox1; }
+  QPushButton* SortButton() const { return btnSort; }
+  QPushButton* DeleteButton() const { return btnDel; }
+  QLabel* LimitLabel() const { return lblLimit; }
+  QComboBox* GroupBox() const { return cmbGroup; }
+  QPushButton* GroupDeleteButton() const { return btnGroupDelete; }
+  QMenu* MoveMenu() const { return FMoveMenu; }
+  int64_t SelectedGroup() const { return FSelectedGroup; }
+  QMenu* PopupMenu() const { return PopupMenu1; }
+
+  // Handlers (see TFrm_SysConfig).
+  void edtCodeChange(bool OnEnter = false);
+  void btnDelClick();
+  void btnSortClick();
+  void scGPListBox1ItemCheckClick(int row);
+  void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+  void N3Click();
+  void SetAlias(int row, const QString& alias);
+  void N1Click() { btnDelClick(); }
+  void N2Click() { btnSortClick(); }
+  void SelectGroup(int64_t groupId);
+  void NewGroup(const QString& name);
+  void RenameGroup(const QString& name);
+  void DeleteGroup(bool confirmed);
+  void MoveSelectedTo(int64_t groupId);
+  void ImportFile(const QString& path);
+  void ExportFile(const QString& path);
+
+ private:
+  QWidget* CreateGroupBar();
+  void CreatePopupMenu();
+  // Stores the watch list and has the host show it.
+  void SaveWatchList();
+  // Tells the host that the watch list changed.
+  void WatchListChanged();
+  // Fills the group selector and the list with the selected group's entries.
+  void FillGroupBox();
+  void FillStockRows();
+  void FillMoveMenu();
+  // The watch list changed in the store (an import): read it again and show it.
+  void ReloadWatchList();
+
+  TGlobal& FGlobal;
+  ISettingsHost* FHost;
+
+  QLineEdit* edtCode = nullptr;
+  QLabel* lblCodeHint = nullptr;
+  TStockListBox* scGPListBox1 = nullptr;
+  QPushButton* btnSort = nullptr;
+  QPushButton* btnDel = nullptr;
+  QLabel* lblLimit = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QComboBox* cmbGroup = nullptr;
+  QPushButton* btnGroupNew = nullptr;
+  QPushButton* btnGroupRename = nullptr;
+  QPushButton* btnGroupDelete = nullptr;
+  QPushButton* btnImport = nullptr;
+  QPushButton* btnExport = nullptr;
+  QMenu* FMoveMenu = nullptr;
+  int64_t FSelectedGroup = 0;
+};
