@@ -2,8 +2,11 @@
 # The lint gate: every check prints file:line for what it finds and the script fails when any
 # of them finds something.
 #   format   clang-format of every tracked C++ file (no diff allowed)
-#   werror   the Qt-free core built again with its warnings plus -Wshadow as errors (build-lint/)
-#   tidy     clang-tidy (.clang-tidy) over the Qt-free core, with build/compile_commands.json
+#   werror   the whole tree (libraries, programs, tests, benchmarks; the Qt code too) built with
+#            its warnings and -Wshadow as errors, in build-lint/ or in the tree LINT_WERROR_BUILD
+#            names (scripts/test.sh passes its own build/, configured with QUOVIX_WERROR=ON)
+#   tidy     clang-tidy (.clang-tidy) over every library and program source, the Qt-free core
+#            and the Qt code, with build/compile_commands.json
 #   spell    codespell over the docs and the sources (.codespell-ignore: inherited spellings)
 #   layers   an upper library's header included by a lower library fails to build
 #   shell    shellcheck over every tracked shell script, following what they source
@@ -23,14 +26,11 @@ tracked() {
   git ls-files "$@" | while read -r f; do [ -f "$f" ] && echo "$f"; done
 }
 
-# The Qt-free core: its libraries' folders, without the Qt window files of app/ (those that
-# app/window.cmake lists, and the program entry).
-core_sources() {
-  local window
-  window=$(grep -o '[A-Za-z0-9_]*\.cpp' app/window.cmake | sed 's|^|app/|' | sort -u)
-  tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' |
-    grep -vxF -e "$window" |
-    grep -v '/win32/'  # the Windows forms need the Windows headers
+# The sources of every library and program, the Qt-free core and the Qt code, for clang-tidy;
+# the tests are left to the compiler's warnings. The Windows forms need the Windows headers.
+tidy_sources() {
+  tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' 'platform/*.cpp' 'ui/*.cpp' \
+    'tools/*.cpp' | grep -v '/win32/'
 }
 
 check_format() {
@@ -40,10 +40,11 @@ check_format() {
 }
 
 check_werror() {
-  cmake -S . -B build-lint -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOVIX_CORE_ONLY=ON \
-    -DQUOVIX_WERROR=ON -DQUOVIX_BUILD_TESTS=OFF -DQUOVIX_BUILD_BENCH=OFF >/dev/null &&
-    cmake --build build-lint -j "$JOBS" --target quovix_rt quovix_db quovix_quotes \
-      quovix_app_model
+  local dir=${LINT_WERROR_BUILD:-build-lint}
+  # Every part named on: a build-lint/ of an older gate built the Qt-free core alone.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOVIX_WERROR=ON \
+    -DQUOVIX_CORE_ONLY=OFF -DQUOVIX_BUILD_TESTS=ON -DQUOVIX_BUILD_BENCH=ON >/dev/null &&
+    cmake --build "$dir" -j "$JOBS"
 }
 
 check_tidy() {
@@ -52,7 +53,7 @@ check_tidy() {
     return 1
   fi
   local out rc=0
-  out=$(core_sources | xargs -P "$JOBS" -n 4 clang-tidy -p build --quiet 2>/dev/null) || rc=1
+  out=$(tidy_sources | xargs -P "$JOBS" -n 4 clang-tidy -p build --quiet 2>/dev/null) || rc=1
   # clang-tidy prints the diagnostics of every file; WarningsAsErrors makes them fail.
   printf '%s\n' "$out" | grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error):' || true
   return $rc

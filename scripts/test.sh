@@ -30,8 +30,10 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
 
-echo "== build (build/)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings are errors here: the lint gate's werror check then judges this build instead of
+# building the tree a second time.
+echo "== build (build/, warnings as errors)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOVIX_WERROR=ON >/dev/null
 cmake --build build -j "$JOBS"
 echo "== tests (build/)"
 (cd build && ctest --output-on-failure -j "$JOBS")
@@ -39,8 +41,8 @@ echo "== tests (build/)"
 echo "== Debian package: cpack, lintian, desktop-file-validate, appstreamcli (build/)"
 JOBS="$JOBS" bash scripts/package_check.sh build
 
-echo "== lint (format, -Werror core in build-lint/, clang-tidy, codespell, layers, shellcheck, pyflakes)"
-JOBS="$JOBS" bash scripts/lint.sh
+echo "== lint (format, -Werror build/, clang-tidy, codespell, layers, shellcheck, pyflakes)"
+LINT_WERROR_BUILD=build JOBS="$JOBS" bash scripts/lint.sh
 
 echo "== core tests with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOVIX_CORE_ONLY=ON \

@@ -19,7 +19,7 @@ namespace {
 
 class TGlobalHotkeyLinux : public IGlobalHotkey {
  public:
-  TGlobalHotkeyLinux(std::string id, std::string description)
+  TGlobalHotkeyLinux(const std::string& id, const std::string& description)
       : FId(QString::fromStdString(id)),
         FDescription(QString::fromStdString(description)),
         FGrab(CreateGlobalHotkey()) {
@@ -37,8 +37,9 @@ class TGlobalHotkeyLinux : public IGlobalHotkey {
         QObject::connect(FPortal.get(), &TGlobalShortcutsPortal::Bound, FPortal.get(),
                          [this](bool ok, const QString& why) { OnBound(ok, why); });
         QObject::connect(FPortal.get(), &TGlobalShortcutsPortal::Activated, FPortal.get(),
-                         [this](const QString& id) {
-                           if (FState == TState::Portal && id == FId && FHandler) FHandler(FVk);
+                         [this](const QString& shortcut) {
+                           if (FState == TState::Portal && shortcut == FId && FHandler)
+                             FHandler(FVk);
                          });
       }
       if (FState == TState::Waiting) Take();

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -117,10 +118,10 @@ TGlobalShortcutsPortal::~TGlobalShortcutsPortal() {
   Close();
 }
 
-void TGlobalShortcutsPortal::Probe(QDBusConnection bus, QObject* context,
+void TGlobalShortcutsPortal::Probe(const QDBusConnection& bus, QObject* context,
                                    std::function<void(bool)> done) {
   if (!bus.isConnected()) {
-    QTimer::singleShot(0, context, [done] { done(false); });
+    QTimer::singleShot(0, context, [done = std::move(done)] { done(false); });
     return;
   }
   // The interface answers its version property only where the desktop implements it.
@@ -130,7 +131,7 @@ void TGlobalShortcutsPortal::Probe(QDBusConnection bus, QObject* context,
   get.setAutoStartService(false);
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, kProbeTimeoutMs), context);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                   [done](QDBusPendingCallWatcher* w) {
+                   [done = std::move(done)](QDBusPendingCallWatcher* w) {
                      w->deleteLater();
                      done(w->reply().type() == QDBusMessage::ReplyMessage);
                    });

@@ -21,7 +21,7 @@ class TGlobalShortcutsPortal : public QObject {
   // portal that is not running is not started for it); done gets the answer on context's
   // thread, within kProbeTimeoutMs, unless context is gone by then.
   static constexpr int kProbeTimeoutMs = 2000;
-  static void Probe(QDBusConnection bus, QObject* context, std::function<void(bool)> done);
+  static void Probe(const QDBusConnection& bus, QObject* context, std::function<void(bool)> done);
 
   // Creates a session (once) and binds the action; the outcome arrives through Bound. An
   // empty trigger leaves the key to the desktop's settings.

@@ -110,6 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         TLoadCase{"InvalidJsonGivesDefault", "{\"FontSize\":12,", 1, 1, 1, 1, 1, 15, 255, 10},
         TLoadCase{"WrongTypeGivesDefault", "{\"FontSize\":\"large\"}", 1, 1, 1, 1, 1, 15, 255, 10},
         TLoadCase{"NotAnObjectGivesDefault", "[12]", 1, 1, 1, 1, 1, 15, 255, 10}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 }  // namespace

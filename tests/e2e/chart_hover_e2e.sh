@@ -24,9 +24,7 @@ work=$(mktemp -d /tmp/quovix-chart-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 export QUOVIX_TRACE=1
 
 minute_requests() { grep -c "^/appstock/app/minute/query?code=$1\$" "$work/requests.log"; }
@@ -37,9 +35,8 @@ no_chart() { [ -z "$(chart_window "$1")" ]; }
 
 # 1. Start with three markets' rows under the header, colours on.
 "$CONFIG" list sh600519 hk00700 usAAPL || fail "could not store the watch list"
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":1}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":1}'
 "$QUOVIX" >"$work/quovix.log" 2>&1 &
 pids+=($!)
 wait_for 100 has_quote_window || fail "the quote window did not appear"

@@ -24,14 +24,11 @@ work=$(mktemp -d /tmp/quovix-cmd-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 # Refresh at any hour, every three seconds.
 export QUOVIX_ALWAYS_TRADING=1
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
 
 # 1. Arguments.
 "$QUOVIX" --bogus >"$work/bad.out" 2>"$work/bad.err"

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Shared pieces of the end-to-end scripts; source it after setting `work` to a fresh folder.
 # Gives: pids (ended on exit), cleanup, fail, wait_for, start_xvfb, start_fake_tencent,
-# use_test_environment, quote_window, has_quote_window.
+# use_test_environment, start_session, store_show_mode, quote_window, has_quote_window.
 : "${work:?e2e_lib.sh: set work to a fresh folder before sourcing it}"
 
 pids=()
@@ -62,6 +62,21 @@ use_test_environment() {
   export QUOVIX_REMOTE_INFO_URL=
   export XDG_RUNTIME_DIR=$work/run
   export QT_QPA_PLATFORM=xcb
+}
+
+# The usual start of a script: its own Xvfb, the fake Tencent service (script $1, optional
+# prices file $2) and the test environment pointed at both.
+start_session() {
+  start_xvfb
+  start_fake_tencent "$@"
+  use_test_environment
+}
+
+# Stores the display settings (the JSON $1 of ShowMode_Json) with the configuration tool the
+# script names in CONFIG, before the program reads them.
+store_show_mode() {
+  "${CONFIG:?e2e_lib.sh: set CONFIG to the configuration tool}" set ShowMode_Json "$1" ||
+    fail "could not store the display settings"
 }
 
 quote_window() { xdotool search --onlyvisible --class '^TFrmMain$' 2>/dev/null | head -1; }

@@ -19,16 +19,13 @@ work=$(mktemp -d /tmp/quovix-holdings-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 
 "$CONFIG" list sh600519 sh000001 || fail "could not store the watch list"
 "$CONFIG" holding sh600519 100 1600 || fail "could not store the first holding"
 "$CONFIG" holding sh000001 "２００" "3,000" || fail "could not store the second holding"
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3,"ShowChange":1,"ShowQuantity":1,"ShowTodayGain":1,"ShowTotalGain":1,"ShowGainRate":1}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3,"ShowChange":1,"ShowQuantity":1,"ShowTodayGain":1,"ShowTotalGain":1,"ShowGainRate":1}'
 
 export QUOVIX_ALWAYS_TRADING=1
 QUOVIX_TRACE=1 "$QUOVIX" >"$work/quovix.log" 2>&1 &

@@ -24,9 +24,7 @@ work=$(mktemp -d /tmp/quovix-markets-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 # libfaketime preloaded into the program itself (the faketime command would run it as a child,
 # which a kill of the command leaves behind).
 libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
@@ -36,9 +34,8 @@ CLOCK=(env LD_PRELOAD="$libfaketime" FAKETIME="@2026-01-13 02:00:00"
   FAKETIME_DONT_FAKE_MONOTONIC=1)
 
 "$CONFIG" list sh600519 hk00700 usAAPL usINX || fail "could not store the four-market list"
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
 
 # 1. Four rows, the US ones dimmed.
 "${CLOCK[@]}" "$QUOVIX" >"$work/first.log" 2>&1 &

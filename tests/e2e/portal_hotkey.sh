@@ -24,9 +24,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 # shellcheck source=dbus_lib.sh
 source "$(dirname "$0")/dbus_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 start_session_bus
 
 start_portal() {

@@ -46,9 +46,8 @@ touch "$work/notify.log"
 
 "$CONFIG" list sh600519 || fail "could not store the watch list"
 "$CONFIG" alert sh600519 1340 1320 "" || fail "could not store the alert"
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
 
 requests() { grep -c '^/q=s_sh600519$' "$work/requests.log" 2>/dev/null; }
 # Whether the entry has been requested at least $1 times.

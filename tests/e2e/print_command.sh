@@ -31,9 +31,8 @@ export QT_QPA_PLATFORM=none-such # --print must not need any window system
 db() { find "$QUOVIX_DATA_DIR" -name Local.dat; }
 
 # 1. Text with the display settings: no code column.
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":0,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":0,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10}'
 out=$("$QUOVIX" --print 2>"$work/print.err")
 rc=$?
 [ "$rc" -eq 0 ] || fail "--print exited with $rc: $(cat "$work/print.err")"

@@ -18,9 +18,7 @@ work=$(mktemp -d /tmp/quovix-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 
 # 1. Fresh start.
 "$QUOVIX" >"$work/first.log" 2>&1 &
@@ -70,9 +68,8 @@ top=$("$CONFIG" get MainForm_Top none)
 echo "ok 3 - F2 ends the program with exit code 0 and the position is stored"
 
 # 4. The stored opacity and position are applied at the next start.
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":128,"RefreshTime":10}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":128,"RefreshTime":10}'
 "$QUOVIX" >"$work/third.log" 2>&1 &
 third=$!
 pids+=("$third")

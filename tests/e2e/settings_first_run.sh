@@ -18,9 +18,7 @@ work=$(mktemp -d /tmp/quovix-settings-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 
 settings_window() { xdotool search --onlyvisible --name '^系统设置$' 2>/dev/null | head -1; }
 has_settings_window() { [ -n "$(settings_window)" ]; }

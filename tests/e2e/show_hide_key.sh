@@ -24,9 +24,7 @@ work=$(mktemp -d /tmp/quovix-showhide-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 export QUOVIX_ALWAYS_TRADING=1  # refreshes at any hour, so a hidden window would fetch
 
 settings_window() { xdotool search --onlyvisible --name '^系统设置$' 2>/dev/null | head -1; }
@@ -37,9 +35,8 @@ more_requests_than() { [ "$(requests)" -gt "$1" ]; }
 position() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '; }
 
 # Every 3 seconds during trading hours.
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
 
 "$QUOVIX" >"$work/quovix.log" 2>&1 &
 app=$!

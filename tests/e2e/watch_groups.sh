@@ -19,13 +19,10 @@ work=$(mktemp -d /tmp/quovix-groups-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb
-start_fake_tencent "$FAKE"
-use_test_environment
+start_session "$FAKE"
 export QUOVIX_ALWAYS_TRADING=1
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
 "$CONFIG" list sh600519 sz399001 || fail "could not store the watch list"
 
 # 1. Import a second group; a bad file changes nothing.

@@ -48,9 +48,8 @@ export DISPLAY
 # XWayland starts on the first X client; wait until it answers.
 wait_for 150 xdpyinfo || fail "XWayland on $DISPLAY does not answer"
 
-"$CONFIG" set ShowMode_Json \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":200,"RefreshTime":10}' ||
-  fail "could not store the display settings"
+store_show_mode \
+  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":200,"RefreshTime":10}'
 "$CONFIG" set MainForm_Left 210 && "$CONFIG" set MainForm_Top 140 || fail "could not store the position"
 
 # 1. On the X side, above, with opacity, at its place.

@@ -40,8 +40,15 @@ TEST(StockInfo, RealStock6NumAndAssign) {
     a.StockNum = num;
     EXPECT_EQ(a.RealStock6Num(), six);
   }
-  a = TStockInfo{"-0.39", "11.2", 7, true, "sz000002", "万 科Ａ", true, "万科"};
-  a.CurChange = "-0.04";
+  a = TStockInfo{.CurOver = "-0.39",
+                 .CurPrice = "11.2",
+                 .OrderPos = 7,
+                 .bVisible = true,
+                 .StockNum = "sz000002",
+                 .StockName = "万 科Ａ",
+                 .GetResult = true,
+                 .StockCustomName = "万科",
+                 .CurChange = "-0.04"};
   TStockInfo b;
   b.Assign(a);
   EXPECT_EQ(b.CurOver, "-0.39");

@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWallCase{"Shanghai then", TMarket::AShare, 1768338000, 2026, 1, 14, 5, 0, 3},
         TWallCase{"Hong Kong then", TMarket::HongKong, 1768338000, 2026, 1, 14, 5, 0, 3},
         TWallCase{"before 1970", TMarket::AShare, -1, 1970, 1, 1, 7, 59, 4}),
-    [](const testing::TestParamInfo<TWallCase>& info) {
-      std::string name = info.param.what;
+    [](const testing::TestParamInfo<TWallCase>& testCase) {
+      std::string name = testCase.param.what;
       for (char& ch : name)
         if (ch == ' ') ch = '_';
       return name;

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kInvalidHint =
-    QStringLiteral("<font color=red> 请输入6位A股代码、5位港股代码或美股代码 </font>");
 const QString kEnterHint = QStringLiteral("<font color=gray> 按回车键查找 </font>");
 
 }  // namespace
@@ -31,40 +29,6 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
   Q_OBJECT
 
  private:
-  TShowStockList& List() { return G().ShowStockList(); }
-
-  // The watch list as a new start reads it: "code" for visible entries, "-code" for hidden.
-  QStringList StoredList() {
-    TShowStockList list;
-    LoadFromDB(list, G().SQLiteDB());
-    return Describe(list);
-  }
-  static QStringList Describe(const TShowStockList& list) {
-    QStringList out;
-    for (const auto& e : list.StockList)
-      out << QString::fromStdString((e->bVisible ? "" : "-") + e->StockNum);
-    return out;
-  }
-  QStringList Rows(TFrm_SysConfig& dlg) {
-    QStringList out;
-    TStockListBox* box = dlg.StockListBox();
-    for (int i = 0; i < box->count(); ++i) out << (box->IsChecked(i) ? "" : "-") + box->Detail(i);
-    return out;
-  }
-
-  // Creates the quote window (not shown) and opens the dialog; waits until it has been shown.
-  TFrm_SysConfig& Open() {
-    NewWindow();
-    return ShowDialog();
-  }
-
-  static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
-    dlg.CodeEdit()->setFocus();
-    QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
-  }
-
-  QStringList CodeColumnLines() { return ColumnLines(Col_Code); }
-
   // The lookups the fake service received: every request but the quote window's refreshes
   // (which ask for the list starting with sh000001).
   size_t Lookups() {

@@ -4,21 +4,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <stdexcept>
 #include <vector>
 
+#include "tests/ui/DialogRun.h"
 #include "ui/FrmHolding.h"
 
 class THoldingDialogTest : public QObject {
   Q_OBJECT
 
  private:
-  struct TRun {
-    std::vector<std::optional<THolding>> Stored;
-    bool Accepted = false;
-    bool StillOpen = false;
-    QString Hint;
-  };
+  using TRun = TDialogRun<std::optional<THolding>>;
 
   static TStockInfo Moutai() {
     TStockInfo q;
@@ -34,18 +29,11 @@ class THoldingDialogTest : public QObject {
   static TRun Submit(const QString& quantity, const QString& cost,
                      const THolding* current = nullptr, bool storeFails = false) {
     TRun run;
-    TFrm_Holding dlg(Moutai(), current, false, [&](const std::optional<THolding>& h) {
-      if (storeFails) throw std::runtime_error("database is locked");
-      run.Stored.push_back(h);
+    TFrm_Holding dlg(Moutai(), current, false, RecordInto(run, storeFails));
+    ClickOk(dlg, run, [&] {
+      dlg.QuantityEdit()->setText(quantity);
+      dlg.CostEdit()->setText(cost);
     });
-    dlg.show();
-    if (!QTest::qWaitForWindowExposed(&dlg)) return run;
-    dlg.QuantityEdit()->setText(quantity);
-    dlg.CostEdit()->setText(cost);
-    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    run.Accepted = dlg.result() == QDialog::Accepted;
-    run.StillOpen = dlg.isVisible();
-    run.Hint = dlg.HintLabel()->text();
     return run;
   }
 

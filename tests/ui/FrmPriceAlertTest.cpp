@@ -5,10 +5,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QtTest>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/ui/DialogRun.h"
 #include "ui/FrmDayGainAlert.h"
 #include "ui/FrmPriceAlert.h"
 
@@ -16,30 +16,18 @@ class TPriceAlertDialogTest : public QObject {
   Q_OBJECT
 
  private:
-  struct TRun {
-    std::vector<TPriceAlert> Stored;
-    bool Accepted = false;
-    bool StillOpen = false;
-    QString Hint;
-  };
+  using TRun = TDialogRun<TPriceAlert>;
 
   static TRun Submit(const QString& upper, const QString& lower, const QString& change,
                      const TPriceAlert* current = nullptr, bool storeFails = false,
                      const std::string& price = "1342.25") {
     TRun run;
-    TFrm_PriceAlert dlg("sh600519", "贵州茅台", price, current, [&](const TPriceAlert& a) {
-      if (storeFails) throw std::runtime_error("database is locked");
-      run.Stored.push_back(a);
+    TFrm_PriceAlert dlg("sh600519", "贵州茅台", price, current, RecordInto(run, storeFails));
+    ClickOk(dlg, run, [&] {
+      dlg.UpperEdit()->setText(upper);
+      dlg.LowerEdit()->setText(lower);
+      dlg.ChangeEdit()->setText(change);
     });
-    dlg.show();
-    if (!QTest::qWaitForWindowExposed(&dlg)) return run;
-    dlg.UpperEdit()->setText(upper);
-    dlg.LowerEdit()->setText(lower);
-    dlg.ChangeEdit()->setText(change);
-    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    run.Accepted = dlg.result() == QDialog::Accepted;
-    run.StillOpen = dlg.isVisible();
-    run.Hint = dlg.HintLabel()->text();
     return run;
   }
 

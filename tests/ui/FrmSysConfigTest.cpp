@@ -44,8 +44,6 @@
 
 namespace {
 
-const QString kInvalidHint =
-    QStringLiteral("<font color=red> 请输入6位A股代码、5位港股代码或美股代码 </font>");
 const std::string kLimitMessage = "需显示股票数量不能超过【10】个";
 
 }  // namespace
@@ -54,39 +52,8 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   Q_OBJECT
 
  private:
-  TShowStockList& List() { return G().ShowStockList(); }
-
-  // The watch list as a new start reads it: "code" for visible entries, "-code" for hidden.
-  QStringList StoredList() {
-    TShowStockList list;
-    LoadFromDB(list, G().SQLiteDB());
-    return Describe(list);
-  }
-  static QStringList Describe(const TShowStockList& list) {
-    QStringList out;
-    for (const auto& e : list.StockList)
-      out << QString::fromStdString((e->bVisible ? "" : "-") + e->StockNum);
-    return out;
-  }
-  QStringList Rows(TFrm_SysConfig& dlg) {
-    QStringList out;
-    TStockListBox* box = dlg.StockListBox();
-    for (int i = 0; i < box->count(); ++i) out << (box->IsChecked(i) ? "" : "-") + box->Detail(i);
-    return out;
-  }
   TShowMode StoredShowMode() {
     return TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "{}"));
-  }
-
-  // Creates the quote window (not shown) and opens the dialog; waits until it has been shown.
-  TFrm_SysConfig& Open() {
-    NewWindow();
-    return ShowDialog();
-  }
-
-  static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
-    dlg.CodeEdit()->setFocus();
-    QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
   }
 
   // The user ticks or unticks a row with the space key.
@@ -95,8 +62,6 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     dlg.StockListBox()->setFocus();
     QTest::keyClick(dlg.StockListBox(), Qt::Key_Space);
   }
-
-  QStringList CodeColumnLines() { return ColumnLines(Col_Code); }
 
  private slots:
   void initTestCase() { StartAll(); }
@@ -260,14 +225,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QVERIFY(FLink->Refreshes.empty());
 
     // A reorder while eleven are ticked is refused as well; rows and entries stay aligned.
-    QTimer::singleShot(0, this, [] {
-      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
-      QVERIFY(sort != nullptr);
-      QListWidget* lb = sort->ListBox();
-      sort->ListBox_StockMouseDown(lb->visualItemRect(lb->item(10)).center());
-      sort->ListBox_StockDragDrop(lb, lb->visualItemRect(lb->item(0)).center());
-      sort->btnOKClick();
-    });
+    ReorderWhenShown(this, 10, 0);
     dlg.btnSortClick();
     QCOMPARE(FMessages.Messages.size(), size_t(2));
     QCOMPARE(FMessages.Messages[1].first, kLimitMessage);
@@ -410,14 +368,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
 
     // Closing the reorder dialog without OK changes nothing.
     FLink->Clear();
-    QTimer::singleShot(0, this, [] {
-      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
-      QVERIFY(sort != nullptr);
-      QListWidget* lb = sort->ListBox();
-      sort->ListBox_StockMouseDown(lb->visualItemRect(lb->item(0)).center());
-      sort->ListBox_StockDragDrop(lb, lb->visualItemRect(lb->item(2)).center());
-      sort->CloseBtn()->click();
-    });
+    ReorderWhenShown(this, 0, 2, false);
     dlg.N2Click();
     QCOMPARE(Rows(dlg), order);
     QCOMPARE(StoredList(), order);

@@ -23,6 +23,7 @@
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 #include "ui/FrmMinuteChart.h"
 #include "ui/MinuteChartView.h"
@@ -46,16 +47,11 @@ QRgb PixelAt(const QImage& image, QPointF at) {
 
 }  // namespace
 
-class MinuteChartTest : public QObject {
+class MinuteChartTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> FDir;
-  TScriptedSource* FSource = nullptr;
 
  private slots:
-  void cleanup() {
-    SetGlobal(nullptr);
-    TRTClock::SetInstance(nullptr);
-  }
+  void cleanup() { EndCase(); }
 
   void drawsPreviousCloseDashedAndStretchesInTheirColours_data() {
     QTest::addColumn<int>("choice");
@@ -150,16 +146,8 @@ class MinuteChartTest : public QObject {
   // The real window: resting on a row opens that row's chart after the delay, another row
   // another chart, leaving the window closes it; each code is fetched once within the minute.
   void hoveringRowsOpensTheirCharts() {
-    FDir = std::make_unique<QTemporaryDir>();
-    auto clock = std::make_shared<TManualClock>();
-    clock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
-    clock->Ticks = 1'000'000;
-    TRTClock::SetInstance(clock);
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "ChartTest";
-    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
-    SetGlobal(std::make_unique<TGlobal>(o));
+    StartCase();
+    NewContext();
     TFrmMain frm(GetGlobal(), nullptr, nullptr);
     GetGlobal().ShowMode()->ShowHead = 0;
     std::vector<std::string> asked;

@@ -23,46 +23,14 @@
 #include "tests/ui/ScriptedQuoteSource.h"
 #include "ui/FrmTodayAlerts.h"
 
-class MoneyWindowTest : public QObject {
+class MoneyWindowTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::shared_ptr<TManualClock> FClock;
-  TScriptedSource* FSource = nullptr;
-  TWindowLog FWindows;
-  THotkeyLog FHotkeys;
-  std::unique_ptr<TFrmMain> FFrm;
 
-  TFrmMain& NewWindow(const std::function<void(TSQLiteDB&)>& store) {
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "Money7Test";
-    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
-    SetGlobal(std::make_unique<TGlobal>(o));
-    store(GetGlobal().SQLiteDB());
-    SetGlobal(std::make_unique<TGlobal>(o));
-    FFrm = std::make_unique<TFrmMain>(GetGlobal(), std::make_unique<TFakeWindows>(FWindows),
-                                      std::make_unique<TFakeHotkey>(FHotkeys));
-    FFrm->SetTerminateHandler([](int) {});
-    GetGlobal().CurStockAPI();
-    return *FFrm;
-  }
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
   QStringList Lines(int column) { return FFrm->ColumnLabel(column)->Lines(); }
 
  private slots:
-  void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    FClock = std::make_shared<TManualClock>();
-    FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};  // Monday, Shanghai trading
-    FClock->Ticks = 1'000'000;
-    TRTClock::SetInstance(FClock);
-  }
-
-  void cleanup() {
-    FFrm.reset();
-    SetGlobal(nullptr);
-    TRTClock::SetInstance(nullptr);
-  }
+  void init() { StartCase(); }
+  void cleanup() { EndCase(); }
 
   void holdingsShowGainsTotalsAndMaskAtOnce() {
     TFrmMain& frm = NewWindow([](TSQLiteDB& db) {

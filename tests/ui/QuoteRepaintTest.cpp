@@ -22,6 +22,7 @@
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 
 namespace {
@@ -44,29 +45,16 @@ using TEdit = std::function<void(std::map<std::string, TQuote>&)>;
 
 Q_DECLARE_METATYPE(TEdit)
 
-class QuoteRepaintTest : public QObject {
+class QuoteRepaintTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> FDir;
-  TScriptedSource* FSource = nullptr;
 
  private slots:
   void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    auto clock = std::make_shared<TManualClock>();
-    clock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
-    clock->Ticks = 1'000'000;
-    TRTClock::SetInstance(clock);
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "RepaintTest";
-    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
-    SetGlobal(std::make_unique<TGlobal>(o));
+    StartCase();
+    NewContext();
   }
 
-  void cleanup() {
-    SetGlobal(nullptr);
-    TRTClock::SetInstance(nullptr);
-  }
+  void cleanup() { EndCase(); }
 
   void refreshPaintsOnlyTheColumnsThatChanged_data() {
     QTest::addColumn<TEdit>("edit");

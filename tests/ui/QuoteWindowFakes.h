@@ -1,17 +1,28 @@
 // Recording stand-ins for the quote window's services (window manager, hotkeys, notifier,
-// message box) and a reader of the tips on screen, for the quote window's tests.
+// message box), a reader of the tips on screen, and the fixture that puts the quote window
+// together with them, for the quote window's tests.
 #pragma once
 #include <QApplication>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/FrmMain.h"
+#include "app/Global.h"
+#include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/Notifier.h"
 #include "platform/WindowService.h"
+#include "rt/Clock.h"
 #include "rt/RTCore.h"
+#include "tests/support/TestClock.h"
+#include "tests/ui/ScriptedQuoteSource.h"
 #include "ui/OKTips.h"
 
 struct TWindowLog {
@@ -95,4 +106,78 @@ class TRecordingMessages : public IRTMessageHandler {
     return true;
   }
   void ShowOKFormTips(const std::string&) override {}
+};
+
+// The quote window on a private data folder: its context with a scripted quote source
+// (ScriptedQuoteSource.h), a manual clock (a trading Monday morning unless the case says
+// otherwise), the recording window and hotkey services above, and a record of the window's
+// terminate and settings requests. A test class derives from it after QObject and calls
+// StartCase and EndCase from its init and cleanup slots.
+class TQuoteWindowFixture {
+ public:
+  virtual ~TQuoteWindowFixture() = default;
+
+ protected:
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::shared_ptr<TManualClock> FClock;
+  TScriptedSource* FSource = nullptr;
+  TWindowLog FWindows;
+  THotkeyLog FHotkeys;
+  std::vector<int> FTerminated;
+  int FConfigShown = 0;
+  std::unique_ptr<TFrmMain> FFrm;
+
+  void StartCase(const TLocalTime& now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1}) {
+    FDir = std::make_unique<QTemporaryDir>();
+    FClock = std::make_shared<TManualClock>();
+    FClock->Now = now;
+    FClock->Ticks = 1'000'000;
+    TRTClock::SetInstance(FClock);
+    FWindows = {};
+    FHotkeys = {};
+    FTerminated.clear();
+    FConfigShown = 0;
+  }
+
+  void EndCase() {
+    FFrm.reset();
+    SetGlobal(nullptr);
+    TRTClock::SetInstance(nullptr);
+  }
+
+  // The options of the case's context: its folder and the scripted source.
+  virtual TGlobalOptions Options() {
+    TGlobalOptions o;
+    o.DataDir = FDir->path().toStdString();
+    o.DbPassword = "Window7Test";
+    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
+    return o;
+  }
+
+  // A context on the case's folder; store() may write configuration values first, through a
+  // first context, so that the one returned reads them afresh.
+  TGlobal& NewContext(const std::function<void(TSQLiteDB&)>& store = nullptr) {
+    const TGlobalOptions o = Options();
+    if (store) {
+      SetGlobal(std::make_unique<TGlobal>(o));
+      store(GetGlobal().SQLiteDB());
+    }
+    SetGlobal(std::make_unique<TGlobal>(o));
+    return GetGlobal();
+  }
+
+  // The window on a new context (see NewContext), with the recording services; the scripted
+  // source exists once it returns.
+  TFrmMain& NewWindow(const std::function<void(TSQLiteDB&)>& store = nullptr) {
+    TGlobal& g = NewContext(store);
+    FFrm = std::make_unique<TFrmMain>(g, std::make_unique<TFakeWindows>(FWindows),
+                                      std::make_unique<TFakeHotkey>(FHotkeys));
+    FFrm->SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
+    FFrm->SetShowConfigHandler([this] { ++FConfigShown; });
+    g.CurStockAPI();
+    return *FFrm;
+  }
+
+  // Waits until the fetch in flight has been applied.
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
 };

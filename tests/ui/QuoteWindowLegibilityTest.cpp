@@ -20,44 +20,14 @@
 #include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
 
-class QuoteWindowLegibilityTest : public QObject {
+class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::shared_ptr<TManualClock> FClock;
-  TScriptedSource* FSource = nullptr;
-  TWindowLog FWindows;
-  THotkeyLog FHotkeys;
-  std::unique_ptr<TFrmMain> FFrm;
-
-  TFrmMain& NewWindow(const std::function<void(TSQLiteDB&)>& store) {
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "Legible7Test";
-    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
-    SetGlobal(std::make_unique<TGlobal>(o));
-    store(GetGlobal().SQLiteDB());
-    SetGlobal(std::make_unique<TGlobal>(o));
-    FFrm = std::make_unique<TFrmMain>(GetGlobal(), std::make_unique<TFakeWindows>(FWindows),
-                                      std::make_unique<TFakeHotkey>(FHotkeys));
-    FFrm->SetTerminateHandler([](int) {});
-    GetGlobal().CurStockAPI();
-    return *FFrm;
-  }
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
 
  private slots:
-  void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    FClock = std::make_shared<TManualClock>();
-    FClock->Now = TLocalTime{2024, 3, 16, 10, 0, 0, 0, 6};  // a Saturday: the market is closed
-    FClock->Ticks = 1'000'000;
-    TRTClock::SetInstance(FClock);
-  }
+  void init() { StartCase(TLocalTime{2024, 3, 16, 10, 0, 0, 0, 6}); }  // a Saturday: closed
 
   void cleanup() {
-    FFrm.reset();
-    SetGlobal(nullptr);
-    TRTClock::SetInstance(nullptr);
+    EndCase();
     QApplication::setPalette(QPalette());
   }
 

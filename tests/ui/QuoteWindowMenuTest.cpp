@@ -32,31 +32,13 @@
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmTodayAlerts.h"
 
-class QuoteWindowMenuTest : public QObject {
+class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::shared_ptr<TManualClock> FClock;
-  TScriptedSource* FSource = nullptr;
-  TWindowLog FWindows;
-  THotkeyLog FHotkeys;
-  std::vector<int> FTerminated;
-  int FConfigShown = 0;
-  std::unique_ptr<TFrmMain> FFrm;
 
   TFrmMain& NewWindow() {
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "Menu7Test";
-    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
-    SetGlobal(std::make_unique<TGlobal>(o));
-    FFrm = std::make_unique<TFrmMain>(GetGlobal(), std::make_unique<TFakeWindows>(FWindows),
-                                      std::make_unique<TFakeHotkey>(FHotkeys));
-    FFrm->SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
-    FFrm->SetShowConfigHandler([this] { ++FConfigShown; });
-    GetGlobal().CurStockAPI();
+    TQuoteWindowFixture::NewWindow();
     return *FFrm;
   }
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
 
   // The middle of line `line` of the code column, in window coordinates.
   QPoint LinePoint(int line) {
@@ -95,23 +77,8 @@ class QuoteWindowMenuTest : public QObject {
   }
 
  private slots:
-  void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    FClock = std::make_shared<TManualClock>();
-    FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};  // Monday, Shanghai trading
-    FClock->Ticks = 1'000'000;
-    TRTClock::SetInstance(FClock);
-    FWindows = {};
-    FHotkeys = {};
-    FTerminated.clear();
-    FConfigShown = 0;
-  }
-
-  void cleanup() {
-    FFrm.reset();
-    SetGlobal(nullptr);
-    TRTClock::SetInstance(nullptr);
-  }
+  void init() { StartCase(); }
+  void cleanup() { EndCase(); }
 
   // Which entry a point is on: none on the header, each row its entry, none below the rows.
   void pointsFindTheirRows() {

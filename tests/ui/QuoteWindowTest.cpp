@@ -37,73 +37,36 @@
 #include "ui/FrmTodayAlerts.h"
 #include "ui/OKTips.h"
 
-class QuoteWindowTest : public QObject {
+class QuoteWindowTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::shared_ptr<TManualClock> FClock;
-  TScriptedSource* FSource = nullptr;
-  TWindowLog FWindows;
-  THotkeyLog FHotkeys;
-  std::vector<int> FTerminated;
-  int FConfigShown = 0;
   std::vector<std::string> FOpened;
-  std::unique_ptr<TFrmMain> FFrm;
   std::string FRemoteInfoUrl;
   // The private key the remote-info pages of these tests are signed with.
   const std::string kNoticeKey = std::string(32, '\x11');
 
-  // A context on the test's folder; store() may write configuration values first.
-  TGlobal& NewContext(const std::function<void(TSQLiteDB&)>& store = nullptr) {
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "Window7Test";
-    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
+  TGlobalOptions Options() override {
+    TGlobalOptions o = TQuoteWindowFixture::Options();
     o.RemoteInfoUrl = FRemoteInfoUrl;
     o.NoticePublicKey = RTHexEncode(TRT_Sign::PublicKey(kNoticeKey));
-    if (store) {
-      // Written through a first context, read afresh by the one the window gets.
-      SetGlobal(std::make_unique<TGlobal>(o));
-      store(GetGlobal().SQLiteDB());
-    }
-    SetGlobal(std::make_unique<TGlobal>(o));
-    return GetGlobal();
+    return o;
   }
 
   TFrmMain& NewWindow(const std::function<void(TSQLiteDB&)>& store = nullptr) {
-    TGlobal& g = NewContext(store);
-    FFrm = std::make_unique<TFrmMain>(g, std::make_unique<TFakeWindows>(FWindows),
-                                      std::make_unique<TFakeHotkey>(FHotkeys));
-    FFrm->SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
+    TQuoteWindowFixture::NewWindow(store);
     FFrm->SetOpenUrlHandler([this](const std::string& url) { FOpened.push_back(url); });
-    FFrm->SetShowConfigHandler([this] { ++FConfigShown; });
-    g.CurStockAPI();  // the scripted source exists from here on
     return *FFrm;
   }
 
   TShowMode& Mode() { return *GetGlobal().ShowMode(); }
-  // Waits until the fetch in flight has been applied.
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
   std::string Text(int column) { return FFrm->ColumnLabel(column)->Text(); }
 
  private slots:
   void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    FClock = std::make_shared<TManualClock>();
-    FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
-    FClock->Ticks = 1'000'000;
-    TRTClock::SetInstance(FClock);
-    FWindows = {};
-    FHotkeys = {};
-    FTerminated.clear();
-    FConfigShown = 0;
+    StartCase();
     FOpened.clear();
   }
 
-  void cleanup() {
-    FFrm.reset();
-    SetGlobal(nullptr);
-    TRTClock::SetInstance(nullptr);
-  }
+  void cleanup() { EndCase(); }
 
   void firstShowFetchesLaysOutRegistersAndPlaces() {
     TFrmMain& frm = NewWindow([](TSQLiteDB& db) {

@@ -3,7 +3,12 @@
 // the dialog's host with a record of the watch-list changes it is told of, and the fixture that
 // puts them together with a configuration store in a temporary folder.
 #pragma once
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <algorithm>
 #include <initializer_list>
@@ -25,8 +30,14 @@
 #include "rt/RTCore.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/ui/QuoteWindowFakes.h"
+#include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/SettingsHost.h"
+#include "ui/StockListBox.h"
+
+// The code field's hint on a code it cannot read.
+inline const QString kInvalidHint =
+    QStringLiteral("<font color=red> 请输入6位A股代码、5位港股代码或美股代码 </font>");
 
 // Answers "/q=s_sh600519,s_sz600519,s_r_hk00700,s_usAAPL,..." with the records of the codes
 // it knows, in GBK and in each market's short layout (quotes/StockAPI_TX.h), and
@@ -227,10 +238,62 @@ class TSettingsFixture {
     FWindow = nullptr;
   }
 
+  // Creates the quote window (not shown) and opens the dialog; waits until it has been shown.
+  TFrm_SysConfig& Open() {
+    NewWindow();
+    return ShowDialog();
+  }
+
   // A column of the quote window, one line a row, without the padding.
   QStringList ColumnLines(int column) {
     QStringList lines = FWindow->ColumnLabel(column)->Lines();
     for (QString& l : lines) l = l.trimmed();
     return lines;
+  }
+  QStringList CodeColumnLines() { return ColumnLines(Col_Code); }
+
+  TShowStockList& List() { return G().ShowStockList(); }
+
+  // The watch list as a new start reads it: "code" for visible entries, "-code" for hidden.
+  QStringList StoredList() {
+    TShowStockList list;
+    LoadFromDB(list, G().SQLiteDB());
+    return Describe(list);
+  }
+  static QStringList Describe(const TShowStockList& list) {
+    QStringList out;
+    for (const auto& e : list.StockList)
+      out << QString::fromStdString((e->bVisible ? "" : "-") + e->StockNum);
+    return out;
+  }
+
+  // The rows of the dialog's list, "-" before an unticked one.
+  static QStringList Rows(TFrm_SysConfig& dlg) {
+    QStringList out;
+    TStockListBox* box = dlg.StockListBox();
+    for (int i = 0; i < box->count(); ++i) out << (box->IsChecked(i) ? "" : "-") + box->Detail(i);
+    return out;
+  }
+
+  // Once the reorder dialog opens over the settings dialog, drags its row `from` onto row `to`
+  // and ends it with OK, or with its close button when ok is false.
+  static void ReorderWhenShown(QObject* context, int from, int to, bool ok = true) {
+    QTimer::singleShot(0, context, [from, to, ok] {
+      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
+      QVERIFY(sort != nullptr);
+      QListWidget* lb = sort->ListBox();
+      sort->ListBox_StockMouseDown(lb->visualItemRect(lb->item(from)).center());
+      sort->ListBox_StockDragDrop(lb, lb->visualItemRect(lb->item(to)).center());
+      if (ok)
+        sort->btnOKClick();
+      else
+        sort->CloseBtn()->click();
+    });
+  }
+
+  // The user types keys into the code field.
+  static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
+    dlg.CodeEdit()->setFocus();
+    QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
   }
 };

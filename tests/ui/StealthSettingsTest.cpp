@@ -132,14 +132,7 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     StoreList({"sh000001", "sz399001", "sh600519"});
     TFrm_SysConfig& dlg = Open();
     dlg.SetAlias(0, QStringLiteral("大盘"));
-    QTimer::singleShot(0, this, [] {
-      auto* sort = qobject_cast<TFrm_SortStock*>(QApplication::activeModalWidget());
-      QVERIFY(sort != nullptr);
-      QListWidget* lb = sort->ListBox();
-      sort->ListBox_StockMouseDown(lb->visualItemRect(lb->item(0)).center());
-      sort->ListBox_StockDragDrop(lb, lb->visualItemRect(lb->item(2)).center());
-      sort->btnOKClick();
-    });
+    ReorderWhenShown(this, 0, 2);
     dlg.N2Click();
     QCOMPARE(dlg.StockListBox()->Detail(2), QStringLiteral("sh000001"));
     QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));

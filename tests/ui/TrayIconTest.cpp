@@ -25,35 +25,13 @@
 #include "tests/ui/ScriptedQuoteSource.h"
 #include "ui/FrmSysConfig.h"
 
-class TrayIconTest : public QObject {
+class TrayIconTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::shared_ptr<TManualClock> FClock;
-  TScriptedSource* FSource = nullptr;
-  TWindowLog FWindows;
-  THotkeyLog FHotkeys;
-  std::vector<int> FTerminated;
-  int FConfigShown = 0;
-  std::unique_ptr<TFrmMain> FFrm;
 
   // The window with its tray icon; store() may write configuration values first.
   TFrmMain& NewWindow(bool trayAvailable, const std::function<void(TSQLiteDB&)>& store = nullptr) {
-    TGlobalOptions o;
-    o.DataDir = FDir->path().toStdString();
-    o.DbPassword = "Tray7Test";
-    o.MakeCurStockAPI = [this] { return MakeScriptedChain(FSource); };
-    if (store) {
-      SetGlobal(std::make_unique<TGlobal>(o));
-      store(GetGlobal().SQLiteDB());
-    }
-    SetGlobal(std::make_unique<TGlobal>(o));
-    TGlobal& g = GetGlobal();
-    FFrm = std::make_unique<TFrmMain>(g, std::make_unique<TFakeWindows>(FWindows),
-                                      std::make_unique<TFakeHotkey>(FHotkeys));
-    FFrm->SetTerminateHandler([this](int code) { FTerminated.push_back(code); });
-    FFrm->SetShowConfigHandler([this] { ++FConfigShown; });
-    FFrm->SetTrayIcon(std::make_unique<TTrayIcon>(*FFrm, g, trayAvailable));
-    g.CurStockAPI();
+    TQuoteWindowFixture::NewWindow(store);
+    FFrm->SetTrayIcon(std::make_unique<TTrayIcon>(*FFrm, GetGlobal(), trayAvailable));
     return *FFrm;
   }
 
@@ -63,29 +41,16 @@ class TrayIconTest : public QObject {
       if (a->text() == label) return a;
     return nullptr;
   }
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
   std::string Stored() {
     return GetGlobal().SQLiteDB().GetSysConfigValueByKey(kTrayIconConfigKey, "absent");
   }
 
  private slots:
-  void init() {
-    FDir = std::make_unique<QTemporaryDir>();
-    FClock = std::make_shared<TManualClock>();
-    FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
-    FClock->Ticks = 1'000'000;
-    TRTClock::SetInstance(FClock);
-    FWindows = {};
-    FHotkeys = {};
-    FTerminated.clear();
-    FConfigShown = 0;
-  }
+  void init() { StartCase(); }
 
   void cleanup() {
     TFrm_SysConfig::DestroyInstance();
-    FFrm.reset();
-    SetGlobal(nullptr);
-    TRTClock::SetInstance(nullptr);
+    EndCase();
   }
 
   void menuAndClickActOnTheWindow() {
