@@ -17,7 +17,6 @@
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
-#include "app/UiThreadPost.h"
 #include "app/WarningInfo.h"
 #include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
@@ -35,6 +34,7 @@
 #include "rt/RTLog.h"
 #include "ui/FrmTodayAlerts.h"
 #include "ui/UiFonts.h"
+#include "ui/UiThreadPost.h"
 
 namespace {
 

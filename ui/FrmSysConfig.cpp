@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/CodeLookup.h"
 #include "app/Global.h"
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
@@ -45,6 +46,7 @@
 #include "ui/QuoteWindowRegistry.h"
 #include "ui/StockListBox.h"
 #include "ui/UiFonts.h"
+#include "ui/UiThreadPost.h"
 
 namespace {
 
@@ -187,6 +189,7 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, QWidget* parent)
 }
 
 TFrm_SysConfig::~TFrm_SysConfig() {
+  if (FPost) FPost->Close();  // a lookup's late answer finds the dialog gone
   // Once the controls below this body are gone too, what they held goes back to the system.
   QTimer::singleShot(0, [] { ReleaseFreedMemory(); });
 }
@@ -264,6 +267,9 @@ void TFrm_SysConfig::FormCreate() {
   remark.replace(QStringLiteral("###QQNum###"), Q(info.QQNum));
   remark.replace(QStringLiteral("###QQGroupNum###"), Q(info.QQGroupNum));
   remark.replace(QStringLiteral("###Email###"), Q(info.Email));
+  // The log file a user attaches to a bug report (rt/RTLog.h).
+  if (const std::string log = g.LogFilePath(); !log.empty())
+    remark += QStringLiteral("\n\n日志文件（报告问题时请附上）：\n") + Q(log);
   mmRemark->setPlainText(remark);
 
   // The window loaded the list with its groups; without a window the dialog loads them (the
@@ -312,7 +318,13 @@ void TFrm_SysConfig::SaveShowMode() {
   g.SQLiteDB().UpdateSysValue(kShowModeKey, g.ShowMode()->toJson());
 }
 
+bool TFrm_SysConfig::CodeLookupBusy() const {
+  return FCodeLookup && FCodeLookup->Busy();
+}
+
 void TFrm_SysConfig::edtCodeChange(bool OnEnter) {
+  // The text changed: an answer for the text before is not wanted (and never replaces it).
+  if (FCodeLookup) FCodeLookup->Cancel();
   Guarded([this, OnEnter] {
     const TStockCodeInput input = ParseStockCode(S(edtCode->text()));
     if (!input.Ok) {
@@ -323,35 +335,45 @@ void TFrm_SysConfig::edtCodeChange(bool OnEnter) {
       lblCodeHint->setText(QStringLiteral("<font color=gray> 按回车键查找 </font>"));
       return;
     }
-    TGlobal& g = FGlobal;
-    std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(input.Code);
-    const std::string error = found->LastError();
-    if (!error.empty()) {
-      lblCodeHint->setText(RedHint(Q(error)));
-      return;
+    if (!FCodeLookup) {
+      FPost = std::make_shared<TUiThreadPost>(this);
+      FCodeLookup =
+          std::make_unique<TCodeLookup>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(FPost));
     }
-    TShowStockList& list = g.ShowStockList();
-    for (const auto& candidate : found->StockList) {
-      if (!candidate->GetResult || scGPListBox1->HasDetail(Q(candidate->StockNum))) continue;
-      const int row = scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)),
-                                           Q(candidate->StockNum), true);
-      scGPListBox1->setCurrentRow(row);
-      // The new entry goes after every stored position of its group, also when deletes left
-      // gaps, so the list reads back in the same order.
-      int32_t pos = row;
-      for (const auto& item : list.StockList)
-        if (item->GroupId == FSelectedGroup) pos = std::max(pos, item->OrderPos + 1);
-      candidate->OrderPos = pos;
-      candidate->bVisible = true;
-      candidate->GroupId = FSelectedGroup;
-      auto entry = std::make_unique<TStockInfo>();
-      entry->Assign(*candidate);
-      list.StockList.push_back(std::move(entry));
-    }
-    SaveWatchList();
-    edtCode->clear();
-    lblCodeHint->clear();
+    lblCodeHint->setText(QStringLiteral("<font color=gray> 查找中… </font>"));
+    FCodeLookup->Start(input.Code, [this](const TShowStockList& found) {
+      Guarded([this, &found] { AddFoundCodes(found); });
+    });
   });
+}
+
+void TFrm_SysConfig::AddFoundCodes(const TShowStockList& found) {
+  const std::string error = found.LastError();
+  if (!error.empty()) {
+    lblCodeHint->setText(RedHint(Q(error)));
+    return;
+  }
+  TShowStockList& list = FGlobal.ShowStockList();
+  for (const auto& candidate : found.StockList) {
+    if (!candidate->GetResult || scGPListBox1->HasDetail(Q(candidate->StockNum))) continue;
+    const int row =
+        scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)), Q(candidate->StockNum), true);
+    scGPListBox1->setCurrentRow(row);
+    // The new entry goes after every stored position of its group, also when deletes left
+    // gaps, so the list reads back in the same order.
+    int32_t pos = row;
+    for (const auto& item : list.StockList)
+      if (item->GroupId == FSelectedGroup) pos = std::max(pos, item->OrderPos + 1);
+    auto entry = std::make_unique<TStockInfo>();
+    entry->Assign(*candidate);
+    entry->OrderPos = pos;
+    entry->bVisible = true;
+    entry->GroupId = FSelectedGroup;
+    list.StockList.push_back(std::move(entry));
+  }
+  SaveWatchList();
+  edtCode->clear();
+  lblCodeHint->clear();
 }
 
 void TFrm_SysConfig::scGPListBox1ItemCheckClick(int row) {

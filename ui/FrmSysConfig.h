@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <memory>
 
 #include "rt/RTCore.h"
 #include "ui/BaseStyleForm.h"
@@ -30,8 +31,11 @@ class TStockListBox;
 class TAutostartCheckBox;
 class TKeyChordEdit;
 class TGlobal;
+class TCodeLookup;
+class TUiThreadPost;
 struct TShowHideKey;
 
+class TShowStockList;
 class TStockInfo;
 
 // The caption of a watch-list row: the clean name, the clean alias in brackets when set, and
@@ -93,6 +97,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QLabel* TrayIconHint() const { return lblTrayIconHint; }
   QLineEdit* CodeEdit() const { return edtCode; }
   QLabel* CodeHint() const { return lblCodeHint; }
+  // Whether the answer of a code lookup is awaited (the lookup runs off this thread).
+  bool CodeLookupBusy() const;
   TStockListBox* StockListBox() const { return scGPListBox1; }
   QPushButton* SortButton() const { return btnSort; }
   QPushButton* DeleteButton() const { return btnDel; }
@@ -114,6 +120,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   // are looked up as soon as they are typed; the other forms (a prefix of a longer code is
   // a code too: AA of AAPL, 00070 of 000700) only on Enter.
   void edtCodeChange(bool OnEnter = false);
+  // The code lookup's answer: its entries join the selected group, or its error is shown.
+  void AddFoundCodes(const TShowStockList& found);
   void btnDelClick();
   void btnSortClick();
   void chk_ShowCodeClick();
@@ -235,6 +243,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QPushButton* btnExport = nullptr;
   QMenu* FMoveMenu = nullptr;
   int64_t FSelectedGroup = 0;
+  std::shared_ptr<TUiThreadPost> FPost;      // the code lookup's answers come back through it
+  std::unique_ptr<TCodeLookup> FCodeLookup;  // made at the first lookup
 
   QLabel* labelN = nullptr;
   QLabel* labelV = nullptr;

@@ -82,9 +82,11 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     return ShowDialog();
   }
 
+  // Types into the code field and waits for the lookup's answer (it runs off this thread).
   static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
     dlg.CodeEdit()->setFocus();
     QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
+    QTRY_VERIFY(!dlg.CodeLookupBusy());
   }
 
   // The user ticks or unticks a row with the space key.
@@ -157,9 +159,13 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(dlg.ProductNameLabel()->text(), QStringLiteral("产品名称：  Quovix"));
     QCOMPARE(dlg.ProductVersionLabel()->text(), QStringLiteral("产品版本：  1.0"));
     const QString remark = dlg.RemarkMemo()->toPlainText();
-    QVERIFY(
-        remark.endsWith(QStringLiteral("\n\n如有意见或建议，请与我联系。\nQQ：12345678\n"
-                                       "QQ群：87654321\nEmail：me@example.org")));
+    // The log file's path closes the memo, for a bug report.
+    QVERIFY(!G().LogFilePath().empty());
+    QVERIFY(remark.endsWith(
+        QStringLiteral(
+            "\n\n如有意见或建议，请与我联系。\nQQ：12345678\n"
+            "QQ群：87654321\nEmail：me@example.org\n\n日志文件（报告问题时请附上）：\n") +
+        QString::fromStdString(G().LogFilePath())));
     QVERIFY(dlg.RemarkMemo()->isReadOnly());
     QCOMPARE(dlg.SponsorLabel()->text(),
              QStringLiteral("<font color=orange>您的支持将为作者提供持续改进的动力</font>"));
