@@ -10,11 +10,11 @@
 #include "app/MinuteFetchRunner.h"
 #include "app/QuoteLabel.h"
 #include "app/ShowMode.h"
-#include "app/UiThreadPost.h"
 #include "quotes/StockInfo.h"
 #include "rt/Settings.h"
 #include "ui/FrmMinuteChart.h"
 #include "ui/MinuteChartView.h"
+#include "ui/UiThreadPost.h"
 
 TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch)
     : QObject(&frm), FFrm(frm), FGlobal(global), FPost(std::make_shared<TUiThreadPost>(this)) {

@@ -17,7 +17,6 @@
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
-#include "app/UiThreadPost.h"
 #include "app/WarningInfo.h"
 #include "app/WatchGroups.h"
 #include "db/SQLiteDB.h"
@@ -34,6 +33,7 @@
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
 #include "ui/UiFonts.h"
+#include "ui/UiThreadPost.h"
 
 namespace {
 

@@ -98,6 +98,11 @@ std::string TGlobal::DatabasePath() const {
   return TSQLiteDB::DefaultFilePath(FOptions.DataDir);
 }
 
+std::string TGlobal::LogFilePath() const {
+  if (FOptions.DataDir.empty()) return "";
+  return (std::filesystem::path(DatabasePath()).parent_path() / "quovix.log").string();
+}
+
 TSQLiteDB& TGlobal::SQLiteDB() {
   if (FSQLiteDB) return *FSQLiteDB;
   try {

@@ -96,6 +96,9 @@ class TGlobal {
   const TGlobalOptions& Options() const { return FOptions; }
   // The path of the configuration database file of these options.
   std::string DatabasePath() const;
+  // The window's log file, beside the configuration file (rt/RTLog.h); empty without a data
+  // folder.
+  std::string LogFilePath() const;
 
  private:
   TGlobalOptions FOptions;

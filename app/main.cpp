@@ -34,6 +34,8 @@
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTDate.h"
+#include "rt/RTLog.h"
+#include "rt/ScopeGuard.h"
 #include "rt/Settings.h"
 #include "ui/DM_Image.h"
 #include "ui/FrmSysConfig.h"
@@ -221,6 +223,27 @@ class TEarlyDatabaseOpen {
   std::thread FThread;
   std::exception_ptr FError;
 };
+// Qt's messages, formatted as Qt writes them, go to standard error whatever the desktop's
+// journal: from there they reach the log file.
+void QtMessageToStderr(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+  std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, msg).toLocal8Bit().constData());
+}
+
+// The window's log file (rt/RTLog.h): everything written to standard error from here on is
+// copied into it. Kept for the whole run (the program ends without destructors); nullptr
+// when there is none, which standard error says.
+TRTStderrTee* StartLogFile(const std::string& path) {
+  if (path.empty()) return nullptr;  // no data folder: the start stops later and says why
+  auto log = std::make_unique<TRTLog>(path);
+  auto tee = std::make_unique<TRTStderrTee>(*log);
+  std::string why;
+  if (!tee->Start(why)) {
+    std::fprintf(stderr, "quovix: no log file: %s\n", why.c_str());
+    return nullptr;
+  }
+  log.release();
+  return tee.release();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +267,18 @@ int main(int argc, char** argv) {
   const TInstanceLockResult lockResult = lock->Acquire();
   const bool alreadyRunning = lockResult == TInstanceLockResult::AlreadyRunning;
   TEarlyDatabaseOpen database;
-  if (lockResult == TInstanceLockResult::Acquired) database.Start();
+  TRTStderrTee* logTee = nullptr;
+  qInstallMessageHandler(QtMessageToStderr);
+  if (lockResult == TInstanceLockResult::Acquired) {
+    // Only the instance holding the lock writes the log: two writers would set it aside twice.
+    logTee = StartLogFile(GetGlobal().LogFilePath());
+    database.Start();
+  }
+  // Every way out of main forwards and logs what is left, and gives standard error back for
+  // what the destructors below say.
+  const TScopeGuard stopLog([logTee] {
+    if (logTee) logTee->Stop();
+  });
 
   // Qt sees only its own options.
   std::vector<char*> qtArgv{argv[0]};
@@ -296,6 +330,11 @@ int main(int argc, char** argv) {
     TRTCore::ShowMsgError(e);
     return 1;
   }
+  frm->SetTerminateHandler([logTee](int code) {
+    if (logTee) logTee->Drain();  // the last lines, e.g. a position that was not saved
+    std::fflush(nullptr);
+    std::_Exit(code);
+  });
   InstallDialogHooks(*frm, GetGlobal());
   // Qt decides once whether the desktop has a tray (a StatusNotifierItem host on the session
   // bus, an X tray, the Windows notification area): questions to the bus and the X server

@@ -3,6 +3,7 @@
 add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AppSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundRead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CodeLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DayGainAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Global.cpp
@@ -21,7 +22,7 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WatchGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchListTransfer.cpp
 )
-quovix_layer(quovix_app_model app HEADERS AppSettings.h BackgroundRead.h CommandLine.h DayGainAlerts.h Global.h Holdings.h MarketState.h
+quovix_layer(quovix_app_model app HEADERS AppSettings.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h Global.h Holdings.h MarketState.h
   MinuteChart.h MinuteFetchRunner.h
   PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
   ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListTransfer.h)

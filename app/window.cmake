@@ -5,8 +5,6 @@ set(CMAKE_AUTOMOC ON)
 add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.h
   ${CMAKE_CURRENT_LIST_DIR}/QuoteLabel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.h
-  ${CMAKE_CURRENT_LIST_DIR}/UiThreadPost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.h
@@ -23,7 +21,7 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QuoteWindowMenu.cpp
 )
 quovix_layer(quovix_app_window app HEADERS ChartHover.h CommandChannel.h FrmMain.h
-  PriceAlertPresenter.h QuoteLabel.h QuoteWindowMenu.h TrayIcon.h UiThreadPost.h)
+  PriceAlertPresenter.h QuoteLabel.h QuoteWindowMenu.h TrayIcon.h)
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)
 

@@ -1,5 +1,5 @@
 // One connection to an SQLite file (SQLCipher: page encryption keyed by a password), the
-// statement runner with positional parameters, transactions and the script runner.
+// statement runner with positional parameters, and transactions.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -95,23 +95,4 @@ class TDBTransaction {
   std::unique_lock<std::recursive_mutex> FLock;
   bool FNested = false;
   bool FDone = false;
-};
-
-// Splits a multi-statement text into its statements, checks it and runs it.
-class TDBScript {
- public:
-  explicit TDBScript(TDBConnection& conn) : FConn(conn) {}
-  void SetScript(const std::string& text);
-  const std::vector<std::string>& Statements() const { return FStatements; }
-  // False when the text ends inside an unfinished statement (open literal, comment, trigger).
-  bool ValidateAll();
-  // Runs the statements in order and stops at the first failure; false when one failed.
-  bool ExecuteAll();
-  const std::string& LastError() const { return FLastError; }
-
- private:
-  TDBConnection& FConn;
-  std::vector<std::string> FStatements;
-  bool FValid = true;
-  std::string FLastError;
 };

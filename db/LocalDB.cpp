@@ -1,118 +1,8 @@
 #include "db/LocalDB.h"
 
-#include <chrono>
 #include <stdexcept>
 
-#include "rt/RTCore.h"
-#include "rt/RTLog.h"
 #include "rt/RTText.h"
-
-namespace {
-
-// The one background executor of the process. It is stopped (after a last flush) when the
-// layer it works for is destroyed, or when the process ends.
-std::atomic<TDBSQLThread*> GDBSQLThread{nullptr};
-
-struct TExecutorHolder {
-  ~TExecutorHolder() { delete GDBSQLThread.exchange(nullptr); }
-} GExecutorHolder;
-
-// Rebuilds a data set without firing its after-scroll handler or notifying its controls on
-// the way; afterwards, also after a failure, the handler is attached again and called once.
-template <class F>
-void ScrollQuiet(TDataSet& ds, bool handlerBeforeResume, F&& rebuild) {
-  TDataSet::TDataSetNotify handler = std::move(ds.AfterScroll);
-  ds.AfterScroll = nullptr;
-  ds.DisableControls();
-  auto finish = [&] {
-    ds.AfterScroll = handler;
-    if (handlerBeforeResume) {
-      if (handler) handler(ds);
-      ds.EnableControls();
-    } else {
-      ds.EnableControls();
-      if (handler) handler(ds);
-    }
-  };
-  try {
-    rebuild();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
-}
-
-}  // namespace
-
-// ---- TDBSQLThread ----
-
-TDBSQLThread::TDBSQLThread(bool CreateSuspended, TRT_LocalDB* RT_LocalDB)
-    : FRT_LocalDB(RT_LocalDB) {
-  if (!CreateSuspended) Start();
-}
-
-TDBSQLThread::~TDBSQLThread() {
-  Terminate();
-  WaitFor();
-}
-
-void TDBSQLThread::Start() {
-  if (!FThread.joinable()) FThread = std::thread([this] { Execute(); });
-}
-
-void TDBSQLThread::Terminate() {
-  {
-    std::lock_guard<std::mutex> g(FWakeMutex);
-    FTerminated = true;
-  }
-  FWake.notify_all();
-}
-
-void TDBSQLThread::WaitFor() {
-  if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
-}
-
-void TDBSQLThread::AddSQL(const std::string& ASQL) {
-  std::lock_guard<std::mutex> g(FLogList_CS);
-  FDBlogList.push_back(ASQL);
-}
-
-void TDBSQLThread::FlushSQL(TStringList& batch) {
-  batch.clear();
-  {
-    std::lock_guard<std::mutex> g(FLogList_CS);
-    batch.swap(FDBlogList);
-  }
-  if (batch.empty() || FRT_LocalDB == nullptr) return;
-  try {
-    FRT_LocalDB->DoExecSQL(batch);
-  } catch (...) {
-    // The statements of a failed batch are dropped.
-    RTLogCaughtError("running a batch of queued statements (dropped)");
-  }
-  batch.clear();
-}
-
-void TDBSQLThread::Execute() {
-  for (;;) {
-    bool last = false;
-    {
-      // About 100 ms, ended early by a request to stop.
-      std::unique_lock<std::mutex> l(FWakeMutex);
-      FWake.wait_for(l, std::chrono::milliseconds(100), [this] { return FTerminated.load(); });
-      last = FTerminated;
-    }
-    // A stop requested while a flush runs is seen here only after it: the flush of the round
-    // that saw it is the last, so statements queued before the stop are always written.
-    try {
-      FlushSQL(tempList);
-    } catch (...) {
-      RTLogCaughtError("the statement executor's flush");
-    }
-    if (last) break;
-  }
-}
 
 // ---- TRT_LocalDB ----
 
@@ -124,12 +14,6 @@ TRT_LocalDB::TRT_LocalDB()
 TRT_LocalDB::TRT_LocalDB(TDBConnection* FDConnection) : FMainFDConnection(FDConnection) {}
 
 TRT_LocalDB::~TRT_LocalDB() {
-  // The executor works on this layer's connection: stop it (it runs its last batch) before
-  // the connection goes away.
-  TDBSQLThread* exec = GDBSQLThread.load();
-  if (exec != nullptr && exec->Layer() == this &&
-      GDBSQLThread.compare_exchange_strong(exec, nullptr))
-    delete exec;
   {
     std::lock_guard<std::recursive_mutex> g(FTableCacheLock);
     FTableCacheList.clear();
@@ -139,10 +23,6 @@ TRT_LocalDB::~TRT_LocalDB() {
     FCacheSQLList.clear();
   }
   if (bCreateMainFDConnection && FOwnedConnection) FOwnedConnection->Close();
-}
-
-TLocalTime TRT_LocalDB::GetDBNow() {
-  return TRTClock::Instance().LocalNow();
 }
 
 std::string TRT_LocalDB::GetAllTableNames() {
@@ -201,80 +81,6 @@ TDBValue TRT_LocalDB::SqlResult(const std::string& ASQL, const TDBValue& default
   TQueryResult r = FMainFDConnection->Query(ASQL);
   if (!r.Rows.empty() && !r.Rows[0].empty() && !r.Rows[0][0].IsNull()) return r.Rows[0][0];
   return defaultvalue;
-}
-
-void TRT_LocalDB::Script_ExecuteAll(const std::string& ASQL) {
-  TDBScript script(*FMainFDConnection);
-  script.SetScript(ASQL);
-  if (!script.ValidateAll() || !script.ExecuteAll()) throw std::runtime_error("执行失败");
-}
-
-void TRT_LocalDB::OpenDataSet(TQueryDataSet& FDQuery, int OpenDataFlag) {
-  FDQuery.Connection = FMainFDConnection;
-  ScrollQuiet(FDQuery, false, [&] {
-    FDQuery.Close();
-    FDQuery.Open();
-    if (OpenDataFlag == 2 && !FDQuery.IsEmpty()) FDQuery.Last();
-  });
-}
-
-void TRT_LocalDB::RefreshDataSet(TQueryDataSet& FDQuery, const std::string& KeyFiledsName) {
-  if (!FDQuery.Active())
-    throw std::runtime_error("Error Message RefreshDataSet not  FDQuery.Active");
-  const std::string key =
-      FDQuery.IsEmpty() ? std::string() : FDQuery.FieldByName(KeyFiledsName).AsString();
-  ScrollQuiet(FDQuery, false, [&] {
-    FDQuery.Close();
-    FDQuery.Open();
-    if (!FDQuery.IsEmpty() && !key.empty()) FDQuery.Locate(KeyFiledsName, key, true);
-  });
-}
-
-void TRT_LocalDB::LoadMemTable(const std::string& ASQL, TMemTable& FDMemTable) {
-  std::unique_ptr<TMemTable> source = CreateMemTable(ASQL);
-  if (!FDMemTable.Active()) FDMemTable.Open();
-  // Target field -> source field of the same name.
-  std::vector<std::pair<size_t, size_t>> map;
-  for (size_t i = 0; i < FDMemTable.FieldCount(); ++i)
-    if (auto s = source->FindField(FDMemTable.FieldDefs()[i].Name)) map.emplace_back(i, *s);
-  ScrollQuiet(FDMemTable, true, [&] {
-    FDMemTable.EmptyDataSet();
-    for (const auto& row : source->Rows()) {
-      FDMemTable.Append();
-      for (const auto& [t, s] : map) FDMemTable.Fields(t).SetValue(row[s]);
-      FDMemTable.Post();
-    }
-    FDMemTable.First();
-  });
-}
-
-void TRT_LocalDB::AddDBSQLThread(const std::string& ASQL) {
-  if (GDBSQLThread.load() == nullptr) {
-    TRTCore::lock(this);
-    try {
-      if (GDBSQLThread.load() == nullptr) {
-        auto* exec = new TDBSQLThread(true, this);
-        GDBSQLThread.store(exec);
-        exec->Start();
-      }
-    } catch (...) {
-      TRTCore::unlock(this);
-      throw;
-    }
-    TRTCore::unlock(this);
-  }
-  GDBSQLThread.load()->AddSQL(ASQL);
-}
-
-void TRT_LocalDB::FlushTheadLog() {
-  try {
-    if (TDBSQLThread* exec = GDBSQLThread.load()) {
-      TStringList batch;
-      exec->FlushSQL(batch);
-    }
-  } catch (...) {
-    RTLogCaughtError("flushing the queued statements");
-  }
 }
 
 TMemTable* TRT_LocalDB::TableCacheByName(const std::string& TableName) {

@@ -1,8 +1,7 @@
 // The JSON content-type registrations that the XueQiu source's document loader needs, and
-// their repair. On Windows these are two keys under HKEY_CLASSES_ROOT ("MIME\Database\Content
-// Type\application/json" and "...\text/json", each with a value named "CLSID"), repaired by
-// running the script "RegJson.reg" beside the executable; this system's loader reads JSON
-// bodies directly, so the Linux registry has nothing to register.
+// their repair (a script "RegJson.reg" beside the executable). This system's loader reads JSON
+// bodies directly, so the one registry it uses has nothing to register; the interface lets the
+// XueQiu source's tests stand for a missing registration.
 #pragma once
 #include <string>
 
@@ -17,22 +16,11 @@ class IContentTypeRegistry {
   virtual std::string RepairScriptPath() const = 0;
 };
 
-// Linux: no content-type registry exists, so both entries count as present.
+// No content-type registry to consult: this system's loader reads JSON bodies itself, so
+// both entries count as present (on Windows too).
 class TLinuxContentTypeRegistry : public IContentTypeRegistry {
  public:
   bool HasJsonContentTypes() override { return true; }
   bool StartRepair() override { return true; }
   std::string RepairScriptPath() const override;
 };
-
-#ifdef _WIN32
-// Windows: reads HKEY_CLASSES_ROOT; the repair imports RegJson.reg with regedit
-// (quotes/win32/ContentTypeRegistryWin32.cpp). The XueQiu source keeps the Linux form on
-// Windows too: its curl loader reads JSON bodies itself and needs no registration.
-class TWin32ContentTypeRegistry : public IContentTypeRegistry {
- public:
-  bool HasJsonContentTypes() override;
-  bool StartRepair() override;
-  std::string RepairScriptPath() const override;
-};
-#endif

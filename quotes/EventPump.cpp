@@ -1,21 +1,6 @@
 #include "quotes/EventPump.h"
 
-#include <atomic>
 #include <chrono>
-
-namespace {
-std::atomic<IEventPump*> g_installed{nullptr};
-}  // namespace
-
-IEventPump& IEventPump::Current() {
-  static TBlockingEventPump plain;
-  IEventPump* p = g_installed.load();
-  return p != nullptr ? *p : plain;
-}
-
-void IEventPump::Install(IEventPump* pump) {
-  g_installed.store(pump);
-}
 
 void TBlockingEventPump::WaitForEvents(int timeoutMs) {
   std::unique_lock<std::mutex> lock(FMutex);

@@ -22,11 +22,6 @@ class IEventPump {
   virtual ~IEventPump() = default;
   virtual void WaitForEvents(int timeoutMs) = 0;
   virtual void Wake() = 0;
-
-  // The pump of the process: the one installed, else a process-wide TBlockingEventPump.
-  static IEventPump& Current();
-  // Installs the process's pump (nullptr restores the plain one); not owned.
-  static void Install(IEventPump* pump);
 };
 
 // A pump without events of its own: WaitForEvents blocks on a condition variable until Wake()

@@ -1,10 +1,6 @@
 #include "rt/RTCore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #ifndef _WIN32
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -14,19 +10,13 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "rt/RTEncoding.h"
 #include "rt/RTLog.h"
-
-#ifndef _WIN32
-extern char** environ;
-#endif
 
 namespace {
 
@@ -46,18 +36,6 @@ const char* KindName(TRT_MessageBox_Type t) {
   }
 }
 
-// ---- per-object monitors ----
-
-struct TMonitor {
-  std::recursive_mutex Mutex;
-  std::atomic<std::thread::id> Owner{};
-  int Depth = 0;  // entries of the owner; touched by the owner only
-  int Users = 0;  // lock calls not yet matched by unlock (holders and waiters); registry lock
-};
-
-std::mutex g_monitorsMutex;
-std::map<const void*, std::unique_ptr<TMonitor>> g_monitors;
-
 }  // namespace
 
 // ---- message operations ----
@@ -75,7 +53,6 @@ IRTScreenService* TRTCore::ScreenService() {
 }
 
 bool TRTCore::ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) {
-  HideWait();
   if (IRTMessageHandler* h = g_messageHandler.load()) return h->ShowMsg(msg, aType);
   std::fprintf(stderr, "[%s] %s\n", KindName(aType), msg.c_str());
   return false;
@@ -93,10 +70,7 @@ bool TRTCore::ShowMsgSelect(const std::string& msg) {
   return ShowMsg(msg, MES_SELECT);
 }
 
-void TRTCore::HideWait() {}
-
 void TRTCore::ShowOKFormTips(const std::string& sTips) {
-  HideWait();
   if (IRTMessageHandler* h = g_messageHandler.load()) {
     h->ShowOKFormTips(sTips);
     return;
@@ -114,13 +88,6 @@ std::string TRTCore::GetCodeByMaskChar(const std::string& sText, const std::stri
 std::string TRTCore::GetvalueByMaskChar(const std::string& sText, const std::string& MaskChar) {
   std::size_t p = sText.find(MaskChar);
   return p == std::string::npos ? std::string() : sText.substr(p + MaskChar.size());
-}
-
-int32_t TRTCore::GetFileSize(const std::string& FileNamePath) {
-  struct stat st {};
-  if (FileNamePath.empty() || stat(FileNamePath.c_str(), &st) != 0) return -1;
-  if (!S_ISREG(st.st_mode)) return 0;  // folders and other kinds exist but carry no size
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(st.st_size)));
 }
 
 #ifndef _WIN32  // Windows: rt/win32/RTCoreWin32.cpp
@@ -243,62 +210,3 @@ void TRTCore::FlashWindow(TWindowHandle H) {
     RTLogCaughtError("flashing the window frame");
   }
 }
-
-void TRTCore::FlashWindow(TWindowHandle H, int32_t FlickerNumber) {
-  try {
-    for (int32_t i = 0; i < FlickerNumber; ++i) FlashWindow(H);
-  } catch (...) {
-    RTLogCaughtError("flashing the window frame");
-  }
-}
-
-// ---- per-object monitor ----
-
-void TRTCore::lock(const void* obj) {
-  TMonitor* m;
-  {
-    std::lock_guard<std::mutex> g(g_monitorsMutex);
-    auto& slot = g_monitors[obj];
-    if (!slot) slot = std::make_unique<TMonitor>();
-    m = slot.get();
-    ++m->Users;  // keeps the monitor alive while this thread waits for it
-  }
-  m->Mutex.lock();
-  m->Owner = std::this_thread::get_id();
-  ++m->Depth;
-}
-
-void TRTCore::unlock(const void* obj) {
-  std::lock_guard<std::mutex> g(g_monitorsMutex);
-  auto it = g_monitors.find(obj);
-  if (it == g_monitors.end() || it->second->Owner.load() != std::this_thread::get_id())
-    throw std::runtime_error("Error Message unlock: the object is not locked by this thread");
-  TMonitor* m = it->second.get();
-  if (--m->Depth == 0) m->Owner = std::thread::id();
-  m->Mutex.unlock();
-  if (--m->Users == 0) g_monitors.erase(it);
-}
-
-// ---- hidden command ----
-
-#ifndef _WIN32  // Windows: rt/win32/RTCoreWin32.cpp
-int32_t TRTCore::RunCMD(const std::string& Command) {
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return 0;
-  for (int fd = 0; fd <= 2; ++fd)
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  std::string cmd = Command;
-  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), cmd.data(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return rc <= 32 ? rc : 0;
-  // The command runs on its own; a detached waiter reaps it when it ends.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return 42;
-}
-#endif

@@ -60,23 +60,17 @@ class TRTCore {
   static void ShowMsgError(const std::string& msg);
   static void ShowMsgError(const std::exception& e);
   static bool ShowMsgSelect(const std::string& msg);
-  static void HideWait();
   static void ShowOKFormTips(const std::string& sTips);
 
   static std::string GetCodeByMaskChar(const std::string& sText, const std::string& MaskChar);
   static std::string GetvalueByMaskChar(const std::string& sText, const std::string& MaskChar);
-  static int32_t GetFileSize(const std::string& FileNamePath);
   static uint16_t GetScreenScale();
   // Flashes the window twice and returns when done (about 0.4 s); the user-interface thread
   // flashes without waiting through FlashWindowFrame (platform/FlashFrame.h).
   static void FlashWindow(TWindowHandle H);
-  static void FlashWindow(TWindowHandle H, int32_t FlickerNumber);
-  static void lock(const void* obj);
-  static void unlock(const void* obj);
   static std::string GetLocalPath();
   static std::string FormatFilePath(const std::string& FilePath);
   static int64_t GetVersion_Int(const std::string& sVersion, uint8_t len);
-  static int32_t RunCMD(const std::string& Command);
   // The most HttpGet reads unless told otherwise: a remote-info page takes a few kilobytes.
   static constexpr size_t HttpGetMaxBytes = size_t{256} * 1024;
   // Blocking GET. AnEncoding: iconv name such as "GBK"; empty = the answer's charset, else UTF-8;

@@ -1,24 +1,75 @@
 #include "rt/RTLog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
-#include <stdexcept>
 
-#include "rt/RTCore.h"
-#include "rt/RTDate.h"
+#include "rt/Clock.h"
 
 namespace {
 
-constexpr int32_t kRollOverSize = 20971520;  // 20 MiB
-constexpr int kMaxRollNumber = 999;
+#ifdef _WIN32
+int OpenForAppend(const std::string& path) {
+  return _open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+int WriteSome(int fd, const char* data, size_t n) {
+  return _write(fd, data, static_cast<unsigned>(n));
+}
+void CloseFd(int fd) {
+  _close(fd);
+}
+#else
+int OpenForAppend(const std::string& path) {
+  // Readable by its owner only, as the configuration file beside it; never through a link.
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+ssize_t WriteSome(int fd, const char* data, size_t n) {
+  return ::write(fd, data, n);
+}
+void CloseFd(int fd) {
+  ::close(fd);
+}
+#endif
 
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
+// Writes all of data; false (errno set) on the first failure.
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const auto w = WriteSome(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// "2026-12-16T19:33:12.123Z"
+std::string UtcStamp(int64_t unixMs) {
+  const int64_t ms = ((unixMs % 1000) + 1000) % 1000;
+  const std::time_t secs = static_cast<std::time_t>((unixMs - ms) / 1000);
+  std::tm tm{};
+#ifdef _WIN32
+  gmtime_s(&tm, &secs);
+#else
+  gmtime_r(&secs, &tm);
+#endif
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
 }
 
 }  // namespace
@@ -34,109 +85,221 @@ void RTLogCaughtError(const std::string& what) {
   std::fprintf(stderr, "quovix: %s failed: %s\n", what.c_str(), reason.c_str());
 }
 
-// ---- TTheadLog ----
+// ---- TRTLog ----
 
-TTheadLog::TTheadLog(TRTLog* RTLog) : FRTLog(RTLog) {}
+TRTLog::TRTLog(std::string filePath, uint64_t maxBytes)
+    : FFilePath(std::move(filePath)),
+      FMaxBytes(maxBytes),
+      FReport([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }) {}
 
-TTheadLog::~TTheadLog() {
+TRTLog::~TRTLog() {
+  if (FFd >= 0) CloseFd(FFd);
+}
+
+void TRTLog::SetReport(std::function<void(const std::string&)> report) {
+  std::lock_guard<std::mutex> g(FLock);
+  FReport = std::move(report);
+}
+
+void TRTLog::ReportLocked(const std::string& what, int err) {
+  if (FReported) return;
+  FReported = true;
+  if (FReport)
+    FReport("quovix: the log file " + FFilePath + " cannot be " + what + ": " + std::strerror(err) +
+            " (messages still go to standard error)");
+}
+
+bool TRTLog::OpenLocked() {
+  if (FFd >= 0) return true;
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(FFilePath).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);  // open says why not
+  FFd = OpenForAppend(FFilePath);
+  if (FFd < 0) {
+    ReportLocked("opened", errno);
+    return false;
+  }
+  struct stat st {};
+  FSize = fstat(FFd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return true;
+}
+
+void TRTLog::RotateLocked() {
+  CloseFd(FFd);
+  FFd = -1;
+  const std::string older = FFilePath + ".1";
+#ifdef _WIN32
+  std::remove(older.c_str());  // rename does not replace a file here
+#endif
+  if (std::rename(FFilePath.c_str(), older.c_str()) != 0) ReportLocked("set aside", errno);
+}
+
+void TRTLog::AddLog(const std::string& text) {
+  std::string line = UtcStamp(TRTClock::Instance().UnixMs());
+  line += ' ';
+  const size_t start = line.size();
+  line.append(text, 0, std::min(text.size(), kLogLineMaxBytes));
+  for (size_t i = start; i < line.size(); ++i)
+    if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
+  if (text.size() > kLogLineMaxBytes) line += " [cut]";
+  line += '\n';
+
+  std::lock_guard<std::mutex> g(FLock);
+  if (!OpenLocked()) return;
+  if (FSize > 0 && FSize + line.size() > FMaxBytes) {
+    RotateLocked();
+    if (!OpenLocked()) return;
+    // A failed set-aside leaves the full file open again: it is begun anew rather than
+    // growing past its cap.
+    if (FSize > 0 && FSize + line.size() > FMaxBytes) {
+#ifndef _WIN32
+      if (::ftruncate(FFd, 0) == 0) FSize = 0;
+#endif
+    }
+  }
+  if (!WriteAll(FFd, line.data(), line.size())) {
+    ReportLocked("written", errno);
+    CloseFd(FFd);  // the next line opens it again (a full disk may have room by then)
+    FFd = -1;
+    return;
+  }
+  FSize += line.size();
+}
+
+// ---- TRTStderrTee ----
+
+#ifdef _WIN32
+
+TRTStderrTee::~TRTStderrTee() = default;
+
+bool TRTStderrTee::Start(std::string& error) {
+  error = "standard error is not copied into the log file on this system";
+  return false;
+}
+
+void TRTStderrTee::Drain() {}
+void TRTStderrTee::Stop() {}
+void TRTStderrTee::Run() {}
+void TRTStderrTee::ReadAvailableLocked(bool) {}
+void TRTStderrTee::Forward(const char*, size_t) {}
+
+#else
+
+TRTStderrTee::~TRTStderrTee() {
   Stop();
 }
 
-void TTheadLog::Start() {
-  if (!FThread.joinable()) FThread = std::thread([this] { Execute(); });
+bool TRTStderrTee::Start(std::string& error) {
+  if (FThread.joinable()) return true;
+  int data[2] = {-1, -1};
+  int wake[2] = {-1, -1};
+  if (::pipe2(data, O_CLOEXEC) != 0 || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("no pipe for standard error: ") + std::strerror(errno);
+    for (int fd : {data[0], data[1], wake[0], wake[1]})
+      if (fd >= 0) ::close(fd);
+    return false;
+  }
+  const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (saved < 0 || ::fcntl(data[0], F_SETFL, O_NONBLOCK) != 0) {
+    error = std::string("standard error cannot be copied: ") + std::strerror(errno);
+    for (int fd : {data[0], data[1], wake[0], wake[1], saved})
+      if (fd >= 0) ::close(fd);
+    return false;
+  }
+  std::fflush(stderr);
+  // The children the program starts write into the same pipe (dup2 leaves fd 2 inheritable).
+  if (::dup2(data[1], STDERR_FILENO) < 0) {
+    error = std::string("standard error cannot be replaced: ") + std::strerror(errno);
+    for (int fd : {data[0], data[1], wake[0], wake[1], saved}) ::close(fd);
+    return false;
+  }
+  ::close(data[1]);
+  FPipeRead = data[0];
+  FWakeRead = wake[0];
+  FWakeWrite = wake[1];
+  FSavedStderr = saved;
+  // The log's own failure goes to the former standard error: written into the pipe, it
+  // would come back to the writer that failed.
+  FLog.SetReport([saved](const std::string& line) {
+    const std::string text = line + "\n";
+    WriteAll(saved, text.data(), text.size());
+  });
+  FThread = std::thread([this] { Run(); });
+  return true;
 }
 
-void TTheadLog::Stop() {
+void TRTStderrTee::Stop() {
+  if (!FThread.joinable()) return;
+  std::fflush(stderr);
+  // From here on the program writes to the former standard error directly; the pipe keeps
+  // what was written before, and children still holding it cannot keep the reader waiting.
+  ::dup2(FSavedStderr, STDERR_FILENO);
+  const char one = 1;
+  while (::write(FWakeWrite, &one, 1) < 0 && errno == EINTR) {
+  }
+  FThread.join();
   {
-    std::lock_guard<std::mutex> g(FWaitMutex);
-    FTerminated = true;
+    std::lock_guard<std::mutex> g(FReadLock);
+    ReadAvailableLocked(true);
   }
-  FWake.notify_all();
-  if (FThread.joinable()) FThread.join();
+  FLog.SetReport([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  for (int fd : {FPipeRead, FWakeRead, FWakeWrite, FSavedStderr}) ::close(fd);
+  FPipeRead = FWakeRead = FWakeWrite = FSavedStderr = -1;
 }
 
-void TTheadLog::TakeShared() {
-  try {
-    std::lock_guard<std::mutex> shared(FRTLog->FLogList_CS);
-    if (FRTLog->FBuff.empty()) return;
-    std::lock_guard<std::recursive_mutex> writers(FRTLog->FLogTheadList_CS);
-    FBuffThead += FRTLog->FBuff;
-    FRTLog->FBuff.clear();
-  } catch (...) {
-  }
+void TRTStderrTee::Drain() {
+  std::fflush(stderr);
+  std::lock_guard<std::mutex> g(FReadLock);
+  if (FPipeRead >= 0) ReadAvailableLocked(true);
 }
 
-void TTheadLog::Execute() {
+void TRTStderrTee::Run() {
   for (;;) {
-    {
-      std::unique_lock<std::mutex> g(FWaitMutex);
-      FWake.wait_for(g, std::chrono::milliseconds(100), [this] { return FTerminated.load(); });
+    pollfd fds[2] = {{FPipeRead, POLLIN, 0}, {FWakeRead, POLLIN, 0}};
+    const int n = ::poll(fds, 2, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // Stop reads what is left
     }
-    TakeShared();
-    if (!FBuffThead.empty()) {
-      std::lock_guard<std::recursive_mutex> writers(FRTLog->FLogTheadList_CS);
-      WriteToFile();
-      FBuffThead.clear();
+    if (fds[1].revents != 0) return;
+    if (fds[0].revents != 0) {
+      std::lock_guard<std::mutex> g(FReadLock);
+      ReadAvailableLocked(false);
+      // Every writer is gone (POLLHUP with nothing to read): nothing more can come.
+      if ((fds[0].revents & (POLLHUP | POLLERR)) != 0 && (fds[0].revents & POLLIN) == 0) return;
     }
-    if (FTerminated) break;  // the text of this last cycle has been written above
-  }
-  FBuffThead.clear();
-  FBuffThead.shrink_to_fit();
-}
-
-void TTheadLog::WriteToFile() {
-  if (FBuffThead.empty()) return;
-  try {
-    const std::string date = TRTDate::GetCurDate();
-    const std::string name = FRTLog->FLogPath + date + ".log";
-    if (std::FILE* f = std::fopen(name.c_str(), "ab")) {
-      std::fwrite(FBuffThead.data(), 1, FBuffThead.size(), f);
-      std::fclose(f);
-    }
-    if (TRTCore::GetFileSize(name) > kRollOverSize) {
-      for (int n = 1; n <= kMaxRollNumber; ++n) {
-        std::string rolled = FRTLog->FLogPath + date + "_" + std::to_string(n) + ".log";
-        if (!FileExists(rolled)) {
-          std::rename(name.c_str(), rolled.c_str());
-          break;
-        }
-      }
-    }
-  } catch (...) {
   }
 }
 
-// ---- TRTLog ----
-
-TRTLog::TRTLog(const std::string& aLogPath, uint8_t aThreadCount) {
-  FLogPath = aLogPath;
-  if (FLogPath.empty()) throw std::runtime_error("FLogPath is null");
-  FLogPath = TRTCore::FormatFilePath(FLogPath);
-  std::error_code ec;
-  std::filesystem::create_directories(FLogPath, ec);  // a failure shows at writing time
-  if (aThreadCount < 1 || aThreadCount > 5)
-    throw std::runtime_error("aThreadCount 的范围必须在【1，5】之间");
-  FTheadCount = aThreadCount;
-  for (uint8_t i = 0; i < FTheadCount; ++i) FTheadArr.push_back(std::make_unique<TTheadLog>(this));
-  for (auto& t : FTheadArr) t->Start();
+void TRTStderrTee::Forward(const char* data, size_t n) {
+  // A former standard error that is closed or broken loses the text; the log still has it.
+  WriteAll(FSavedStderr, data, n);
 }
 
-TRTLog::~TRTLog() {
-  for (auto& t : FTheadArr) {
-    t->Stop();
-    t.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+void TRTStderrTee::ReadAvailableLocked(bool endOfInput) {
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(FPipeRead, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EAGAIN: nothing more for now; 0: every writer is gone
+    Forward(buf, static_cast<size_t>(n));
+    FPartial.append(buf, static_cast<size_t>(n));
+    size_t begin = 0;
+    for (size_t nl; (nl = FPartial.find('\n', begin)) != std::string::npos; begin = nl + 1) {
+      size_t end = nl;
+      if (end > begin && FPartial[end - 1] == '\r') --end;
+      FLog.AddLog(FPartial.substr(begin, end - begin));
+    }
+    FPartial.erase(0, begin);
+    if (FPartial.size() > kLogLineMaxBytes) {  // a line without end: logged in parts
+      FLog.AddLog(FPartial);
+      FPartial.clear();
+    }
   }
-  FTheadArr.clear();
-  // Lines added while the last thread was stopping still reach the file.
-  TTheadLog last(this);
-  last.TakeShared();
-  std::lock_guard<std::recursive_mutex> writers(FLogTheadList_CS);
-  last.WriteToFile();
+  if (endOfInput && !FPartial.empty()) {
+    FLog.AddLog(FPartial);
+    FPartial.clear();
+  }
 }
 
-void TRTLog::AddLog(const std::string& aContext) {
-  std::string line = TRTDate::GetCurDateTime() + ">> " + aContext + "\r\n";
-  std::lock_guard<std::mutex> g(FLogList_CS);
-  FBuff += line;
-}
+#endif

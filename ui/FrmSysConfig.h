@@ -81,6 +81,8 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QLabel* TrayIconHint() const { return FBasic->TrayIconHint(); }
   QLineEdit* CodeEdit() const { return FWatchList->CodeEdit(); }
   QLabel* CodeHint() const { return FWatchList->CodeHint(); }
+  // Whether the answer of a code lookup is awaited (the lookup runs off this thread).
+  bool CodeLookupBusy() const { return FWatchList->CodeLookupBusy(); }
   TStockListBox* StockListBox() const { return FWatchList->StockListBox(); }
   QPushButton* SortButton() const { return FWatchList->SortButton(); }
   QPushButton* DeleteButton() const { return FWatchList->DeleteButton(); }

@@ -10,7 +10,6 @@ TQtMessageHandler::TQtMessageHandler() = default;
 TQtMessageHandler::~TQtMessageHandler() = default;
 
 bool TQtMessageHandler::ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) {
-  TRTCore::HideWait();
   const QString text = QString::fromUtf8(msg.data(), static_cast<qsizetype>(msg.size()));
   if (FBoxBusy) {
     // Nested request: a box of its own in front of the open one.
@@ -32,7 +31,6 @@ bool TQtMessageHandler::ShowMsg(const std::string& msg, TRT_MessageBox_Type aTyp
 }
 
 void TQtMessageHandler::ShowOKFormTips(const std::string& sTips) {
-  TRTCore::HideWait();
   TFrm_OKTips::ShowOKTips(QString::fromStdString(sTips));
 }
 

@@ -73,6 +73,9 @@ void TSysConfigAboutPage::Load(TGlobal& global) {
   remark.replace(QStringLiteral("###QQNum###"), Q(info.QQNum));
   remark.replace(QStringLiteral("###QQGroupNum###"), Q(info.QQGroupNum));
   remark.replace(QStringLiteral("###Email###"), Q(info.Email));
+  // The log file a user attaches to a bug report (rt/RTLog.h).
+  if (const std::string log = global.LogFilePath(); !log.empty())
+    remark += QStringLiteral("\n\n日志文件（报告问题时请附上）：\n") + Q(log);
   mmRemark->setPlainText(remark);
 }
 

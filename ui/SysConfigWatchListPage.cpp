@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CodeLookup.h"
 #include "app/Global.h"
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
@@ -32,6 +33,7 @@
 #include "ui/StockListBox.h"
 #include "ui/SysConfigPage.h"
 #include "ui/UiFonts.h"
+#include "ui/UiThreadPost.h"
 
 QString RowCaption(const TStockInfo& item, bool hasAlert) {
   QString caption = Q(QuoteNameText(item.StockName));
@@ -183,7 +185,17 @@ void TSysConfigWatchListPage::WatchListChanged() {
   if (FHost != nullptr) FHost->WatchListChanged();
 }
 
+TSysConfigWatchListPage::~TSysConfigWatchListPage() {
+  if (FPost) FPost->Close();  // a lookup's late answer finds the page gone
+}
+
+bool TSysConfigWatchListPage::CodeLookupBusy() const {
+  return FCodeLookup && FCodeLookup->Busy();
+}
+
 void TSysConfigWatchListPage::edtCodeChange(bool OnEnter) {
+  // The text changed: an answer for the text before is not wanted (and never replaces it).
+  if (FCodeLookup) FCodeLookup->Cancel();
   Guarded([this, OnEnter] {
     const TStockCodeInput input = ParseStockCode(S(edtCode->text()));
     if (!input.Ok) {
@@ -194,35 +206,45 @@ void TSysConfigWatchListPage::edtCodeChange(bool OnEnter) {
       lblCodeHint->setText(QStringLiteral("<font color=gray> 按回车键查找 </font>"));
       return;
     }
-    TGlobal& g = FGlobal;
-    std::unique_ptr<TShowStockList> found = g.CurStockAPI().QueryStock(input.Code);
-    const std::string error = found->LastError();
-    if (!error.empty()) {
-      lblCodeHint->setText(RedHint(Q(error)));
-      return;
+    if (!FCodeLookup) {
+      FPost = std::make_shared<TUiThreadPost>(this);
+      FCodeLookup =
+          std::make_unique<TCodeLookup>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(FPost));
     }
-    TShowStockList& list = g.ShowStockList();
-    for (const auto& candidate : found->StockList) {
-      if (!candidate->GetResult || scGPListBox1->HasDetail(Q(candidate->StockNum))) continue;
-      const int row = scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)),
-                                           Q(candidate->StockNum), true);
-      scGPListBox1->setCurrentRow(row);
-      // The new entry goes after every stored position of its group, also when deletes left
-      // gaps, so the list reads back in the same order.
-      int32_t pos = row;
-      for (const auto& item : list.StockList)
-        if (item->GroupId == FSelectedGroup) pos = std::max(pos, item->OrderPos + 1);
-      candidate->OrderPos = pos;
-      candidate->bVisible = true;
-      candidate->GroupId = FSelectedGroup;
-      auto entry = std::make_unique<TStockInfo>();
-      entry->Assign(*candidate);
-      list.StockList.push_back(std::move(entry));
-    }
-    SaveWatchList();
-    edtCode->clear();
-    lblCodeHint->clear();
+    lblCodeHint->setText(QStringLiteral("<font color=gray> 查找中… </font>"));
+    FCodeLookup->Start(input.Code, [this](const TShowStockList& found) {
+      Guarded([this, &found] { AddFoundCodes(found); });
+    });
   });
+}
+
+void TSysConfigWatchListPage::AddFoundCodes(const TShowStockList& found) {
+  const std::string error = found.LastError();
+  if (!error.empty()) {
+    lblCodeHint->setText(RedHint(Q(error)));
+    return;
+  }
+  TShowStockList& list = FGlobal.ShowStockList();
+  for (const auto& candidate : found.StockList) {
+    if (!candidate->GetResult || scGPListBox1->HasDetail(Q(candidate->StockNum))) continue;
+    const int row =
+        scGPListBox1->AddRow(Q(QuoteNameText(candidate->StockName)), Q(candidate->StockNum), true);
+    scGPListBox1->setCurrentRow(row);
+    // The new entry goes after every stored position of its group, also when deletes left
+    // gaps, so the list reads back in the same order.
+    int32_t pos = row;
+    for (const auto& item : list.StockList)
+      if (item->GroupId == FSelectedGroup) pos = std::max(pos, item->OrderPos + 1);
+    auto entry = std::make_unique<TStockInfo>();
+    entry->Assign(*candidate);
+    entry->OrderPos = pos;
+    entry->bVisible = true;
+    entry->GroupId = FSelectedGroup;
+    list.StockList.push_back(std::move(entry));
+  }
+  SaveWatchList();
+  edtCode->clear();
+  lblCodeHint->clear();
 }
 
 void TSysConfigWatchListPage::scGPListBox1ItemCheckClick(int row) {

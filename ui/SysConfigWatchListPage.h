@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -17,6 +18,9 @@ class TStockListBox;
 class TGlobal;
 class ISettingsHost;
 class TStockInfo;
+class TShowStockList;
+class TCodeLookup;
+class TUiThreadPost;
 
 // The caption of a watch-list row: the clean name, the clean alias in brackets when set, and
 // kAlertRowMark when the entry carries a price alert.
@@ -28,6 +32,7 @@ class TSysConfigWatchListPage : public QWidget {
  public:
   // The host (may be null: no quote window) is told of every change of the list.
   TSysConfigWatchListPage(TGlobal& global, ISettingsHost* host, QWidget* parent = nullptr);
+  ~TSysConfigWatchListPage() override;
 
   // Fills the list from the context (loading the groups when no window did).
   void Load();
@@ -43,9 +48,13 @@ class TSysConfigWatchListPage : public QWidget {
   QMenu* MoveMenu() const { return FMoveMenu; }
   int64_t SelectedGroup() const { return FSelectedGroup; }
   QMenu* PopupMenu() const { return PopupMenu1; }
+  // Whether the answer of a code lookup is awaited (the lookup runs off this thread).
+  bool CodeLookupBusy() const;
 
   // Handlers (see TFrm_SysConfig).
   void edtCodeChange(bool OnEnter = false);
+  // The code lookup's answer: its entries join the selected group, or its error is shown.
+  void AddFoundCodes(const TShowStockList& found);
   void btnDelClick();
   void btnSortClick();
   void scGPListBox1ItemCheckClick(int row);
@@ -94,4 +103,6 @@ class TSysConfigWatchListPage : public QWidget {
   QPushButton* btnExport = nullptr;
   QMenu* FMoveMenu = nullptr;
   int64_t FSelectedGroup = 0;
+  std::shared_ptr<TUiThreadPost> FPost;      // the code lookup's answers come back through it
+  std::unique_ptr<TCodeLookup> FCodeLookup;  // made at the first lookup
 };

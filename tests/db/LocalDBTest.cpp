@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "DBTestUtil.h"
-#include "tests/support/TestClock.h"
 
 namespace {
 
@@ -124,23 +120,6 @@ TEST_F(LocalDBTest, QueriesReadIntoTablesListsAndSingleValues) {
   EXPECT_THROW(Layer->Open("select * from nowhere"), EDBError);
 }
 
-TEST_F(LocalDBTest, ScriptRunsAllOrRaisesExecutionFailed) {
-  Layer->Script_ExecuteAll(
-      "create table s(a text);\n insert into s values('x;y'); -- note;\n"
-      "create trigger tr after insert on s begin update s set a = a || '!'; end;\n"
-      "insert into s values('z')");
-  EXPECT_EQ(Layer->SqlResult("select count(*) from s", 0).AsInteger(), 2);
-  EXPECT_EQ(Layer->SqlResult("select a from s where rowid=1", "").AsString(), "x;y!");
-  for (const char* bad : {"insert into s values('unterminated", "insert into nowhere values(1);"}) {
-    try {
-      Layer->Script_ExecuteAll(bad);
-      FAIL() << bad;
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "执行失败");
-    }
-  }
-}
-
 TEST_F(LocalDBTest, TableCacheKeysByLowerCaseNameAndUsesTheRegistry) {
   Layer->DoExecSQL("insert into t(id) values(1)");
   TMemTable* a = Layer->TableCacheByName("T");
@@ -180,85 +159,6 @@ TEST_F(LocalDBTest, BaseLevelHasNoTableNamesAndNoOperatorLog) {
     EXPECT_STREQ(e.what(), "Error Message GetAllTableNames");
   }
   Layer->AddOperatorLog("x", "y");
-  auto clock = std::make_shared<TManualClock>();
-  clock->Now.Year = 2024;
-  clock->Now.Hour = 9;
-  TClockOverride clockOverride(clock);
-  EXPECT_EQ(Layer->DBNow().Year, 2024);
-}
-
-TEST_F(LocalDBTest, DataSetHelpersReopenQuietlyAndCallTheHandlerOnce) {
-  Layer->DoExecSQL("insert into t(id,name) values(1,'a'),(2,'B'),(3,'c')");
-  TQueryDataSet q;
-  q.SQL = "select id,name from t order by id";
-  int scrolls = 0, changes = 0;
-  std::vector<std::string> order;
-  q.AfterScroll = [&](TDataSet&) {
-    ++scrolls;
-    order.push_back(q.ControlsDisabled() ? "handler-quiet" : "handler");
-  };
-  q.OnDataChange = [&](TDataSet&) { ++changes; };
-  EXPECT_THROW(Layer->RefreshDataSet(q, "id"), std::runtime_error);
-
-  Layer->OpenDataSet(q, 2);
-  EXPECT_EQ(scrolls, 1);
-  EXPECT_EQ(changes, 1);  // once, when notifications resume
-  EXPECT_EQ(q.FieldByName("id").AsInteger(), 3);
-  Layer->OpenDataSet(q, 1);
-  EXPECT_EQ(q.FieldByName("id").AsInteger(), 1);
-
-  q.Locate("name", "b", true);
-  Layer->DoExecSQL("update t set name='b' where id=2");
-  Layer->RefreshDataSet(q, "name");
-  EXPECT_EQ(q.FieldByName("id").AsInteger(), 2);
-  EXPECT_EQ(order.back(), "handler");  // notifications resumed before the handler
-
-  TMemTable m;
-  m.AddFieldDef("NAME", TFieldType::Text);
-  m.AddFieldDef("extra", TFieldType::Integer);
-  m.AfterScroll = [&](TDataSet&) { order.push_back(m.ControlsDisabled() ? "quiet" : "loud"); };
-  order.clear();
-  Layer->LoadMemTable("select id, name from t order by id desc", m);
-  // Opening the closed table scrolls once; the quiet reload then calls the handler before
-  // notifications resume.
-  EXPECT_EQ(order, (TStringList{"loud", "quiet"}));
-  EXPECT_EQ(m.RecordCount(), 3u);
-  EXPECT_EQ(m.FieldByName("name").AsString(), "c");
-  EXPECT_TRUE(m.FieldByName("extra").IsNull());
-  Layer->LoadMemTable("select name from t where id=1", m);  // old rows replaced
-  EXPECT_EQ(m.RecordCount(), 1u);
-
-  // A failed reopen still restores and calls the handler.
-  q.SQL = "select * from nowhere";
-  scrolls = 0;
-  EXPECT_THROW(Layer->OpenDataSet(q, 0), EDBError);
-  EXPECT_EQ(scrolls, 1);
-  EXPECT_FALSE(q.ControlsDisabled());
-}
-
-TEST_F(LocalDBTest, BackgroundExecutorRunsQueuedStatementsInBatches) {
-  Layer->FlushTheadLog();  // no executor yet: nothing happens
-  Layer->AddDBSQLThread("insert into t(id) values(1)");
-  Layer->AddDBSQLThread("insert into t(id) values(2)");
-  Layer->FlushTheadLog();  // may run here or on the executor's thread
-  for (int i = 0; i < 300 && Count() < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(Count(), 2);
-  // A failing batch is dropped (and logged); the executor goes on.
-  Layer->AddDBSQLThread("insert into t(id) values(1)");
-  Layer->FlushTheadLog();
-  Layer->AddDBSQLThread("insert into t(id) values(3)");
-  // Destroying the layer stops its executor after a last flush.
-  const std::string file = Dir.File("plain.db");
-  Layer.reset();
-  TTestLayer reader;
-  reader.FDConnection()->Params = {"Database=" + file};
-  EXPECT_EQ(reader.SqlResult("select count(*) from t", 0).AsInteger(), 3);
-  // A new layer gets a new executor.
-  reader.AddDBSQLThread("insert into t(id) values(4)");
-  for (int i = 0; i < 300 && reader.SqlResult("select count(*) from t", 0).AsInteger() < 4; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(reader.SqlResult("select count(*) from t", 0).AsInteger(), 4);
 }
 
 TEST(NormalizeParamMarkersTest, RewritesMarkersOutsideLiteralsAndComments) {

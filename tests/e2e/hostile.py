@@ -11,7 +11,8 @@ RefreshTime 3 and ten watch-list entries:
                   than the screen
   tencent-late    both sources fail at the first show, good quotes come later: the window
                   grows to show them
-  readonly-close  the store cannot be written when F2 closes the program: the error box
+  readonly-close  the store cannot be written when F2 closes the program after the window
+                  was moved (a position to store): the error box
                   appears once and the exit code is 0 (on a display of its own, as F2 is a
                   global key)
 
@@ -151,6 +152,9 @@ def readonly_close(quovix, config):
         p, _ = s.start_program([quovix], s.program_env(data, tencent))
         if not L.wait_for(lambda: quote_window(display, p.pid), 20):
             return ["the quote window did not appear"], facts
+        win = quote_window(display, p.pid)
+        # The window is moved, so that closing has a new position to store.
+        xdo(display, "windowmove", "--sync", win, "300", "200")
         # The store's folder becomes read-only; root ignores that, so a folder also stands
         # where SQLite would create its journal.
         store = os.path.join(data, STORE_FOLDER)

@@ -99,18 +99,6 @@ TEST(RTCorePath, LocalPathIsTheExecutablesFolder) {
   EXPECT_TRUE(fs::exists(fs::u8path(p + "rt_core_test" + kExeSuffix)));
 }
 
-TEST(RTCorePath, GetFileSize) {
-  fs::path dir = fs::temp_directory_path() / ("quovix_rt_size_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "empty").close();
-  std::ofstream(dir / "five") << "12345";
-  EXPECT_EQ(TRTCore::GetFileSize((dir / "missing").string()), -1);
-  EXPECT_EQ(TRTCore::GetFileSize(""), -1);
-  EXPECT_EQ(TRTCore::GetFileSize((dir / "empty").string()), 0);
-  EXPECT_EQ(TRTCore::GetFileSize((dir / "five").string()), 5);
-  fs::remove_all(dir);
-}
-
 TEST(RTCoreText, Trim) {
   EXPECT_EQ(RTTrim(" \t\r\n abc \x01\n"), "abc");
   EXPECT_EQ(RTTrim("   "), "");
@@ -163,13 +151,8 @@ TEST(RTCoreScreen, ScaleIsMeasuredOnceClampedAndCached) {
   EXPECT_EQ(screen.Flashes, 0);
   TRTCore::FlashWindow(42);
   EXPECT_EQ(screen.Flashes, 2);
-  TRTCore::FlashWindow(42, 3);
-  EXPECT_EQ(screen.Flashes, 8);
-  TRTCore::FlashWindow(42, 0);
-  TRTCore::FlashWindow(42, -1);
-  EXPECT_EQ(screen.Flashes, 8);
   screen.Throw = true;
-  EXPECT_NO_THROW(TRTCore::FlashWindow(42, 2));
+  EXPECT_NO_THROW(TRTCore::FlashWindow(42));
   screenOverride.reset();
   EXPECT_NO_THROW(TRTCore::FlashWindow(42));
 }
@@ -208,81 +191,6 @@ TEST(RTCoreMessages, GoThroughTheInstalledHandlerElseStandardError) {
   EXPECT_EQ(ui.Shown[1].second, MES_HINT);
   EXPECT_EQ(ui.Shown[2], std::make_pair(std::string("boom"), MES_ERROR));
   EXPECT_EQ(ui.Tips, std::vector<std::string>{"保存成功"});
-}
-
-// ---- monitor ----
-
-TEST(RTCoreLock, IsReentrantAndExcludesOtherThreads) {
-  int guarded = 0;
-  int other = 0;
-  TRTCore::lock(&guarded);
-  TRTCore::lock(&guarded);  // the holder may enter again
-  std::atomic<bool> entered{false}, otherEntered{false};
-  std::thread t([&] {
-    TRTCore::lock(&other);  // another object's monitor is free
-    otherEntered = true;
-    TRTCore::unlock(&other);
-    TRTCore::lock(&guarded);
-    entered = true;
-    TRTCore::unlock(&guarded);
-  });
-  while (!otherEntered) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(entered);
-  TRTCore::unlock(&guarded);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(entered);  // still held once
-  TRTCore::unlock(&guarded);
-  t.join();
-  EXPECT_TRUE(entered);
-  // Leaving a monitor this thread does not hold is an error, not undefined behaviour.
-  EXPECT_THROW(TRTCore::unlock(&guarded), std::runtime_error);
-}
-
-TEST(RTCoreLock, CountsStayExactUnderContention) {
-  int obj = 0;
-  long counter = 0;
-  std::vector<std::thread> ts;
-  for (int i = 0; i < 4; ++i)
-    ts.emplace_back([&] {
-      for (int k = 0; k < 2000; ++k) {
-        TRTCore::lock(&obj);
-        TRTCore::lock(&obj);
-        ++counter;
-        TRTCore::unlock(&obj);
-        TRTCore::unlock(&obj);
-      }
-    });
-  for (auto& t : ts) t.join();
-  EXPECT_EQ(counter, 8000);
-}
-
-// ---- hidden command ----
-
-TEST(RTCoreRunCmd, StartsTheCommandWithoutWaiting) {
-  fs::path dir = fs::temp_directory_path() / ("quovix_rt_cmd_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::path gate = dir / "gate", out = dir / "out";
-  // The command waits for a file the test creates only after RunCMD has returned.
-#ifdef _WIN32
-  // cmd.exe: a bounded loop that writes the file once the gate is there, then ends (a command
-  // left looping would hold the test runner's output pipe open).
-  std::string cmd = "for /L %i in (1,1,20000) do @if exist \"" + gate.string() +
-                    "\" (echo done> \"" + out.string() + "\" & exit)";
-#else
-  std::string cmd = "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done; echo done > '" +
-                    out.string() + "'";
-#endif
-  EXPECT_GT(TRTCore::RunCMD(cmd), 32);
-  EXPECT_FALSE(fs::exists(out));
-  std::ofstream(gate).close();
-  for (int i = 0; i < 1000 && !fs::exists(out); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(fs::exists(out));
-  // The command may still hold the folder for a moment (Windows refuses to remove it then).
-  std::error_code ec;
-  for (int i = 0; i < 200 && fs::remove_all(dir, ec) == static_cast<std::uintmax_t>(-1); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace

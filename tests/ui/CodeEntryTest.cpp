@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
@@ -15,6 +18,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
+#include "rt/RTCore.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/StockListBox.h"
@@ -22,6 +26,7 @@
 namespace {
 
 const QString kEnterHint = QStringLiteral("<font color=gray> 按回车键查找 </font>");
+const QString kSearchingHint = QStringLiteral("<font color=gray> 查找中… </font>");
 
 }  // namespace
 
@@ -29,6 +34,9 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
   Q_OBJECT
 
  private:
+  // The lookup runs off the user-interface thread: its answer arrives through the event loop.
+  static void AwaitLookup(TFrm_SysConfig& dlg) { QTRY_VERIFY(!dlg.CodeLookupBusy()); }
+
   // The lookups the fake service received: every request but the quote window's refreshes
   // (which ask for the list starting with sh000001).
   size_t Lookups() {
@@ -57,6 +65,8 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QCOMPARE(dlg.CodeHint()->text(), kEnterHint);
     QCOMPARE(Lookups(), before);
     TypeCode(dlg, "9");
+    QCOMPARE(dlg.CodeHint()->text(), kSearchingHint);
+    AwaitLookup(dlg);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
     QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
     QCOMPARE(dlg.StockListBox()->SelectedRow(), 2);
@@ -96,6 +106,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QFETCH(QString, hintAfter);
     TFrm_SysConfig& dlg = Open();
     TypeCode(dlg, code.toLatin1().constData());
+    AwaitLookup(dlg);
     QCOMPARE(Rows(dlg), rows);
     QCOMPARE(Describe(List()), rows);
     QCOMPARE(StoredList(), rows);
@@ -139,6 +150,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QCOMPARE(Lookups(), before);  // AA is a ticker too: no lookup yet
 
     QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
+    AwaitLookup(dlg);
     QCOMPARE(Lookups(), before + 1);
     QCOMPARE(Rows(dlg), rows);
     QCOMPARE(StoredList(), rows);
@@ -178,10 +190,49 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     FTencent->Server().SetHandler(
         [](const FakeRequest&) { return FakeResponse::CloseWithoutAnswer(); });
     TypeCode(dlg, "600519");
+    AwaitLookup(dlg);
     FTencent->Restore();
     QCOMPARE(dlg.CodeHint()->text(), QStringLiteral("<font color=red> 网络错误 </font>"));
     QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("600519"));
     QCOMPARE(Rows(dlg).size(), 2);
+  }
+
+  // A slow service: the dialog answers the keys during the wait, and a late answer for a
+  // text the user has typed on from is dropped; the text typed since stays.
+  void typingDuringASlowLookupKeepsTheTypedText() {
+    TFrm_SysConfig& dlg = Open();
+    auto asked = std::make_shared<std::atomic<int>>(0);  // the handler may outlive a failed case
+    FTencent->Server().SetHandler([asked](const FakeRequest& r) {
+      ++*asked;
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));  // within its 250 ms
+      const bool moutai = r.Target.find("s_sh600519") != std::string::npos;
+      const std::string body =
+          moutai
+              ? "v_s_sh600519=\"1~贵州茅台~600519~10.50~0.12~1.15~48082~646834~~16808.60~GP-A~\";\n"
+              : "v_s_sh600036=\"1~招商银行~600036~10.50~0.12~1.15~48082~646834~~16808.60~GP-A~\";"
+                "\n";
+      return FakeResponse::Text(RTToEncoding(body, "GBK"), "text/html; charset=GBK");
+    });
+    TypeCode(dlg, "600519");
+    QCOMPARE(dlg.CodeHint()->text(), kSearchingHint);
+    QTRY_VERIFY(asked->load() >= 1);  // the service has the question and takes its time
+    QVERIFY(dlg.CodeLookupBusy());
+    TypeCode(dlg, "1");  // no code form: the answer for 600519 is not wanted any more
+    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QTest::qWait(500);  // the late answer has come and gone
+    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("6005191"));
+    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QCOMPARE(Rows(dlg).size(), 2);
+
+    // Typed on to another code during a lookup: only the last text's answer is added.
+    dlg.CodeEdit()->setText("600519");
+    dlg.CodeEdit()->setText("600036");
+    AwaitLookup(dlg);
+    FTencent->Restore();
+    QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600036"}));
+    QCOMPARE(dlg.CodeEdit()->text(), QString());
+    QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600036"}));
+    QVERIFY(FMessages.Messages.empty());
   }
 };
 

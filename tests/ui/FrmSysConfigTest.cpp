@@ -124,9 +124,13 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(dlg.ProductNameLabel()->text(), QStringLiteral("产品名称：  Quovix"));
     QCOMPARE(dlg.ProductVersionLabel()->text(), QStringLiteral("产品版本：  1.0"));
     const QString remark = dlg.RemarkMemo()->toPlainText();
-    QVERIFY(
-        remark.endsWith(QStringLiteral("\n\n如有意见或建议，请与我联系。\nQQ：12345678\n"
-                                       "QQ群：87654321\nEmail：me@example.org")));
+    // The log file's path closes the memo, for a bug report.
+    QVERIFY(!G().LogFilePath().empty());
+    QVERIFY(remark.endsWith(
+        QStringLiteral(
+            "\n\n如有意见或建议，请与我联系。\nQQ：12345678\n"
+            "QQ群：87654321\nEmail：me@example.org\n\n日志文件（报告问题时请附上）：\n") +
+        QString::fromStdString(G().LogFilePath())));
     QVERIFY(dlg.RemarkMemo()->isReadOnly());
     QCOMPARE(dlg.SponsorLabel()->text(),
              QStringLiteral("<font color=orange>您的支持将为作者提供持续改进的动力</font>"));
@@ -296,7 +300,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     // An entry added after a delete reads back in its place.
     dlg.StockListBox()->setCurrentRow(0);
     dlg.N1Click();
-    TypeCode(dlg, "600519");
+    LookUpCode(dlg, "600519");
     QCOMPARE(StoredList(), (QStringList{"sz399001", "sh000016", "sh600519"}));
   }
 
@@ -500,7 +504,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   void changesPersistAcrossARestart() {
     {
       TFrm_SysConfig& dlg = Open();
-      TypeCode(dlg, "600519");
+      LookUpCode(dlg, "600519");
       ToggleRow(dlg, 0);
       dlg.ShowNameBox()->click();
       dlg.AlphaBar()->setValue(180);

@@ -296,4 +296,9 @@ class TSettingsFixture {
     dlg.CodeEdit()->setFocus();
     QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
   }
+  // Types into the code field and waits for the lookup's answer (it runs off this thread).
+  static void LookUpCode(TFrm_SysConfig& dlg, const char* keys) {
+    TypeCode(dlg, keys);
+    QTRY_VERIFY(!dlg.CodeLookupBusy());
+  }
 };

@@ -141,6 +141,7 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     dlg.StockListBox()->SetChecked(2, true);
     dlg.scGPListBox1ItemCheckClick(2);
     dlg.CodeEdit()->setText(QStringLiteral("000001"));  // looks sh000001 up again
+    QTRY_VERIFY(!dlg.CodeLookupBusy());
     QCOMPARE(StoredAlias("sh000001"), std::string("大盘"));
 
     Restart();

@@ -77,6 +77,7 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
 
     // A new code goes into the selected group; the window still shows its own group.
     dlg.CodeEdit()->setText(QStringLiteral("600036"));
+    QTRY_VERIFY(!dlg.CodeLookupBusy());  // the lookup runs off this thread
     QCOMPARE(Rows(dlg), QStringList{QStringLiteral("sh600036")});
     QCOMPARE(Stored(), (QStringList{"sh600519:自选", "sz000002:自选", "sh600036:港股"}));
 

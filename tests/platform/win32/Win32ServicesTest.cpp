@@ -11,7 +11,6 @@
 #include "platform/InstanceLock.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowFinder.h"
-#include "quotes/ContentTypeRegistry.h"
 #include "rt/ScopeGuard.h"
 #include "rt/win32/AppDataFolder.h"
 
@@ -110,39 +109,6 @@ TEST(Win32WindowFinder, FindsTheVisibleWindowByClassAndTitle) {
             reinterpret_cast<TWindowHandle>(tagged.H));
   RemovePropW(tagged.H, L"QuovixClass");
   GlobalDeleteAtom(a);
-}
-
-constexpr const wchar_t* kJsonKeys[] = {L"MIME\\Database\\Content Type\\application/json",
-                                        L"MIME\\Database\\Content Type\\text/json"};
-
-void SetClsid(const wchar_t* key) {
-  HKEY h = nullptr;
-  ASSERT_EQ(
-      RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr),
-      ERROR_SUCCESS);
-  const wchar_t clsid[] = L"{25336920-03F9-11cf-8FD0-00AA00686F13}";
-  RegSetValueExW(h, L"CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(clsid), sizeof clsid);
-  RegCloseKey(h);
-}
-
-TEST(Win32ContentTypeRegistry, BothJsonKeysWithTheirClsidAreNeeded) {
-  TWin32ContentTypeRegistry reg;
-  bool before[2];
-  for (int i = 0; i < 2; ++i) {
-    HKEY h = nullptr;
-    before[i] = RegOpenKeyExW(HKEY_CLASSES_ROOT, kJsonKeys[i], 0, KEY_READ, &h) == ERROR_SUCCESS;
-    if (h) RegCloseKey(h);
-  }
-  SetClsid(kJsonKeys[0]);
-  SetClsid(kJsonKeys[1]);
-  EXPECT_TRUE(reg.HasJsonContentTypes());
-  if (!before[1]) {
-    RegDeleteKeyW(HKEY_CLASSES_ROOT, kJsonKeys[1]);
-    EXPECT_FALSE(reg.HasJsonContentTypes());  // one of the two missing
-  }
-  for (int i = 0; i < 2; ++i)
-    if (!before[i]) RegDeleteKeyW(HKEY_CLASSES_ROOT, kJsonKeys[i]);
-  EXPECT_EQ(reg.RepairScriptPath().substr(reg.RepairScriptPath().size() - 11), "RegJson.reg");
 }
 
 TEST(Win32AppData, CommonApplicationDataFolderExists) {

@@ -1,4 +1,4 @@
-#include "app/UiThreadPost.h"
+#include "ui/UiThreadPost.h"
 
 #include <QMetaObject>
 
