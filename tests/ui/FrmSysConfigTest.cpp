@@ -379,6 +379,24 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QVERIFY(FLink->Refreshes.empty());
   }
 
+  // Hong Kong and US codes are shorter and longer than A-share ones: the reordered lines are
+  // split at the code's end, so every entry keeps its name, tick and stored place.
+  void reorderKeepsCodesOfEveryMarket() {
+    StoreList({"hk00700", "-usAAPL", "sh600519"});
+    TFrm_SysConfig& dlg = Open();
+    const QStringList captions{dlg.StockListBox()->Caption(0), dlg.StockListBox()->Caption(1),
+                               dlg.StockListBox()->Caption(2)};
+    ReorderWhenShown(this, 2, 0);
+    dlg.btnSortClick();
+    const QStringList order{"sh600519", "hk00700", "-usAAPL"};
+    QCOMPARE(Rows(dlg), order);
+    QCOMPARE(dlg.StockListBox()->Caption(0), captions[2]);
+    QCOMPARE(dlg.StockListBox()->Caption(1), captions[0]);
+    QCOMPARE(dlg.StockListBox()->Caption(2), captions[1]);
+    QCOMPARE(Describe(List()), order);
+    QCOMPARE(StoredList(), order);
+  }
+
   void columnSwitchesChangeTheWindowAtOnce() {
     TFrm_SysConfig& dlg = Open();
     QTest::mouseClick(dlg.ShowCodeBox(), Qt::LeftButton);
