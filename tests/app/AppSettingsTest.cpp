@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyCase{S::ShowTotalGain, "ShowTotalGain", B::Bool, 0, 1, {}, nullptr},
                       TKeyCase{S::ShowGainRate, "ShowGainRate", B::Bool, 0, 1, {}, nullptr},
                       TKeyCase{S::HideMoney, "HideMoney", B::Bool, 0, 1, {}, nullptr}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(AppSettingsTest, TheTableHasOneRowPerSettingInOrder) {
   for (size_t i = 0; i < kSettingCount; ++i)
