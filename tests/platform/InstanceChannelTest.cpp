@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RawCase{"SendingEndedAfterTheLine", {"show\n"}, true, "ok\n", "show"},
                       RawCase{"TooLong", {std::string(100, 'x')}, false, "", ""},
                       RawCase{"EndedWithoutALine", {"quit"}, true, "", ""}),
-    [](const ::testing::TestParamInfo<RawCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RawCase>& testCase) { return testCase.param.name; });
 
 // With no descriptor left the listener logs it and keeps its socket; once descriptors are
 // back, the command that waited in the queue is served.
