@@ -35,9 +35,6 @@ struct TStoredRules {
   }
 };
 
-// The largest threshold, in cents (the holdings' own bound on an amount).
-constexpr int64_t kMaxThresholdCents = kMaxDec4Whole * 100;
-
 // A stored amount in cents; nullopt for text that is no valid threshold.
 std::optional<int64_t> ReadStoredAmount(const std::string& text) {
   std::optional<int64_t> cents;

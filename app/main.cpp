@@ -241,7 +241,7 @@ TRTStderrTee* StartLogFile(const std::string& path) {
     std::fprintf(stderr, "quovix: no log file: %s\n", why.c_str());
     return nullptr;
   }
-  log.release();
+  static_cast<void>(log.release());  // the tee writes into it until the process ends
   return tee.release();
 }
 }  // namespace

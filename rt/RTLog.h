@@ -24,7 +24,7 @@ void RTLogCaughtError(const std::string& what);
 // new file is begun.
 inline constexpr uint64_t kLogFileMaxBytes = uint64_t{1024} * 1024;
 // A longer line is cut to this many bytes, so that the file stays near its cap.
-inline constexpr size_t kLogLineMaxBytes = 16 * 1024;
+inline constexpr size_t kLogLineMaxBytes = size_t{16} * 1024;
 
 // Appends stamped lines to one file. Any thread may call AddLog: each line is written whole
 // and at once (nothing waits in memory, so a process that ends without destructors loses
