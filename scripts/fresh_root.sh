@@ -59,6 +59,13 @@ deb $MIRROR bookworm-updates main
 deb $SECURITY bookworm-security main
 EOF
 cp /etc/resolv.conf "$ROOT/etc/resolv.conf" 2>/dev/null || true
+# The host's own certificate authorities (a company's or a sandbox's HTTPS proxy) are part of
+# its network, as its resolver is: the root trusts them too once ca-certificates is installed
+# (the set-up installs it), or npm and the other HTTPS downloads fail inside the root only.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$ROOT/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$ROOT/usr/local/share/ca-certificates/"
+fi
 
 for m in proc sys dev dev/pts; do
   mkdir -p "$ROOT/$m"

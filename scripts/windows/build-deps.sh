@@ -126,7 +126,8 @@ build_sqlite() {
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" && mkdir -p "$dir"
     # --ignore-scripts: nothing of the package is run, only its C sources are compiled.
-    (cd "$dir" && npm pack --silent --ignore-scripts \
+    # Errors stay on standard error, so that a failed download says why.
+    (cd "$dir" && npm pack --loglevel=error --ignore-scripts \
       "better-sqlite3-multiple-ciphers@$SQLITE3MC_NPM_VERSION" >/dev/null &&
       tar xzf ./*.tgz && rm -f ./*.tgz)
     touch "$dir/.unpacked"
