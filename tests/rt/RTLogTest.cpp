@@ -60,8 +60,10 @@ TEST_F(RTLogTest, WritesStampedLinesAtOnceIntoANewFolder) {
   // Written before the writer is gone: a process ending with std::_Exit keeps every line.
   EXPECT_EQ(ReadFile(file),
             std::string(kStamp) + "first\n" + kStamp + "第二行  still the second\n");
+#ifndef _WIN32  // Windows keeps it private by its folder (the user's own %APPDATA%), not by bits
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 TEST_F(RTLogTest, SetsTheFullFileAsideAtTheCapKeepingOneOlderFile) {
