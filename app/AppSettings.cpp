@@ -208,14 +208,7 @@ bool TAppSettings::SetChord(TSetting id, const TShowHideKey& value) {
   TShowHideKey& current = FChords[static_cast<size_t>(id)];
   if (current == key) return false;
   current = key;
-  std::exception_ptr failed;
-  try {
-    Store(id);
-  } catch (...) {
-    failed = std::current_exception();
-  }
-  Notify(id);
-  if (failed) std::rethrow_exception(failed);
+  StoreAndNotify(id);
   return true;
 }
 
@@ -226,6 +219,13 @@ bool TAppSettings::Change(TSetting id, int value) {
     row.Set(FDisplay, value);
   else
     FValues[static_cast<size_t>(id)] = value;
+  StoreAndNotify(id);
+  return true;
+}
+
+// The value is taken and its subscribers told even when the store fails; the failure is
+// raised afterwards.
+void TAppSettings::StoreAndNotify(TSetting id) {
   std::exception_ptr failed;
   try {
     Store(id);
@@ -234,7 +234,6 @@ bool TAppSettings::Change(TSetting id, int value) {
   }
   Notify(id);
   if (failed) std::rethrow_exception(failed);
-  return true;
 }
 
 void TAppSettings::Store(TSetting id) {

@@ -158,6 +158,8 @@ class TAppSettings {
   // Takes the value (Bool and Int), stores and notifies.
   bool Change(TSetting id, int value);
   void Store(TSetting id);
+  // Stores, then notifies; a failed store is raised after the notification.
+  void StoreAndNotify(TSetting id);
   void Notify(TSetting id);
 
   TSQLiteDB& FDB;
