@@ -4,7 +4,8 @@
 #   ${XDG_CACHE_HOME:-~/.cache}/quovix-win64/<versions>
 # A prefix that is already complete (its .done stamp exists) is reused as it is; a missing one
 # is first looked for among the prebuilt archives beside the checkout (shared-cache.sh: the
-# archive named for exactly this prefix, its checksum checked) and built only when none fits.
+# archive named for exactly this prefix, its checksum checked, or else the archive of the
+# prefix without hogweed, whose Nettle is then built again) and built only when none fits.
 #   Nettle       Debian source (apt-get source nettle), cipher and Ed25519 (mini-gmp)
 #   libcurl      Debian source (apt-get source curl), HTTP/HTTPS with Schannel, gzip
 #                through Debian's libz-mingw-w64-dev
@@ -193,7 +194,10 @@ set(PACKAGE_VERSION_COMPATIBLE TRUE)' >"$PREFIX/lib/cmake/nlohmann_json/nlohmann
 
 need_tools
 if [ ! -f "$PREFIX/.done" ] && ! unpack_shared "$PREFIX"; then
-  log "building $(basename "$PREFIX") from the sources"
+  # An archive made before hogweed was needed still holds curl, SQLite and GoogleTest at
+  # these versions (the slow part); then only Nettle is built (a minute).
+  seed_shared "$PREFIX" "$QUOVIX_WIN_PREFIX_NO_HOGWEED" .nettle ||
+    log "building $(basename "$PREFIX") from the sources"
   install_json
   build_nettle
   build_gtest
