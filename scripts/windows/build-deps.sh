@@ -196,7 +196,7 @@ need_tools
 if [ ! -f "$PREFIX/.done" ] && ! unpack_shared "$PREFIX"; then
   # An archive made before hogweed was needed still holds curl, SQLite and GoogleTest at
   # these versions (the slow part); then only Nettle is built (a minute).
-  seed_shared "$PREFIX" "$QUOVIX_WIN_PREFIX_NO_HOGWEED" .nettle ||
+  unpack_shared_base "$PREFIX" "$QUOVIX_WIN_PREFIX_NO_HOGWEED" .nettle ||
     log "building $(basename "$PREFIX") from the sources"
   install_json
   build_nettle

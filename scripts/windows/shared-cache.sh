@@ -57,12 +57,12 @@ unpack_shared() {
   shared_log "unpacked $name from $archive (checksum matches)"
 }
 
-# Seeds cache prefix $1 from the archive of a neighbouring prefix named $2 (one that differs
+# Starts cache prefix $1 from the archive of a neighbouring prefix named $2 (one that differs
 # only in the pieces whose stamps follow, e.g. .nettle): the archive is checked and unpacked as
 # above, moved to $1 with its pkg-config files pointed there, and the stamps of the differing
 # pieces and .done are removed, so that the caller builds those pieces only. Returns 1, with
 # the reason said, when no such archive fits; a complete $1 is left as it is.
-seed_shared() {
+unpack_shared_base() {
   local prefix=$1 base stamp
   base="$(dirname "$prefix")/$2"
   shift 2
@@ -72,5 +72,5 @@ seed_shared() {
   mv "$base" "$prefix"
   sed -i "s|$base|$prefix|g" "$prefix"/lib/pkgconfig/*.pc 2>/dev/null || true
   for stamp in "$@" .done; do rm -f "$prefix/$stamp"; done
-  shared_log "seeded $(basename "$prefix") from $(basename "$base"); still to build: $*"
+  shared_log "started $(basename "$prefix") from $(basename "$base"); still to build: $*"
 }

@@ -60,26 +60,26 @@ QUOVIX_WIN_SHARED="$T/nowhere" bash -c \
   "source '$ROOT/scripts/windows/shared-cache.sh'; unpack_shared '$T/kept/cache/lib1.0'"
 check "complete prefix kept" grep -qx mine "$T/kept/cache/lib1.0/.done"
 
-# A neighbouring prefix's archive seeds the prefix: its pieces are kept but the named ones,
-# whose stamps go with .done so that only they are built; without it the seed says why.
-seed_case() { # case name, expected status, setup function
-  local dir="$T/seed-$1" status=0
+# A neighbouring prefix's archive starts the prefix: its pieces are kept but the named ones,
+# whose stamps go with .done so that only they are built; without it it says why.
+base_case() { # case name, expected status, setup function
+  local dir="$T/base-$1" status=0
   mkdir -p "$dir/shared" "$dir/cache"
   "$3" "$dir/shared"
   QUOVIX_WIN_SHARED="$dir/shared" bash -c \
-    "source '$ROOT/scripts/windows/shared-cache.sh'; seed_shared '$dir/cache/lib1.1' lib1.0 .b" \
+    "source '$ROOT/scripts/windows/shared-cache.sh'; unpack_shared_base '$dir/cache/lib1.1' lib1.0 .b" \
     2>"$dir/err" || status=$?
-  check "seed $1: status $2" test "$status" = "$2"
+  check "base $1: status $2" test "$status" = "$2"
   if [ "$2" = 0 ]; then
-    check "seed $1: kept piece" test -f "$dir/cache/lib1.1/.a"
-    check "seed $1: named piece and .done dropped" \
+    check "base $1: kept piece" test -f "$dir/cache/lib1.1/.a"
+    check "base $1: named piece and .done dropped" \
       test ! -e "$dir/cache/lib1.1/.b" -a ! -e "$dir/cache/lib1.1/.done"
-    check "seed $1: pkg-config points at the prefix" \
+    check "base $1: pkg-config points at the prefix" \
       grep -qx "prefix=$dir/cache/lib1.1" "$dir/cache/lib1.1/lib/pkgconfig/x.pc"
-    check "seed $1: no neighbour left" test ! -e "$dir/cache/lib1.0"
+    check "base $1: no neighbour left" test ! -e "$dir/cache/lib1.0"
   else
-    check "seed $1: says why" grep -q "does not match its checksum" "$dir/err"
-    check "seed $1: nothing left in the cache" test -z "$(ls -A "$dir/cache")"
+    check "base $1: says why" grep -q "does not match its checksum" "$dir/err"
+    check "base $1: nothing left in the cache" test -z "$(ls -A "$dir/cache")"
   fi
 }
 with_pieces() { # an archive of lib1.0 whose pieces .a and .b are built
@@ -91,7 +91,7 @@ with_pieces() { # an archive of lib1.0 whose pieces .a and .b are built
   (cd "$1" && sha256sum lib1.0.tar.zst >SHA256SUMS)
 }
 pieces_bad_sum() { with_pieces "$1" && printf '%064d  lib1.0.tar.zst\n' 0 >"$1/SHA256SUMS"; }
-seed_case good 0 with_pieces
-seed_case bad-checksum 1 pieces_bad_sum
+base_case good 0 with_pieces
+base_case bad-checksum 1 pieces_bad_sum
 
 [ "$fails" = 0 ] || { echo "$fails check(s) failed"; exit 1; }
