@@ -22,13 +22,19 @@ make_archive() { # dir, name, with-done (0/1)
 }
 
 # case: shared folder content → expected status, expected message
+# Fills the case's shared folder with setup function $2, then runs shell text $3 of
+# shared-cache.sh with it (its standard error in $1/err); the status is in $status.
+in_case() { # case folder, setup function, text
+  status=0
+  mkdir -p "$1/shared" "$1/cache"
+  "$2" "$1/shared"
+  QUOVIX_WIN_SHARED="$1/shared" bash -c "source '$ROOT/scripts/windows/shared-cache.sh'; $3" \
+    2>"$1/err" || status=$?
+}
+
 run_case() { # case name, expected status, expected message fragment, setup function
-  local dir="$T/$1" status=0
-  mkdir -p "$dir/shared" "$dir/cache"
-  "$4" "$dir/shared"
-  QUOVIX_WIN_SHARED="$dir/shared" bash -c \
-    "source '$ROOT/scripts/windows/shared-cache.sh'; unpack_shared '$dir/cache/lib1.0'" \
-    2>"$dir/err" || status=$?
+  local dir="$T/$1" status
+  in_case "$dir" "$4" "unpack_shared '$dir/cache/lib1.0'"
   check "$1: status $2" test "$status" = "$2"
   check "$1: says '$3'" grep -q -- "$3" "$dir/err"
   if [ "$2" = 0 ]; then
@@ -63,12 +69,8 @@ check "complete prefix kept" grep -qx mine "$T/kept/cache/lib1.0/.done"
 # A neighbouring prefix's archive starts the prefix: its pieces are kept but the named ones,
 # whose stamps go with .done so that only they are built; without it it says why.
 base_case() { # case name, expected status, setup function
-  local dir="$T/base-$1" status=0
-  mkdir -p "$dir/shared" "$dir/cache"
-  "$3" "$dir/shared"
-  QUOVIX_WIN_SHARED="$dir/shared" bash -c \
-    "source '$ROOT/scripts/windows/shared-cache.sh'; unpack_shared_base '$dir/cache/lib1.1' lib1.0 .b" \
-    2>"$dir/err" || status=$?
+  local dir="$T/base-$1" status
+  in_case "$dir" "$3" "unpack_shared_base '$dir/cache/lib1.1' lib1.0 .b"
   check "base $1: status $2" test "$status" = "$2"
   if [ "$2" = 0 ]; then
     check "base $1: kept piece" test -f "$dir/cache/lib1.1/.a"
