@@ -82,7 +82,3 @@ class TRTCore {
                              size_t MaxBytes = HttpGetMaxBytes);
 };
 
-// Converts between UTF-8 and another iconv encoding; raises std::runtime_error when the
-// text cannot be converted.
-std::string RTFromEncoding(const std::string& bytes, const std::string& encoding);
-std::string RTToEncoding(const std::string& utf8, const std::string& encoding);

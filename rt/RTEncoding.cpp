@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "rt/RTCore.h"
 
 namespace {
 
@@ -74,25 +73,6 @@ bool RTEncodingKnown(const std::string& label) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   iconv_close(cd);
   return true;
-}
-
-std::string RTFromEncoding(const std::string& bytes, const std::string& encoding) {
-  std::string name = RTEncodingName(encoding);
-  TIconv cv("UTF-8", name);
-  return cv.Run(bytes, [&](std::string&, char*&, size_t&) -> bool {
-    throw std::runtime_error("Error Message encoding: the text is not valid " + name);
-  });
-}
-
-std::string RTToEncoding(const std::string& utf8, const std::string& encoding) {
-  std::string name = RTEncodingName(encoding);
-  TIconv cv(name, "UTF-8");
-  return cv.Run(utf8, [&](std::string&, char*&, size_t&) -> bool {
-    if (errno == EILSEQ)
-      throw std::runtime_error("Error Message encoding: the text has characters that " + name +
-                               " cannot represent, or is not valid UTF-8");
-    throw std::runtime_error("Error Message encoding: incomplete UTF-8 sequence");
-  });
 }
 
 std::string RTDecodeLenient(const std::string& bytes, const std::string& encoding) {

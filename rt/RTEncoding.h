@@ -1,4 +1,4 @@
-// Text encodings through iconv, beyond the strict conversions declared in rt/RTCore.h.
+// Text encodings through iconv.
 #pragma once
 #include <string>
 

@@ -103,7 +103,7 @@ BENCHMARK(BM_TX_ParseThreeMarketsFiftyEntries);
 
 void BM_TX_RefreshThreeMarketsFiftyEntriesOnLoopback(benchmark::State& state) {
   auto list = FiftyEntriesThreeMarkets();
-  const std::string body = RTToEncoding(ThreeMarketRecords(*list), "GBK");
+  const std::string body = RTEncodeLenient(ThreeMarketRecords(*list), "GBK");
   FakeHttpServer server([&](const FakeRequest&) { return FakeResponse::Text(body); });
   TStockAPI_TX api(server.BaseUrl());
   int64_t refreshes = 0;
@@ -131,7 +131,7 @@ void BM_TX_ParseTenRecords(benchmark::State& state) {
 BENCHMARK(BM_TX_ParseTenRecords);
 
 void BM_TX_DecodeGbkAndParseTenRecords(benchmark::State& state) {
-  const std::string body = RTToEncoding(TenRecords(), "GBK");
+  const std::string body = RTEncodeLenient(TenRecords(), "GBK");
   auto list = TenEntries();
   for (auto _ : state) {
     TStockAPI_TX::ParseAnswer(RTDecodeLenient(body, "GBK"), *list);
@@ -141,7 +141,7 @@ void BM_TX_DecodeGbkAndParseTenRecords(benchmark::State& state) {
 BENCHMARK(BM_TX_DecodeGbkAndParseTenRecords);
 
 void BM_TX_RefreshTenEntriesOnLoopback(benchmark::State& state) {
-  const std::string body = RTToEncoding(TenRecords(), "GBK");
+  const std::string body = RTEncodeLenient(TenRecords(), "GBK");
   FakeHttpServer server([&](const FakeRequest&) { return FakeResponse::Text(body); });
   TStockAPI_TX api(server.BaseUrl());
   auto list = TenEntries();
@@ -216,7 +216,7 @@ class TOneWriteServer {
 };
 
 void BM_TX_RefreshTenEntriesOneWriteServer(benchmark::State& state) {
-  TOneWriteServer server(RTToEncoding(TenRecords(), "GBK"));
+  TOneWriteServer server(RTEncodeLenient(TenRecords(), "GBK"));
   TStockAPI_TX api(server.BaseUrl());
   auto list = TenEntries();
   for (auto _ : state) {

@@ -53,7 +53,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 // converter judges it, apart from the decoder under test.
 bool IsUtf8(std::string_view s) {
   try {
-    RTToEncoding(std::string(s), "UTF-16LE");
+    RTEncodeLenient(std::string(s), "UTF-16LE");
     return true;
   } catch (const std::runtime_error&) {
     return false;
@@ -281,7 +281,7 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
   // read back the same, whenever its text fits the page's code page.
   const std::string json = info->toJson();
   try {
-    (void)RTToEncoding(json, "GBK");
+    (void)RTEncodeLenient(json, "GBK");
   } catch (const std::runtime_error&) {
     return 0;
   }

@@ -6,6 +6,7 @@
 
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
 
 // "sh000001" is a visible entry, "-sh000001" a hidden one.
 inline std::unique_ptr<TShowStockList> MakeList(const std::vector<std::string>& codes) {
@@ -55,5 +56,5 @@ inline std::string UsRecord(const std::string& stockNum, const std::string& name
 }
 
 inline std::string Gbk(const std::string& utf8) {
-  return RTToEncoding(utf8, "GBK");
+  return RTEncodeLenient(utf8, "GBK");
 }

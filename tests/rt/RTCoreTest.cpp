@@ -1,4 +1,5 @@
 #include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,15 +106,18 @@ TEST(RTCoreText, Trim) {
   EXPECT_EQ(RTTrim("中 文"), "中 文");
 }
 
-TEST(RTCoreText, EncodingsRoundTripAndRefuseWhatTheyCannotHold) {
-  std::string gbk = RTToEncoding("上证指数", "GBK");
+// The decoders every answer and stored value goes through: a round trip in GBK under its web
+// labels, and what cannot be held marked instead of refused.
+TEST(RTCoreText, EncodingsRoundTripAndMarkWhatTheyCannotHold) {
+  std::string gbk = RTEncodeLenient("上证指数", "GBK");
   EXPECT_EQ(gbk, "\xC9\xCF\xD6\xA4\xD6\xB8\xCA\xFD");
-  EXPECT_EQ(RTFromEncoding(gbk, "gbk"), "上证指数");
-  EXPECT_EQ(RTFromEncoding(gbk, "GB2312"), "上证指数");  // the label web pages use for GBK
-  EXPECT_THROW(RTToEncoding("a😀", "GBK"), std::runtime_error);
-  EXPECT_THROW(RTFromEncoding("\xFF\xFF", "UTF-8"), std::runtime_error);
-  EXPECT_THROW(RTFromEncoding("abc", "no-such-encoding"), std::runtime_error);
-  EXPECT_EQ(RTFromEncoding("", "GBK"), "");
+  EXPECT_EQ(RTDecodeLenient(gbk, "gbk"), "上证指数");
+  EXPECT_EQ(RTDecodeLenient(gbk, "GB2312"), "上证指数");  // the label web pages use for GBK
+  EXPECT_EQ(RTEncodeLenient("a😀b", "GBK"), "a?b");
+  EXPECT_EQ(RTDecodeLenient("a\xFF" "b", "UTF-8"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(RTDecodeLenient("\xC9\xCF\xC9", "GBK"), "上\xEF\xBF\xBD");  // cut off mid-character
+  EXPECT_THROW(RTDecodeLenient("abc", "no-such-encoding"), std::runtime_error);
+  EXPECT_EQ(RTDecodeLenient("", "GBK"), "");
 }
 
 // ---- screen service ----

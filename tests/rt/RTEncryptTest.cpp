@@ -1,8 +1,10 @@
+#include "rt/RTEncoding.h"
 #include "rt/RTEncrypt.h"
 
 #include <gtest/gtest.h>
 
 #include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
 #include "rt/RTSign.h"
 #include "rt/Settings.h"
 
@@ -11,7 +13,7 @@ namespace {
 // A key text whose folded key bytes are exactly `key` (byte i of the text goes to
 // K[(i + 1) mod 8], so the text is K1..K7 followed by K0), written in GBK.
 std::string KeyTextFor(const std::string& key) {
-  return RTFromEncoding(key.substr(1) + key.substr(0, 1), "GBK");
+  return RTDecodeLenient(key.substr(1) + key.substr(0, 1), "GBK");
 }
 
 TEST(CipherKnownAnswers, PublishedDesVectors) {

@@ -6,6 +6,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
 #include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
 #include "tests/support/XueQiuAnswers.h"
 
 namespace {
@@ -188,7 +189,7 @@ FakeResponse TSoakTencent::Answer(const FakeRequest& r) {
       if (i < 0) continue;
       const TSoakQuote q = SoakQuote(FCycle, i);
       const std::string name =
-          (notGbk ? "\xFF" : "") + RTToEncoding(SoakWatchList()[i].Name, "GBK");
+          (notGbk ? "\xFF" : "") + RTEncodeLenient(SoakWatchList()[i].Name, "GBK");
       body += TxRecord(codes[k], name, q.Price, q.Change);
     }
     return body;

@@ -19,6 +19,7 @@
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
 #include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/StockListBox.h"
@@ -211,7 +212,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
               ? "v_s_sh600519=\"1~贵州茅台~600519~10.50~0.12~1.15~48082~646834~~16808.60~GP-A~\";\n"
               : "v_s_sh600036=\"1~招商银行~600036~10.50~0.12~1.15~48082~646834~~16808.60~GP-A~\";"
                 "\n";
-      return FakeResponse::Text(RTToEncoding(body, "GBK"), "text/html; charset=GBK");
+      return FakeResponse::Text(RTEncodeLenient(body, "GBK"), "text/html; charset=GBK");
     });
     TypeCode(dlg, "600519");
     QCOMPARE(dlg.CodeHint()->text(), kSearchingHint);

@@ -28,6 +28,7 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTCore.h"
+#include "rt/RTEncoding.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/ui/QuoteWindowFakes.h"
 #include "ui/FrmSortStock.h"
@@ -91,7 +92,7 @@ class TFakeTencent {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    return FakeResponse::Text(RTToEncoding(body, "GBK"), "text/html; charset=GBK");
+    return FakeResponse::Text(RTEncodeLenient(body, "GBK"), "text/html; charset=GBK");
   }
 
   std::map<std::string, std::string> FNames;
