@@ -19,6 +19,7 @@
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
 #include "app/WatchGroups.h"
+#include "app/WatchListStore.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
@@ -463,9 +464,7 @@ void TFrmMain::ReloadWatchList() {
   TSQLiteDB& db = FGlobal.SQLiteDB();
   try {
     db.RemoveTableCache(TSQLiteDBCacheName::Table_ALL);  // another process wrote the store
-    FGlobal.WatchGroups().Load(db, FGlobal.ShowStockList());
-    FGlobal.PriceAlerts().Load(db);
-    FGlobal.Holdings().Load(db);
+    TWatchListStore(FGlobal).Reload();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the watch list could not be read again: %s\n", e.what());
     return;

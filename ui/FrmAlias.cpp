@@ -11,6 +11,7 @@
 
 #include "app/Global.h"
 #include "app/QuoteView.h"
+#include "app/WatchListStore.h"
 #include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
@@ -58,7 +59,7 @@ void StoreAlias(TGlobal& g, const std::string& stockNum, const QString& alias) {
   const std::string previous = entry->StockCustomName;
   entry->StockCustomName = trimmed.toStdString();
   try {
-    SaveToDB(g.ShowStockList(), g.SQLiteDB());
+    TWatchListStore(g).Save();
   } catch (...) {
     entry->StockCustomName = previous;  // the list keeps what is stored
     throw;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/Global.h"
-#include "db/SQLiteDB.h"
+#include "app/WatchListStore.h"
 #include "ui/UiFonts.h"
 
 namespace {
@@ -100,6 +100,7 @@ void TFrm_DayGainAlert::btnOKClick() {
 void ShowDayGainAlertDialog(TGlobal& g, QWidget* parent) {
   TDayGainAlerts& alerts = g.DayGainAlerts();
   TFrm_DayGainAlert dialog(
-      alerts.Rules(), [&](const TDayGainRules& rules) { alerts.Set(g.SQLiteDB(), rules); }, parent);
+      alerts.Rules(),
+      [&](const TDayGainRules& rules) { TWatchListStore(g).SetDayGainRules(rules); }, parent);
   dialog.exec();
 }

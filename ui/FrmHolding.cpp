@@ -12,7 +12,7 @@
 
 #include "app/Global.h"
 #include "app/ShowMode.h"
-#include "db/SQLiteDB.h"
+#include "app/WatchListStore.h"
 #include "quotes/QuoteText.h"
 #include "ui/UiFonts.h"
 
@@ -123,6 +123,7 @@ bool ShowHoldingDialog(TGlobal& g, const std::string& stockNum, QWidget* parent)
   quote.StockNum = stockNum;
   TFrm_Holding dialog(
       quote, holdings.Find(stockNum), g.ShowMode() != nullptr && g.ShowMode()->HideMoney == 1,
-      [&](const std::optional<THolding>& h) { holdings.Set(g.SQLiteDB(), stockNum, h); }, parent);
+      [&](const std::optional<THolding>& h) { TWatchListStore(g).SetHolding(stockNum, h); },
+      parent);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -13,7 +13,7 @@
 
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
-#include "db/SQLiteDB.h"
+#include "app/WatchListStore.h"
 #include "quotes/StockInfo.h"
 #include "ui/UiFonts.h"
 
@@ -110,6 +110,6 @@ bool ShowPriceAlertDialog(TGlobal& g, const std::string& stockNum, QWidget* pare
   TPriceAlerts& alerts = g.PriceAlerts();
   TFrm_PriceAlert dialog(
       stockNum, entry->DisplayName(), price, alerts.Find(stockNum),
-      [&](const TPriceAlert& a) { alerts.Set(g.SQLiteDB(), a); }, parent);
+      [&](const TPriceAlert& a) { TWatchListStore(g).SetPriceAlert(a); }, parent);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -14,8 +14,8 @@
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
 #include "app/WatchGroups.h"
+#include "app/WatchListStore.h"
 #include "app/WatchListTransfer.h"
-#include "db/SQLiteDB.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
 #include "ui/StockListBox.h"
@@ -142,16 +142,14 @@ void TSysConfigWatchListPage::SelectGroup(int64_t groupId) {
 
 void TSysConfigWatchListPage::NewGroup(const QString& name) {
   Guarded([this, name] {
-    TGlobal& g = FGlobal;
-    FSelectedGroup = g.WatchGroups().Add(g.SQLiteDB(), g.ShowStockList(), name.toStdString());
+    FSelectedGroup = TWatchListStore(FGlobal).AddGroup(name.toStdString());
     FillGroupBox();
   });
 }
 
 void TSysConfigWatchListPage::RenameGroup(const QString& name) {
   Guarded([this, name] {
-    TGlobal& g = FGlobal;
-    g.WatchGroups().Rename(g.SQLiteDB(), g.ShowStockList(), FSelectedGroup, name.toStdString());
+    TWatchListStore(FGlobal).RenameGroup(FSelectedGroup, name.toStdString());
     FillGroupBox();
   });
 }
@@ -160,9 +158,7 @@ void TSysConfigWatchListPage::DeleteGroup(bool confirmed) {
   Guarded([this, confirmed] {
     TGlobal& g = FGlobal;
     if (!confirmed && g.WatchGroups().EntryCount(g.ShowStockList(), FSelectedGroup) > 0) return;
-    g.WatchGroups().Remove(g.SQLiteDB(), g.ShowStockList(), FSelectedGroup);
-    g.PriceAlerts().Load(g.SQLiteDB());  // the group's entries took their alerts with them
-    g.Holdings().Load(g.SQLiteDB());     // and their holdings
+    TWatchListStore(g).RemoveGroup(FSelectedGroup);  // with its entries' alerts and holdings
     FSelectedGroup = 0;
     FillGroupBox();
     WatchListChanged();
@@ -173,19 +169,14 @@ void TSysConfigWatchListPage::MoveSelectedTo(int64_t groupId) {
   Guarded([this, groupId] {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
-    TGlobal& g = FGlobal;
-    g.WatchGroups().MoveEntry(g.SQLiteDB(), g.ShowStockList(),
-                              scGPListBox1->Detail(row).toStdString(), groupId);
+    TWatchListStore(FGlobal).MoveEntry(scGPListBox1->Detail(row).toStdString(), groupId);
     FillStockRows();
     WatchListChanged();
   });
 }
 
 void TSysConfigWatchListPage::ReloadWatchList() {
-  TGlobal& g = FGlobal;
-  g.WatchGroups().Load(g.SQLiteDB(), g.ShowStockList());
-  g.PriceAlerts().Load(g.SQLiteDB());
-  g.Holdings().Load(g.SQLiteDB());
+  TWatchListStore(FGlobal).Reload();
   FillGroupBox();
   WatchListChanged();
 }
@@ -200,18 +191,19 @@ void TSysConfigWatchListPage::ImportFile(const QString& path) {
     TImportReport report;
     try {
       // Plain codes go into the group on screen.
-      report = ImportWatchList(FGlobal.SQLiteDB(), ParseWatchListFile(bytes), FSelectedGroup);
+      report = TWatchListStore(FGlobal).Import(ParseWatchListFile(bytes), FSelectedGroup);
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("导入失败，自选列表未改变：") + e.what());
     }
-    ReloadWatchList();
+    FillGroupBox();
+    WatchListChanged();
     TRTCore::ShowMsg(report.Text(), MES_HINT);
   });
 }
 
 void TSysConfigWatchListPage::ExportFile(const QString& path) {
   Guarded([this, path] {
-    const std::string text = ExportWatchList(FGlobal.SQLiteDB());
+    const std::string text = TWatchListStore(FGlobal).Export();
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();

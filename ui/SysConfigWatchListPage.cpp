@@ -18,7 +18,7 @@
 #include "app/PriceAlerts.h"
 #include "app/QuoteView.h"
 #include "app/WatchGroups.h"
-#include "db/SQLiteDB.h"
+#include "app/WatchListStore.h"
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/QuoteText.h"
@@ -161,23 +161,13 @@ void TSysConfigWatchListPage::Load() {
                         .arg(MaxShowStockCount));
   edtCodeChange();
   scGPListBox1->clear();
-  // The window loaded the list with its groups; without a window the page loads them (the
-  // entries when none are loaded yet).
-  if (g.WatchGroups().Groups().empty()) {
-    TShowStockList loaded;
-    g.WatchGroups().Load(g.SQLiteDB(), loaded);
-    g.ShowStockList().ShownGroup = loaded.ShownGroup;
-    if (g.ShowStockList().StockList.empty())
-      g.ShowStockList().StockList = std::move(loaded.StockList);
-  }
+  // The window loaded the list with its groups; without a window the page loads them.
+  TWatchListStore(g).LoadGroupsIfNone();
   FillGroupBox();
 }
 
 void TSysConfigWatchListPage::SaveWatchList() {
-  TGlobal& g = FGlobal;
-  SaveToDB(g.ShowStockList(), g.SQLiteDB());
-  g.PriceAlerts().Load(g.SQLiteDB());  // a deleted entry's alert went with it
-  g.Holdings().Load(g.SQLiteDB());     // and its holding
+  TWatchListStore(FGlobal).Save();  // a deleted entry's alert and holding go with it
   WatchListChanged();
 }
 
@@ -309,8 +299,7 @@ void TSysConfigWatchListPage::btnSortClick() {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return a->OrderPos < b->OrderPos; });
     for (size_t k = 0; k < places.size(); ++k) list.StockList[places[k]] = std::move(rows[k]);
-    SaveToDB(list, g.SQLiteDB());
-    LoadFromDB(list, g.SQLiteDB());
+    TWatchListStore(g).SaveAndReread();
     WatchListChanged();
   });
 }

@@ -1,0 +1,75 @@
+#include "app/WatchListStore.h"
+
+#include <utility>
+
+#include "app/Global.h"
+#include "app/WatchGroups.h"
+#include "db/StockListTable.h"
+
+void TWatchListStore::Save() {
+  SaveToDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
+  FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
+  FGlobal.Holdings().Load(FGlobal.SQLiteDB());
+}
+
+void TWatchListStore::SaveAndReread() {
+  Save();
+  LoadFromDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
+}
+
+void TWatchListStore::Reload() {
+  FGlobal.WatchGroups().Load(FGlobal.SQLiteDB(), FGlobal.ShowStockList());
+  FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
+  FGlobal.Holdings().Load(FGlobal.SQLiteDB());
+}
+
+void TWatchListStore::LoadGroupsIfNone() {
+  TGlobal& g = FGlobal;
+  if (!g.WatchGroups().Groups().empty()) return;
+  TShowStockList loaded;
+  g.WatchGroups().Load(g.SQLiteDB(), loaded);
+  g.ShowStockList().ShownGroup = loaded.ShownGroup;
+  if (g.ShowStockList().StockList.empty())
+    g.ShowStockList().StockList = std::move(loaded.StockList);
+}
+
+int64_t TWatchListStore::AddGroup(const std::string& name) {
+  return FGlobal.WatchGroups().Add(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), name);
+}
+
+void TWatchListStore::RenameGroup(int64_t id, const std::string& name) {
+  FGlobal.WatchGroups().Rename(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), id, name);
+}
+
+void TWatchListStore::RemoveGroup(int64_t id) {
+  FGlobal.WatchGroups().Remove(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), id);
+  FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
+  FGlobal.Holdings().Load(FGlobal.SQLiteDB());
+}
+
+void TWatchListStore::MoveEntry(const std::string& stockNum, int64_t groupId) {
+  FGlobal.WatchGroups().MoveEntry(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), stockNum, groupId);
+}
+
+void TWatchListStore::SetPriceAlert(const TPriceAlert& alert) {
+  FGlobal.PriceAlerts().Set(FGlobal.SQLiteDB(), alert);
+}
+
+void TWatchListStore::SetHolding(const std::string& stockNum,
+                                 const std::optional<THolding>& holding) {
+  FGlobal.Holdings().Set(FGlobal.SQLiteDB(), stockNum, holding);
+}
+
+void TWatchListStore::SetDayGainRules(const TDayGainRules& rules) {
+  FGlobal.DayGainAlerts().Set(FGlobal.SQLiteDB(), rules);
+}
+
+std::string TWatchListStore::Export() {
+  return ExportWatchList(FGlobal.SQLiteDB());
+}
+
+TImportReport TWatchListStore::Import(const TWatchListFile& file, int64_t shownGroup) {
+  TImportReport report = ImportWatchList(FGlobal.SQLiteDB(), file, shownGroup);
+  Reload();
+  return report;
+}

@@ -1,0 +1,54 @@
+// The changes the dialogs make to the watch list and to what follows its entries (groups,
+// price alerts, holdings, the day's-gain alerts), each stored at once through the model that
+// owns it. The dialogs change the watch list only through here, as they change the settings
+// only through TAppSettings: neither reaches the database itself. Errors of the store
+// propagate; what a change leaves in memory on an error is what its model says.
+//
+//   TWatchListStore store(global);
+//   store.Save();                    // an entry was deleted: its alert and holding go too
+//   int64_t id = store.AddGroup("港股");
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/DayGainAlerts.h"
+#include "app/Holdings.h"
+#include "app/PriceAlerts.h"
+#include "app/WatchListTransfer.h"
+
+class TGlobal;
+
+class TWatchListStore {
+ public:
+  explicit TWatchListStore(TGlobal& global) : FGlobal(global) {}
+
+  // Stores every entry as it stands in the list (names, aliases, ticks, order); the store
+  // drops the price alerts and holdings of entries no longer in it, which are read again.
+  void Save();
+  // The same, then reads the entries back (their order positions as stored).
+  void SaveAndReread();
+  // Reads the list with its groups, the price alerts and the holdings from the store again.
+  void Reload();
+  // Loads the groups when none are loaded yet (a dialog opened without the window), and the
+  // entries too when the list holds none.
+  void LoadGroupsIfNone();
+
+  int64_t AddGroup(const std::string& name);
+  void RenameGroup(int64_t id, const std::string& name);
+  // Deletes the group with its entries, and their price alerts and holdings.
+  void RemoveGroup(int64_t id);
+  void MoveEntry(const std::string& stockNum, int64_t groupId);
+
+  void SetPriceAlert(const TPriceAlert& alert);
+  void SetHolding(const std::string& stockNum, const std::optional<THolding>& holding);
+  void SetDayGainRules(const TDayGainRules& rules);
+
+  // The watch list file of every group, and its import (all or nothing; plain codes go into
+  // shownGroup), after which the list is read again.
+  std::string Export();
+  TImportReport Import(const TWatchListFile& file, int64_t shownGroup);
+
+ private:
+  TGlobal& FGlobal;
+};
