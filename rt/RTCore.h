@@ -81,4 +81,3 @@ class TRTCore {
   static std::string HttpGet(const std::string& sUrl, const std::string& AnEncoding = "",
                              size_t MaxBytes = HttpGetMaxBytes);
 };
-

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <stdexcept>
 
-
 namespace {
 
 class TIconv {

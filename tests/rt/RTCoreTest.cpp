@@ -114,7 +114,7 @@ TEST(RTCoreText, EncodingsRoundTripAndMarkWhatTheyCannotHold) {
   EXPECT_EQ(RTDecodeLenient(gbk, "gbk"), "上证指数");
   EXPECT_EQ(RTDecodeLenient(gbk, "GB2312"), "上证指数");  // the label web pages use for GBK
   EXPECT_EQ(RTEncodeLenient("a😀b", "GBK"), "a?b");
-  EXPECT_EQ(RTDecodeLenient("a\xFF" "b", "UTF-8"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(RTDecodeLenient("a\xFF!", "UTF-8"), "a\xEF\xBF\xBD!");
   EXPECT_EQ(RTDecodeLenient("\xC9\xCF\xC9", "GBK"), "上\xEF\xBF\xBD");  // cut off mid-character
   EXPECT_THROW(RTDecodeLenient("abc", "no-such-encoding"), std::runtime_error);
   EXPECT_EQ(RTDecodeLenient("", "GBK"), "");
