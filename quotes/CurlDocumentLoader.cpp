@@ -1,19 +1,18 @@
 #include "quotes/CurlDocumentLoader.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "rt/JsonUnit.h"
 #include "rt/RTCappedBody.h"
 #include "rt/RTCore.h"
+#include "rt/RTCurlApi.h"
 #include "rt/RTEncoding.h"
 
 namespace {
 
 struct TSlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { RTCurl().slist_free_all(l); }
 };
 
 }  // namespace
@@ -21,10 +20,10 @@ struct TSlistDeleter {
 TCurlDocumentLoader::TCurlDocumentLoader(std::string HomeUrl, int BudgetMs)
     : FHomeUrl(std::move(HomeUrl)), FBudgetMs(BudgetMs), FEasy(RTCurlNewEasy(3)) {
   CURL* h = FEasy.get();
-  curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
-  curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent);
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  FMulti = curl_multi_init();
+  RTCurl().easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
+  RTCurl().easy_setopt(h, CURLOPT_USERAGENT, UserAgent);
+  RTCurl().easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  FMulti = RTCurl().multi_init();
   if (FMulti == nullptr) throw std::runtime_error("Error Message curl_multi_init");
   FThread = std::thread([this] { Run(); });
 }
@@ -36,9 +35,9 @@ TCurlDocumentLoader::~TCurlDocumentLoader() {
     ++FGeneration;
   }
   FJobReady.notify_all();
-  curl_multi_wakeup(FMulti);
+  RTCurl().multi_wakeup(FMulti);
   FThread.join();
-  curl_multi_cleanup(FMulti);
+  RTCurl().multi_cleanup(FMulti);
 }
 
 void TCurlDocumentLoader::Navigate(const std::string& url) {
@@ -53,7 +52,7 @@ void TCurlDocumentLoader::Navigate(const std::string& url) {
     FError.clear();
   }
   FJobReady.notify_all();
-  curl_multi_wakeup(FMulti);  // ends a load that is still running
+  RTCurl().multi_wakeup(FMulti);  // ends a load that is still running
 }
 
 void TCurlDocumentLoader::Stop() {
@@ -62,7 +61,7 @@ void TCurlDocumentLoader::Stop() {
     ++FGeneration;
     FJobPending = false;
   }
-  curl_multi_wakeup(FMulti);
+  RTCurl().multi_wakeup(FMulti);
 }
 
 bool TCurlDocumentLoader::Completed() const {
@@ -165,59 +164,59 @@ TCurlDocumentLoader::TTransfer TCurlDocumentLoader::Transfer(
        {"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,application/json;q=0.9,"
         "*/*;q=0.8",
         "Accept-Language: zh-CN,zh;q=0.9,en;q=0.8"}) {
-    curl_slist* next = curl_slist_append(headers.get(), line);
+    curl_slist* next = RTCurl().slist_append(headers.get(), line);
     if (next == nullptr) throw std::bad_alloc();
     (void)headers.release();  // the list goes on from next: its head, old or new
     headers.reset(next);
   }
   TCappedBody raw(MaxAnswerBytes);
   char errbuf[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+  RTCurl().easy_setopt(h, CURLOPT_URL, url.c_str());
+  RTCurl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  RTCurl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  RTCurl().easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
   raw.AttachTo(h);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
 
   CURLcode code = CURLE_OK;
   bool done = false;
-  curl_multi_add_handle(FMulti, h);
+  RTCurl().multi_add_handle(FMulti, h);
   while (!done) {
     if (Abandoned(generation)) {
       t.Aborted = true;
       break;
     }
     int running = 0;
-    if (curl_multi_perform(FMulti, &running) != CURLM_OK) {
+    if (RTCurl().multi_perform(FMulti, &running) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
       done = true;
       break;
     }
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(FMulti, &queued)) {
+    while (CURLMsg* msg = RTCurl().multi_info_read(FMulti, &queued)) {
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
         code = msg->data.result;
         done = true;
       }
     }
     // Blocks until the socket is ready, curl's own timer is due, or a wakeup arrives.
-    if (!done) curl_multi_poll(FMulti, nullptr, 0, 1000, nullptr);
+    if (!done) RTCurl().multi_poll(FMulti, nullptr, 0, 1000, nullptr);
   }
-  curl_multi_remove_handle(FMulti, h);
+  RTCurl().multi_remove_handle(FMulti, h);
 
   const char* contentType = nullptr;
-  curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+  RTCurl().easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
   std::string charset = RTCurlCharsetOf(contentType);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  RTCurl().easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   raw.Detach(h);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   if (t.Aborted) return t;
   if (raw.Exceeded(code)) {
     t.Error = "Error Message TCurlDocumentLoader: " + raw.TooLargeMessage();
     return t;
   }
   if (code != CURLE_OK) {
-    t.Error = errbuf[0] != '\0' ? errbuf : curl_easy_strerror(code);
+    t.Error = errbuf[0] != '\0' ? errbuf : RTCurl().easy_strerror(code);
     return t;
   }
   if (charset.empty() || charset == "utf-8" || charset == "utf8") {

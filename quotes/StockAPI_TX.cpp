@@ -1,12 +1,11 @@
 #include "quotes/StockAPI_TX.h"
 
-#include <curl/curl.h>
-
 #include <stdexcept>
 #include <utility>
 
 #include "quotes/QuoteText.h"
 #include "rt/RTCappedBody.h"
+#include "rt/RTCurlApi.h"
 #include "rt/RTEncoding.h"
 #include "rt/RTText.h"
 
@@ -158,19 +157,19 @@ void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
     TCappedBody answer(MaxAnswerBytes);
     char errbuf[CURL_ERROR_SIZE] = {0};
     std::string url = RequestUrl(List);
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, RequestTimeoutMs);
+    RTCurl().easy_setopt(h, CURLOPT_URL, url.c_str());
+    RTCurl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    RTCurl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+    RTCurl().easy_setopt(h, CURLOPT_TIMEOUT_MS, RequestTimeoutMs);
     answer.AttachTo(h);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-    CURLcode rc = curl_easy_perform(h);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    CURLcode rc = RTCurl().easy_perform(h);
+    RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     answer.Detach(h);
     if (answer.Exceeded(rc))
       throw std::runtime_error("Error Message TStockAPI_TX: " + answer.TooLargeMessage());
     if (rc != CURLE_OK)
-      throw std::runtime_error(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
+      throw std::runtime_error(errbuf[0] != '\0' ? errbuf : RTCurl().easy_strerror(rc));
     // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
     ParseAnswer(RTDecodeLenient(answer.Body(), "GBK"), List);
   } catch (...) {

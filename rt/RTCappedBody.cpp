@@ -1,16 +1,16 @@
 #include "rt/RTCappedBody.h"
 
-#include <curl/curl.h>
+#include "rt/RTCurlApi.h"
 
 void TCappedBody::AttachTo(CURL* h) {
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TCappedBody::Append);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+  RTCurl().easy_setopt(h, CURLOPT_WRITEFUNCTION, &TCappedBody::Append);
+  RTCurl().easy_setopt(h, CURLOPT_WRITEDATA, this);
   // An answer that announces its oversize is refused before its body is read.
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FLimit));
+  RTCurl().easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FLimit));
 }
 
 void TCappedBody::Detach(CURL* h) {
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+  RTCurl().easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
 }
 
 bool TCappedBody::Exceeded(int curlCode) const {

@@ -1,32 +1,24 @@
 #include "rt/RTCurl.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
 #include <stdexcept>
 
+#include "rt/RTCurlApi.h"
 #include "rt/RTText.h"
 
-void RTCurlGlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 void TCurlEasyDeleter::operator()(CURL* h) const {
-  curl_easy_cleanup(h);
+  RTCurl().easy_cleanup(h);
 }
 
 TCurlEasyPtr RTCurlNewEasy(long maxRedirects) {
-  RTCurlGlobalInit();
-  TCurlEasyPtr h(curl_easy_init());
+  TCurlEasyPtr h(RTCurl().easy_init());
   if (!h) throw std::runtime_error("Error Message curl_easy_init");
   CURL* c = h.get();
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, maxRedirects);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &RTCurlAppendToString);
+  RTCurl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  RTCurl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  RTCurl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  RTCurl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  RTCurl().easy_setopt(c, CURLOPT_MAXREDIRS, maxRedirects);
+  RTCurl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &RTCurlAppendToString);
   return h;
 }
 

@@ -1,14 +1,12 @@
-// The one home of libcurl set-up: the process-wide initialisation, easy handles with the
-// program's safe defaults, the body collector, the charset of an answer and the address pieces.
+// The one home of libcurl set-up (its functions and their loading: rt/RTCurlApi.h): easy handles
+// with the program's safe defaults, the body collector, the charset of an answer and the address
+// pieces.
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <string>
 
 typedef void CURL;
-
-// Initialises libcurl once per process (thread-safe).
-void RTCurlGlobalInit();
 
 struct TCurlEasyDeleter {
   void operator()(CURL* h) const;

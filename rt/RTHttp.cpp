@@ -1,12 +1,12 @@
 // TRTCore::HttpGet: one blocking GET through a fresh libcurl handle (only http and https,
 // also for redirects: RTCurlNewEasy).
-#include <curl/curl.h>
 
 #include <string>
 
 #include "rt/RTCappedBody.h"
 #include "rt/RTCore.h"
 #include "rt/RTCurl.h"
+#include "rt/RTCurlApi.h"
 #include "rt/RTEncoding.h"
 
 std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncoding,
@@ -20,23 +20,23 @@ std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncod
   TCappedBody body(MaxBytes);
   char err[CURL_ERROR_SIZE] = {0};
   CURL* c = h.get();
-  curl_easy_setopt(c, CURLOPT_URL, sUrl.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
+  RTCurl().easy_setopt(c, CURLOPT_URL, sUrl.c_str());
+  RTCurl().easy_setopt(c, CURLOPT_ERRORBUFFER, err);
   body.AttachTo(c);
   // Resolving and connecting together may take 50 ms; the transfer may then stall 60 s.
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 50L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+  RTCurl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 50L);
+  RTCurl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  RTCurl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
   // The whole read ends after 60 s too: a server that trickles a few bytes a second never
   // falls below the speed floor and would hold the caller (the program's start) for ever.
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // gzip and deflate bodies are expanded
+  RTCurl().easy_setopt(c, CURLOPT_TIMEOUT, 60L);
+  RTCurl().easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // gzip and deflate bodies are expanded
 
-  CURLcode rc = curl_easy_perform(c);
+  CURLcode rc = RTCurl().easy_perform(c);
   body.Detach(c);
   if (body.Exceeded(rc)) throw THttpError("Error Message HttpGet: " + body.TooLargeMessage());
   if (rc != CURLE_OK) {
-    std::string msg = err[0] != '\0' ? std::string(err) : std::string(curl_easy_strerror(rc));
+    std::string msg = err[0] != '\0' ? std::string(err) : std::string(RTCurl().easy_strerror(rc));
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
     throw THttpError("Error Message HttpGet: " + msg);
   }
@@ -45,7 +45,7 @@ std::string TRTCore::HttpGet(const std::string& sUrl, const std::string& AnEncod
   std::string encoding = AnEncoding;
   if (encoding.empty()) {
     char* ct = nullptr;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &ct);
+    RTCurl().easy_getinfo(c, CURLINFO_CONTENT_TYPE, &ct);
     encoding = RTCurlCharsetOf(ct);
     // A charset this system does not know is read as UTF-8, like a missing one.
     if (!encoding.empty() && !RTEncodingKnown(encoding)) encoding.clear();
