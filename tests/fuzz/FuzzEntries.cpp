@@ -49,15 +49,17 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-// Well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF) as the system's
-// converter judges it, apart from the decoder under test.
+// Whether s is well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF)
+// whose every character `encoding` can hold, as the system's converter judges it: the
+// encoder marks each loss with "?" (an invalid byte too), so the text comes back unchanged
+// exactly when there is none.
+bool RoundTrips(const std::string& s, const char* encoding) {
+  return RTDecodeLenient(RTEncodeLenient(s, encoding), encoding) == s;
+}
+
+// Well-formed UTF-8, judged through UTF-16, apart from the decoder under test.
 bool IsUtf8(std::string_view s) {
-  try {
-    RTEncodeLenient(std::string(s), "UTF-16LE");
-    return true;
-  } catch (const std::runtime_error&) {
-    return false;
-  }
+  return RoundTrips(std::string(s), "UTF-16LE");
 }
 
 std::unique_ptr<TShowStockList> MakeList(std::initializer_list<const char*> codes) {
@@ -280,11 +282,7 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
   // What a page carries is published again the way the announcement tool makes pages, and
   // read back the same, whenever its text fits the page's code page.
   const std::string json = info->toJson();
-  try {
-    (void)RTEncodeLenient(json, "GBK");
-  } catch (const std::runtime_error&) {
-    return 0;
-  }
+  if (!RoundTrips(json, "GBK")) return 0;
   const std::string again =
       std::string(kRemoteInfoStartMark) + TRT_Encrypt::DesEncrypt(json) + kRemoteInfoEndMark;
   const std::optional<TRemoteInfo> back = RemoteInfoFromPage(again);
