@@ -115,17 +115,22 @@ class Report:
         existing = self.s.data_dir(self.config, L.TEN_CODES, 3)
         delayed = self.start_delay_proxy(tencent, 100)
         times = {"floor": [], "existing": [], "delayed": [], "fresh": []}
+        if self.args.before:
+            times.update({"before existing": [], "before delayed": []})
         for i in range(self.args.runs + 1):  # the first round warms the caches and is dropped
-            fl = self.first_paint([self.floor], floor_env)
-            ex = self.first_paint([self.quovix], self.s.program_env(existing, tencent))
-            de = self.first_paint([self.quovix], self.s.program_env(existing, delayed))
+            got = {"floor": self.first_paint([self.floor], floor_env)}
+            got["existing"] = self.first_paint([self.quovix], self.s.program_env(existing, tencent))
+            got["delayed"] = self.first_paint([self.quovix], self.s.program_env(existing, delayed))
             fresh_dir = self.s.fresh("fresh")
-            fr = self.first_paint([self.quovix], self.s.program_env(fresh_dir, tencent))
+            got["fresh"] = self.first_paint([self.quovix], self.s.program_env(fresh_dir, tencent))
+            if self.args.before:  # the earlier program, on the same folder, in the same round
+                got["before existing"] = self.first_paint(
+                    [self.args.before], self.s.program_env(existing, tencent))
+                got["before delayed"] = self.first_paint(
+                    [self.args.before], self.s.program_env(existing, delayed))
             if i > 0:
-                times["floor"].append(fl)
-                times["existing"].append(ex)
-                times["delayed"].append(de)
-                times["fresh"].append(fr)
+                for k, v in got.items():
+                    times[k].append(v)
         self.log("start times (ms): %r" % times)
         return {k: median(v) for k, v in times.items()}
 
@@ -472,6 +477,12 @@ class Report:
             add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
             add("start to first paint, fresh data folder", fr, "ms")
             add("  ratio to floor, fresh data folder", ratio(fr, fl), "x", "(no target)")
+            if "before existing" in st:
+                for key, where in (("before existing", "on loopback"),
+                                   ("before delayed", "100 ms away")):
+                    add("start to first paint, the --before program, service %s" % where,
+                        st[key], "ms")
+                    add("  ratio to floor", ratio(st[key], fl), "x", "(before)")
             for name, label in (("tencent", "Tencent service stalls"),
                                 ("xueqiu", "XueQiu service stalls"),
                                 ("remote", "remote-info page stalls at start")):
@@ -589,6 +600,9 @@ def main():
                     help="only the start, heartbeat, memory and key figures")
     ap.add_argument("--memory-only", action="store_true",
                     help="only the memory figures and the table by mapping")
+    ap.add_argument("--before", metavar="QUOVIX",
+                    help="an earlier build's program, started in the same rounds of the "
+                         "first-paint phase on the same data folder (before and after in one run)")
     ap.add_argument("--maps-min-kb", type=int, default=100,
                     help="the table by mapping lists mappings this far from the floor's")
     Report(ap.parse_args()).run()

@@ -6,6 +6,8 @@
 #   bash bench/perf/perf_report.sh --minutes 1 --runs 3 --callgrind-seconds 40   # a quick check
 #   bash bench/perf/perf_report.sh --memory-only --runs 3   # memory by mapping only (a minute)
 #   bash bench/perf/perf_report.sh --minutes 60             # memory by mapping after an hour
+#   bash bench/perf/perf_report.sh --skip-steady --runs 15 --before OLD/build-perf/app/quovix
+#                                   # first paint of an earlier build in the same rounds
 #
 # Needs Xvfb, valgrind (callgrind_annotate) and python3 (scripts/setup.sh installs them).
 set -euo pipefail
