@@ -50,16 +50,21 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 // Whether s is well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF)
-// whose every character `encoding` can hold, as the system's converter judges it: the
-// encoder marks each loss with "?" (an invalid byte too), so the text comes back unchanged
-// exactly when there is none.
-bool RoundTrips(const std::string& s, const char* encoding) {
-  return RTDecodeLenient(RTEncodeLenient(s, encoding), encoding) == s;
+// whose every character `encoding` (GBK or UTF-16LE) can hold, as the system's converter
+// judges it: the encoder marks each loss, an invalid byte too, with "?", so the encoded text
+// has more of them than s exactly when something was lost. (No GBK trail byte is "?".)
+bool EncodesWhole(const std::string& s, const std::string& encoding) {
+  const size_t unit = encoding == "UTF-16LE" ? 2 : 1;
+  const std::string out = RTEncodeLenient(s, encoding);
+  size_t marks = 0;
+  for (size_t i = 0; i + unit <= out.size(); i += unit)
+    marks += out[i] == '?' && (unit == 1 || out[i + 1] == '\0') ? 1 : 0;
+  return marks == static_cast<size_t>(std::count(s.begin(), s.end(), '?'));
 }
 
 // Well-formed UTF-8, judged through UTF-16, apart from the decoder under test.
 bool IsUtf8(std::string_view s) {
-  return RoundTrips(std::string(s), "UTF-16LE");
+  return EncodesWhole(std::string(s), "UTF-16LE");
 }
 
 std::unique_ptr<TShowStockList> MakeList(std::initializer_list<const char*> codes) {
@@ -282,7 +287,7 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
   // What a page carries is published again the way the announcement tool makes pages, and
   // read back the same, whenever its text fits the page's code page.
   const std::string json = info->toJson();
-  if (!RoundTrips(json, "GBK")) return 0;
+  if (!EncodesWhole(json, "GBK")) return 0;
   const std::string again =
       std::string(kRemoteInfoStartMark) + TRT_Encrypt::DesEncrypt(json) + kRemoteInfoEndMark;
   const std::optional<TRemoteInfo> back = RemoteInfoFromPage(again);
