@@ -88,11 +88,39 @@ class Report:
         print("# " + text, file=sys.stderr, flush=True)
 
     # ---- phase 1: start to first paint
-    def first_paint(self, argv, env):
+    @staticmethod
+    def quoted(out):
+        """Whether the trace shows a row (not the heading) with a price: the first quotes."""
+        try:
+            with open(out) as f:
+                for line in f:
+                    if line.startswith("ROW ") and not line.startswith("ROW 0 "):
+                        fields = line.split(" ", 3)[3].split("|")
+                        if len(fields) > 2 and fields[2].strip() not in ("", "-", "--"):
+                            return True
+        except OSError:
+            pass
+        return False
+
+    def first_paint(self, argv, env, quotes=None):
+        """Start to first paint in ms (None when none came); with quotes (a list), the start to
+        the first quotes on screen is appended to it (the trace is watched every millisecond,
+        read again only when it grew)."""
         t0 = time.time_ns()
         p, out = self.s.start_program(argv, env)
         ok = L.wait_for(lambda: L.trace(out)[0] is not None or p.poll() is not None, 30, 0.01)
         first = L.trace(out)[0]
+        if quotes is not None and ok and first is not None:
+            seen = [-1]
+
+            def grown_and_quoted():
+                size = os.path.getsize(out) if os.path.exists(out) else 0
+                if size == seen[0]:
+                    return False
+                seen[0] = size
+                return self.quoted(out)
+            if L.wait_for(grown_and_quoted, 10, 0.001):
+                quotes.append((time.time_ns() - t0) / 1e6)
         time.sleep(0.3)
         self.s.stop(p)
         if not ok or first is None:
@@ -117,22 +145,31 @@ class Report:
         times = {"floor": [], "existing": [], "delayed": [], "fresh": []}
         if self.args.before:
             times.update({"before existing": [], "before delayed": []})
+        # Start to the first quotes on screen, existing data folder, service on loopback.
+        quotes = {"quotes": [], "before quotes": []}
         for i in range(self.args.runs + 1):  # the first round warms the caches and is dropped
+            q = {"quotes": [], "before quotes": []}
             got = {"floor": self.first_paint([self.floor], floor_env)}
-            got["existing"] = self.first_paint([self.quovix], self.s.program_env(existing, tencent))
+            got["existing"] = self.first_paint([self.quovix], self.s.program_env(existing, tencent),
+                                               q["quotes"])
             got["delayed"] = self.first_paint([self.quovix], self.s.program_env(existing, delayed))
             fresh_dir = self.s.fresh("fresh")
             got["fresh"] = self.first_paint([self.quovix], self.s.program_env(fresh_dir, tencent))
             if self.args.before:  # the earlier program, on the same folder, in the same round
                 got["before existing"] = self.first_paint(
-                    [self.args.before], self.s.program_env(existing, tencent))
+                    [self.args.before], self.s.program_env(existing, tencent), q["before quotes"])
                 got["before delayed"] = self.first_paint(
                     [self.args.before], self.s.program_env(existing, delayed))
             if i > 0:
                 for k, v in got.items():
                     times[k].append(v)
+                for k, v in q.items():
+                    quotes[k].extend(v)
         self.log("start times (ms): %r" % times)
-        return {k: median(v) for k, v in times.items()}
+        self.log("start to first quotes (ms): %r" % quotes)
+        result = {k: median(v) for k, v in times.items()}
+        result.update({k: median(v) for k, v in quotes.items()})
+        return result
 
     # ---- phase 1b: heartbeat gaps under stalls, memory over the floor, key open times
     @staticmethod
@@ -477,12 +514,16 @@ class Report:
             add("  ratio to floor", r, "x", "<= 1.3x", r is not None and r <= 1.3)
             add("start to first paint, fresh data folder", fr, "ms")
             add("  ratio to floor, fresh data folder", ratio(fr, fl), "x", "(no target)")
+            add("start to first quotes, existing data folder, service on loopback",
+                st["quotes"], "ms", "(no later than before)")
             if "before existing" in st:
                 for key, where in (("before existing", "on loopback"),
                                    ("before delayed", "100 ms away")):
                     add("start to first paint, the --before program, service %s" % where,
                         st[key], "ms")
                     add("  ratio to floor", ratio(st[key], fl), "x", "(before)")
+                add("start to first quotes, the --before program, service on loopback",
+                    st["before quotes"], "ms", "(before)")
             for name, label in (("tencent", "Tencent service stalls"),
                                 ("xueqiu", "XueQiu service stalls"),
                                 ("remote", "remote-info page stalls at start")):
