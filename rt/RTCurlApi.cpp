@@ -29,49 +29,52 @@ TCurlApi Linked() {
 constexpr const char* kLibrary = "libcurl.so.4";
 
 template <class F>
-void Resolve(void* lib, F& fn, const char* name) {
+void Resolve(void* lib, const char* library, F& fn, const char* name) {
   void* p = dlsym(lib, name);
   if (p == nullptr)
-    throw std::runtime_error(std::string("Error Message ") + kLibrary + " has no " + name);
+    throw std::runtime_error(std::string("Error Message ") + library + " has no " + name);
   fn = reinterpret_cast<F>(p);
-}
-
-// Opens the library for the rest of the process (it is never closed: its handles may live
-// until the end) and resolves every function, or raises.
-TCurlApi Opened() {
-  void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (lib == nullptr) {
-    const char* why = dlerror();
-    throw std::runtime_error(std::string("Error Message cannot load ") + kLibrary + ": " +
-                             (why != nullptr ? why : "unknown error"));
-  }
-  decltype(&::curl_global_init) globalInit = nullptr;
-  Resolve(lib, globalInit, "curl_global_init");
-  TCurlApi api{};
-  Resolve(lib, api.easy_init, "curl_easy_init");
-  Resolve(lib, api.easy_setopt, "curl_easy_setopt");
-  Resolve(lib, api.easy_perform, "curl_easy_perform");
-  Resolve(lib, api.easy_getinfo, "curl_easy_getinfo");
-  Resolve(lib, api.easy_cleanup, "curl_easy_cleanup");
-  Resolve(lib, api.easy_strerror, "curl_easy_strerror");
-  Resolve(lib, api.slist_append, "curl_slist_append");
-  Resolve(lib, api.slist_free_all, "curl_slist_free_all");
-  Resolve(lib, api.multi_init, "curl_multi_init");
-  Resolve(lib, api.multi_add_handle, "curl_multi_add_handle");
-  Resolve(lib, api.multi_remove_handle, "curl_multi_remove_handle");
-  Resolve(lib, api.multi_perform, "curl_multi_perform");
-  Resolve(lib, api.multi_poll, "curl_multi_poll");
-  Resolve(lib, api.multi_wakeup, "curl_multi_wakeup");
-  Resolve(lib, api.multi_info_read, "curl_multi_info_read");
-  Resolve(lib, api.multi_cleanup, "curl_multi_cleanup");
-  if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-    throw std::runtime_error(std::string("Error Message curl_global_init of ") + kLibrary);
-  return api;
 }
 
 #endif
 
 }  // namespace
+
+#if !defined(_WIN32)
+
+// The library stays open for the rest of the process: its handles may live until the end.
+TCurlApi RTOpenCurl(const char* library) {
+  void* lib = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    const char* why = dlerror();
+    throw std::runtime_error(std::string("Error Message cannot load ") + library + ": " +
+                             (why != nullptr ? why : "unknown error"));
+  }
+  decltype(&::curl_global_init) globalInit = nullptr;
+  Resolve(lib, library, globalInit, "curl_global_init");
+  TCurlApi api{};
+  Resolve(lib, library, api.easy_init, "curl_easy_init");
+  Resolve(lib, library, api.easy_setopt, "curl_easy_setopt");
+  Resolve(lib, library, api.easy_perform, "curl_easy_perform");
+  Resolve(lib, library, api.easy_getinfo, "curl_easy_getinfo");
+  Resolve(lib, library, api.easy_cleanup, "curl_easy_cleanup");
+  Resolve(lib, library, api.easy_strerror, "curl_easy_strerror");
+  Resolve(lib, library, api.slist_append, "curl_slist_append");
+  Resolve(lib, library, api.slist_free_all, "curl_slist_free_all");
+  Resolve(lib, library, api.multi_init, "curl_multi_init");
+  Resolve(lib, library, api.multi_add_handle, "curl_multi_add_handle");
+  Resolve(lib, library, api.multi_remove_handle, "curl_multi_remove_handle");
+  Resolve(lib, library, api.multi_perform, "curl_multi_perform");
+  Resolve(lib, library, api.multi_poll, "curl_multi_poll");
+  Resolve(lib, library, api.multi_wakeup, "curl_multi_wakeup");
+  Resolve(lib, library, api.multi_info_read, "curl_multi_info_read");
+  Resolve(lib, library, api.multi_cleanup, "curl_multi_cleanup");
+  if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    throw std::runtime_error(std::string("Error Message curl_global_init of ") + library);
+  return api;
+}
+
+#endif
 
 const TCurlApi& RTCurl() {
   static std::mutex lock;
@@ -82,7 +85,7 @@ const TCurlApi& RTCurl() {
 #if defined(_WIN32)
     api = Linked();
 #else
-    api = Opened();  // raises; the next call tries again
+    api = RTOpenCurl(kLibrary);  // raises; the next call tries again
 #endif
     ready = true;
   }

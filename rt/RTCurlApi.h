@@ -33,3 +33,9 @@ struct TCurlApi {
 // lacks a function or cannot set itself up (every caller then fails its transfer with that
 // message); a later call tries again.
 const TCurlApi& RTCurl();
+
+#if !defined(_WIN32)
+// Opens the library of that name (RTCurl: "libcurl.so.4") and fills a table from it, with
+// libcurl's global set-up done; raises as RTCurl does. The library stays open.
+TCurlApi RTOpenCurl(const char* library);
+#endif

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "rt/RTCore.h"
+#include "rt/RTCurlApi.h"
 #include "tests/support/FakeHttpServer.h"
 
 namespace {
@@ -117,6 +120,34 @@ TEST_F(HttpGetTest, NetworkFailuresRaise) {
   EXPECT_THROW(TRTCore::HttpGet(server_.Url("/reset")), THttpError);
   EXPECT_THROW(TRTCore::HttpGet(server_.Url("/close")), THttpError);
 }
+
+#if !defined(_WIN32)
+// libcurl is opened at the first transfer: a library that cannot be opened, or one that is not
+// libcurl, is refused with its name and the reason (every transfer then fails with it), and
+// the program's own gives working functions.
+TEST(CurlLibrary, OpensLibcurlAndRefusesWhatIsNotIt) {
+  struct {
+    const char* Library;
+    const char* Says;
+  } refused[] = {
+      {"libquovix-no-such-library.so.9", "cannot load libquovix-no-such-library.so.9: "},
+      {"libz.so.1", "libz.so.1 has no curl_global_init"},
+  };
+  for (const auto& c : refused) {
+    try {
+      (void)RTOpenCurl(c.Library);
+      ADD_FAILURE() << c.Library << " was taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+    }
+  }
+  const TCurlApi& curl = RTCurl();
+  CURL* h = curl.easy_init();
+  ASSERT_NE(h, nullptr);
+  EXPECT_STREQ(curl.easy_strerror(CURLE_OK), "No error");
+  curl.easy_cleanup(h);
+}
+#endif
 
 }  // namespace
 
