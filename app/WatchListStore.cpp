@@ -6,10 +6,14 @@
 #include "app/WatchGroups.h"
 #include "db/StockListTable.h"
 
-void TWatchListStore::Save() {
-  SaveToDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
+void TWatchListStore::ReadFollowers() {
   FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
   FGlobal.Holdings().Load(FGlobal.SQLiteDB());
+}
+
+void TWatchListStore::Save() {
+  SaveToDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
+  ReadFollowers();
 }
 
 void TWatchListStore::SaveAndReread() {
@@ -19,8 +23,7 @@ void TWatchListStore::SaveAndReread() {
 
 void TWatchListStore::Reload() {
   FGlobal.WatchGroups().Load(FGlobal.SQLiteDB(), FGlobal.ShowStockList());
-  FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
-  FGlobal.Holdings().Load(FGlobal.SQLiteDB());
+  ReadFollowers();
 }
 
 void TWatchListStore::LoadGroupsIfNone() {
@@ -43,8 +46,7 @@ void TWatchListStore::RenameGroup(int64_t id, const std::string& name) {
 
 void TWatchListStore::RemoveGroup(int64_t id) {
   FGlobal.WatchGroups().Remove(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), id);
-  FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
-  FGlobal.Holdings().Load(FGlobal.SQLiteDB());
+  ReadFollowers();
 }
 
 void TWatchListStore::MoveEntry(const std::string& stockNum, int64_t groupId) {

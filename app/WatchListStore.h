@@ -50,5 +50,8 @@ class TWatchListStore {
   TImportReport Import(const TWatchListFile& file, int64_t shownGroup);
 
  private:
+  // Reads the price alerts and the holdings again (the store drops those of a deleted entry).
+  void ReadFollowers();
+
   TGlobal& FGlobal;
 };

@@ -1,8 +1,9 @@
 // libcurl's functions as the program calls them. On Linux the library is opened at the first
-// call, on the calling thread (the first fetch's worker, after the window's first paint):
-// libcurl and its tree of TLS, LDAP, SSH and Kerberos libraries stay out of the program's
-// start, where loading them and running their constructors cost about 8 ms before the first
-// paint. The static Windows build points the table at the linked functions.
+// call, on the calling thread (the first fetch's worker, which starts as the window is shown and
+// loads it beside the first paint): libcurl and its tree of TLS, LDAP, SSH and Kerberos
+// libraries stay out of the program's start, where loading them and running their constructors
+// cost about 8 ms before anything else. The static Windows build points the table at the linked
+// functions.
 //
 //   const TCurlApi& curl = RTCurl();       // raises when libcurl cannot be opened
 //   curl.easy_setopt(h, CURLOPT_URL, url.c_str());

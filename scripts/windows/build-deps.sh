@@ -195,7 +195,7 @@ set(PACKAGE_VERSION_COMPATIBLE TRUE)' >"$PREFIX/lib/cmake/nlohmann_json/nlohmann
 need_tools
 if [ ! -f "$PREFIX/.done" ] && ! unpack_shared "$PREFIX"; then
   # An archive made before hogweed was needed still holds curl, SQLite and GoogleTest at
-  # these versions (the slow part); then only Nettle is built (a minute).
+  # these versions (the slow part); then only Nettle is built (seconds).
   unpack_shared_base "$PREFIX" "$QUOVIX_WIN_PREFIX_NO_HOGWEED" .nettle ||
     log "building $(basename "$PREFIX") from the sources"
   install_json

@@ -70,7 +70,8 @@ unpack_shared_base() {
   unpack_shared "$base" || return 1
   rm -rf "$prefix"
   mv "$base" "$prefix"
-  sed -i "s|$base|$prefix|g" "$prefix"/lib/pkgconfig/*.pc 2>/dev/null || true
+  sed -i "s|$base|$prefix|g" "$prefix"/lib/pkgconfig/*.pc ||
+    shared_log "the pkg-config files of $(basename "$prefix") still name $base"
   for stamp in "$@" .done; do rm -f "$prefix/$stamp"; done
   shared_log "started $(basename "$prefix") from $(basename "$base"); still to build: $*"
 }
