@@ -396,6 +396,8 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   if (FTrace) TraceRows(dimmed);
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
+  const std::string gap = FMarket.CalendarGapText(shown, unixMs);
+  if (!gap.empty()) tip += "\n" + gap;
   // The tooltip ends with the totals of the holdings, masked with the columns.
   if (money.Holdings != nullptr)
     for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))

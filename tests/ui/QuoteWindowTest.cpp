@@ -547,6 +547,22 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(frm.toolTip(), QStringLiteral("A股 午休 · 更新于 10-08 10:00:00"));
   }
 
+  // A day of a year the A-share calendar does not list: the tooltip says so once, below the
+  // market's state, and keeps saying it on later ticks.
+  void yearPastTheCalendarIsNamedInTheTooltip() {
+    FClock->Now = TLocalTime{2027, 1, 4, 10, 0, 0, 0, 1};  // Monday
+    TFrmMain& frm = NewWindow();
+    frm.show();
+    Settle();
+    const QString line = QStringLiteral("\n2027 年节假日未收录，按行情时间判断");
+    QVERIFY2(frm.toolTip().startsWith(QStringLiteral("A股 ")), qPrintable(frm.toolTip()));
+    QCOMPARE(frm.toolTip().count(line), 1);
+    FClock->Ticks += 60'000;
+    frm.Timer1Timer();
+    Settle();
+    QCOMPARE(frm.toolTip().count(line), 1);
+  }
+
   // A list of three markets, each on its own exchange's clock: the first show fetches every
   // entry; then a refresh fetches only the entries of the markets that trade, a closed
   // market's row is dimmed, and nothing is sent while every market is closed.
