@@ -308,6 +308,7 @@ TEST_F(WatchGroupsTest, GroupRulesKeepTheStoreAndTheListInStep) {
                {"一二三四五六七八九十一二三四五六七八九十一", "分组名最多20个字"},
                {"a<br>b", "分组名不能包含控制字符或<br>"},
                {"a\tb", "分组名不能包含控制字符或<br>"},
+               {"a\u009B2Jb", "分组名不能包含控制字符或<br>"},  // CSI, a C1 control
                {"\xB9\xF3", "分组名不能包含控制字符或<br>"}};
   for (const auto& n : names) EXPECT_EQ(groups.CheckName(n.name), n.reason) << n.name;
   EXPECT_THROW(groups.Add(db, list, "自选"), std::runtime_error);

@@ -74,7 +74,8 @@ for mode in 600 640; do
   [ "$(stat -c %a "$work/out.json")" = "$mode" ] ||
     fail "an export over a $mode file left it $(stat -c %a "$work/out.json")"
 done
-[ "$(ls -A "$work" | grep -c 'out\.json')" -eq 2 ] || fail "files were left beside the export: $(ls -A "$work")"
+[ "$(find "$work" -maxdepth 1 -name '*out.json*' | wc -l)" -eq 2 ] ||
+  fail "files were left beside the export: $(ls -A "$work")"
 echo "ok 3 - --export FILE follows no planted link, is owner-only and keeps a file's permissions"
 
 # 4. Nothing written is a failure.
