@@ -43,8 +43,7 @@ bool RTWriteFileReplacing(const std::string& path, std::string_view bytes, std::
   const size_t cut = target.find_last_of(L"\\/");
   const std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
   const std::wstring base = cut == std::wstring::npos ? target : target.substr(cut + 1);
-  if (base.empty() || base == L"." || base == L"..")
-    return Failed(path, ERROR_DIRECTORY_NOT_SUPPORTED, error);
+  if (base.empty() || base == L"." || base == L"..") return Failed(path, ERROR_INVALID_NAME, error);
   std::wstring temp;
   HANDLE h = INVALID_HANDLE_VALUE;
   DWORD err = ERROR_FILE_EXISTS;
