@@ -34,9 +34,11 @@ bool RTWriteFileReplacing(const std::string& path, std::string_view bytes, std::
 
   int err = 0;
   struct stat old {};
-  // The target's own permissions when it is a file (not through a link at its path).
-  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 07777) != 0600 &&
-      fchmod(fd, old.st_mode & 0777) != 0)
+  // The permissions of a file of ours at the target (not through a link at its path): the
+  // owner chose them. Another user's file there lends none: it may have been put there to
+  // make the export readable to its owner.
+  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid() &&
+      (old.st_mode & 07777) != 0600 && fchmod(fd, old.st_mode & 0777) != 0)
     err = errno;
   for (size_t done = 0; err == 0 && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

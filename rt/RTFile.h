@@ -8,9 +8,10 @@
 // file and leaves the target as it was; a reader never sees half a file. A link at the
 // target's own path is replaced by the file, never written through.
 //
-// An existing file keeps its permission bits (an owner-only export stays owner-only); a new
-// one is created owner-only (0600), whatever the umask. On Windows the file takes the
-// permissions of its folder, as every new file there does.
+// An existing file of the user's keeps its permission bits (an owner-only export stays
+// owner-only); a new one, or one in place of another user's file, is created owner-only
+// (0600) whatever the umask. On Windows the file takes the permissions of its folder, as
+// every new file there does.
 #pragma once
 #include <string>
 #include <string_view>

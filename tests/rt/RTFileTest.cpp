@@ -103,6 +103,19 @@ TEST_F(RTFileTest, ANewFileIsOwnerOnlyAndAnExistingOneKeepsItsPermissions) {
     EXPECT_EQ(ReadFile(file), "new");
   }
   umask(saved);
+  if (geteuid() == 0) {
+    // A file another user put at the target lends its permissions to nothing.
+    const fs::path planted = dir_ / "planted.json";
+    WriteFile(planted, "theirs");
+    ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
+    ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+    std::string error;
+    ASSERT_TRUE(RTWriteFileReplacing(planted.string(), "holdings", error)) << error;
+    EXPECT_EQ(ModeOf(planted), 0600u);
+    struct stat st {};
+    ASSERT_EQ(stat(planted.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+  }
 }
 
 TEST_F(RTFileTest, ALinkIsReplacedNeverWrittenThrough) {
