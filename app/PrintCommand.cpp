@@ -17,6 +17,7 @@
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr const char* kEntrySeparator = " · ";
+// The most characters of a source's own error text (a service's words among them) printed;
+// it is cleaned as the window cleans a name, so no terminal escape of a service gets through.
+constexpr size_t kMaxErrorDetailChars = 200;
 
 // The change as shown: "+0.52%", "-0.39%", "0.00%".
 std::string ChangeText(const std::string& change) {
@@ -223,7 +227,7 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   if (list.LastErrorCode != E_None || !any) {
     err = "行情获取失败：" + list.LastError();
     if (!list.LastErrorDetail().empty() && list.LastErrorDetail() != list.LastError())
-      err += "（" + list.LastErrorDetail() + "）";
+      err += "（" + QuoteNameText(list.LastErrorDetail(), kMaxErrorDetailChars) + "）";
     return 1;
   }
   out = (format == TPrintFormat::Json

@@ -50,8 +50,11 @@ start_fake_tencent() {
 }
 
 # Points the program at the display, a temporary data folder and the fake service (quotes and
-# minute lines); the XueQiu service and the remote-info page are unreachable.
+# minute lines); the XueQiu service and the remote-info page are unreachable. No session bus
+# of the machine is reached (a desktop's own tray, portal or notification daemon): a test
+# that needs one starts its own (dbus_lib.sh).
 use_test_environment() {
+  unset DBUS_SESSION_BUS_ADDRESS
   mkdir -p "$work/run" && chmod 700 "$work/run"
   export DISPLAY=$display
   export QUOVIX_DATA_DIR=$work/data
