@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/Holdings.h"
 #include "app/MinuteChart.h"
 #include "app/RemoteInfo.h"
 #include "app/ShowMode.h"
@@ -321,6 +322,91 @@ int FuzzMinuteAnswer(const uint8_t* data, size_t size) {
   return 0;
 }
 
+namespace {
+
+// Judges one figure against its exact value, computed apart in long double (64-bit mantissa):
+// within 64 bits it is that value rounded; clearly beyond, it is the overflow mark. (Near the
+// limit either may be right.)
+void CheckFigure(const std::optional<int64_t>& figure, long double exact, const char* what) {
+  if (!figure) return;
+  constexpr long double kLimit = 9223372036854775807.0L;
+  const long double magnitude = std::fabs(exact);
+  if (magnitude < kLimit * 0.999L) {
+    Check(!IsOverflowFigure(figure), what);
+    Check(std::fabs(static_cast<long double>(*figure) - exact) <= 0.5L + magnitude * 1e-15L, what);
+  } else if (magnitude > kLimit * 1.001L) {
+    Check(IsOverflowFigure(figure), what);
+  }
+  const std::string shown = FormatMoney(*figure);
+  Check(IsOverflowFigure(figure) ? shown == kOverflowText
+                                 : shown.find(kOverflowText) == std::string::npos,
+        what);
+}
+
+}  // namespace
+
+int FuzzMoney(const uint8_t* data, size_t size) {
+  std::vector<std::string> f = TStockAPI_TX::SplitPieces(Bytes(data, size), '\n');
+  f.resize(5);  // quantity, cost, price, change, change in percent
+  std::optional<THolding> typed;
+  if (ParseHoldingInput(f[0], f[1], typed).empty() && typed)
+    Check(typed->Quantity > 0 && typed->Quantity <= kMaxHoldingQuantity * kDec4 &&
+              (!typed->Cost || (*typed->Cost >= 0 && *typed->Cost <= kMaxHoldingCost * kDec4)),
+          "a holding outside the bounds was taken");
+  // A stored row as any build may have written it: a quantity above 0, a cost of 0 or more.
+  const std::optional<int64_t> q = ParseDec4(f[0]);
+  std::optional<int64_t> cost = ParseDec4(f[1]);
+  if (!q || *q <= 0) return 0;
+  if (cost && *cost < 0) cost.reset();
+  const THolding held{*q, cost};
+
+  TShowStockList list;
+  THoldings holdings;
+  for (const char* code : {"sh600519", "sz000001", "sz000002"}) {
+    auto item = std::make_unique<TStockInfo>();
+    item->StockNum = code;
+    item->bVisible = true;
+    item->GetResult = true;
+    item->CurPrice = f[2];
+    item->CurChange = f[3];
+    item->CurOver = f[4];
+    holdings.Assign(code, held);
+    list.StockList.push_back(std::move(item));
+  }
+  const TRowMoney r = ComputeRowMoney(*list.StockList[0], &held);
+  const std::optional<int64_t> price = ParseDec4(f[2]);
+  if (!price || *price <= 0) {
+    Check(!r.Change && !r.TodayGain && !r.TotalGain && !r.Rate, "figures without a price");
+    return 0;
+  }
+  const auto L = [](int64_t v) { return static_cast<long double>(v); };
+  if (r.Change && !ParseDec4(f[3])) {
+    const long double pct = L(*ParseDec4(f[4]));
+    CheckFigure(r.Change, L(*price) * pct / (1e6L + pct), "a derived change is wrong");
+    Check(IsOverflowFigure(r.Change) == (r.ChangeText == kOverflowText), "a change shown wrong");
+  }
+  if (IsOverflowFigure(r.Change))
+    Check(IsOverflowFigure(r.TodayGain), "a gain on an overflowed change");
+  else if (r.Change)
+    CheckFigure(r.TodayGain, L(*q) * L(*r.Change) / 1e6L, "today's gain is wrong");
+  if (cost) {
+    CheckFigure(r.TotalGain, L(*q) * (L(*price) - L(*cost)) / 1e6L, "the total gain is wrong");
+    if (*cost > 0) CheckFigure(r.Rate, (L(*price) - L(*cost)) * 1e4L / L(*cost), "a rate is wrong");
+  }
+  // The total of three such rows.
+  const std::vector<TCurrencyTotal> totals = holdings.Totals(list);
+  Check(totals.size() == 1, "one currency, one total");
+  for (const auto& [row, total] :
+       {std::pair{r.TodayGain, totals[0].TodayGain}, std::pair{r.TotalGain, totals[0].TotalGain}}) {
+    Check(row.has_value() == total.has_value(), "a total without its rows' figure");
+    if (IsOverflowFigure(row))
+      Check(IsOverflowFigure(total), "a total of an overflowed row");
+    else
+      CheckFigure(total, row ? 3 * L(*row) : 0, "a total is not the sum of its rows");
+  }
+  return 0;
+}
+
 const std::vector<TFuzzEntry>& FuzzEntries() {
   static const std::vector<TFuzzEntry> entries = {
       {"tencent_answer", FuzzTencentAnswer},
@@ -330,6 +416,7 @@ const std::vector<TFuzzEntry>& FuzzEntries() {
       {"decipher", FuzzDecipher},
       {"remote_page", FuzzRemotePage},
       {"minute_answer", FuzzMinuteAnswer},
+      {"money", FuzzMoney},
   };
   return entries;
 }
