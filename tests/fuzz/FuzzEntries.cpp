@@ -131,18 +131,16 @@ int FuzzTencentAnswer(const uint8_t* data, size_t size) {
 
   auto list = MakeList({"sh600519", "sz000858", "sz000001", "-sh000001", "bj430047", "sh000300",
                         "hk00700", "hkHSI", "usAAPL", "usBRK.B", "-usINX"});
-  try {
-    TStockAPI_TX::ParseAnswer(text, *list);
-  } catch (const std::runtime_error&) {
-    // a record without a field it needs: the source reports it as E_Net
-  }
+  TStockAPI_TX::ParseAnswer(text, *list);
   const std::string trimmed = RTTrim(text);
   // Place holders of unknown codes only: no code known.
   size_t holders = 0;
   size_t records = 0;
-  for (const std::string& piece : TStockAPI_TX::SplitPieces(trimmed, ';')) {
-    if (!StartsWith(piece, "v_")) continue;
-    ++(piece.substr(0, piece.find('=')) == "v_pv_none_match" ? holders : records);
+  for (const TStockAPI_TX::TRecord& r : TStockAPI_TX::SplitRecords(trimmed)) {
+    Check(r.Framed ? StartsWith(r.Name, "v_") && r.Value.find('"') == std::string::npos
+                   : r.Name.empty() && r.Value.empty(),
+          "a record framed wrongly");
+    ++(r.Framed && r.Name == "v_pv_none_match" ? holders : records);
   }
   if (StartsWith(trimmed, "v_") && holders > 0 && records == 0) {
     Check(list->LastErrorCode == E_NONum, "an answer of \"v_pv_none_match\" only is not E_NONum");
@@ -155,8 +153,10 @@ int FuzzTencentAnswer(const uint8_t* data, size_t size) {
     if (!item->GetResult) continue;
     Check(text.find("v_" + TStockAPI_TX::RequestCode(item->StockNum) + "=") != std::string::npos,
           "an entry was filled without a record of its own");
+    // A ";" inside the quotes belongs to the name ("AT&amp;T"); prices hold none.
     for (const std::string* f : {&item->StockName, &item->CurPrice, &item->CurOver})
-      Check(IsCleanPiece(*f, '~') && f->find(';') == std::string::npos,
+      Check(IsCleanPiece(*f, '~') && f->find('"') == std::string::npos &&
+                (f == &item->StockName || f->find(';') == std::string::npos),
             "a filled field carries a separator or blank ends");
     // Nothing a service sends may split a row or widen the window without bound.
     Check(QuoteNameText(item->StockName) == item->StockName &&
