@@ -271,11 +271,21 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
   const std::string page = Bytes(data, size);
   // A page the program takes is a signed page whose signed bytes carry that announcement.
   std::string why;
-  if (const std::optional<TRemoteInfo> taken = VerifiedRemoteInfo(page, kFuzzNoticeKey, &why)) {
+  if (const std::optional<TSignedNotice> taken = VerifiedRemoteInfo(page, kFuzzNoticeKey, &why)) {
     const std::optional<TSignedPage> split = SplitSignedPage(page);
     Check(split.has_value(), "a page without a signature line is taken");
-    const std::optional<TRemoteInfo> carried = RemoteInfoFromPage(RTTrim(split->Content));
-    Check(carried && SameAnnouncement(*carried, *taken), "a taken page differs from its bytes");
+    // The signed bytes: the page, then the line of its stamp.
+    const std::string content = RTTrim(split->Content);
+    const size_t newline = content.rfind('\n');
+    Check(newline != std::string::npos &&
+              content.substr(newline + 1) == RTTrim(NoticeStampLine(taken->Stamp)),
+          "a taken page does not end in its stamp");
+    const std::optional<TRemoteInfo> carried =
+        RemoteInfoFromPage(RTTrim(content.substr(0, newline)));
+    Check(carried && SameAnnouncement(*carried, taken->Info) &&
+              taken->Stamp.Version == taken->Info.NewSoftV,
+          "a taken page differs from its bytes");
+    Check(ParseNoticeStamp(taken->Stamp.Text()) == taken->Stamp, "a stamp does not read back");
   } else {
     Check(!why.empty(), "an ignored page without a reason");
   }
