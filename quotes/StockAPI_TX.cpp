@@ -1,5 +1,6 @@
 #include "quotes/StockAPI_TX.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -171,18 +172,20 @@ std::vector<TStockAPI_TX::TRecord> TStockAPI_TX::SplitRecords(std::string_view T
   return records;
 }
 
-void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
+size_t TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
   std::string_view text = RTTrimView(Text);
   if (!StartsWith(text, "v_")) {
     List.LastErrorCode = E_Data;
-    return;
+    return 0;
   }
   bool unknownCode = false;
   bool anyRecord = false;
   bool anyGood = false;
+  size_t malformed = 0;
   for (const TRecord& record : SplitRecords(text)) {
     if (!record.Framed) {
       anyRecord = true;
+      ++malformed;
       continue;
     }
     // An unknown code's place holder; the other codes' records still count.
@@ -191,12 +194,15 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
       continue;
     }
     anyRecord = true;
-    anyGood = FillFromRecord(record, List) || anyGood;
+    const bool good = FillFromRecord(record, List);
+    anyGood = anyGood || good;
+    malformed += good ? 0 : 1;
   }
   // Only place holders: none of the codes asked for is known.
   if (unknownCode && !anyRecord) List.LastErrorCode = E_NONum;
   // Every quote record malformed: the answer is broken, not the network.
   if (anyRecord && !anyGood) List.LastErrorCode = E_Data;
+  return malformed;
 }
 
 void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMode*/) {
@@ -222,7 +228,12 @@ void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
     if (rc != CURLE_OK)
       throw std::runtime_error(errbuf[0] != '\0' ? errbuf : RTCurl().easy_strerror(rc));
     // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
-    ParseAnswer(RTDecodeLenient(answer.Body(), "GBK"), List);
+    if (ParseAnswer(RTDecodeLenient(answer.Body(), "GBK"), List) > 0 && !FMalformedSaid) {
+      FMalformedSaid = true;
+      std::fprintf(stderr,
+                   "quovix: the Tencent answer holds a malformed record; its entry is asked of "
+                   "the other source (said once)\n");
+    }
   } catch (...) {
     RecordCurrentError(List);
   }

@@ -62,8 +62,8 @@ class TStockAPI_TX : public TBaseAPI {
   // field that needs; a record that is malformed or short fills nothing, and the others still
   // count. An answer that is not records is E_Data, one of "v_pv_none_match" records only
   // (no code known) E_NONum, and one whose every quote record was malformed E_Data. Never
-  // raises.
-  static void ParseAnswer(const std::string& Text, TShowStockList& List);
+  // raises. Returns how many records were malformed.
+  static size_t ParseAnswer(const std::string& Text, TShowStockList& List);
 
   // Splits text at sep; blanks and control characters (bytes <= 0x20) around each piece are
   // dropped, those inside a piece are kept. Two separators in a row give an empty piece, and a
@@ -77,4 +77,6 @@ class TStockAPI_TX : public TBaseAPI {
   std::string FBaseUrl;
   // Made at the first fetch and reused for every request, so the connection is kept alive.
   TCurlEasyPtr FHttp;
+  // A malformed record was said on standard error (once per run: the service repeats it).
+  bool FMalformedSaid = false;
 };

@@ -338,12 +338,20 @@ TEST(StockAPI_TX, AnEntryWhoseRecordIsBadIsAskedOfTheNextSource) {
   TCurStockAPI chain(std::make_unique<TStockAPI_TX>(first.Server().BaseUrl()),
                      std::make_unique<TStockAPI_TX>(second.Server().BaseUrl()));
   auto list = MakeList({"sh600519", "sz000001", "sz000858"});
+  testing::internal::CaptureStderr();
   chain.ShowStockList(*list, TimeShow);
   EXPECT_EQ(list->LastErrorCode, E_None);
   EXPECT_EQ(Filled(*list), (std::vector<std::string>{"sh600519", "sz000001", "sz000858"}));
   EXPECT_EQ(list->StockList[1]->CurPrice, "11.00");
   ASSERT_EQ(second.Server().RequestCount(), 1u);
   EXPECT_EQ(second.Server().Requests().back().Target, "/q=s_sz000001");
+  // The service sends it again at every refresh: said once.
+  chain.ShowStockList(*list, TimeShow);
+  EXPECT_EQ(second.Server().RequestCount(), 2u);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "quovix: the Tencent answer holds a malformed record; its entry is asked of the "
+            "other source (said once)\n");
 }
 
 TEST(StockAPI_TX, AnswersBeyondTheSizeCapEndAsE_NetWithoutBeingKept) {
