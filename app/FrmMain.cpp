@@ -187,7 +187,7 @@ void TFrmMain::CheckWarningInfo() {
   if (!info.ReadDue()) return;
   ReadRemoteInfoInBackground(
       info.RemoteInfoUrl(), info.NoticePublicKey(), TUiThreadPost::Poster(FPost),
-      [this](std::optional<TRemoteInfo> read) {
+      [this](std::optional<TSignedNotice> read) {
         const bool before = NoticeMode();
         try {
           FGlobal.WarningInfo().ApplyRemoteRead(std::move(read));

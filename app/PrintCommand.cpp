@@ -166,7 +166,7 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
     // With holdings the class is the sign of today's total: of the first currency (CNY, HKD,
     // USD) that has one, as no exchange rate joins the currencies.
     for (const TCurrencyTotal& t : totals) {
-      if (!t.TodayGain) continue;
+      if (!t.TodayGain || IsOverflowFigure(t.TodayGain)) continue;  // an overflow has no sign
       cls = *t.TodayGain > 0 ? "up" : *t.TodayGain < 0 ? "down" : "flat";
       break;
     }

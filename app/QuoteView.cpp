@@ -245,16 +245,18 @@ TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int
       colors[static_cast<size_t>(c)].push_back(color);
     }
   };
-  // The colour of a money figure by its sign; none while money is hidden.
+  // The colour of a money figure by its sign; none while money is hidden, nor for a figure
+  // that overflowed (it has no sign).
   auto byMoney = [&](const std::optional<int64_t>& v) -> uint32_t {
-    if (!v || money.Hidden) return 0;
+    if (!v || money.Hidden || IsOverflowFigure(v)) return 0;
     return UpDownColorFor(choice, std::to_string(*v));
   };
   if (showHead) line(0, 0, 0);
   for (const auto& item : list.StockList) {
     if (!list.Shows(*item) || !item->GetResult) continue;
     const TRowMoney r = ComputeRowMoney(*item, HoldingOf(*item, money));
-    const uint32_t rate = r.Rate ? UpDownColorFor(choice, std::to_string(*r.Rate)) : 0;
+    const uint32_t rate =
+        r.Rate && !IsOverflowFigure(r.Rate) ? UpDownColorFor(choice, std::to_string(*r.Rate)) : 0;
     line(UpDownColorFor(choice, item->CurOver), byMoney(r.TodayGain),
          money.Hidden ? rate : byMoney(r.TotalGain));
   }

@@ -237,6 +237,13 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
       {"cost without a quantity",
        good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"cost\": \"3\"}}]}]}",
        "第 6 行：持仓："},
+      {"a quantity above the bound",
+       good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"quantity\": \"100000000000\"}}]}]}",
+       "第 6 行：持仓：数量：不能超过 10,000,000,000"},
+      {"a cost above the bound",
+       good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"quantity\": \"1\", \"cost\": "
+              "\"1000001\"}}]}]}",
+       "第 6 行：持仓：成本价：不能超过 1,000,000"},
       {"bad alert", good + "  {\"code\": \"sz000002\", \"alert\": {\"upper\": \"abc\"}}]}]}",
        "第 6 行：提醒："},
       {"1,001 entries", many, "第 1002 行：条目超过 1000 个"},

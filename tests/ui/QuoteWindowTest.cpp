@@ -285,7 +285,8 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
   void noticeModeArrivesAfterTheStart() {
     const std::string page =
         "<p>###px4417.info###{\"NewSoftV\":\"9.9\",\"NewSoftUrl\":\"https://example.com/q\"}"
-        "@@@px4417.info@@@\n";
+        "@@@px4417.info@@@\n" +
+        NoticeStampLine(TNoticeStamp{"2027-01-04T08:00:00Z", "9.9"});
     const std::string signedPage =
         page + SignatureLine(TRT_Sign::PublicKey(kNoticeKey), TRT_Sign::Sign(kNoticeKey, page));
     FakeHttpServer server([signedPage](const FakeRequest&) {
