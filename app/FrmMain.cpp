@@ -426,6 +426,11 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   if (FTrace) TraceRows(dimmed);
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
+  // Which group the rows are of, once there is more than one.
+  const TWatchGroups& groups = FGlobal.WatchGroups();
+  if (groups.Groups().size() > 1)
+    if (const TWatchGroup* shownGroup = groups.FindById(list.ShownGroup))
+      tip = "分组：" + shownGroup->Name + "\n" + tip;
   // The tooltip ends with the totals of the holdings, masked with the columns.
   if (money.Holdings != nullptr)
     for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))
