@@ -505,6 +505,19 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(today->AlertList()->count(), 2);
     QCOMPARE(today->AlertList()->item(1)->text(), QString::fromStdString("10:00:00  " + down));
     today->close();
+
+    // A restart on the same market day lists both again; one on the next day none.
+    for (const bool nextDay : {false, true}) {
+      if (nextDay) FClock->Now = TLocalTime{2024, 3, 19, 9, 0, 0, 0, 2};
+      NewWindow().ShowTodayAlerts();
+      TFrm_TodayAlerts* again = TFrm_TodayAlerts::Instance();
+      QVERIFY(again != nullptr);
+      QCOMPARE(
+          again->AlertList()->item(again->AlertList()->count() - 1)->text(),
+          nextDay ? QStringLiteral("今日暂无提醒") : QString::fromStdString("10:00:00  " + down));
+      QCOMPARE(again->AlertList()->count(), nextDay ? 1 : 2);
+      again->close();
+    }
   }
 
   // The show/hide key hides the window and fetches nothing while hidden, neither on the timer
