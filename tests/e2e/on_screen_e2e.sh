@@ -21,7 +21,7 @@ work=$(mktemp -d /tmp/quovix-on-screen-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_xvfb "$SIZE"
+XVFB_SIZE=$SIZE start_xvfb
 start_fake_tencent "$FAKE"
 use_test_environment
 export QUOVIX_ALWAYS_TRADING=1
