@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,8 @@ namespace {
 constexpr int kMinClientWidth = 80;
 constexpr int kMinClientHeight = 20;
 constexpr int kMinNoticeFont = 20;
+// The smallest font the columns are shrunk to so that the window fits its screen.
+constexpr int kMinFitFontSize = 10;
 constexpr char kSettingsNotSaved[] = "设置未能保存（窗口位置）：";
 
 // Ends the process at once: the position is stored and nothing else is left to do.
@@ -164,7 +168,7 @@ void TFrmMain::FormShow() {
 
   const int left = FSettings->Int(TSetting::WindowLeft);
   const int top = FSettings->Int(TSetting::WindowTop);
-  QRect area = FWindows ? FWindows->WorkArea() : QRect(0, 0, 1024, 768);
+  const QRect area = WorkAreaAt(QPoint(left, top));
   move(ClampToWorkArea(left, area.left(), area.width(), width()),
        ClampToWorkArea(top, area.top(), area.height(), height()));
   Timer2->start();
@@ -321,7 +325,43 @@ void TFrmMain::ToggleMoneyHidden() {
   SetMoneyHidden(!MoneyHidden());
 }
 
+QRect TFrmMain::WorkAreaAt(const QPoint& point) const {
+  // A screen other than the primary one keeps a window put there; the window service knows
+  // the primary one's panels.
+  QScreen* screen = QGuiApplication::screenAt(point);
+  if (screen != nullptr && screen != QGuiApplication::primaryScreen())
+    return screen->availableGeometry();
+  return FWindows ? FWindows->WorkArea() : QRect(0, 0, 1024, 768);
+}
+
+void TFrmMain::KeepOnScreen(const QSize& size) {
+  if (FTag == 0) return;  // the first show places it
+  const QRect window(pos(), size);
+  const QRect area = WorkAreaAt(window.center());
+  if (area.contains(window)) return;
+  move(ClampToWorkArea(x(), area.left(), area.width(), size.width()),
+       ClampToWorkArea(y(), area.top(), area.height(), size.height()));
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The window system may take a new size later than the layout asked for it (the sizes
+  // tried on the way to a fitting font are passed over).
+  if (size() == FArrangedSize) KeepOnScreen(size());
+}
+
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
+  QSize laidOut = LayOutLabels(fontSize);
+  // Too wide for the screen (a large font with every column): the columns shrink until it fits.
+  const int room = WorkAreaAt(QRect(pos(), laidOut).center()).width() - 20;
+  for (int size = fontSize - 1; laidOut.width() > room && size >= kMinFitFontSize && !NoticeMode();
+       --size)
+    laidOut = LayOutLabels(static_cast<uint8_t>(size));
+  FArrangedSize = laidOut;
+  KeepOnScreen(laidOut);
+}
+
+QSize TFrmMain::LayOutLabels(uint8_t fontSize) {
   int clientW = 0, clientH = 0;
   if (NoticeMode()) {
     const TWarningInfo& info = FGlobal.WarningInfo();
@@ -347,6 +387,7 @@ void TFrmMain::ArrangeLabels(uint8_t fontSize) {
   }
   setFixedSize(clientW, clientH);
   FLaidOutSizes = ColumnSizes();
+  return {clientW, clientH};
 }
 
 void TFrmMain::Timer1Timer() {
@@ -398,6 +439,11 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
   const std::string gap = FMarket.CalendarGapText(shown, unixMs);
   if (!gap.empty()) tip += "\n" + gap;
+  // Which group the rows are of, once there is more than one.
+  const TWatchGroups& groups = FGlobal.WatchGroups();
+  if (groups.Groups().size() > 1)
+    if (const TWatchGroup* shownGroup = groups.FindById(list.ShownGroup))
+      tip = "分组：" + shownGroup->Name + "\n" + tip;
   // The tooltip ends with the totals of the holdings, masked with the columns.
   if (money.Holdings != nullptr)
     for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))

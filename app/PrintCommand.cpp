@@ -164,9 +164,11 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
     for (const std::string& total : TotalLinesText(totals, mode.HideMoney == 1))
       tooltip += (tooltip.empty() ? "" : "\n") + total;
     // With holdings the class is the sign of today's total: of the first currency (CNY, HKD,
-    // USD) that has one, as no exchange rate joins the currencies.
+    // USD) that has one, as no exchange rate joins the currencies. Not while money is hidden:
+    // a colour would tell the sign of the masked total.
     for (const TCurrencyTotal& t : totals) {
-      if (!t.TodayGain || IsOverflowFigure(t.TodayGain)) continue;  // an overflow has no sign
+      // An overflow has no sign either.
+      if (!t.TodayGain || IsOverflowFigure(t.TodayGain) || mode.HideMoney == 1) continue;
       cls = *t.TodayGain > 0 ? "up" : *t.TodayGain < 0 ? "down" : "flat";
       break;
     }

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <utility>
 #include <vector>
 
+#include "app/Global.h"
 #include "platform/MemoryRelease.h"
+#include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"
 #include "ui/OsDescription.h"
 #include "ui/SysConfigPage.h"
@@ -25,8 +28,12 @@ constexpr int kVersionBarHeight = 40;
 
 void TFrm_SysConfig::ShowConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host) {
   TFrm_SysConfig* dlg = Instance();
-  // Qt owns it from here on: closing deletes it.
-  if (dlg == nullptr) dlg = new TFrm_SysConfig(global, settings, host);
+  // Qt owns it from here on: closing deletes it. A new one opens on the shown group; an open
+  // one turns to it.
+  if (dlg == nullptr)
+    dlg = new TFrm_SysConfig(global, settings, host);
+  else
+    dlg->FWatchList->SelectGroup(global.ShowStockList().ShownGroup);
   dlg->show();
   dlg->raise();
   dlg->activateWindow();
@@ -97,7 +104,13 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISetting
   };
   for (const auto& [caption, page] : pages) {
     tabPages->addItem(caption);
-    scGPPageControl1->addWidget(page);
+    // A page scrolls when the dialog is smaller than the page needs (a small screen, a large
+    // scale), so none of it is squeezed or cut off.
+    auto* scroll = new QScrollArea(scGPPageControl1);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    scGPPageControl1->addWidget(scroll);
   }
   connect(tabPages, &QListWidget::currentRowChanged, scGPPageControl1,
           &QStackedWidget::setCurrentIndex);

@@ -371,8 +371,13 @@ TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
   EXPECT_EQ(t[Col_Quantity], "  **** <br>  **** <br>   <br>   <br>   ");
   EXPECT_EQ(t[Col_GainRate].substr(0, 9), "  +3.25% ");
   EXPECT_EQ(t[Col_Price], " 1342.25 <br> 388.600 <br> 189.99 <br>  <br>  ");
+  // Every "****" is drawn neutral, so no colour tells its sign; the rate keeps its own.
   const TColumnColors colors = ComposeColumnColors(List, false, UpDown_RedUp, money);
-  EXPECT_TRUE(colors[Col_TodayGain].empty());
+  for (const int masked : {Col_Quantity, Col_TodayGain, Col_TotalGain})
+    EXPECT_TRUE(colors[static_cast<size_t>(masked)].empty()) << masked;
+  EXPECT_EQ(t[Col_TotalGain].substr(0, 9), "  **** <b");
+  ASSERT_FALSE(colors[Col_GainRate].empty());
+  EXPECT_EQ(colors[Col_GainRate][0], kUpDownRed);
 }
 
 TEST_F(MoneyColumns, NoTotalsWithoutAShownHoldingOrAGainColumn) {

@@ -29,10 +29,11 @@ wait_for() {
   return 1
 }
 
-# Starts an Xvfb of our own and sets `display`. Xvfb picks a free display itself and tells its
-# number, so tests running side by side never share one.
+# Starts an Xvfb of our own (of the size XVFB_SIZE, default 1280x800) and sets `display`. Xvfb
+# picks a free display itself and tells its number, so tests running side by side never share
+# one.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1280x800}x24" -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_for 100 test -s "$work/display" || fail "Xvfb did not start"

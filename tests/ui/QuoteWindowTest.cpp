@@ -121,6 +121,40 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(frm.pos(), QPoint(1280 - frm.width(), 300));
   }
 
+  // The whole window stays in the work area: a stored place off the screen, quotes that widen
+  // it after the first layout, a larger font; a window too wide for the screen at its font
+  // is laid out at a smaller one.
+  void theWholeWindowStaysOnTheScreen() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue("MainForm_Left", "5000");
+      db.UpdateSysValue("MainForm_Top", "5000");
+    });
+    FWindows.Area = QRect(0, 27, 1024, 741);
+    FSource->Quotes["sh000001"].Name = "一个很长很长的名称";
+    frm.show();
+    Settle();
+    const auto onScreen = [this, &frm] {
+      return FWindows.Area.contains(frm.frameGeometry()) ? QString()
+                                                         : QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(frm.x())
+                                                               .arg(frm.y())
+                                                               .arg(frm.width())
+                                                               .arg(frm.height());
+    };
+    QCOMPARE(onScreen(), QString());
+    frm.Settings().SetInt(TSetting::FontSize, 24);
+    Settle();
+    QCOMPARE(onScreen(), QString());
+    QCOMPARE(frm.ColumnLabel(Col_Code)->font().pointSize(), 24);
+
+    FWindows.Area = QRect(0, 0, 600, 300);
+    frm.Settings().SetInt(TSetting::FontSize, 30);
+    Settle();
+    QCOMPARE(onScreen(), QString());
+    QVERIFY(frm.ColumnLabel(Col_Code)->font().pointSize() < 30);
+    QVERIFY(frm.ColumnLabel(Col_Code)->font().pointSize() >= 10);
+  }
+
   void layoutFollowsTheSwitches_data() {
     QTest::addColumn<QList<int>>("switches");  // code, name, price, change, header
     QTest::addColumn<QList<bool>>("visible");
@@ -472,6 +506,19 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(today->AlertList()->count(), 2);
     QCOMPARE(today->AlertList()->item(1)->text(), QString::fromStdString("10:00:00  " + down));
     today->close();
+
+    // A restart on the same market day lists both again; one on the next day none.
+    for (const bool nextDay : {false, true}) {
+      if (nextDay) FClock->Now = TLocalTime{2024, 3, 19, 9, 0, 0, 0, 2};
+      NewWindow().ShowTodayAlerts();
+      TFrm_TodayAlerts* again = TFrm_TodayAlerts::Instance();
+      QVERIFY(again != nullptr);
+      QCOMPARE(
+          again->AlertList()->item(again->AlertList()->count() - 1)->text(),
+          nextDay ? QStringLiteral("今日暂无提醒") : QString::fromStdString("10:00:00  " + down));
+      QCOMPARE(again->AlertList()->count(), nextDay ? 1 : 2);
+      again->close();
+    }
   }
 
   // The show/hide key hides the window and fetches nothing while hidden, neither on the timer
