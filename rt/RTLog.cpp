@@ -274,12 +274,9 @@ void TRTStderrTee::Stop() {
   }
   SetStdHandle(STD_ERROR_HANDLE, FSavedHandle);
   FStopping = true;
-  if (!SendMarkAndWait()) {
-    // The reader still waits on a pipe that nothing can wake: it is left to the end of
-    // the process rather than waited for.
-    FThread.detach();
-    return;
-  }
+  // The reader ends at the mark, however long it takes to get there; a mark that cannot be
+  // written means a pipe without reader, which has ended already.
+  SendMarkAndWait();
   FThread.join();
   FLog.SetReport([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   for (int fd : {FPipeRead, FWakeWrite, FSavedStderr})
