@@ -14,15 +14,18 @@
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/PriceAlertPresenter.h"
 #include "app/ShowMode.h"
 #include "app/TrayIcon.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "platform/TrayBalloonNotifier.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
 #include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/ScriptedQuoteSource.h"
+#include "ui/DM_Image.h"
 #include "ui/FrmSysConfig.h"
 
 class TrayIconTest : public QObject, TQuoteWindowFixture {
@@ -128,6 +131,31 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     Tray().SetShown(false);
     Tray().SetShown(true);
     QVERIFY(Tray().Icon()->toolTip().startsWith(QStringLiteral("000001 上证指数")));
+  }
+
+  // Where notifications are balloons of a tray icon (Windows), they come from the window's
+  // icon while it is in the tray, and from the notifier's own while the setting keeps it out.
+  void balloonsComeFromTheTrayIconWhileItIsThere() {
+    QApplication::setWindowIcon(ProgramIcon());  // as the program's application object does
+    TQuoteWindowFixture::NewWindow(nullptr);
+    std::vector<QSystemTrayIcon*> from;
+    auto notifier = std::make_unique<TTrayBalloonNotifier>(
+        [] { return true; }, [&from](QSystemTrayIcon& icon, const QString&, const QString&,
+                                     int) { from.push_back(&icon); });
+    TTrayBalloonNotifier* balloons = notifier.get();
+    FFrm->PriceAlertPresenter().SetNotifier(std::move(notifier));
+    FFrm->SetTrayIcon(std::make_unique<TTrayIcon>(*FFrm, GetGlobal(), true));
+    QVERIFY(Tray().Icon() != nullptr);
+    balloons->Notify("Quovix 价格提醒", "贵州茅台 1342.25 突破上限 1340.00");
+    FFrm->Settings().SetBool(TSetting::TrayIcon, false);
+    balloons->Notify("Quovix 价格提醒", "贵州茅台 1310.00 跌破下限 1320.00");
+    FFrm->Settings().SetBool(TSetting::TrayIcon, true);
+    balloons->Notify("Quovix 价格提醒", "贵州茅台 1342.25 突破上限 1340.00");
+    QCOMPARE(from.size(), size_t{3});
+    QVERIFY(balloons->OwnIcon() != nullptr);
+    QCOMPARE(from[1], balloons->OwnIcon());
+    QCOMPARE(from[2], Tray().Icon());
+    QVERIFY(from[0] != balloons->OwnIcon());
   }
 
   void settingAndTrayDecideWhetherThereIsAnIcon() {
