@@ -129,7 +129,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
     AddCell(t, Col_Code, item->RealStock6Num());
     AddCell(t, Col_Name, item->DisplayName() + (item->AlertFiredToday ? kAlertMark : ""));
     AddCell(t, Col_Price, item->CurPrice);
-    AddCell(t, Col_ZF, item->CurOver + "%");
+    AddCell(t, Col_ZF, ChangePercentText(item->CurOver));
     AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);
   }
   AddTotalLines(t, list, money);
@@ -147,12 +147,14 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
     AddCell(t, Col_Code, item->RealStock6Num());
     AddCell(t, Col_Name, item->DisplayName());
     AddCell(t, Col_Price, item->GetResult ? item->CurPrice : kNoQuoteNumber);
-    AddCell(t, Col_ZF, item->GetResult ? item->CurOver + "%" : kNoQuoteNumber);
+    AddCell(t, Col_ZF, item->GetResult ? ChangePercentText(item->CurOver) : kNoQuoteNumber);
     AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);
   }
   AddTotalLines(t, list, money);
   return t;
 }
+
+std::string ChangePercentText(const std::string& change) { return change + "%"; }
 
 int ChangeSign(const std::string& change) {
   if (change.find_first_of("123456789") == std::string::npos) return 0;
