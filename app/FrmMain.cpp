@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,8 @@ namespace {
 constexpr int kMinClientWidth = 80;
 constexpr int kMinClientHeight = 20;
 constexpr int kMinNoticeFont = 20;
+// The smallest font the columns are shrunk to so that the window fits its screen.
+constexpr int kMinFitFontSize = 10;
 constexpr char kSettingsNotSaved[] = "设置未能保存（窗口位置）：";
 
 // Ends the process at once: the position is stored and nothing else is left to do.
@@ -164,7 +168,7 @@ void TFrmMain::FormShow() {
 
   const int left = FSettings->Int(TSetting::WindowLeft);
   const int top = FSettings->Int(TSetting::WindowTop);
-  QRect area = FWindows ? FWindows->WorkArea() : QRect(0, 0, 1024, 768);
+  const QRect area = WorkAreaAt(QPoint(left, top));
   move(ClampToWorkArea(left, area.left(), area.width(), width()),
        ClampToWorkArea(top, area.top(), area.height(), height()));
   Timer2->start();
@@ -321,7 +325,33 @@ void TFrmMain::ToggleMoneyHidden() {
   SetMoneyHidden(!MoneyHidden());
 }
 
+QRect TFrmMain::WorkAreaAt(const QPoint& point) const {
+  // A screen other than the primary one keeps a window put there; the window service knows
+  // the primary one's panels.
+  QScreen* screen = QGuiApplication::screenAt(point);
+  if (screen != nullptr && screen != QGuiApplication::primaryScreen())
+    return screen->availableGeometry();
+  return FWindows ? FWindows->WorkArea() : QRect(0, 0, 1024, 768);
+}
+
+void TFrmMain::KeepOnScreen() {
+  if (FTag == 0) return;  // the first show places it
+  const QRect area = WorkAreaAt(frameGeometry().center());
+  if (area.contains(frameGeometry())) return;
+  move(ClampToWorkArea(x(), area.left(), area.width(), width()),
+       ClampToWorkArea(y(), area.top(), area.height(), height()));
+}
+
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
+  LayOutLabels(fontSize);
+  // Too wide for the screen (a large font with every column): the columns shrink until it fits.
+  const int room = WorkAreaAt(frameGeometry().center()).width() - 20;
+  for (int size = fontSize - 1; width() > room && size >= kMinFitFontSize && !NoticeMode(); --size)
+    LayOutLabels(static_cast<uint8_t>(size));
+  KeepOnScreen();
+}
+
+void TFrmMain::LayOutLabels(uint8_t fontSize) {
   int clientW = 0, clientH = 0;
   if (NoticeMode()) {
     const TWarningInfo& info = FGlobal.WarningInfo();

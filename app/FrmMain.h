@@ -173,7 +173,15 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void FormClose();
   void NoticeDragEnded();
   void ApplyColumnSwitches();
+  // Lays the labels out at the font size, or at the largest smaller one (down to
+  // kMinFitFontSize) at which the window fits the width of its screen's work area, and keeps
+  // the window on that screen.
   void ArrangeLabels(uint8_t fontSize);
+  void LayOutLabels(uint8_t fontSize);
+  // The work area of the screen that holds the point (of the primary screen when none does).
+  QRect WorkAreaAt(const QPoint& point) const;
+  // Moves the window back into its screen's work area when part of it lies outside.
+  void KeepOnScreen();
   std::array<QSize, kColumnCount> ColumnSizes() const;
   // How the money enters the columns now (no holdings when they cannot be read).
   TMoneyView MoneyView();

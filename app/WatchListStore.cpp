@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/WatchGroups.h"
 #include "db/StockListTable.h"
+#include "quotes/StockInfo.h"
 
 void TWatchListStore::ReadFollowers() {
   FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
@@ -34,6 +35,21 @@ void TWatchListStore::LoadGroupsIfNone() {
   g.ShowStockList().ShownGroup = loaded.ShownGroup;
   if (g.ShowStockList().StockList.empty())
     g.ShowStockList().StockList = std::move(loaded.StockList);
+}
+
+std::string TWatchListStore::DeletionLoss(const std::string& stockNum, bool moneyHidden) {
+  std::string loss;
+  auto add = [&loss](const std::string& part) { loss += (loss.empty() ? "" : "、") + part; };
+  if (const THolding* h = FGlobal.Holdings().Find(stockNum)) {
+    std::string text = "持仓 " + (moneyHidden ? kMaskedMoney : FormatQuantity(h->Quantity)) + " 股";
+    if (h->Cost) text += "，成本 " + (moneyHidden ? kMaskedMoney : Dec4Text(*h->Cost));
+    add(text);
+  }
+  if (FGlobal.PriceAlerts().Find(stockNum) != nullptr) add("价格提醒");
+  const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(stockNum);
+  if (entry != nullptr && !entry->StockCustomName.empty())
+    add("别名“" + entry->StockCustomName + "”");
+  return loss;
 }
 
 int64_t TWatchListStore::AddGroup(const std::string& name) {
@@ -74,4 +90,8 @@ TImportReport TWatchListStore::Import(const TWatchListFile& file, int64_t shownG
   TImportReport report = ImportWatchList(FGlobal.SQLiteDB(), file, shownGroup);
   Reload();
   return report;
+}
+
+std::vector<std::string> TWatchListStore::ImportReplacements(const TWatchListFile& file) {
+  return ::ImportReplacements(FGlobal.SQLiteDB(), file);
 }

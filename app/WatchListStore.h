@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/DayGainAlerts.h"
 #include "app/Holdings.h"
@@ -34,6 +35,11 @@ class TWatchListStore {
   // entries too when the list holds none.
   void LoadGroupsIfNone();
 
+  // What deleting the entry would take with it, for the question asked first: its holding
+  // ("持仓 500 股，成本 520.2", the figures masked while money is hidden), its price alert and
+  // its alias, joined by "、"; empty when it has none of them.
+  std::string DeletionLoss(const std::string& stockNum, bool moneyHidden);
+
   int64_t AddGroup(const std::string& name);
   void RenameGroup(int64_t id, const std::string& name);
   // Deletes the group with its entries, and their price alerts and holdings.
@@ -48,6 +54,8 @@ class TWatchListStore {
   // shownGroup), after which the list is read again.
   std::string Export();
   TImportReport Import(const TWatchListFile& file, int64_t shownGroup);
+  // What that import would replace (ImportReplacements), asked about first.
+  std::vector<std::string> ImportReplacements(const TWatchListFile& file);
 
  private:
   // Reads the price alerts and the holdings again (the store drops those of a deleted entry).

@@ -457,3 +457,34 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
   tx.Commit();
   return report;
 }
+
+std::vector<std::string> ImportReplacements(TSQLiteDB& db, const TWatchListFile& file) {
+  TWatchGroups groups;
+  TShowStockList list;
+  groups.Load(db, list);
+  if (db.SqlResult("select count(*) from Sys_StockList", 0).AsInteger() == 0) return {};
+  std::map<std::string, TPriceAlert> alerts;
+  for (TPriceAlert& a : LoadPriceAlerts(db)) alerts.emplace(a.StockNum, std::move(a));
+  const THoldings holdings = ReadHoldings(db);
+  std::vector<std::string> lines;
+  std::set<std::string> seen;
+  for (const TWatchListFileGroup& fg : file.Groups)
+    for (const TWatchListFileEntry& fe : fg.Entries) {
+      const TStockInfo* entry = list.GetStockInfoItem(fe.StockNum);
+      if (entry == nullptr || !seen.insert(fe.StockNum).second) continue;
+      std::string what;
+      auto add = [&what](const char* part) {
+        what += (what.empty() ? "" : "、") + std::string(part);
+      };
+      if (!fe.Alias.empty() && !entry->StockCustomName.empty() &&
+          fe.Alias != entry->StockCustomName)
+        add("别名");
+      const auto alert = alerts.find(fe.StockNum);
+      if (fe.Alert && alert != alerts.end() && !SameThresholds(alert->second, *fe.Alert))
+        add("价格提醒");
+      const THolding* holding = holdings.Find(fe.StockNum);
+      if (fe.Holding && holding != nullptr && !SameHolding(*holding, *fe.Holding)) add("持仓");
+      if (!what.empty()) lines.push_back(entry->StockName + " (" + fe.StockNum + ")：" + what);
+    }
+  return lines;
+}

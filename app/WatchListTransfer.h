@@ -86,3 +86,8 @@ struct TImportReport {
 // the entries of a plain list go into the group shownGroup. An entry already in the store
 // (whatever its group) stays where it is and takes the file's alias, alert and holding when set.
 TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup);
+
+// What importing the file would replace in the store: one line per entry already present
+// whose alias, price alert or holding the file sets to something else ("贵州茅台 (sh600519)：
+// 别名、价格提醒、持仓"), in the file's order; empty when the import only adds. Reads only.
+std::vector<std::string> ImportReplacements(TSQLiteDB& db, const TWatchListFile& file);

@@ -1,6 +1,9 @@
 #include "ui/BaseStyleForm.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,9 +15,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <exception>
+#include <vector>
 
 #include "platform/WindowDrag.h"
 #include "ui/DM_Image.h"
+#include "ui/DialogPlacement.h"
 #include "ui/UiFonts.h"
 
 namespace {
@@ -135,7 +140,36 @@ void TFrm_BaseStyleForm::AfterFirstShow() {
 void TFrm_BaseStyleForm::showEvent(QShowEvent* event) {
   if (CaptionLabel->text() == QLatin1String(kDesignCaption)) CaptionLabel->setText(windowTitle());
   if (FTimerTag == 0) FTimer->start();
+  PlaceOnScreen();
   QDialog::showEvent(event);
+}
+
+void TFrm_BaseStyleForm::PlaceOnScreen() {
+  // A window above the others by design (the chart beside the quote window) places itself.
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+  // Where it would go by itself: centred on its parent's window, or on the screen.
+  QWidget* anchor = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (anchor != nullptr && !anchor->isVisible()) anchor = nullptr;
+  QScreen* screen = anchor != nullptr ? anchor->screen() : nullptr;
+  if (screen == nullptr) screen = QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  QRect wanted(QPoint(0, 0), size());
+  wanted.moveCenter(anchor != nullptr ? anchor->frameGeometry().center() : area.center());
+  // The windows above the others, but not the program's other dialogs (one kept above for
+  // lack of room is covered by the box it opens).
+  std::vector<QRect> avoid;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+        qobject_cast<TFrm_BaseStyleForm*>(w) == nullptr)
+      avoid.push_back(w->frameGeometry());
+  const TDialogPlace place = PlaceDialog(wanted, area, avoid);
+  if (place.Geometry.size() != size()) resize(place.Geometry.size());
+  move(place.Geometry.topLeft());
+  QWindow* handle = windowHandle();
+  if (handle != nullptr && handle->flags().testFlag(Qt::WindowStaysOnTopHint) == place.Clear)
+    handle->setFlag(Qt::WindowStaysOnTopHint, !place.Clear);
 }
 
 void TFrm_BaseStyleForm::FirstShowStep() {

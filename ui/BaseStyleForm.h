@@ -44,8 +44,15 @@ class TFrm_BaseStyleForm : public QDialog {
  protected:
   // Runs once, about 5 ms after the first show: makes the window opaque.
   virtual void AfterFirstShow();
-  // Frame show handler: a caption label still holding its design text takes the title.
+  // Frame show handler: a caption label still holding its design text takes the title, and
+  // the dialog is placed (PlaceOnScreen).
   void showEvent(QShowEvent* event) override;
+  // Puts the dialog inside the work area of its screen (sized down to it as far as its
+  // minimum size allows) and clear of the windows that stay above the others, such as the
+  // quote window; where there is no room beside them it stays above them while it is open.
+  // Dialogs that size themselves when shown call it again afterwards; a window that stays
+  // above the others itself is left where it put itself.
+  void PlaceOnScreen();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The small dialogs' pieces, built alike: a grey note and the hint line (where a refusal

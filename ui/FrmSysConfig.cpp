@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <utility>
@@ -97,7 +98,13 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISetting
   };
   for (const auto& [caption, page] : pages) {
     tabPages->addItem(caption);
-    scGPPageControl1->addWidget(page);
+    // A page scrolls when the dialog is smaller than the page needs (a small screen, a large
+    // scale), so none of it is squeezed or cut off.
+    auto* scroll = new QScrollArea(scGPPageControl1);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    scGPPageControl1->addWidget(scroll);
   }
   connect(tabPages, &QListWidget::currentRowChanged, scGPPageControl1,
           &QStackedWidget::setCurrentIndex);

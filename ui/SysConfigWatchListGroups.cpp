@@ -10,6 +10,8 @@
 #include <exception>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/Global.h"
 #include "app/PriceAlerts.h"
@@ -190,8 +192,16 @@ void TSysConfigWatchListPage::ImportFile(const QString& path) {
     bytes.resize(static_cast<size_t>(in.gcount()));
     TImportReport report;
     try {
+      const TWatchListFile file = ParseWatchListFile(bytes);
+      // What the file would replace is named first, and nothing changes unless the user agrees.
+      const std::vector<std::string> replaced = TWatchListStore(FGlobal).ImportReplacements(file);
+      if (!replaced.empty()) {
+        std::string question = "导入将替换这些条目已有的设置：";
+        for (const std::string& line : replaced) question += "\n" + line;
+        if (!TRTCore::ShowMsgSelect(question + "\n确定导入？")) return;
+      }
       // Plain codes go into the group on screen.
-      report = TWatchListStore(FGlobal).Import(ParseWatchListFile(bytes), FSelectedGroup);
+      report = TWatchListStore(FGlobal).Import(file, FSelectedGroup);
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("导入失败，自选列表未改变：") + e.what());
     }

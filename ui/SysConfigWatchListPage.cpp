@@ -17,6 +17,7 @@
 #include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/QuoteView.h"
+#include "app/ShowMode.h"
 #include "app/WatchGroups.h"
 #include "app/WatchListStore.h"
 #include "db/StockListTable.h"
@@ -252,6 +253,14 @@ void TSysConfigWatchListPage::btnDelClick() {
     if (row < 0) return;
     auto& entries = FGlobal.ShowStockList().StockList;
     const std::string code = S(scGPListBox1->Detail(row));
+    // What goes with the entry is named first, and nothing goes unless the user agrees.
+    const bool moneyHidden = FGlobal.ShowMode() != nullptr && FGlobal.ShowMode()->HideMoney == 1;
+    const std::string loss = TWatchListStore(FGlobal).DeletionLoss(code, moneyHidden);
+    if (const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(code);
+        entry != nullptr && !loss.empty() &&
+        !TRTCore::ShowMsgSelect("删除“" + QuoteNameText(entry->StockName) + "”将一并删除它的" +
+                                loss + "。确定删除？"))
+      return;
     std::erase_if(entries, [&code](const auto& item) { return item->StockNum == code; });
     delete scGPListBox1->takeItem(row);
     // Nothing stays selected: a second press (a double click on the button) deletes nothing.

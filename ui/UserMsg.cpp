@@ -133,7 +133,7 @@ void TFrm_UserMsg::showEvent(QShowEvent* event) {
   int clientW = std::max(kMinWidth, image / 2 + image + FLable->width() + border);
   const bool fits = clientH + 10 < FMaxHeight;
   setFixedSize(clientW, std::min(clientH, FMaxHeight));
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  PlaceOnScreen();
 
   // Lay the content area out now, before the layouts have run, so the sizes below hold.
   layout()->activate();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,12 +22,14 @@
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/RemoteInfo.h"
 #include "app/ShowMode.h"
 #include "app/WarningInfo.h"
+#include "app/WatchListStore.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
@@ -302,6 +305,109 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     dlg.N1Click();
     LookUpCode(dlg, "600519");
     QCOMPARE(StoredList(), (QStringList{"sz399001", "sh000016", "sh600519"}));
+  }
+
+  // Deleting an entry that has a holding, a price alert or an alias asks first and names what
+  // goes; a no keeps all of it, a yes takes it with the entry. A bare entry goes at once.
+  void deleteAsksFirstNamingWhatGoes_data() {
+    QTest::addColumn<bool>("holding");
+    QTest::addColumn<bool>("alert");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<bool>("hideMoney");
+    QTest::addColumn<QString>("question");  // empty: none is asked
+    QTest::newRow("bare") << false << false << QString() << false << QString();
+    QTest::newRow("holding") << true << false << QString() << false
+                             << "删除“腾讯控股”将一并删除它的持仓 500 股，成本 520.2。确定删除？";
+    QTest::newRow("holding, money hidden")
+        << true << false << QString() << true
+        << "删除“腾讯控股”将一并删除它的持仓 **** 股，成本 ****。确定删除？";
+    QTest::newRow("alert and alias")
+        << false << true << QStringLiteral("鹅厂") << false
+        << "删除“腾讯控股”将一并删除它的价格提醒、别名“鹅厂”。确定删除？";
+  }
+  void deleteAsksFirstNamingWhatGoes() {
+    QFETCH(bool, holding);
+    QFETCH(bool, alert);
+    QFETCH(QString, alias);
+    QFETCH(bool, hideMoney);
+    QFETCH(QString, question);
+    StoreList({"sh600519", "hk00700"});
+    TFrm_SysConfig& dlg = Open();
+    TWatchListStore store(G());
+    if (holding) store.SetHolding("hk00700", THolding{5000000, 5202000});
+    TPriceAlert a;
+    a.StockNum = "hk00700";
+    a.Upper = 600;
+    if (alert) store.SetPriceAlert(a);
+    if (!alias.isEmpty()) dlg.SetAlias(1, alias);
+    G().ShowMode()->HideMoney = hideMoney ? 1 : 0;
+    const QStringList both{"sh600519", "hk00700"};
+
+    for (const bool agree : {false, true}) {
+      FMessages.Messages.clear();
+      FMessages.Answer = agree;
+      dlg.StockListBox()->setCurrentRow(1);
+      dlg.btnDelClick();
+      if (question.isEmpty()) {
+        QVERIFY(FMessages.Messages.empty());
+        QCOMPARE(StoredList(), QStringList{"sh600519"});
+        return;
+      }
+      QCOMPARE(FMessages.Messages.size(), size_t{1});
+      QCOMPARE(QString::fromStdString(FMessages.Messages[0].first), question);
+      QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+      QCOMPARE(StoredList(), agree ? QStringList{"sh600519"} : both);
+      QCOMPARE(Rows(dlg).size(), agree ? 1 : 2);
+      QCOMPARE(G().Holdings().Find("hk00700") != nullptr, holding && !agree);
+      QCOMPARE(G().PriceAlerts().Find("hk00700") != nullptr, alert && !agree);
+    }
+  }
+
+  // An import that would replace an entry's alias, alert or holding names them and asks
+  // first; one that only adds asks nothing.
+  void importThatReplacesAsksFirst() {
+    StoreList({"sh600519"});
+    TFrm_SysConfig& dlg = Open();
+    dlg.SetAlias(0, QStringLiteral("茅台"));
+    TWatchListStore(G()).SetHolding("sh600519", THolding{1000000, std::nullopt});
+    const auto write = [this](const char* name, const std::string& text) {
+      const QString path = FDir->filePath(QString::fromLatin1(name));
+      QFile f(path);
+      if (!f.open(QIODevice::WriteOnly)) qWarning("cannot write %s", name);
+      f.write(text.data(), static_cast<qint64>(text.size()));
+      return path;
+    };
+    const QString replacing = write(
+        "replacing.json",
+        R"({"format":"quovix-watchlist","version":1,"groups":[{"name":"自选","entries":[)"
+        R"({"code":"sh600519","name":"贵州茅台","visible":true,"alias":"酒",)"
+        R"("holding":{"quantity":"200"}},{"code":"sz000002","name":"万科A","visible":true}]}]})");
+    const QString adding = write("adding.txt", "600036\n");
+
+    FMessages.Answer = false;
+    dlg.ImportFile(replacing);
+    QCOMPARE(FMessages.Messages.size(), size_t{1});
+    QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+    QCOMPARE(
+        FMessages.Messages[0].first,
+        std::string("导入将替换这些条目已有的设置：\n贵州茅台 (sh600519)：别名、持仓\n确定导入？"));
+    QCOMPARE(StoredList(), QStringList{"sh600519"});
+    QCOMPARE(G().ShowStockList().StockList[0]->StockCustomName, std::string("茅台"));
+
+    FMessages.Messages.clear();
+    FMessages.Answer = true;
+    dlg.ImportFile(replacing);
+    QCOMPARE(FMessages.Messages.size(), size_t{2});  // the question, then the report
+    QCOMPARE(StoredList(), (QStringList{"sh600519", "sz000002"}));
+    QCOMPARE(G().ShowStockList().StockList[0]->StockCustomName, std::string("酒"));
+    QCOMPARE(G().Holdings().Find("sh600519")->Quantity, int64_t{2000000});
+
+    FMessages.Messages.clear();
+    FMessages.Answer = false;
+    dlg.ImportFile(adding);
+    QCOMPARE(FMessages.Messages.size(), size_t{1});
+    QCOMPARE(FMessages.Messages[0].second, MES_HINT);  // only the report
+    QCOMPARE(StoredList(), (QStringList{"sh600519", "sz000002", "sh600036"}));
   }
 
   void rightClickOpensTheMenu() {

@@ -29,6 +29,7 @@ struct TWindowLog {
   std::vector<int> Opacity;
   std::vector<bool> Topmost;
   std::string ClassName;
+  QRect Area{0, 0, 1280, 800};  // the primary screen's work area
 };
 
 class TFakeWindows : public IWindowService {
@@ -38,7 +39,7 @@ class TFakeWindows : public IWindowService {
   void HideFromTaskbar(QWidget*) override {}
   void SetTopmost(QWidget*, bool on) override { FLog.Topmost.push_back(on); }
   void SetOpacity(QWidget*, int alpha) override { FLog.Opacity.push_back(alpha); }
-  QRect WorkArea() override { return {0, 0, 1280, 800}; }
+  QRect WorkArea() override { return FLog.Area; }
 
  private:
   TWindowLog& FLog;

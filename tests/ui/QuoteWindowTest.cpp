@@ -121,6 +121,40 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(frm.pos(), QPoint(1280 - frm.width(), 300));
   }
 
+  // The whole window stays in the work area: a stored place off the screen, quotes that widen
+  // it after the first layout, a larger font; a window too wide for the screen at its font
+  // is laid out at a smaller one.
+  void theWholeWindowStaysOnTheScreen() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue("MainForm_Left", "5000");
+      db.UpdateSysValue("MainForm_Top", "5000");
+    });
+    FWindows.Area = QRect(0, 27, 1024, 741);
+    FSource->Quotes["sh000001"].Name = "一个很长很长的名称";
+    frm.show();
+    Settle();
+    const auto onScreen = [this, &frm] {
+      return FWindows.Area.contains(frm.frameGeometry()) ? QString()
+                                                         : QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(frm.x())
+                                                               .arg(frm.y())
+                                                               .arg(frm.width())
+                                                               .arg(frm.height());
+    };
+    QCOMPARE(onScreen(), QString());
+    frm.Settings().SetInt(TSetting::FontSize, 24);
+    Settle();
+    QCOMPARE(onScreen(), QString());
+    QCOMPARE(frm.ColumnLabel(Col_Code)->font().pointSize(), 24);
+
+    FWindows.Area = QRect(0, 0, 600, 300);
+    frm.Settings().SetInt(TSetting::FontSize, 30);
+    Settle();
+    QCOMPARE(onScreen(), QString());
+    QVERIFY(frm.ColumnLabel(Col_Code)->font().pointSize() < 30);
+    QVERIFY(frm.ColumnLabel(Col_Code)->font().pointSize() >= 10);
+  }
+
   void layoutFollowsTheSwitches_data() {
     QTest::addColumn<QList<int>>("switches");  // code, name, price, change, header
     QTest::addColumn<QList<bool>>("visible");

@@ -105,11 +105,12 @@ class TMessageRecorder : public IRTMessageHandler {
   bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) override {
     std::lock_guard<std::mutex> lock(FMutex);
     Messages.push_back({msg, aType});
-    return true;
+    return Answer;
   }
   void ShowOKFormTips(const std::string& sTips) override { ShowMsg(sTips, MES_HINT); }
 
   std::vector<std::pair<std::string, TRT_MessageBox_Type>> Messages;
+  bool Answer = true;  // what a question (MES_SELECT) is answered
 
  private:
   std::mutex FMutex;
@@ -161,6 +162,7 @@ class TSettingsFixture {
   void StartCase() {
     FDir = std::make_unique<QTemporaryDir>();
     FMessages.Messages.clear();
+    FMessages.Answer = true;
     NewGlobal();
   }
   void EndCase() {
