@@ -3,15 +3,18 @@
 // by at least 4.5:1, measured on the pixels the dialog draws, under a light and a dark desktop.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QtTest>
 #include <map>
 
 #include "app/QuoteView.h"
+#include "tests/ui/CutOff.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/DM_Image.h"
 
@@ -51,7 +54,7 @@ double TextContrast(const QImage& window, QWidget* w) {
 
 }  // namespace
 
-class TDialogContrastTest : public QObject, TSettingsFixture {
+class TDialogLookTest : public QObject, TSettingsFixture {
   Q_OBJECT
 
  private slots:
@@ -105,7 +108,42 @@ class TDialogContrastTest : public QObject, TSettingsFixture {
     QVERIFY2(tabs >= 4.5, qPrintable(QString::number(tabs)));
     QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
   }
+
+  // At the largest font of the quote window the font sample grows with it, and no text of
+  // any page is cut off.
+  void nothingCutOffAtTheLargestFont() {
+    QVERIFY(ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light")));
+    StoreList({"sh600519"});
+    TFrm_SysConfig& dlg = ShowDialog();
+    dlg.FontSizeBar()->setValue(dlg.FontSizeBar()->maximum());
+    for (int page = 0; page < dlg.PageControl()->count(); ++page) {
+      dlg.PageTabs()->setCurrentRow(page);
+      QCoreApplication::processEvents();
+      const QStringList cut = CutOffTexts(dlg.PageControl()->currentWidget());
+      QVERIFY2(cut.isEmpty(), qPrintable(QString::number(page) + ": " + cut.join("; ")));
+    }
+  }
+
+  // Every drop-down draws its arrow: the right end of the box holds more than its
+  // background.
+  void dropDownsShowTheirArrow() {
+    QVERIFY(ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light")));
+    TFrm_SysConfig& dlg = ShowDialog();
+    const QList<QComboBox*> boxes = dlg.findChildren<QComboBox*>();
+    QVERIFY(!boxes.isEmpty());
+    for (QComboBox* box : boxes) {
+      if (!box->isVisible()) continue;
+      const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      // The arrow's place: the right end, inside the frame, away from the text.
+      const QRect end(image.width() - 20, 4, 14, image.height() - 8);
+      int dark = 0;
+      for (int y = end.top(); y <= end.bottom(); ++y)
+        for (int x = end.left(); x <= end.right(); ++x)
+          if (qGray(image.pixel(x, y)) < 160) ++dark;
+      QVERIFY2(dark >= 6, qPrintable(box->currentText() + ": " + QString::number(dark)));
+    }
+  }
 };
 
-QTEST_MAIN(TDialogContrastTest)
-#include "DialogContrastTest.moc"
+QTEST_MAIN(TDialogLookTest)
+#include "DialogLookTest.moc"
