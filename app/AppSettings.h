@@ -44,7 +44,9 @@ inline constexpr const char* kShowModeKey = "ShowMode_Json";
 // The update notice's own state, kept by TWarningInfo (not settings the user changes).
 inline constexpr const char* kRemoteInfoDateKey = "RemoteInfoDate";  // day of the last read
 inline constexpr const char* kRemoteInfoKey = "RemoteInfo";          // JSON of that read
-inline constexpr const char* kLastDBVKey = "LastDBV";                // version set by others
+// Time and version the newest page taken names ("2027-01-04T06:45:56Z 1.1").
+inline constexpr const char* kRemoteInfoStampKey = "RemoteInfoStamp";
+inline constexpr const char* kLastDBVKey = "LastDBV";  // version set by others
 
 inline bool TrayIconSettingOn(const std::string& stored) {
   return stored != "0";

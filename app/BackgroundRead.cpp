@@ -5,10 +5,10 @@
 #include "app/WarningInfo.h"
 
 void ReadRemoteInfoInBackground(std::string url, std::string noticePublicKey, TPostToOwner post,
-                                std::function<void(std::optional<TRemoteInfo>)> done) {
+                                std::function<void(std::optional<TSignedNotice>)> done) {
   std::thread([url = std::move(url), key = std::move(noticePublicKey), post = std::move(post),
                done = std::move(done)]() mutable {
-    std::optional<TRemoteInfo> info = TWarningInfo::ReadRemotePage(url, key);
+    std::optional<TSignedNotice> info = TWarningInfo::ReadRemotePage(url, key);
     post([done = std::move(done), info = std::move(info)]() mutable { done(std::move(info)); });
   }).detach();
 }

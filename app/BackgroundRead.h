@@ -12,4 +12,4 @@
 using TPostToOwner = std::function<void(std::function<void()>)>;
 
 void ReadRemoteInfoInBackground(std::string url, std::string noticePublicKey, TPostToOwner post,
-                                std::function<void(std::optional<TRemoteInfo>)> done);
+                                std::function<void(std::optional<TSignedNotice>)> done);

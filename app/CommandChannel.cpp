@@ -1,9 +1,16 @@
 #include "app/CommandChannel.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,8 +26,10 @@
 #include "db/SQLiteDB.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"
+#include "rt/RTFile.h"
 #include "rt/RTText.h"
 
 namespace {
@@ -69,7 +78,9 @@ int ShowGroupCommand(const std::string& name) {
   const TWatchGroup* group = groups.FindByName(name);
   if (group == nullptr) {
     std::string known;
-    for (const auto& g : groups.Groups()) known += (known.empty() ? "" : "、") + g.Name;
+    // Stored names are cleaned as the window cleans a name before they reach the terminal.
+    for (const auto& g : groups.Groups())
+      known += (known.empty() ? "" : "、") + QuoteNameText(g.Name, kMaxGroupNameLength);
     std::fprintf(stderr, "quovix: 没有名为“%s”的分组（现有：%s）\n", name.c_str(), known.c_str());
     return 1;
   }
@@ -79,7 +90,7 @@ int ShowGroupCommand(const std::string& name) {
     case TInstanceSendResult::NotRunning:
       groups.Show(db, list, group->Id);
       std::fprintf(stderr, "quovix: Quovix 没有在运行；下次启动时显示分组“%s”\n",
-                   group->Name.c_str());
+                   QuoteNameText(group->Name, kMaxGroupNameLength).c_str());
       return 0;
     case TInstanceSendResult::Failed:
       break;
@@ -87,22 +98,31 @@ int ShowGroupCommand(const std::string& name) {
   return 1;
 }
 
-// Writes the text to path through a file beside it, so that a failure part-way leaves what
-// was there.
-void WriteWholeFile(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".quovix-tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) throw std::runtime_error("无法写入“" + temp + "”");
+// A closed standard output is refused before anything is opened: a file opened later would
+// get its number, and the export would be written into that file.
+void RequireStdoutOpen() {
+#ifndef _WIN32
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+    throw std::runtime_error("标准输出已关闭或不可写");
+#endif
+}
+
+// Writes text to standard output; the write, the flush and the close are checked, so a full
+// disk, a closed pipe or a closed standard output is an error, never a success.
+void WriteToStdout(const std::string& text) {
+  errno = 0;
+  bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  ok = std::fflush(stdout) == 0 && ok && !std::ferror(stdout);
+  int err = ok ? 0 : errno;
+  // This command writes nothing more there: the close reports a failure left till then.
+  if (std::fclose(stdout) != 0 && ok) {
+    ok = false;
+    err = errno;
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error("无法写入“" + path + "”");
-  }
+  if (!ok)
+    throw std::runtime_error(std::string("无法写入标准输出：") +
+                             std::strerror(err != 0 ? err : EIO));
 }
 
 int ExportCommand(const std::string& file) {
@@ -110,12 +130,13 @@ int ExportCommand(const std::string& file) {
     std::error_code ec;
     if (file != "-" && std::filesystem::equivalent(file, GetGlobal().DatabasePath(), ec))
       throw std::runtime_error("不能导出到配置文件本身");
-    const std::string text = ExportWatchList(GetGlobal().SQLiteDB());
     if (file == "-") {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fflush(stdout);
+      RequireStdoutOpen();
+      WriteToStdout(ExportWatchList(GetGlobal().SQLiteDB()));
     } else {
-      WriteWholeFile(file, text);
+      std::string error;
+      if (!RTWriteFileReplacing(file, ExportWatchList(GetGlobal().SQLiteDB()), error))
+        throw std::runtime_error(error);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: 导出失败：%s\n", e.what());

@@ -130,7 +130,8 @@ std::vector<TDayGainEvent> TDayGainAlerts::Evaluate(const TShowStockList& list,
   if (list.LastErrorCode != E_None || !Any()) return events;
   for (const TCurrencyTotal& total : holdings.Totals(list)) {
     TSlot& slot = FSlots[static_cast<size_t>(total.Currency)];
-    if (slot.Rule.Empty() || !total.TodayGain) continue;
+    // A total that overflowed has no sign and fires nothing.
+    if (slot.Rule.Empty() || !total.TodayGain || IsOverflowFigure(total.TodayGain)) continue;
     const TMarket market = MarketOfCurrency(total.Currency);
     const TLocalTime now = MarketTime(market, unixMs);
     if (!AlertsMayFire(market, now)) continue;

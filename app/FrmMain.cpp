@@ -191,7 +191,7 @@ void TFrmMain::CheckWarningInfo() {
   if (!info.ReadDue()) return;
   ReadRemoteInfoInBackground(
       info.RemoteInfoUrl(), info.NoticePublicKey(), TUiThreadPost::Poster(FPost),
-      [this](std::optional<TRemoteInfo> read) {
+      [this](std::optional<TSignedNotice> read) {
         const bool before = NoticeMode();
         try {
           FGlobal.WarningInfo().ApplyRemoteRead(std::move(read));
@@ -334,24 +334,34 @@ QRect TFrmMain::WorkAreaAt(const QPoint& point) const {
   return FWindows ? FWindows->WorkArea() : QRect(0, 0, 1024, 768);
 }
 
-void TFrmMain::KeepOnScreen() {
+void TFrmMain::KeepOnScreen(const QSize& size) {
   if (FTag == 0) return;  // the first show places it
-  const QRect area = WorkAreaAt(frameGeometry().center());
-  if (area.contains(frameGeometry())) return;
-  move(ClampToWorkArea(x(), area.left(), area.width(), width()),
-       ClampToWorkArea(y(), area.top(), area.height(), height()));
+  const QRect window(pos(), size);
+  const QRect area = WorkAreaAt(window.center());
+  if (area.contains(window)) return;
+  move(ClampToWorkArea(x(), area.left(), area.width(), size.width()),
+       ClampToWorkArea(y(), area.top(), area.height(), size.height()));
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The window system may take a new size later than the layout asked for it (the sizes
+  // tried on the way to a fitting font are passed over).
+  if (size() == FArrangedSize) KeepOnScreen(size());
 }
 
 void TFrmMain::ArrangeLabels(uint8_t fontSize) {
-  LayOutLabels(fontSize);
+  QSize laidOut = LayOutLabels(fontSize);
   // Too wide for the screen (a large font with every column): the columns shrink until it fits.
-  const int room = WorkAreaAt(frameGeometry().center()).width() - 20;
-  for (int size = fontSize - 1; width() > room && size >= kMinFitFontSize && !NoticeMode(); --size)
-    LayOutLabels(static_cast<uint8_t>(size));
-  KeepOnScreen();
+  const int room = WorkAreaAt(QRect(pos(), laidOut).center()).width() - 20;
+  for (int size = fontSize - 1; laidOut.width() > room && size >= kMinFitFontSize && !NoticeMode();
+       --size)
+    laidOut = LayOutLabels(static_cast<uint8_t>(size));
+  FArrangedSize = laidOut;
+  KeepOnScreen(laidOut);
 }
 
-void TFrmMain::LayOutLabels(uint8_t fontSize) {
+QSize TFrmMain::LayOutLabels(uint8_t fontSize) {
   int clientW = 0, clientH = 0;
   if (NoticeMode()) {
     const TWarningInfo& info = FGlobal.WarningInfo();
@@ -377,6 +387,7 @@ void TFrmMain::LayOutLabels(uint8_t fontSize) {
   }
   setFixedSize(clientW, clientH);
   FLaidOutSizes = ColumnSizes();
+  return {clientW, clientH};
 }
 
 void TFrmMain::Timer1Timer() {
@@ -426,6 +437,13 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   if (FTrace) TraceRows(dimmed);
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
+  const std::string gap = FMarket.CalendarGapText(shown, unixMs);
+  if (!gap.empty()) tip += "\n" + gap;
+  // Which group the rows are of, once there is more than one.
+  const TWatchGroups& groups = FGlobal.WatchGroups();
+  if (groups.Groups().size() > 1)
+    if (const TWatchGroup* shownGroup = groups.FindById(list.ShownGroup))
+      tip = "分组：" + shownGroup->Name + "\n" + tip;
   // The tooltip ends with the totals of the holdings, masked with the columns.
   if (money.Holdings != nullptr)
     for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))

@@ -165,6 +165,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -177,11 +178,13 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // kMinFitFontSize) at which the window fits the width of its screen's work area, and keeps
   // the window on that screen.
   void ArrangeLabels(uint8_t fontSize);
-  void LayOutLabels(uint8_t fontSize);
+  // Lays the labels out at the font size and returns the window's size.
+  QSize LayOutLabels(uint8_t fontSize);
   // The work area of the screen that holds the point (of the primary screen when none does).
   QRect WorkAreaAt(const QPoint& point) const;
-  // Moves the window back into its screen's work area when part of it lies outside.
-  void KeepOnScreen();
+  // Moves the window of that size back into its screen's work area when part of it lies
+  // outside.
+  void KeepOnScreen(const QSize& size);
   std::array<QSize, kColumnCount> ColumnSizes() const;
   // How the money enters the columns now (no holdings when they cannot be read).
   TMoneyView MoneyView();
@@ -238,6 +241,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::string FTracedRows;
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;
   std::array<QSize, kColumnCount> FLaidOutSizes;  // the column sizes of the last layout
+  QSize FArrangedSize;                            // the window's size after the last layout
   std::unique_ptr<IGlobalHotkey> FMoneyHotkey;
   std::unique_ptr<IGlobalHotkey> FGroupHotkey;
   bool FMoneyKeyFailed = false;

@@ -1,6 +1,7 @@
 #include "app/Global.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -193,7 +194,16 @@ TDayGainAlerts& TGlobal::DayGainAlerts() {
 }
 
 TTodayAlerts& TGlobal::TodayAlerts() {
-  if (!FTodayAlerts) FTodayAlerts = std::make_unique<TTodayAlerts>();
+  if (!FTodayAlerts) {
+    auto alerts = std::make_unique<TTodayAlerts>();
+    // Those of the market day before a restart; a store that cannot be read leaves none.
+    try {
+      alerts->Load(SQLiteDB());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quovix: the alerts of today could not be read: %s\n", e.what());
+    }
+    FTodayAlerts = std::move(alerts);
+  }
   return *FTodayAlerts;
 }
 

@@ -153,7 +153,24 @@ int64_t RoundHalfAway(__int128 n, int64_t divisor) {
   return static_cast<int64_t>(negative ? -q : q);
 }
 
+int64_t RoundedFigure(__int128 n, int64_t divisor) {
+  constexpr __int128 kLimit = INT64_MAX;
+  // The quotient's magnitude exceeds kLimit exactly when |n| rounds to more than it.
+  const __int128 m = n < 0 ? -n : n;
+  if (m / divisor > kLimit || (m / divisor == kLimit && (m % divisor) * 2 >= divisor))
+    return kOverflowFigure;
+  return RoundHalfAway(n, divisor);
+}
+
+int64_t AddFigures(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (a == kOverflowFigure || b == kOverflowFigure || __builtin_add_overflow(a, b, &sum))
+    return kOverflowFigure;
+  return sum;  // INT64_MIN itself is kOverflowFigure as well
+}
+
 std::string FormatMoney(int64_t cents, bool plusSign) {
+  if (cents == kOverflowFigure) return kOverflowText;
   const uint64_t m = Magnitude(cents);
   char frac[4];
   std::snprintf(frac, sizeof frac, "%02u", static_cast<unsigned>(m % 100));
@@ -162,6 +179,7 @@ std::string FormatMoney(int64_t cents, bool plusSign) {
 }
 
 std::string FormatRate(int64_t basisPoints) {
+  if (basisPoints == kOverflowFigure) return kOverflowText;
   return FormatMoney(basisPoints, true) + "%";
 }
 
@@ -236,6 +254,8 @@ std::string ParseHoldingInput(std::string_view quantity, std::string_view cost,
   }
   if (!q) return "有成本价时须填数量";
   if (*q == 0) return "数量须大于 0";
+  if (*q > kMaxHoldingQuantity * kDec4) return "数量：不能超过 10,000,000,000";
+  if (c && *c > kMaxHoldingCost * kDec4) return "成本价：不能超过 1,000,000";
   holding = THolding{*q, c};
   return "";
 }
@@ -253,20 +273,26 @@ TRowMoney ComputeRowMoney(const TStockInfo& item, const THolding* holding) {
   } else if (const auto pct = ParseDec4(item.CurOver); pct && *pct > -100 * kDec4) {
     // The previous close is price / (1 + pct/100), so the change is price x pct / (100 + pct);
     // shown with the price's own decimals (at least two).
-    r.Change = RoundHalfAway(static_cast<__int128>(*price) * *pct, 100 * kDec4 + *pct);
-    r.ChangeText = Dec4Fixed(*r.Change, std::max(2, DecimalsOf(item.CurPrice)));
+    r.Change = RoundedFigure(static_cast<__int128>(*price) * *pct, 100 * kDec4 + *pct);
+    r.ChangeText = IsOverflowFigure(r.Change)
+                       ? kOverflowText
+                       : Dec4Fixed(*r.Change, std::max(2, DecimalsOf(item.CurPrice)));
   }
   if (holding == nullptr) return r;
   // quantity (10^-4) x price difference (10^-4) is in 10^-8 units: 10^6 of them per cent.
   constexpr int64_t kPerCent = 1000000;
+  // Every factor is below 2^63, so each product fits in 128 bits; only the quotients are
+  // checked.
   const int64_t todayChange = item.NoTrade ? 0 : r.Change.value_or(0);
-  if (r.Change || item.NoTrade)
-    r.TodayGain = RoundHalfAway(static_cast<__int128>(holding->Quantity) * todayChange, kPerCent);
+  if (!item.NoTrade && IsOverflowFigure(r.Change))
+    r.TodayGain = kOverflowFigure;
+  else if (r.Change || item.NoTrade)
+    r.TodayGain = RoundedFigure(static_cast<__int128>(holding->Quantity) * todayChange, kPerCent);
   if (holding->Cost) {
-    const int64_t diff = *price - *holding->Cost;
-    r.TotalGain = RoundHalfAway(static_cast<__int128>(holding->Quantity) * diff, kPerCent);
+    const int64_t diff = *price - *holding->Cost;  // both read as at most 10^15 units
+    r.TotalGain = RoundedFigure(static_cast<__int128>(holding->Quantity) * diff, kPerCent);
     if (*holding->Cost > 0)
-      r.Rate = RoundHalfAway(static_cast<__int128>(diff) * kDec4, *holding->Cost);
+      r.Rate = RoundedFigure(static_cast<__int128>(diff) * kDec4, *holding->Cost);
   }
   return r;
 }
@@ -326,7 +352,7 @@ bool THoldings::AnyShown(const TShowStockList& list) const {
 std::vector<TCurrencyTotal> THoldings::Totals(const TShowStockList& list) const {
   std::array<std::optional<TCurrencyTotal>, kCurrencyCount> totals;
   auto add = [](std::optional<int64_t>& sum, const std::optional<int64_t>& v) {
-    if (v) sum = sum.value_or(0) + *v;
+    if (v) sum = AddFigures(sum.value_or(0), *v);
   };
   for (const auto& item : list.StockList) {
     const THolding* h = list.Shows(*item) ? Find(item->StockNum) : nullptr;

@@ -7,7 +7,8 @@
 // 10^-8 units and is formed in 128 bits. Each figure shown is rounded once, half away from
 // zero, to two decimals: cents of money, or 0.01 % of a rate (0.125 -> 0.13, -0.125 -> -0.13).
 // A total is the sum of its rows' rounded figures, so it always equals what the rows show.
-// No binary floating point touches a figure.
+// No binary floating point touches a figure. Every product and sum is checked: a figure
+// that a 64-bit number cannot hold is kOverflowFigure, shown as "溢出", never wrapped.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -43,17 +44,39 @@ inline constexpr int64_t kDec4 = 10000;
 // The largest magnitude read, in whole units (a price, a quantity or a cost).
 inline constexpr int64_t kMaxDec4Whole = 100000000000LL;  // 10^11
 
+// The largest holding the dialog and an import take, in whole units: a quantity of ten
+// billion shares and a cost of one million per share. Both lie above any real holding (the
+// dearest share trades below a million, and ten billion shares are more than the float of
+// most listed companies), and together they keep every figure of one row within 64 bits:
+// 10^10 x 10^6 = 10^16 currency units, 10^18 cents, below 2^63 (about 9.2 x 10^18).
+inline constexpr int64_t kMaxHoldingQuantity = 10000000000LL;  // 10^10
+inline constexpr int64_t kMaxHoldingCost = 1000000LL;          // 10^6
+
+// A figure (cents, or a rate in 0.01 % units) beyond what 64 bits hold: a price from a
+// service far above any real one, a holding stored by an earlier build beyond the bounds, or
+// a total of such rows. It has no sign: it colours nothing and fires no alert.
+inline constexpr int64_t kOverflowFigure = INT64_MIN;
+inline constexpr const char* kOverflowText = "溢出";
+inline bool IsOverflowFigure(const std::optional<int64_t>& v) {
+  return v && *v == kOverflowFigure;
+}
+
 // A decimal number as a quote service sends it ("1342.25", "-0.14", "+3", "0.125") in 10^-4
 // units; digits past the fourth decimal are rounded half away from zero. nullopt for text
 // that is no plain decimal (empty, "--", exponent forms) or is beyond kMaxDec4Whole.
 std::optional<int64_t> ParseDec4(std::string_view text);
 // n / divisor rounded half away from zero (divisor > 0).
 int64_t RoundHalfAway(__int128 n, int64_t divisor);
+// The same as a figure: kOverflowFigure when the quotient does not fit in 64 bits (or is
+// INT64_MIN itself, which stands for that).
+int64_t RoundedFigure(__int128 n, int64_t divisor);
+// The sum of two figures; kOverflowFigure when either is one or the sum does not fit.
+int64_t AddFigures(int64_t a, int64_t b);
 
 // Money in cents with thousands separators and two decimals: "1,234.56", "-0.50"; a positive
-// amount gets "+" when plusSign.
+// amount gets "+" when plusSign; kOverflowFigure is "溢出".
 std::string FormatMoney(int64_t cents, bool plusSign = true);
-// A rate in 0.01 % units: "+12.34%", "-0.50%", "0.00%".
+// A rate in 0.01 % units: "+12.34%", "-0.50%", "0.00%"; kOverflowFigure is "溢出".
 std::string FormatRate(int64_t basisPoints);
 // A quantity in 10^-4 units with thousands separators and only the decimals it has:
 // "1,000", "0.3752", "12,345.5".
@@ -83,7 +106,8 @@ std::string PlainNumberText(std::string_view text);
 std::string ParseHoldingNumber(std::string_view text, std::optional<int64_t>& value);
 // Reads the dialog's two fields. Returns "" when accepted and sets holding (nullopt when both
 // fields are empty: the holding is removed); else the reason, and holding is left unchanged.
-// Refused besides the fields' own faults: a cost without a quantity, a quantity of zero.
+// Refused besides the fields' own faults: a cost without a quantity, a quantity of zero, a
+// quantity above kMaxHoldingQuantity, a cost above kMaxHoldingCost.
 std::string ParseHoldingInput(std::string_view quantity, std::string_view cost,
                               std::optional<THolding>& holding);
 
@@ -91,13 +115,15 @@ std::string ParseHoldingInput(std::string_view quantity, std::string_view cost,
 struct TRowMoney {
   TCurrency Currency = TCurrency::CNY;
   // The price change against the previous close, in 10^-4 units: the service's change amount,
-  // else derived from price and percent (price x pct / (100 + pct)); nullopt without a price.
+  // else derived from price and percent (price x pct / (100 + pct)); nullopt without a price,
+  // kOverflowFigure when the derived change does not fit (ChangeText is then "溢出").
   std::optional<int64_t> Change;
   std::string ChangeText;  // the change as shown: the service's text, or the derived value
   const THolding* Holding = nullptr;
   // Only with a holding and a price: quantity x change (0 for an entry without trades today:
   // its price is the last close); with a cost also quantity x (price - cost) and, for a cost
-  // above 0, (price - cost) / cost. Cents and 0.01 % units.
+  // above 0, (price - cost) / cost. Cents and 0.01 % units; kOverflowFigure where a figure
+  // does not fit.
   std::optional<int64_t> TodayGain;
   std::optional<int64_t> TotalGain;
   std::optional<int64_t> Rate;
@@ -107,7 +133,8 @@ struct TRowMoney {
 TRowMoney ComputeRowMoney(const TStockInfo& item, const THolding* holding);
 
 // The total of one currency over the shown entries with a holding: the sum of the rows'
-// figures that exist (nullopt when no row of the currency has one).
+// figures that exist (nullopt when no row of the currency has one; kOverflowFigure when a
+// row's figure is one or the sum does not fit).
 struct TCurrencyTotal {
   TCurrency Currency = TCurrency::CNY;
   std::optional<int64_t> TodayGain;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+
+#include "rt/MarketTime.h"
 
 namespace {
 
@@ -117,4 +120,29 @@ TMarketPhase TMarketState::Phase(TMarket market, const TLocalTime& t) {
 bool TMarketState::RefreshDue(TMarket market, const TLocalTime& t, bool afterSuccess) {
   if (IsClosedDay(market, t)) return false;
   return InRefreshHours(HoursOn(market, t), t.Hour * 100 + t.Min, afterSuccess);
+}
+
+std::string TMarketState::CalendarGapText(const TMarketFlags& shown, int64_t unixMs) const {
+  // Missing year -> the shown markets whose own date falls in it (near New Year the markets'
+  // dates differ).
+  std::map<int, std::vector<TMarket>> missing;
+  size_t shownCount = 0;
+  for (int i = 0; i < kMarketCount; ++i) {
+    if (!shown[i]) continue;
+    ++shownCount;
+    const auto market = static_cast<TMarket>(i);
+    const int year = MarketTime(market, unixMs).Year;
+    if (!Calendar(market).Covers(year)) missing[year].push_back(market);
+  }
+  std::string text;
+  for (const auto& [year, markets] : missing) {
+    if (!text.empty()) text += '\n';
+    if (markets.size() < shownCount) {
+      for (size_t i = 0; i < markets.size(); ++i)
+        text += (i > 0 ? "、" : "") + std::string(MarketName(markets[i]));
+      text += ' ';
+    }
+    text += std::to_string(year) + " 年节假日未收录，按行情时间判断";
+  }
+  return text;
 }

@@ -3,6 +3,7 @@
 // says so with the time of the last successful update.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -63,6 +64,12 @@ class TMarketState {
   // Whether the market's entries are due for a refresh at its own time t (InRefreshHours on a
   // day that is not closed).
   bool RefreshDue(TMarket market, const TLocalTime& t, bool afterSuccess);
+
+  // The tooltip's line about the shown markets whose calendar does not list the year of their
+  // own date at unixMs: "2027 年节假日未收录，按行情时间判断", once per missing year; the markets
+  // are named before it ("A股 2027 年…") when other shown markets are covered. Empty when every
+  // shown market is covered.
+  std::string CalendarGapText(const TMarketFlags& shown, int64_t unixMs) const;
 
   // The A-shares at the Shanghai time t (the forms of the single-market window).
   bool IsClosedDay(const TLocalTime& t) { return IsClosedDay(TMarket::AShare, t); }

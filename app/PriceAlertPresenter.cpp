@@ -66,6 +66,14 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
     FGlobal.TodayAlerts().Add(f.Market, unixMs, std::move(f.StockNum), std::move(f.Text),
                               std::move(f.MaskedText));
   }
+  try {
+    FGlobal.TodayAlerts().Store(FGlobal.SQLiteDB(), unixMs);
+  } catch (const std::exception& e) {
+    // The list still holds them until exit; a store that cannot be written says so once.
+    if (!FTodayStoreFailureLogged)
+      std::fprintf(stderr, "quovix: the alerts of today could not be stored: %s\n", e.what());
+    FTodayStoreFailureLogged = true;
+  }
   TFrm_TodayAlerts::RefillOpen();
   // A hidden window has nothing to flash and no place for a tip.
   if (FWindow.isVisible()) {

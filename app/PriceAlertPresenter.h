@@ -58,4 +58,5 @@ class TPriceAlertPresenter {
   std::unique_ptr<INotifier> FNotifier;
   bool FStoreFailureLogged = false;         // the fired days could not be stored
   bool FDayGainStoreFailureLogged = false;  // the same for the day-gain alerts
+  bool FTodayStoreFailureLogged = false;    // the same for the list of today's alerts
 };

@@ -17,6 +17,7 @@
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr const char* kEntrySeparator = " · ";
+// The most characters of a source's own error text (a service's words among them) printed;
+// it is cleaned as the window cleans a name, so no terminal escape of a service gets through.
+constexpr size_t kMaxErrorDetailChars = 200;
 
 std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, bool change) {
   std::string s;
@@ -151,9 +155,11 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
     for (const std::string& total : TotalLinesText(totals, mode.HideMoney == 1))
       tooltip += (tooltip.empty() ? "" : "\n") + total;
     // With holdings the class is the sign of today's total: of the first currency (CNY, HKD,
-    // USD) that has one, as no exchange rate joins the currencies.
+    // USD) that has one, as no exchange rate joins the currencies. Not while money is hidden:
+    // a colour would tell the sign of the masked total.
     for (const TCurrencyTotal& t : totals) {
-      if (!t.TodayGain) continue;
+      // An overflow has no sign either.
+      if (!t.TodayGain || IsOverflowFigure(t.TodayGain) || mode.HideMoney == 1) continue;
       cls = *t.TodayGain > 0 ? "up" : *t.TodayGain < 0 ? "down" : "flat";
       break;
     }
@@ -214,7 +220,7 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   if (list.LastErrorCode != E_None || !any) {
     err = "行情获取失败：" + list.LastError();
     if (!list.LastErrorDetail().empty() && list.LastErrorDetail() != list.LastError())
-      err += "（" + list.LastErrorDetail() + "）";
+      err += "（" + QuoteNameText(list.LastErrorDetail(), kMaxErrorDetailChars) + "）";
     return 1;
   }
   out = (format == TPrintFormat::Json

@@ -244,30 +244,37 @@ TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int
                                   const TMoneyView& money) {
   TColumnColors colors;
   if (choice != UpDown_RedUp && choice != UpDown_GreenUp) return colors;
-  auto line = [&](uint32_t change, uint32_t today, uint32_t total) {
+  auto line = [&](uint32_t change, uint32_t today, uint32_t total, uint32_t rate) {
     for (int c = 0; c < Col_Count; ++c) {
       uint32_t color = 0;
       if (c == Col_Price || c == Col_ZF || c == Col_Change) color = change;
       if (c == Col_TodayGain) color = today;
-      if (c == Col_TotalGain || c == Col_GainRate) color = total;
+      if (c == Col_TotalGain) color = total;
+      if (c == Col_GainRate) color = rate;
       colors[static_cast<size_t>(c)].push_back(color);
     }
   };
-  // The colour of a money figure by its sign; none while money is hidden.
+  // The colour of a money figure by its sign; none while money is hidden, so that a masked
+  // "****" tells nothing of its sign, nor for a figure that overflowed (it has no sign).
   auto byMoney = [&](const std::optional<int64_t>& v) -> uint32_t {
-    if (!v || money.Hidden) return 0;
+    if (!v || money.Hidden || IsOverflowFigure(v)) return 0;
     return UpDownColorFor(choice, std::to_string(*v));
   };
-  if (showHead) line(0, 0, 0);
+  if (showHead) line(0, 0, 0, 0);
   for (const auto& item : list.StockList) {
     if (!list.Shows(*item) || !item->GetResult) continue;
     const TRowMoney r = ComputeRowMoney(*item, HoldingOf(*item, money));
-    const uint32_t rate = r.Rate ? UpDownColorFor(choice, std::to_string(*r.Rate)) : 0;
-    line(UpDownColorFor(choice, item->CurOver), byMoney(r.TodayGain),
-         money.Hidden ? rate : byMoney(r.TotalGain));
+    // The rate is shown also while money is hidden, and coloured by its own sign.
+    const uint32_t rate =
+        r.Rate && !IsOverflowFigure(r.Rate) ? UpDownColorFor(choice, std::to_string(*r.Rate)) : 0;
+    const uint32_t total = byMoney(r.TotalGain);
+    line(UpDownColorFor(choice, item->CurOver), byMoney(r.TodayGain), total,
+         money.Hidden ? rate : total);
   }
-  for (const TCurrencyTotal& total : TotalsOf(list, money))
-    line(0, byMoney(total.TodayGain), byMoney(total.TotalGain));
+  for (const TCurrencyTotal& total : TotalsOf(list, money)) {
+    const uint32_t t = byMoney(total.TotalGain);
+    line(0, byMoney(total.TodayGain), t, t);
+  }
   // A column without a coloured line (code, name, quantity) has no list, as a label wants.
   for (auto& column : colors)
     if (std::all_of(column.begin(), column.end(), [](uint32_t c) { return c == 0; }))

@@ -1,5 +1,6 @@
 #include "app/RemoteInfo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <stdexcept>
@@ -84,9 +85,42 @@ std::optional<TSignedPage> SplitSignedPage(const std::string& body) {
   return TSignedPage{body.substr(0, lineStart), fields.substr(0, space), fields.substr(space + 1)};
 }
 
-std::optional<TRemoteInfo> VerifiedRemoteInfo(const std::string& body,
-                                              const std::string& publicKeyHex, std::string* why) {
-  auto reject = [why](const char* reason) -> std::optional<TRemoteInfo> {
+bool TNoticeStamp::NewerThan(const TNoticeStamp& other) const {
+  if (Time != other.Time) return Time > other.Time;  // one fixed form: text order is time order
+  try {
+    return TRTCore::GetVersion_Int(Version, 2) > TRTCore::GetVersion_Int(other.Version, 2);
+  } catch (const std::exception&) {
+    return false;  // a version of fewer than two parts is higher than none
+  }
+}
+
+std::optional<TNoticeStamp> ParseNoticeStamp(std::string_view text) {
+  // Without a version the text is the time alone (the line's blank after it is trimmed).
+  const size_t space = std::min(text.find(' '), text.size());
+  const std::string_view time = text.substr(0, space);
+  const std::string_view version = text.substr(std::min(space + 1, text.size()));
+  // yyyy-MM-ddThh:mm:ssZ
+  constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+  if (time.size() != kForm.size()) return std::nullopt;
+  for (size_t i = 0; i < kForm.size(); ++i) {
+    const bool digit = time[i] >= '0' && time[i] <= '9';
+    if (kForm[i] == '0' ? !digit : time[i] != kForm[i]) return std::nullopt;
+  }
+  // The version as the announcement has it ("1.1"; empty on a page that announces none), one
+  // word of printable characters.
+  if (version.size() > kMaxStampVersionChars) return std::nullopt;
+  for (char c : version)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return std::nullopt;
+  return TNoticeStamp{std::string(time), std::string(version)};
+}
+
+std::string NoticeStampLine(const TNoticeStamp& stamp) {
+  return kNoticeStampMark + stamp.Text() + "\n";
+}
+
+std::optional<TSignedNotice> VerifiedRemoteInfo(const std::string& body,
+                                                const std::string& publicKeyHex, std::string* why) {
+  auto reject = [why](const std::string& reason) -> std::optional<TSignedNotice> {
     if (why != nullptr) *why = reason;
     return std::nullopt;
   };
@@ -102,8 +136,22 @@ std::optional<TRemoteInfo> VerifiedRemoteInfo(const std::string& body,
   if (!signature || !TRT_Sign::Verify(*key, page->Content, *signature)) {
     return reject("the page's signature does not verify");
   }
-  // Read as the page was read before it was signed: white space around it is no part of it.
-  std::optional<TRemoteInfo> info = RemoteInfoFromPage(RTTrim(page->Content));
+  // The signed bytes end in the stamp line; an old page without one can be served again
+  // for ever, so it is not taken.
+  const std::string content = RTTrim(page->Content);
+  const size_t newline = content.rfind('\n');
+  const std::string last = content.substr(newline == std::string::npos ? 0 : newline + 1);
+  const std::string mark = kNoticeStampMark;
+  if (last.compare(0, mark.size(), mark) != 0)
+    return reject("the page names no date and version (sign it again with quovix-announce)");
+  const std::optional<TNoticeStamp> stamp = ParseNoticeStamp(RTTrim(last.substr(mark.size())));
+  if (!stamp) return reject("the page's date and version line is malformed");
+  // Read as the page was before it was signed: white space around it is no part of it.
+  std::optional<TRemoteInfo> info =
+      RemoteInfoFromPage(RTTrim(content.substr(0, newline == std::string::npos ? 0 : newline)));
   if (!info) return reject("the signed page carries no announcement");
-  return info;
+  if (info->NewSoftV != stamp->Version)
+    return reject("the page's date and version line names version " + stamp->Version +
+                  ", its announcement " + info->NewSoftV);
+  return TSignedNotice{std::move(*info), *stamp};
 }

@@ -10,10 +10,15 @@
 //   quovix-signature ed25519 <public key: 64 hex digits> <signature: 128 hex digits>
 // whose signature (Ed25519, over every byte before that line, the newline that ends the
 // page's last line included) verifies under the build's public key. Only white space may
-// follow the signature line; the announcement is read from the signed bytes alone.
+// follow the signature line; the announcement is read from the signed bytes alone. The last
+// line of the signed bytes names when the page was signed and the version it announces,
+//   quovix-notice <UTC time: yyyy-MM-ddThh:mm:ssZ> <announced version: 1.1>
+// so that a program can tell a page older than one it took before from a newer one. (It
+// lies outside the markers: programs that predate it read such a page as before.)
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "rt/JsonUnit.h"
@@ -21,6 +26,7 @@
 inline constexpr const char* kRemoteInfoStartMark = "###px4417.info###";
 inline constexpr const char* kRemoteInfoEndMark = "@@@px4417.info@@@";
 inline constexpr const char* kSignatureLineMark = "quovix-signature ed25519 ";
+inline constexpr const char* kNoticeStampMark = "quovix-notice ";
 
 class TRemoteInfo {
  public:
@@ -70,8 +76,34 @@ std::string SignatureLine(const std::string& publicKey, const std::string& signa
 // Splits body at its last line; nothing when that line is not a signature line.
 std::optional<TSignedPage> SplitSignedPage(const std::string& body);
 
+// When a signed page was signed and the version it announces: its quovix-notice line.
+struct TNoticeStamp {
+  std::string Time;     // UTC, "2027-01-04T06:45:56Z"
+  std::string Version;  // "1.1"
+  // The stored form, as in the line: "2027-01-04T06:45:56Z 1.1".
+  std::string Text() const { return Time + " " + Version; }
+  // Signed later, or at the same time announcing a higher version.
+  bool NewerThan(const TNoticeStamp& other) const;
+  bool operator==(const TNoticeStamp&) const = default;
+};
+// The longest version a stamp names.
+inline constexpr size_t kMaxStampVersionChars = 32;
+// Reads the stored form; nothing unless the time has its exact form of 20 characters and the
+// version (empty for a page that announces none) is at most kMaxStampVersionChars printable
+// characters without blanks.
+std::optional<TNoticeStamp> ParseNoticeStamp(std::string_view text);
+// The line that names stamp, with its newline.
+std::string NoticeStampLine(const TNoticeStamp& stamp);
+
+// A page the program may take: its announcement and its stamp.
+struct TSignedNotice {
+  TRemoteInfo Info;
+  TNoticeStamp Stamp;
+};
+
 // The announcement of a page signed with the key publicKeyHex (hex), or nothing with *why
 // set to the reason: no public key, no signature line, a signature of another key, a
-// signature that does not verify, or signed bytes that carry no announcement.
-std::optional<TRemoteInfo> VerifiedRemoteInfo(const std::string& body,
-                                              const std::string& publicKeyHex, std::string* why);
+// signature that does not verify, signed bytes that do not end in a quovix-notice line or
+// carry no announcement, or a stamp naming another version than the announcement.
+std::optional<TSignedNotice> VerifiedRemoteInfo(const std::string& body,
+                                                const std::string& publicKeyHex, std::string* why);

@@ -21,10 +21,7 @@ TWarningInfo::TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, std::string
       FRemoteInfoUrl(std::move(remoteInfoUrl)),
       FNoticePublicKey(std::move(noticePublicKey)) {
   if (LoadTodaysRecord()) return;
-  if (std::optional<TRemoteInfo> info = ReadRemotePage(FRemoteInfoUrl, FNoticePublicKey)) {
-    RemoteInfo = std::move(*info);
-    SaveRemoteInfo();
-  }
+  TakeRead(ReadRemotePage(FRemoteInfoUrl, FNoticePublicKey));
 }
 
 TWarningInfo::TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, std::string noticePublicKey,
@@ -38,42 +35,67 @@ TWarningInfo::TWarningInfo(TSQLiteDB& db, std::string remoteInfoUrl, std::string
 bool TWarningInfo::LoadTodaysRecord() {
   if (FDB.GetSysConfigValueByKey(kRemoteInfoDateKey, kNeverRead) != TRTDate::GetCurDate())
     return false;
-  try {
-    RemoteInfo = TRemoteInfo::LoadByJson(FDB.GetSysConfigValueByKey(kRemoteInfoKey, kNoRecord));
-  } catch (const TJsonError&) {
-    RemoteInfo = TRemoteInfo();
-  }
+  RemoteInfo = StoredRecord();
   return true;
 }
 
-std::optional<TRemoteInfo> TWarningInfo::ReadRemotePage(const std::string& url,
-                                                        const std::string& noticePublicKey) {
+std::optional<TSignedNotice> TWarningInfo::ReadRemotePage(const std::string& url,
+                                                          const std::string& noticePublicKey) {
   if (url.empty()) return std::nullopt;
   std::string body;
   try {
     // The signature covers the bytes as published: no decoding, no trimming.
     body = TRTCore::HttpGet(url, kHttpExactBytes);
-  } catch (const std::exception&) {
-    // Network failures and time-outs are silent; the next start tries again.
+  } catch (const std::exception& e) {
+    // A network failure, a time-out or a page beyond the size cap; the next start tries again.
+    std::fprintf(stderr, "quovix: the remote-info page could not be read: %s\n", e.what());
     return std::nullopt;
   }
   std::string why;
-  std::optional<TRemoteInfo> info = VerifiedRemoteInfo(body, noticePublicKey, &why);
-  if (info && IsOlderVersion(info->NewSoftV)) {
-    why = "it announces version " + info->NewSoftV + ", older than this one (" +
+  std::optional<TSignedNotice> read = VerifiedRemoteInfo(body, noticePublicKey, &why);
+  if (read && IsOlderVersion(read->Info.NewSoftV)) {
+    why = "it announces version " + read->Info.NewSoftV + ", older than this one (" +
           quovix_build::kVersion + ")";
-    info.reset();
+    read.reset();
   }
-  if (!info) std::fprintf(stderr, "quovix: the remote-info page is ignored: %s\n", why.c_str());
-  return info;
+  if (!read) std::fprintf(stderr, "quovix: the remote-info page is ignored: %s\n", why.c_str());
+  return read;
 }
 
-void TWarningInfo::ApplyRemoteRead(std::optional<TRemoteInfo> info) {
-  FReadDue = false;
-  if (info) {
-    RemoteInfo = std::move(*info);
-    SaveRemoteInfo();
+TRemoteInfo TWarningInfo::StoredRecord() const {
+  try {
+    return TRemoteInfo::LoadByJson(FDB.GetSysConfigValueByKey(kRemoteInfoKey, kNoRecord));
+  } catch (const TJsonError&) {
+    return TRemoteInfo();
   }
+}
+
+void TWarningInfo::TakeRead(std::optional<TSignedNotice> read) {
+  if (!read) return;
+  const std::optional<TNoticeStamp> newest =
+      ParseNoticeStamp(FDB.GetSysConfigValueByKey(kRemoteInfoStampKey, ""));
+  if (!newest || read->Stamp.NewerThan(*newest)) {
+    RemoteInfo = std::move(read->Info);
+    SaveRemoteInfo();
+    FDB.UpdateSysValue(kRemoteInfoStampKey, read->Stamp.Text());
+    return;
+  }
+  // Not newer than the newest page taken: that one stays in force.
+  RemoteInfo = StoredRecord();
+  if (read->Stamp == *newest && read->Info.toJson() == RemoteInfo.toJson()) {
+    // The same page served again, as every day until the next release: today's read is made.
+    FDB.UpdateSysValue(kRemoteInfoDateKey, TRTDate::GetCurDate());
+    return;
+  }
+  std::fprintf(stderr,
+               "quovix: the remote-info page is ignored: it was signed %s for version %s, "
+               "not after the page taken before (%s)\n",
+               read->Stamp.Time.c_str(), read->Stamp.Version.c_str(), newest->Text().c_str());
+}
+
+void TWarningInfo::ApplyRemoteRead(std::optional<TSignedNotice> read) {
+  FReadDue = false;
+  TakeRead(std::move(read));
   Evaluate();
 }
 

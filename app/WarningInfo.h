@@ -51,17 +51,20 @@ class TWarningInfo {
   bool ReadDue() const { return FReadDue; }
   const std::string& RemoteInfoUrl() const { return FRemoteInfoUrl; }
   const std::string& NoticePublicKey() const { return FNoticePublicKey; }
-  // Reads the remote-info page: its announcement, or nothing when the read fails or the
-  // address is empty. A page that is fetched but not taken (see VerifiedRemoteInfo, and an
-  // announced version older than this program's, a replayed old page) is ignored with one
+  // Reads the remote-info page: its announcement and stamp, or nothing when the read fails
+  // or the address is empty. A read that fails, and a page that is fetched but not taken (see
+  // VerifiedRemoteInfo, and an announced version older than this program's), is said in one
   // line on standard error; nothing of it is returned. Touches no state, so it may run on
   // any thread.
-  static std::optional<TRemoteInfo> ReadRemotePage(const std::string& url,
-                                                   const std::string& noticePublicKey);
-  // Takes the outcome of a deferred read as the constructor would have (an announcement
-  // becomes RemoteInfo and is stored), then decides the mode again (Evaluate). Database
-  // errors propagate.
-  void ApplyRemoteRead(std::optional<TRemoteInfo> info);
+  static std::optional<TSignedNotice> ReadRemotePage(const std::string& url,
+                                                     const std::string& noticePublicKey);
+  // Takes the outcome of a deferred read as the constructor would have, then decides the mode
+  // again (Evaluate). A page signed after the newest one taken so far (its stamp, stored
+  // under RemoteInfoStamp) becomes RemoteInfo and is stored with its stamp. One that is not
+  // newer (an old page served again) is ignored: RemoteInfo is the newest one taken, and
+  // unless it is that same page again, one line on standard error says so and nothing is
+  // stored. Database errors propagate.
+  void ApplyRemoteRead(std::optional<TSignedNotice> read);
 
   // Whether sVersion ("major.minor") is newer than this program's own version; a version
   // that cannot be read is not newer.
@@ -73,6 +76,10 @@ class TWarningInfo {
  private:
   // Takes today's stored record; false when today's read has not been made yet.
   bool LoadTodaysRecord();
+  // The stored record of the newest page taken (empty when it does not read).
+  TRemoteInfo StoredRecord() const;
+  // Takes or ignores what a read brought (ApplyRemoteRead without the evaluation).
+  void TakeRead(std::optional<TSignedNotice> read);
 
   TSQLiteDB& FDB;
   std::string FRemoteInfoUrl;

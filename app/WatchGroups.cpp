@@ -10,10 +10,14 @@
 
 namespace {
 
-// The number of characters, or -1 for text that is not UTF-8 or holds a control character.
+// The number of characters, or -1 for text that is not UTF-8 or holds a control character
+// (C0, DEL, or C1: U+0080 to U+009F, the bytes C2 80 to C2 9F in UTF-8).
 int PrintableUtf8Length(const std::string& s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return -1;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return -1;
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F) return -1;
+  }
   return RTUtf8Length(s);
 }
 

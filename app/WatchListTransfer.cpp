@@ -14,6 +14,7 @@
 #include "db/HoldingTable.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockCode.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTEncoding.h"
@@ -71,6 +72,44 @@ int LineAtByte(const std::string& text, size_t byte) {
   throw TImportError(line > 0 ? "第 " + std::to_string(line) + " 行：" + why : why);
 }
 
+// The most characters of the file's own text a message repeats.
+constexpr size_t kMaxQuotedChars = 40;
+
+// A text of the file as a refusal repeats it, in quotes: cleaned as the window cleans a name,
+// so that no control character, terminal escape (an OSC that sets the clipboard or the
+// window title) or markup of the file reaches a terminal or a message box, and cut.
+std::string Quoted(std::string_view fileText) {
+  return "“" + QuoteNameText(fileText, kMaxQuotedChars) + "”";
+}
+
+// The JSON text with DEL and the C1 controls (U+0080 to U+009F) written as \u escapes, as the
+// writer writes the C0 ones already: a name stored with such a character (CSI, U+009B) reads
+// back the same and reaches no terminal the export is printed on. JSON has them only inside
+// strings, and in well-formed UTF-8 the bytes C2 80 to C2 9F are exactly these characters.
+std::string EscapeControls(const std::string& json) {
+  std::string out;
+  out.reserve(json.size());
+  for (size_t i = 0; i < json.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(json[i]);
+    const unsigned char next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
+    unsigned control = 0;
+    if (c == 0x7F) {
+      control = c;
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      control = next;
+      ++i;
+    } else {
+      out += json[i];
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u00";
+    out += kHex[control >> 4];
+    out += kHex[control & 0xF];
+  }
+  return out;
+}
+
 std::string OptionalText(const TJson& obj, const char* key, int line, int maxLength) {
   auto it = obj.find(key);
   if (it == obj.end() || it->is_null()) return "";
@@ -101,7 +140,7 @@ TWatchListFileEntry ReadEntry(const TJson& e, int line) {
   if (code == e.end() || !code->is_string()) Refuse(line, "条目缺少代码“code”");
   TWatchListFileEntry entry;
   entry.StockNum = StockNumFromInput(code->get<std::string>());
-  if (entry.StockNum.empty()) Refuse(line, "无法识别的代码“" + code->get<std::string>() + "”");
+  if (entry.StockNum.empty()) Refuse(line, "无法识别的代码" + Quoted(code->get<std::string>()));
   entry.Name = OptionalText(e, "name", line, kMaxNameLength);
   entry.Alias = OptionalText(e, "alias", line, kMaxAliasLength);
   if (auto v = e.find("visible"); v != e.end()) {
@@ -126,7 +165,7 @@ TWatchListFileEntry ReadEntry(const TJson& e, int line) {
     // none. The holding dialog's rules then apply: at most four decimals, a quantity above 0.
     for (const std::string* v : {&quantity, &cost})
       if (!v->empty() && !IsPlainDecimal(*v))
-        Refuse(line, "持仓的数量和成本应是不小于 0 的数字：“" + *v + "”");
+        Refuse(line, "持仓的数量和成本应是不小于 0 的数字：" + Quoted(*v));
     std::optional<THolding> holding;
     const std::string why = ParseHoldingInput(quantity, cost, holding);
     if (!why.empty()) Refuse(line, "持仓：" + why);
@@ -151,7 +190,8 @@ TWatchListFile ParseJson(const std::string& text) {
   if (version == root.end() || !version->is_number_integer() ||
       version->get<int64_t>() != kWatchListFormatVersion)
     Refuse(1, "不支持的格式版本 " +
-                  (version == root.end() ? std::string("（无）") : version->dump()) +
+                  (version == root.end() ? std::string("（无）")
+                                         : QuoteNameText(version->dump(), kMaxQuotedChars)) +
                   "，本程序读取版本 " + std::to_string(kWatchListFormatVersion));
   auto groups = root.find("groups");
   if (groups == root.end() || !groups->is_array()) Refuse(1, "缺少分组列表“groups”");
@@ -165,12 +205,12 @@ TWatchListFile ParseJson(const std::string& text) {
     TWatchListFileGroup group;
     group.Name = RTTrim(g["name"].get<std::string>());
     const std::string why = names.CheckName(group.Name);
-    if (!why.empty()) Refuse(firstLine, "分组“" + group.Name + "”：" + why);
+    if (!why.empty()) Refuse(firstLine, "分组" + Quoted(group.Name) + "：" + why);
     for (const auto& seen : file.Groups)
-      if (seen.Name == group.Name) Refuse(firstLine, "分组“" + group.Name + "”出现了两次");
+      if (seen.Name == group.Name) Refuse(firstLine, "分组" + Quoted(group.Name) + "出现了两次");
     auto entries = g.find("entries");
     if (entries == g.end() || !entries->is_array())
-      Refuse(firstLine, "分组“" + group.Name + "”缺少条目列表“entries”");
+      Refuse(firstLine, "分组" + Quoted(group.Name) + "缺少条目列表“entries”");
     for (const TJson& e : *entries) {
       if (++entryIndex > kMaxImportEntries)
         Refuse(LineOfEntry(text, entryIndex - 1),
@@ -224,7 +264,7 @@ TWatchListFile ParsePlain(const std::string& text) {
         file.HeaderSkipped = true;
         continue;
       }
-      Refuse(line, "无法识别的代码“" + tokens[0] + "”");
+      Refuse(line, "无法识别的代码" + Quoted(tokens[0]));
     }
     seenRow = true;
     // Codes only: every one of them; a code followed by its name or other columns: the code.
@@ -381,7 +421,7 @@ std::string ExportWatchList(TSQLiteDB& db) {
   }
   out["groups"] = std::move(jgroups);
   // Stored names that are not UTF-8 (from a quote service) are replaced, not a reason to fail.
-  return out.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+  return EscapeControls(out.dump(2, ' ', false, TJson::error_handler_t::replace)) + "\n";
 }
 
 std::string TImportReport::Text() const {

@@ -55,15 +55,51 @@ void TCurStockAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
     order = {0, 1};
   }
 
-  for (size_t index : order) {
-    TBaseAPI* api = FAPIList[index].get();
-    std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[index]);
-    if (!api->CanConeectServer()) continue;
-    api->ShowStockList(List, QueryMode);
-    if (List.LastErrorCode == E_None) {
+  for (size_t k = 0; k < order.size(); ++k) {
+    {
+      TBaseAPI* api = FAPIList[order[k]].get();
+      std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[order[k]]);
+      if (!api->CanConeectServer()) continue;
+      api->ShowStockList(List, QueryMode);
+      if (List.LastErrorCode != E_None) continue;
       List.LastGetTime = TRTClock::Instance().TickCount();
-      return;
     }
+    // The source's lock is let go first: another caller may hold the next one and wait for it.
+    if (QueryMode == TimeShow)
+      for (size_t next = k + 1; next < order.size(); ++next) AskForTheRest(List, order[next]);
+    return;
+  }
+}
+
+void TCurStockAPI::AskForTheRest(TShowStockList& List, size_t index) {
+  // The entries a fetch requests (the first MaxShowStockCount shown) that it did not fill.
+  TShowStockList rest;
+  rest.ShownGroup = List.ShownGroup;
+  std::vector<TStockInfo*> asked;
+  int requested = 0;
+  for (const auto& item : List.StockList) {
+    if (!List.Shows(*item)) continue;
+    if (requested++ == MaxShowStockCount) break;
+    if (item->GetResult) continue;
+    rest.StockList.push_back(std::make_unique<TStockInfo>(*item));
+    asked.push_back(item.get());
+  }
+  if (asked.empty()) return;
+  TBaseAPI* api = FAPIList[index].get();
+  std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[index]);
+  if (!api->CanConeectServer()) return;
+  api->ShowStockList(rest, TimeShow);
+  // The list's own outcome stays the success it had; what the source filled is taken over.
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const TStockInfo& got = *rest.StockList[i];
+    if (!got.GetResult) continue;
+    TStockInfo& entry = *asked[i];
+    entry.CurPrice = got.CurPrice;
+    entry.CurOver = got.CurOver;
+    entry.CurChange = got.CurChange;
+    entry.StockName = got.StockName;
+    entry.NoTrade = got.NoTrade;
+    entry.GetResult = true;
   }
 }
 

@@ -21,9 +21,12 @@ class TCurStockAPI {
   TCurStockAPI(const TCurStockAPI&) = delete;
   TCurStockAPI& operator=(const TCurStockAPI&) = delete;
 
-  // Fetches quotes into List with failover; the outcome is in the list. A call that arrives
-  // while a fetch on the same list is still running is refused: it returns at once and
-  // changes neither the list nor the counts. Calls on other lists may come from several
+  // Fetches quotes into List with failover; the outcome is in the list. When a source
+  // succeeds but leaves requested entries unfilled (a code it does not know, a malformed
+  // record), a TimeShow fetch asks the next source of the order for those entries alone in
+  // the same call; what it fills is taken over, and the list keeps its success. A call that
+  // arrives while a fetch on the same list is still running is refused: it returns at once
+  // and changes neither the list nor the counts. Calls on other lists may come from several
   // threads (the window's worker, the settings dialog's lookup): each source serves one of
   // them at a time, and another caller waits for it.
   void ShowStockList(TShowStockList& List, TQueryMode QueryMode);
@@ -42,6 +45,10 @@ class TCurStockAPI {
   TBaseAPI& API(size_t index) const { return *FAPIList.at(index); }
 
  private:
+  // Runs the source at index on a list of List's requested entries that are not filled, and
+  // fills List's entries from what it fills.
+  void AskForTheRest(TShowStockList& List, size_t index);
+
   std::vector<std::unique_ptr<TBaseAPI>> FAPIList;
   // One lock per source (re-entrant: a source may be asked again from inside its own wait).
   std::vector<std::unique_ptr<std::recursive_mutex>> FAPILocks;

@@ -1,5 +1,6 @@
 #include "quotes/StockAPI_TX.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -13,13 +14,6 @@ namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
-}
-
-const std::string& Field(const std::vector<std::string>& fields, size_t index) {
-  if (index >= fields.size())
-    throw std::runtime_error("Error Message TStockAPI_TX: record without field " +
-                             std::to_string(index));
-  return fields[index];
 }
 
 // The layouts of the short records. Each market's answer carries the same fields at the same
@@ -74,9 +68,45 @@ bool IsZeroVolume(std::string_view text) {
   return dots <= 1;
 }
 
-// The name a record is assigned to, up to "=": "v_s_sh600519", "v_pv_none_match".
-std::string_view RecordName(std::string_view record) {
-  return record.substr(0, record.find('='));
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+
+// Where reading goes on after a piece that is not a record: the next ";" that blanks and
+// "v_" follow, or the end.
+size_t NextRecordStart(std::string_view text, size_t from) {
+  for (size_t semi = text.find(';', from); semi != std::string_view::npos;
+       semi = text.find(';', semi + 1)) {
+    size_t next = semi + 1;
+    while (next < text.size() && IsBlank(text[next])) ++next;
+    if (StartsWith(text.substr(next), "v_")) return next;
+  }
+  return text.size();
+}
+
+// Fills the entry a quote record answers; false when the record answers an entry but lacks a
+// field it needs (nothing of it is then taken).
+bool FillFromRecord(const TStockAPI_TX::TRecord& record, TShowStockList& List) {
+  const std::vector<std::string> fields = TStockAPI_TX::SplitPieces(record.Value, '~');
+  for (auto& item : List.StockList) {
+    if (record.Name != "v_" + TStockAPI_TX::RequestCode(item->StockNum)) continue;
+    if (fields.size() <= kChangePercentField) return false;
+    if (!CodeFieldMatches(*item, fields[kCodeField])) continue;
+    // Prices keep the decimals the service sends (HK three, US two to four).
+    item->CurPrice = QuoteNumberText(fields[kPriceField]);
+    // A record without a name leaves the entry's own (stored) name.
+    if (std::string name = QuoteNameText(fields[kNameField]); !name.empty())
+      item->StockName = std::move(name);
+    // The change against the previous close in the price's unit (the layouts above: [4]
+    // change); a short record may leave it empty.
+    item->CurChange = !fields[kChangeField].empty() ? QuoteNumberText(fields[kChangeField]) : "";
+    item->CurOver = QuoteNumberText(fields[kChangePercentField]);
+    // Older short records may lack the volume.
+    item->NoTrade = fields.size() > kVolumeField && IsZeroVolume(fields[kVolumeField]);
+    item->GetResult = true;
+    return true;  // one entry per record
+  }
+  return true;
 }
 
 }  // namespace
@@ -109,43 +139,70 @@ std::string TStockAPI_TX::RequestUrl(const TShowStockList& List) const {
          });
 }
 
-void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
+// The framing of an answer, as peers read it: each record is v_<code>="<fields>"; and its
+// fields are the text between `="` and the closing quote (dandanhu777/Siphon,
+// test_tencent.py: content.split('="')[1].strip('";')), so a ";" inside the quotes is part of
+// a field, not the end of the record.
+std::vector<TStockAPI_TX::TRecord> TStockAPI_TX::SplitRecords(std::string_view Text) {
+  std::vector<TRecord> records;
+  size_t pos = 0;
+  while (true) {
+    while (pos < Text.size() && (IsBlank(Text[pos]) || Text[pos] == ';')) ++pos;
+    if (pos >= Text.size()) break;
+    const size_t start = pos;
+    const size_t eq = Text.find('=', start);
+    const std::string_view name =
+        eq == std::string_view::npos ? std::string_view() : Text.substr(start, eq - start);
+    const bool nameOk =
+        StartsWith(name, "v_") && name.find_first_of("\";~ \t\r\n") == std::string_view::npos;
+    const size_t close = nameOk && eq + 1 < Text.size() && Text[eq + 1] == '"'
+                             ? Text.find('"', eq + 2)
+                             : std::string_view::npos;
+    size_t end = close == std::string_view::npos ? Text.size() : close + 1;
+    while (end < Text.size() && IsBlank(Text[end])) ++end;
+    if (close == std::string_view::npos || (end < Text.size() && Text[end] != ';')) {
+      records.push_back(TRecord{});
+      pos = NextRecordStart(Text, start);
+      continue;
+    }
+    records.push_back(
+        TRecord{std::string(name), std::string(Text.substr(eq + 2, close - eq - 2)), true});
+    pos = end;
+  }
+  return records;
+}
+
+size_t TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
   std::string_view text = RTTrimView(Text);
   if (!StartsWith(text, "v_")) {
     List.LastErrorCode = E_Data;
-    return;
+    return 0;
   }
   bool unknownCode = false;
   bool anyRecord = false;
-  for (const std::string& record : SplitPieces(text, ';')) {
-    if (!StartsWith(record, "v_")) continue;  // e.g. the empty piece after the last ";"
+  bool anyGood = false;
+  size_t malformed = 0;
+  for (const TRecord& record : SplitRecords(text)) {
+    if (!record.Framed) {
+      anyRecord = true;
+      ++malformed;
+      continue;
+    }
     // An unknown code's place holder; the other codes' records still count.
-    if (RecordName(record) == "v_pv_none_match") {
+    if (record.Name == "v_pv_none_match") {
       unknownCode = true;
       continue;
     }
     anyRecord = true;
-    std::vector<std::string> fields = SplitPieces(record, '~');
-    for (auto& item : List.StockList) {
-      if (RecordName(record) != "v_" + RequestCode(item->StockNum)) continue;
-      if (!CodeFieldMatches(*item, Field(fields, kCodeField))) continue;
-      // Prices keep the decimals the service sends (HK three, US two to four).
-      item->CurPrice = QuoteNumberText(Field(fields, kPriceField));
-      item->StockName = QuoteNameText(Field(fields, kNameField));
-      // The change against the previous close in the price's unit (the layouts above: [4]
-      // change); a short record may leave it empty.
-      item->CurChange = fields.size() > kChangeField && !fields[kChangeField].empty()
-                            ? QuoteNumberText(fields[kChangeField])
-                            : "";
-      item->CurOver = QuoteNumberText(Field(fields, kChangePercentField));
-      // Older short records may lack the volume.
-      item->NoTrade = fields.size() > kVolumeField && IsZeroVolume(fields[kVolumeField]);
-      item->GetResult = true;
-      break;  // one entry per record
-    }
+    const bool good = FillFromRecord(record, List);
+    anyGood = anyGood || good;
+    malformed += good ? 0 : 1;
   }
   // Only place holders: none of the codes asked for is known.
   if (unknownCode && !anyRecord) List.LastErrorCode = E_NONum;
+  // Every quote record malformed: the answer is broken, not the network.
+  if (anyRecord && !anyGood) List.LastErrorCode = E_Data;
+  return malformed;
 }
 
 void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMode*/) {
@@ -171,7 +228,12 @@ void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
     if (rc != CURLE_OK)
       throw std::runtime_error(errbuf[0] != '\0' ? errbuf : RTCurl().easy_strerror(rc));
     // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
-    ParseAnswer(RTDecodeLenient(answer.Body(), "GBK"), List);
+    if (ParseAnswer(RTDecodeLenient(answer.Body(), "GBK"), List) > 0 && !FMalformedSaid) {
+      FMalformedSaid = true;
+      std::fprintf(stderr,
+                   "quovix: the Tencent answer holds a malformed record; its entry is asked of "
+                   "the other source (said once)\n");
+    }
   } catch (...) {
     RecordCurrentError(List);
   }

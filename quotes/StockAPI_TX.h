@@ -42,12 +42,28 @@ class TStockAPI_TX : public TBaseAPI {
   // The code that asks the service for StockNum: "s_sh600519", "s_r_hk00700", "s_usAAPL".
   static std::string RequestCode(const std::string& StockNum);
 
-  // Reads a decoded answer into List: each record fills the entry whose request code it
-  // answers (the name before "=") and whose code it carries (field 2). An answer that is not
-  // records is E_Data; one of "v_pv_none_match" records only (no code known) is E_NONum.
-  // Raises std::runtime_error when a record lacks a field it needs; entries filled before
-  // stay filled.
-  static void ParseAnswer(const std::string& Text, TShowStockList& List);
+  // One record of an answer, v_<name>="<value>"; as framed: Name is "v_s_sh600519" or
+  // "v_pv_none_match", Value the text between the quotes (a ";" in it, as in the name
+  // "AT&amp;T", belongs to it). Framed is false for a piece that is no such record; its
+  // Name and Value are empty.
+  struct TRecord {
+    std::string Name;
+    std::string Value;
+    bool Framed = false;
+  };
+  // Splits an answer into its records by their framing: blanks and ";" between records are
+  // skipped; a record ends at the ";" (or the end of the text) after its closing quote. A
+  // piece that is not framed so (no "v_", "=" or quotes, or text after the closing quote)
+  // is one unframed record, and reading goes on at the next ";" that a "v_" follows.
+  static std::vector<TRecord> SplitRecords(std::string_view Text);
+
+  // Reads a decoded answer into List, each record on its own: a record fills the entry whose
+  // request code it answers (its name) and whose code it carries (field 2) when it has every
+  // field that needs; a record that is malformed or short fills nothing, and the others still
+  // count. An answer that is not records is E_Data, one of "v_pv_none_match" records only
+  // (no code known) E_NONum, and one whose every quote record was malformed E_Data. Never
+  // raises. Returns how many records were malformed.
+  static size_t ParseAnswer(const std::string& Text, TShowStockList& List);
 
   // Splits text at sep; blanks and control characters (bytes <= 0x20) around each piece are
   // dropped, those inside a piece are kept. Two separators in a row give an empty piece, and a
@@ -61,4 +77,6 @@ class TStockAPI_TX : public TBaseAPI {
   std::string FBaseUrl;
   // Made at the first fetch and reused for every request, so the connection is kept alive.
   TCurlEasyPtr FHttp;
+  // A malformed record was said on standard error (once per run: the service repeats it).
+  bool FMalformedSaid = false;
 };

@@ -193,7 +193,16 @@ void TStockAPI_XQ::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       List.LastErrorCode = E_Data;
       return;
     }
-    std::unique_ptr<TXueQiuData> answer = TXueQiuData::LoadByJson(text);
+    std::unique_ptr<TXueQiuData> answer;
+    try {
+      answer = TXueQiuData::LoadByJson(text);
+    } catch (const TJsonError& e) {
+      // An answer that arrived but does not read as quotes is the service's fault, not the
+      // network's.
+      List.LastErrorCode = E_Data;
+      List.SetLastError(e.what());
+      return;
+    }
     if (answer->data.empty()) {
       List.LastErrorCode = E_NONum;
       return;

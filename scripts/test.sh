@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quovix and runs every test: the full build (core, Qt and end-to-end tests), then the
+# Builds Quovix and runs every test: first a warning of trading calendars about to run out
+# (scripts/calendar_check.sh), then the full build (core, Qt and end-to-end tests), then the
 # Debian package and its checks (scripts/package_check.sh: lintian, desktop-file-validate,
 # appstreamcli), then the lint gate (scripts/lint.sh), then the Qt-free core once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz target, then
@@ -21,6 +22,11 @@ if [ ${#missing[@]} -ne 0 ]; then
   echo "test: missing tools: ${missing[*]} (scripts/setup.sh should have installed them)" >&2
   exit 1
 fi
+
+# A trading calendar whose last year ends within 60 days is named here, a warning only: the
+# program treats a later year as having no holidays (and says so in its tooltip).
+echo "== trading calendars (resources/calendar/)"
+bash scripts/calendar_check.sh
 
 JOBS=${JOBS:-$(nproc)}
 # Every build tree made below compiles through ccache; paths relative to the checkout, so a

@@ -13,5 +13,7 @@ std::string RemoteInfoPageWithPayload(const std::string& payload);
 std::string MakeRemoteInfoPage(const TRemoteInfo& info);
 
 // The signed form of page under privateKey (32 raw bytes): page, a newline when it does not
-// end in one, then SignatureLine over exactly those bytes. Empty for a key of another size.
-std::string SignRemoteInfoPage(const std::string& page, const std::string& privateKey);
+// end in one, the line naming stamp (NoticeStampLine), then SignatureLine over exactly those
+// bytes. Empty for a key of another size.
+std::string SignRemoteInfoPage(const std::string& page, const std::string& privateKey,
+                               const TNoticeStamp& stamp);

@@ -15,6 +15,7 @@
 #endif
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
@@ -52,8 +53,9 @@ const char* const kUsage =
     "      an existing file is never replaced), the public key in FILE.pub and on standard\n"
     "      output (hex; the build setting QUOVIX_NOTICE_PUBLIC_KEY).\n"
     "  quovix-announce --sign FILE --key KEYFILE\n"
-    "      Writes the page in FILE and its signature line under the private key in KEYFILE\n"
-    "      to standard output (FILE - reads standard input).\n"
+    "      Writes the page in FILE, a line naming the time of signing (UTC) and the\n"
+    "      announced version, and the signature line under the private key in KEYFILE to\n"
+    "      standard output (FILE - reads standard input).\n"
     "  quovix-announce --help\n";
 
 struct TUsageError : std::runtime_error {
@@ -123,12 +125,14 @@ int ReadPage(const std::string& file, const std::optional<std::string>& publicKe
   }
   if (publicKey) {
     std::string why;
-    std::optional<TRemoteInfo> info = VerifiedRemoteInfo(body, *publicKey, &why);
-    if (!info) {
+    std::optional<TSignedNotice> notice = VerifiedRemoteInfo(body, *publicKey, &why);
+    if (!notice) {
       std::cerr << "quovix-announce: the program would ignore this page: " << why << "\n";
       return kExitRejected;
     }
-    std::cout << info->toJson() << "\n";
+    std::cout << notice->Info.toJson() << "\n";
+    std::cerr << "quovix-announce: signed " << notice->Stamp.Time << " for version "
+              << notice->Stamp.Version << "\n";
     return 0;
   }
   std::optional<TRemoteInfo> info = RemoteInfoFromPage(RTTrim(body));
@@ -151,6 +155,20 @@ std::string ReadPrivateKey(const std::string& file) {
   return *key;
 }
 
+// The current time in UTC, "2027-01-04T06:45:56Z".
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+#if defined(_WIN32)
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
 int SignPage(const std::string& file, const std::string& keyFile) {
   std::string page;
   std::string key;
@@ -161,7 +179,8 @@ int SignPage(const std::string& file, const std::string& keyFile) {
     std::cerr << "quovix-announce: " << e.what() << "\n";
     return kExitRejected;
   }
-  if (!RemoteInfoFromPage(page)) {
+  const std::optional<TRemoteInfo> info = RemoteInfoFromPage(RTTrim(page));
+  if (!info) {
     std::cerr << "quovix-announce: the page carries no announcement; nothing signed\n";
     return kExitRejected;
   }
@@ -169,7 +188,16 @@ int SignPage(const std::string& file, const std::string& keyFile) {
     std::cerr << "quovix-announce: the page is signed already\n";
     return kExitRejected;
   }
-  std::cout << SignRemoteInfoPage(page, key);
+  // The signed bytes name the time of signing and the version: a program that took this
+  // page ignores every page signed before it.
+  const std::optional<TNoticeStamp> stamp = ParseNoticeStamp(UtcNow() + " " + info->NewSoftV);
+  if (!stamp) {
+    std::cerr << "quovix-announce: the announced version '" << info->NewSoftV
+              << "' cannot be named in the signed part (blanks, or over " << kMaxStampVersionChars
+              << " characters); nothing signed\n";
+    return kExitRejected;
+  }
+  std::cout << SignRemoteInfoPage(page, key, *stamp);
   return std::cout.good() ? 0 : kExitRejected;
 }
 

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/Global.h"
 #include "platform/MemoryRelease.h"
+#include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"
 #include "ui/OsDescription.h"
 #include "ui/SysConfigPage.h"
@@ -26,8 +28,12 @@ constexpr int kVersionBarHeight = 40;
 
 void TFrm_SysConfig::ShowConfig(TGlobal& global, TAppSettings& settings, ISettingsHost* host) {
   TFrm_SysConfig* dlg = Instance();
-  // Qt owns it from here on: closing deletes it.
-  if (dlg == nullptr) dlg = new TFrm_SysConfig(global, settings, host);
+  // Qt owns it from here on: closing deletes it. A new one opens on the shown group; an open
+  // one turns to it.
+  if (dlg == nullptr)
+    dlg = new TFrm_SysConfig(global, settings, host);
+  else
+    dlg->FWatchList->SelectGroup(global.ShowStockList().ShownGroup);
   dlg->show();
   dlg->raise();
   dlg->activateWindow();

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QToolButton>
@@ -183,6 +184,11 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   for (QCheckBox* c : chk_MoneyColumns)
     connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
   connect(chk_HideMoney, &QCheckBox::toggled, this, [this] { chk_HideMoneyClick(); });
+  // The mask changes from outside too (the money key, --toggle-money): the tick follows it.
+  FHideMoneySubscription = FSettings.Subscribe(TSetting::HideMoney, [this] {
+    const QSignalBlocker quiet(chk_HideMoney);
+    chk_HideMoney->setChecked(FSettings.Bool(TSetting::HideMoney));
+  });
   for (QSlider* s : {scGPTrackBar_FontSize, scGPTrackBar_Alpha})
     connect(s, &QSlider::valueChanged, this, [this] { scGPTrackBar_FontSizeChange(); });
   connect(cmbHotkey_Close, &QComboBox::activated, this,

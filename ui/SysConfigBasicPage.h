@@ -85,6 +85,7 @@ class TSysConfigBasicPage : public QWidget {
   TAppSettings& FSettings;
   ISettingsHost* FHost;
   bool FFilling = true;  // Load has not finished
+  TSettingSubscription FHideMoneySubscription;
 
   QComboBox* cmbHotkey_Close = nullptr;
   QToolButton* btnHint = nullptr;

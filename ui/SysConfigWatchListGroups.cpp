@@ -20,6 +20,7 @@
 #include "app/WatchListTransfer.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
+#include "rt/RTFile.h"
 #include "ui/StockListBox.h"
 #include "ui/SysConfigPage.h"
 #include "ui/SysConfigWatchListPage.h"
@@ -213,11 +214,9 @@ void TSysConfigWatchListPage::ImportFile(const QString& path) {
 
 void TSysConfigWatchListPage::ExportFile(const QString& path) {
   Guarded([this, path] {
-    const std::string text = TWatchListStore(FGlobal).Export();
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) throw std::runtime_error("无法写入“" + path.toStdString() + "”");
+    std::string error;
+    if (!RTWriteFileReplacing(path.toStdString(), TWatchListStore(FGlobal).Export(), error))
+      throw std::runtime_error(error);
     TRTCore::ShowMsg("已导出到“" + path.toStdString() + "”", MES_HINT);
   });
 }

@@ -1,12 +1,10 @@
 // The XDG autostart entry on Linux: a desktop entry in the user's autostart folder, written
-// to a temporary file and renamed, so a crash never leaves half an entry. Neither file is
-// followed when it is a symbolic link.
-#include <fcntl.h>
+// through a new temporary file and renamed (RTWriteFileReplacing), so a crash never leaves
+// half an entry and no link is ever followed.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "platform/Autostart.h"
+#include "rt/RTFile.h"
 
 namespace {
 
@@ -80,34 +79,6 @@ std::string ExecProgram(const std::string& exec) {
     if (arg[i] == '%' && i + 1 < arg.size() && arg[i + 1] == '%') ++i;
   }
   return plain;
-}
-
-// Writes text to a new file at path: a file or link already there is removed first (never
-// followed), and the new one is created exclusively.
-bool WriteNewFile(const std::string& path, const std::string& text, std::string& error) {
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    error = "无法删除“" + path + "”：" + std::strerror(errno);
-    return false;
-  }
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "无法写入“" + path + "”：" + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const int err = done == text.size() ? 0 : errno;
-  if (close(fd) != 0 || err != 0) {
-    error = "无法写入“" + path + "”：" + std::strerror(err != 0 ? err : errno);
-    unlink(path.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -207,12 +178,5 @@ bool SetAutostartEnabled(bool enabled, const std::string& program, std::string& 
     error = "无法创建文件夹“" + folder.string() + "”：" + ec.message();
     return false;
   }
-  const std::string tmp = path + ".tmp";
-  if (!WriteNewFile(tmp, AutostartEntryText(program), error)) return false;
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "无法写入“" + path + "”：" + std::strerror(errno);
-    unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  return RTWriteFileReplacing(path, AutostartEntryText(program), error);
 }

@@ -1,6 +1,9 @@
-// The instance lock on Linux: flock() on a file beside the configuration file. The kernel drops
-// the lock with the last descriptor of the file, that is when the process ends for whatever
-// reason. The holder writes its command socket's path into the file.
+// The instance lock on Linux: flock() on a file beside the configuration file and on the
+// configuration file's folder. The kernel drops both locks with the last descriptor, that is
+// when the process ends for whatever reason. The holder writes its command socket's path into
+// the file. The folder's lock is the guarantee: the lock file is a name anyone who may write
+// the folder can remove, and a start after that would make and lock a new file of that name,
+// while a folder that holds the configuration file can be neither removed nor replaced.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -78,6 +81,7 @@ class TInstanceLockLinux : public IInstanceLock {
         FFolderError(std::move(folderError)) {}
   ~TInstanceLockLinux() override {
     if (FFd >= 0) close(FFd);
+    if (FFolderFd >= 0) close(FFolderFd);
   }
 
   TInstanceLockResult Acquire() override {
@@ -125,14 +129,21 @@ class TInstanceLockLinux : public IInstanceLock {
       FError = path + ": " + std::strerror(err);
       return TInstanceLockResult::Failed;
     }
+    const int folderFd = FStorePath.empty() ? -1 : LockFolder();
+    if (folderFd == kFolderHeld) {
+      close(fd);
+      return TInstanceLockResult::AlreadyRunning;
+    }
     if (!FFolderError.empty()) {
       // The socket would go to a folder others hold: not a start to run (a later start still
       // learns above that one runs, whatever its own socket folder).
       close(fd);
+      if (folderFd >= 0) close(folderFd);
       FError = FFolderError;
       return TInstanceLockResult::Unsafe;
     }
     FFd = fd;
+    FFolderFd = folderFd;
     // Every later start, whatever its environment, finds the channel here.
     const std::string line = FChannel + "\n";
     if (writable && (ftruncate(fd, 0) != 0 ||
@@ -151,12 +162,32 @@ class TInstanceLockLinux : public IInstanceLock {
   }
 
  private:
+  static constexpr int kFolderHeld = -2;
+
+  // Locks the configuration file's folder: its descriptor, kFolderHeld when another process
+  // holds it, or -1 when the folder cannot be locked (a file system without flock on folders:
+  // the lock file alone then keeps a second start out, as it did; said on standard error).
+  int LockFolder() const {
+    const std::string folder = std::filesystem::path(FStorePath).parent_path().string();
+    const int fd = open(folder.empty() ? "." : folder.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int err = errno;
+    if (fd >= 0) close(fd);
+    if (err == EWOULDBLOCK) return kFolderHeld;
+    std::fprintf(stderr,
+                 "quovix: the folder %s cannot be locked (%s); only %s keeps a second start out\n",
+                 folder.c_str(), std::strerror(err), FLockPath.c_str());
+    return -1;
+  }
+
   std::string FLockPath;
   std::string FStorePath;
   std::string FChannel;
   std::string FFolderError;
   std::string FError;
   int FFd = -1;
+  int FFolderFd = -1;
 };
 
 }  // namespace

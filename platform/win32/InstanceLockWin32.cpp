@@ -1,5 +1,6 @@
-// The instance lock on Windows: LockFileEx on a file beside the configuration file. Windows
-// drops the lock with the file's handle, that is when the process ends for whatever reason.
+// The instance lock on Windows: LockFileEx on a file beside the configuration file, held open
+// so that it cannot be removed. Windows drops the lock with the file's handle, that is when
+// the process ends for whatever reason.
 // The command channel is a named pipe whose name comes from the configuration file's path, so
 // every start on that file finds it.
 #include <windows.h>
@@ -29,11 +30,12 @@ class TInstanceLockWin32 : public IInstanceLock {
     std::error_code ec;
     if (wide.has_parent_path())  // a failure shows at the open below
       std::filesystem::create_directories(wide.parent_path(), ec);
-    // A link at the lock's path is opened as itself, never followed.
-    HANDLE h =
-        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // A link at the lock's path is opened as itself, never followed. Without FILE_SHARE_DELETE
+    // the file can be neither removed nor renamed while it is held, so no later start can make
+    // a new file of that name and lock it beside the running program.
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       FError = "无法创建锁文件“" + FLockPath + "”：" + Win32ErrorText(GetLastError());
       return TInstanceLockResult::Failed;

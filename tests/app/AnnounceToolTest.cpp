@@ -82,6 +82,15 @@ TEST_F(AnnounceToolTest, MadeAndSignedPageIsAcceptedByTheProgram) {
   TRun signedPage = Run("--sign - --key " + key, html);
   ASSERT_EQ(signedPage.Exit, 0) << signedPage.Err;
   EXPECT_EQ(signedPage.Out.rfind(html, 0), 0u) << "the page's bytes come first, unchanged";
+  // Then the signed line naming the time of signing (UTC) and the announced version.
+  const std::string stampLine =
+      signedPage.Out.substr(html.size(), signedPage.Out.find('\n', html.size()) + 1 - html.size());
+  const std::optional<TNoticeStamp> stamp = ParseNoticeStamp(
+      stampLine.substr(std::string(kNoticeStampMark).size(),
+                       stampLine.size() - std::string(kNoticeStampMark).size() - 1));
+  ASSERT_TRUE(stamp) << stampLine;
+  EXPECT_EQ(stampLine.rfind(kNoticeStampMark, 0), 0u) << stampLine;
+  EXPECT_EQ(stamp->Version, "1.1");
   EXPECT_EQ(Run("--sign " + Write("signed.html", signedPage.Out) + " --key " + key).Exit, 1)
       << "a signed page is not signed twice";
 

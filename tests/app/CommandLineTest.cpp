@@ -267,6 +267,11 @@ TEST_F(PrintFormat, HoldingsAddTheirColumnsTotalsAndTheClassOfTodaysTotal) {
   EXPECT_NE(all.find("持仓 **** 今日 **** 持仓盈亏 **** 收益率 +3.25%"), std::string::npos) << all;
   EXPECT_NE(all.find("合计 CNY 今日盈亏 **** 持仓盈亏 ****"), std::string::npos) << all;
   EXPECT_NE(all.find("1342.25 -0.14%"), std::string::npos);
+  // Nor does the class tell the masked total's sign: it is the first entry's change then.
+  FList.StockList[0]->CurOver = "0.10";
+  EXPECT_EQ(nlohmann::json::parse(FormatPrintJson(FList, FMode, &holdings)).at("class"), "up");
+  FMode.HideMoney = 0;
+  EXPECT_EQ(nlohmann::json::parse(FormatPrintJson(FList, FMode, &holdings)).at("class"), "down");
 }
 
 TEST_F(PrintFormat, ClosedOnlyWhenEveryMarketOfTheListIsClosed) {

@@ -27,6 +27,7 @@ struct Case {
   TDayGainRules Rules;
   std::vector<Step> Steps;
   bool Holdings = true;
+  int64_t Shares = 100;  // of each entry
 };
 
 TShowStockList ThreeMarketList() {
@@ -126,6 +127,13 @@ TEST_F(DayGainAlertsTest, FiresOncePerThresholdPerMarketDayWhenTheTotalIsBeyond)
         {.Min = 1, .Cny = "50", .Fired = {"合计 CNY 今日盈亏 +5,000.00，盈利达到 1,000.00"}}}},
       {"no holdings never fire", Cny(1, 1), {{.Cny = "50"}, {.Min = 1, .Cny = "-50"}}, false},
       {"no thresholds never fire", {}, {{.Cny = "50"}}},
+      // 10^11 shares (stored by an earlier build) down 10^6: beyond 64 bits, no sign.
+      {"a total that overflows fires nothing",
+       Cny(1, 1),
+       {{.Cny = "-1000000"},
+        {.Min = 1, .Cny = "-1", .Fired = {"合计 CNY 今日盈亏 -100,000,000,000.00，亏损达到 0.01"}}},
+       true,
+       100000000000},
   };
   for (const Case& c : cases) {
     TGlobal& g = NewGlobal();
@@ -134,7 +142,7 @@ TEST_F(DayGainAlertsTest, FiresOncePerThresholdPerMarketDayWhenTheTotalIsBeyond)
     THoldings holdings;
     if (c.Holdings)
       for (const char* code : {"sh600519", "hk00700", "usAAPL"})
-        holdings.Assign(code, THolding{100 * kDec4, std::nullopt});
+        holdings.Assign(code, THolding{c.Shares * kDec4, std::nullopt});
     TShowStockList list = ThreeMarketList();
     for (size_t i = 0; i < c.Steps.size(); ++i) {
       const Step& s = c.Steps[i];

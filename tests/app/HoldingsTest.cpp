@@ -170,6 +170,10 @@ TEST(Holdings, DialogInputIsReadExactlyOrRefusedWithAReason) {
       {"100", "x1", "成本价：“x1”不是数字", "", ""},
       {"1.23456", "", "数量：最多四位小数", "", ""},
       {"999999999999", "", "数量：数值过大", "", ""},
+      {"10,000,000,000", "1,000,000", "", "10000000000", "1000000"},  // the bounds themselves
+      {"100000000000", "", "数量：不能超过 10,000,000,000", "", ""},
+      {"10000000000.0001", "", "数量：不能超过 10,000,000,000", "", ""},
+      {"1", "1000000.0001", "成本价：不能超过 1,000,000", "", ""},
       {"0", "10", "数量须大于 0", "", ""},
       {"0", "", "数量须大于 0", "", ""},
       {"", "10", "有成本价时须填数量", "", ""},
@@ -189,6 +193,85 @@ TEST(Holdings, DialogInputIsReadExactlyOrRefusedWithAReason) {
       EXPECT_EQ(h->Cost ? Dec4Text(*h->Cost) : "", c.StoredCost);
     }
   }
+}
+
+// Figures that 64 bits cannot hold: a holding stored beyond the input's bounds (the probe's
+// 10^11 shares at 10^6 once showed -84,467,440,737,095,516.16), prices no real share has, and
+// totals of rows that each fit. Each shows "溢出"; the bounds themselves still fit.
+TEST(Holdings, FiguresBeyondSixtyFourBitsShowOverflowNeverAWrappedNumber) {
+  constexpr int64_t kShare = kDec4;
+  struct {
+    const char* Name;
+    TStockInfo Item;
+    THolding Holding;
+    const char *Change, *Today, *Total, *Rate;
+  } rows[] = {
+      {"10^11 shares at 10^6",
+       Quote("sh600519", "1000000", "1000000", "100"),
+       {100000000000 * kShare, std::nullopt},
+       "1000000",
+       "溢出",
+       "",
+       ""},
+      {"the bounds: 10^10 shares, cost and price 10^6",
+       Quote("usBRK.A", "1000000", "1000000", "100"),
+       {kMaxHoldingQuantity * kShare, kMaxHoldingCost * kShare},
+       "1000000",
+       "+10,000,000,000,000,000.00",
+       "0.00",
+       "0.00%"},
+      {"a change derived from -99.9999 %",
+       Quote("sz000002", "100000000000", "", "-99.9999"),
+       {1 * kShare, std::nullopt},
+       "溢出",
+       "溢出",
+       "",
+       ""},
+      {"a rate on a cost of 0.0001",
+       Quote("sz000002", "100000000000", "0", "0"),
+       {1 * kShare, 1},
+       "0",
+       "0.00",
+       "+100,000,000,000.00",
+       "溢出"},
+      {"a loss beyond 64 bits",
+       Quote("sh600519", "0.0001", "-100000000000", "-100"),
+       {kMaxHoldingQuantity * kShare, 100000000000 * kShare},
+       "-100000000000",
+       "溢出",
+       "溢出",
+       "-100.00%"},
+  };
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.Name);
+    const TRowMoney r = ComputeRowMoney(c.Item, &c.Holding);
+    EXPECT_EQ(r.ChangeText, c.Change);
+    EXPECT_EQ(Shown(r.TodayGain), c.Today);
+    EXPECT_EQ(Shown(r.TotalGain), c.Total);
+    EXPECT_EQ(Shown(r.Rate, true), c.Rate);
+  }
+
+  // Ten rows at the bounds each fit (10^18 cents); their sum does not. Nor does a sum that
+  // takes an overflowed row.
+  TShowStockList list;
+  THoldings holdings;
+  for (int i = 0; i < 10; ++i) {
+    const std::string code = "sz00000" + std::to_string(i);
+    list.StockList.push_back(
+        std::make_unique<TStockInfo>(Quote(code.c_str(), "1000000", "1000000", "100")));
+    holdings.Assign(code, Hold("10000000000", "0"));
+  }
+  list.StockList.push_back(std::make_unique<TStockInfo>(Quote("hk00700", "1000000", "1", "0")));
+  holdings.Assign("hk00700", THolding{100000000000 * kShare, 1});
+  list.StockList.push_back(std::make_unique<TStockInfo>(Quote("hk00005", "1", "1", "100")));
+  holdings.Assign("hk00005", Hold("1", "1"));
+  const std::vector<TCurrencyTotal> t = holdings.Totals(list);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(Shown(t[0].TodayGain), "溢出");
+  EXPECT_EQ(Shown(t[0].TotalGain), "溢出");
+  EXPECT_EQ(Shown(t[1].TodayGain), "+100,000,000,001.00");
+  EXPECT_EQ(Shown(t[1].TotalGain), "溢出");
+  EXPECT_EQ(TotalLinesText(t, false)[0], "合计 CNY 今日盈亏 溢出 持仓盈亏 溢出");
 }
 
 TEST(Holdings, FormatsShowSeparatorsAndOnlyTheDecimalsThereAre) {

@@ -206,12 +206,17 @@ TEST(MarketState, RefreshHoursBeforeAndAfterASuccess) {
 }
 
 TEST(MarketState, MarketCalendarsCoverTheirNoticesOnly) {
-  for (TMarket m : {TMarket::HongKong, TMarket::US}) {
-    const TTradingCalendar& cal = TTradingCalendar::Builtin(m);
+  // Hong Kong's general holidays are gazetted for 2027; the NYSE has announced 2027 and 2028.
+  const struct {
+    TMarket Market;
+    int LastYear;
+  } ends[] = {{TMarket::HongKong, 2027}, {TMarket::US, 2028}};
+  for (const auto& e : ends) {
+    const TTradingCalendar& cal = TTradingCalendar::Builtin(e.Market);
     EXPECT_FALSE(cal.Covers(2024));
-    EXPECT_TRUE(cal.Covers(2025));
-    EXPECT_TRUE(cal.Covers(2026));
-    EXPECT_FALSE(cal.Covers(2027));
+    for (int year = 2025; year <= e.LastYear; ++year) EXPECT_TRUE(cal.Covers(year)) << year;
+    EXPECT_FALSE(cal.Covers(e.LastYear + 1));
+    EXPECT_EQ(cal.LastYear(), e.LastYear);
   }
   const TTradingCalendar& hk = TTradingCalendar::Builtin(TMarket::HongKong);
   EXPECT_EQ(hk.EarlyCloseHm(2025, 12, 24), 1200);
@@ -224,6 +229,110 @@ TEST(MarketState, MarketCalendarsCoverTheirNoticesOnly) {
   EXPECT_TRUE(us.IsListedClosure(2026, 7, 3));
   // A-shares know no early closes.
   EXPECT_EQ(TTradingCalendar::Builtin().EarlyCloseHm(2025, 12, 31), 0);
+}
+
+// The years added from the notices, at instants of the markets' own clocks: holidays, the
+// substitutes of holidays on a weekend, Hong Kong's half days and the US early closes.
+TEST(MarketState, AnnouncedYearsTable) {
+  using M = TMarket;
+  using P = TMarketPhase;
+  const TClockCase cases[] = {
+      // Hong Kong 2027 (02:00 UTC is 10:00, 06:00 UTC is 14:00 in Hong Kong).
+      {"HK New Year's Day 2027", "2027-01-01 02:00", M::HongKong, P::Closed, false},
+      {"HK Lunar New Year's Eve morning", "2027-02-05 02:00", M::HongKong, P::Trading, true},
+      {"HK Lunar New Year's Eve afternoon", "2027-02-05 06:00", M::HongKong, P::Closed, false},
+      {"HK third day of Lunar New Year", "2027-02-08 02:00", M::HongKong, P::Closed, false},
+      {"HK fourth day, for the Sunday second day", "2027-02-09 02:00", M::HongKong, P::Closed,
+       false},
+      {"HK trades after Lunar New Year", "2027-02-10 02:00", M::HongKong, P::Trading, true},
+      {"HK Good Friday 2027", "2027-03-26 02:00", M::HongKong, P::Closed, false},
+      {"HK Easter Monday 2027", "2027-03-29 02:00", M::HongKong, P::Closed, false},
+      {"HK Ching Ming 2027", "2027-04-05 02:00", M::HongKong, P::Closed, false},
+      {"HK Birthday of the Buddha 2027", "2027-05-13 02:00", M::HongKong, P::Closed, false},
+      {"HK Tuen Ng 2027", "2027-06-09 02:00", M::HongKong, P::Closed, false},
+      {"HK Establishment Day 2027", "2027-07-01 02:00", M::HongKong, P::Closed, false},
+      {"HK trades on Mid-Autumn itself", "2027-09-15 02:00", M::HongKong, P::Trading, true},
+      {"HK the day following Mid-Autumn", "2027-09-16 02:00", M::HongKong, P::Closed, false},
+      {"HK National Day 2027", "2027-10-01 02:00", M::HongKong, P::Closed, false},
+      {"HK Chung Yeung 2027", "2027-10-08 02:00", M::HongKong, P::Closed, false},
+      {"HK Christmas Eve 2027 morning", "2027-12-24 02:00", M::HongKong, P::Trading, true},
+      {"HK Christmas Eve 2027 afternoon", "2027-12-24 06:00", M::HongKong, P::Closed, false},
+      {"HK first weekday after Christmas", "2027-12-27 02:00", M::HongKong, P::Closed, false},
+      {"HK New Year's Eve 2027 afternoon", "2027-12-31 06:00", M::HongKong, P::Closed, false},
+      // US 2027 (EST: 15:00 UTC is 10:00; EDT from 14 March: 14:30 UTC is 10:30).
+      {"US Martin Luther King Day 2027", "2027-01-18 15:00", M::US, P::Closed, false},
+      {"US Washington's Birthday 2027", "2027-02-15 15:00", M::US, P::Closed, false},
+      {"US Good Friday 2027", "2027-03-26 14:30", M::US, P::Closed, false},
+      {"US Memorial Day 2027", "2027-05-31 14:30", M::US, P::Closed, false},
+      {"US Juneteenth observed on Friday", "2027-06-18 14:30", M::US, P::Closed, false},
+      {"US Independence Day observed on Monday", "2027-07-05 14:30", M::US, P::Closed, false},
+      {"US Labor Day 2027", "2027-09-06 14:30", M::US, P::Closed, false},
+      {"US Thanksgiving 2027", "2027-11-25 15:00", M::US, P::Closed, false},
+      {"US day after Thanksgiving 12:59", "2027-11-26 17:59", M::US, P::Trading, true},
+      {"US day after Thanksgiving 14:00", "2027-11-26 19:00", M::US, P::Closed, false},
+      {"US Christmas observed on Friday", "2027-12-24 15:00", M::US, P::Closed, false},
+      {"US New Year's Eve 2027 15:30: no early close", "2027-12-31 20:30", M::US, P::Trading, true},
+      // US 2028.
+      {"US no New Year holiday: Monday 3 January trades", "2028-01-03 15:00", M::US, P::Trading,
+       true},
+      {"US Martin Luther King Day 2028", "2028-01-17 15:00", M::US, P::Closed, false},
+      {"US Good Friday 2028", "2028-04-14 14:30", M::US, P::Closed, false},
+      {"US Juneteenth 2028", "2028-06-19 14:30", M::US, P::Closed, false},
+      {"US 3 July 2028 12:59", "2028-07-03 16:59", M::US, P::Trading, true},
+      {"US 3 July 2028 14:00", "2028-07-03 18:00", M::US, P::Closed, false},
+      {"US Independence Day 2028", "2028-07-04 14:30", M::US, P::Closed, false},
+      {"US Thanksgiving 2028", "2028-11-23 15:00", M::US, P::Closed, false},
+      {"US day after Thanksgiving 2028 14:00", "2028-11-24 19:00", M::US, P::Closed, false},
+      {"US Christmas Day 2028", "2028-12-25 15:00", M::US, P::Closed, false},
+  };
+  std::vector<std::string> log;
+  TMarketState state([&](const std::string& line) { log.push_back(line); });
+  for (const TClockCase& c : cases) {
+    const TLocalTime t = MarketTime(c.Market, UtcMs(c.Utc));
+    EXPECT_EQ(state.Phase(c.Market, t), c.Phase) << c.What;
+    EXPECT_EQ(state.RefreshDue(c.Market, t, true), c.Due) << c.What;
+  }
+  // Every date lies within its calendar.
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The tooltip's line about a year a shown market's calendar does not list, judged on each
+// market's own date (A-shares end with 2026, Hong Kong with 2027, the US with 2028).
+TEST(MarketState, CalendarGapLineTable) {
+  const TMarketFlags a{true, false, false}, hk{false, true, false}, us{false, false, true},
+      hkUs{false, true, true}, aUs{true, false, true};
+  const struct {
+    const char* What;
+    TMarketFlags Shown;
+    const char* Utc;
+    const char* Line;
+  } cases[] = {
+      {"A-shares alone in 2027", a, "2027-01-04 02:00", "2027 年节假日未收录，按行情时间判断"},
+      {"all three in 2027: only the A-shares lack it", kAllMarkets, "2027-01-04 02:00",
+       "A股 2027 年节假日未收录，按行情时间判断"},
+      {"Hong Kong and US in 2027: both covered", hkUs, "2027-01-04 02:00", ""},
+      {"all three in 2026", kAllMarkets, "2026-06-01 02:00", ""},
+      {"23:59 of 31 December 2026 in Shanghai", a, "2026-12-31 15:59", ""},
+      {"00:00 of 1 January 2027 in Shanghai", a, "2026-12-31 16:00",
+       "2027 年节假日未收录，按行情时间判断"},
+      {"New York still in 2026 when Shanghai is in 2027", us, "2026-12-31 16:00", ""},
+      {"Hong Kong and A-shares in 2028, New York still in 2027", kAllMarkets, "2028-01-01 00:00",
+       "A股、港股 2028 年节假日未收录，按行情时间判断"},
+      {"Hong Kong alone in 2028", hk, "2028-03-01 02:00", "2028 年节假日未收录，按行情时间判断"},
+      {"New York 23:59 of 31 December 2028", us, "2029-01-01 04:59", ""},
+      {"New York 00:00 of 1 January 2029", us, "2029-01-01 05:00",
+       "2029 年节假日未收录，按行情时间判断"},
+      {"Hong Kong and US both lack 2029: no names", hkUs, "2029-06-01 02:00",
+       "2029 年节假日未收录，按行情时间判断"},
+      {"all three lack 2029", kAllMarkets, "2029-06-01 02:00",
+       "2029 年节假日未收录，按行情时间判断"},
+      {"two years at once near New Year", aUs, "2030-01-01 02:00",
+       "美股 2029 年节假日未收录，按行情时间判断\nA股 2030 年节假日未收录，按行情时间判断"},
+      {"no market shown", TMarketFlags{}, "2029-06-01 02:00", ""},
+  };
+  const TMarketState state([](const std::string&) {});
+  for (const auto& c : cases)
+    EXPECT_EQ(state.CalendarGapText(c.Shown, UtcMs(c.Utc)), c.Line) << c.What;
 }
 
 TEST(ShowHideKeyForm, StoredTextTable) {

@@ -345,6 +345,24 @@ TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
             (std::vector<bool>{false, false, true, false, false, true}));
 }
 
+// A figure beyond 64 bits (10^11 shares stored by an earlier build, at 10^6 a share): "溢出"
+// in its cell and its total line, and no colour, as it has no sign.
+TEST_F(MoneyColumns, AFigureThatOverflowsShowsOverflowWithoutAColour) {
+  List.StockList[0]->CurPrice = "1000000";
+  List.StockList[0]->CurChange = "-1000000";
+  Holdings.Assign("sh600519", THolding{100000000000 * kDec4, kDec4});
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  const TColumnTexts t = ComposeColumnTexts(List, true, money);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lines(t[Col_TodayGain]),
+            (V{"  今日盈亏 ", "  溢出 ", "  +640.00 ", "   ", "  溢出 ", "  +640.00 "}));
+  EXPECT_EQ(Lines(t[Col_TotalGain]),
+            (V{"  持仓盈亏 ", "  溢出 ", "   ", "   ", "  溢出 ", "  -- "}));
+  const TColumnColors colors = ComposeColumnColors(List, true, UpDown_RedUp, money);
+  EXPECT_EQ(colors[Col_TodayGain], (std::vector<uint32_t>{0, 0, kUpDownRed, 0, 0, kUpDownRed}));
+  EXPECT_TRUE(colors[Col_TotalGain].empty());
+}
+
 TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
   Mode.HideMoney = 1;
   const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
@@ -353,8 +371,13 @@ TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
   EXPECT_EQ(t[Col_Quantity], "  **** <br>  **** <br>   <br>   <br>   ");
   EXPECT_EQ(t[Col_GainRate].substr(0, 9), "  +3.25% ");
   EXPECT_EQ(t[Col_Price], " 1342.25 <br> 388.600 <br> 189.99 <br>  <br>  ");
+  // Every "****" is drawn neutral, so no colour tells its sign; the rate keeps its own.
   const TColumnColors colors = ComposeColumnColors(List, false, UpDown_RedUp, money);
-  EXPECT_TRUE(colors[Col_TodayGain].empty());
+  for (const int masked : {Col_Quantity, Col_TodayGain, Col_TotalGain})
+    EXPECT_TRUE(colors[static_cast<size_t>(masked)].empty()) << masked;
+  EXPECT_EQ(t[Col_TotalGain].substr(0, 9), "  **** <b");
+  ASSERT_FALSE(colors[Col_GainRate].empty());
+  EXPECT_EQ(colors[Col_GainRate][0], kUpDownRed);
 }
 
 TEST_F(MoneyColumns, NoTotalsWithoutAShownHoldingOrAGainColumn) {

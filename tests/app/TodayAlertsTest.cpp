@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "db/SQLiteDB.h"
 #include "quotes/StockInfo.h"
 #include "rt/MarketTime.h"
+#include "tests/app/AppFixture.h"
 
 namespace {
 
@@ -76,3 +78,33 @@ TEST(TodayAlerts, KeepsAtMostTheNewestAlerts) {
 }
 
 }  // namespace
+
+// The alerts are stored as they fire: a new context (a restart) reads them back and keeps each
+// for its market's day; a store that holds no readable value gives none.
+class TodayAlertsStoreTest : public AppTest {};
+
+TEST_F(TodayAlertsStoreTest, ARestartKeepsTheAlertsOfTheirMarketsDay) {
+  TGlobal& g = NewGlobal();
+  g.TodayAlerts().Add(TMarket::AShare, Shanghai(18, 10, 31), "sh600519", "贵州茅台 突破上限",
+                      "贵州茅台 突破上限");
+  g.TodayAlerts().Add(TMarket::HongKong, Shanghai(18, 15, 59), "", "合计 HKD 今日盈亏 +1.00",
+                      "合计 HKD 今日盈亏 ****");
+  g.TodayAlerts().Add(TMarket::US, Shanghai(18, 22, 5), "usAAPL", "AAPL 突破上限", "AAPL 突破上限");
+  g.TodayAlerts().Store(g.SQLiteDB(), Shanghai(18, 22, 5));
+  const std::string a = "10:31:00 贵州茅台 突破上限";
+  const std::string h = "15:59:00 港股 合计 HKD 今日盈亏 ****";
+  const std::string u = "10:05:00 美股 AAPL 突破上限";
+  EXPECT_EQ(Listed(NewGlobal().TodayAlerts(), Shanghai(18, 23, 59)),
+            (std::vector<std::string>{a, h, u}));
+  EXPECT_EQ(Listed(NewGlobal().TodayAlerts(), Shanghai(19, 0, 30)), std::vector<std::string>{u});
+  EXPECT_EQ(GetGlobal().TodayAlerts().MarkTip("usAAPL", Shanghai(19, 0, 30)),
+            "10:05:00 美股 AAPL 突破上限");
+  // Storing drops what has ended.
+  GetGlobal().TodayAlerts().Store(GetGlobal().SQLiteDB(), Shanghai(19, 12, 1));
+  EXPECT_TRUE(Listed(NewGlobal().TodayAlerts(), Shanghai(19, 12, 1)).empty());
+
+  for (const char* broken : {"{\"Alerts\":[{\"Market\":7,\"UnixMs\":1}]}", "not json"}) {
+    NewGlobal().SQLiteDB().UpdateSysValue(kTodayAlertsKey, broken);
+    EXPECT_TRUE(Listed(NewGlobal().TodayAlerts(), Shanghai(18, 12, 0)).empty()) << broken;
+  }
+}

@@ -2,6 +2,7 @@
 // encrypted store and a page server on 127.0.0.1.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,9 +24,20 @@ TRemoteInfo Announcement(const std::string& version, const std::string& qq = "12
   return r;
 }
 
-// page signed with the tests' key (or another).
+// A stamp of the time a second after 2024-01-01 00:00:00 UTC.
+TNoticeStamp Stamp(int second, const std::string& version) {
+  char time[32];
+  std::snprintf(time, sizeof time, "2024-01-01T%02d:%02d:%02dZ", second / 3600, second / 60 % 60,
+                second % 60);
+  return TNoticeStamp{time, version};
+}
+
+// page signed with the tests' key (or another), each signing a second after the one before,
+// for the version it announces.
 std::string Signed(const std::string& page, const std::string& key = TestNoticeKey()) {
-  return SignRemoteInfoPage(page, key);
+  static int signings = 1000;
+  const std::optional<TRemoteInfo> info = RemoteInfoFromPage(page);
+  return SignRemoteInfoPage(page, key, Stamp(++signings, info ? info->NewSoftV : "1.1"));
 }
 
 class WarningInfoTest : public AppTest {
@@ -196,6 +208,23 @@ TEST_F(WarningInfoTest, TamperedOrReplayedPagesAreIgnoredAndLoggedOnce) {
       {"TextAfterTheSignature", good + "<p>" + start + Announcement("9.9").toJson() + end,
        "not signed"},
       {"ReplayedOlderVersion", Signed(MakeRemoteInfoPage(Announcement("0.9"))), "older"},
+      // Signed as before pages named their date and version: such a page can be served
+      // again for ever, so none is taken.
+      {"SignedWithoutAStamp",
+       [&] {
+         const std::string page = MakeRemoteInfoPage(Announcement("1.1")) + "\n";
+         return page + SignatureLine(TRT_Sign::PublicKey(TestNoticeKey()),
+                                     TRT_Sign::Sign(TestNoticeKey(), page));
+       }(),
+       "names no date and version"},
+      {"StampOfAnotherVersion",
+       SignRemoteInfoPage(MakeRemoteInfoPage(Announcement("1.1")), TestNoticeKey(),
+                          Stamp(90000, "1.2")),
+       "names version 1.2, its announcement 1.1"},
+      {"MalformedStamp",
+       SignRemoteInfoPage(MakeRemoteInfoPage(Announcement("1.1")), TestNoticeKey(),
+                          TNoticeStamp{"2024-01-01 00:00:00", "1.1"}),
+       "malformed"},
   };
   int day = 1;
   for (const Case& c : cases) {
@@ -218,6 +247,73 @@ TEST_F(WarningInfoTest, TamperedOrReplayedPagesAreIgnoredAndLoggedOnce) {
     EXPECT_NE(err.find(c.Why), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
+}
+
+// The program keeps the newest page it took (by the time and version its signed bytes name)
+// and ignores one signed before it: an old page served again, perhaps with an address that
+// is no longer the publisher's, never replaces it.
+TEST_F(WarningInfoTest, APageSignedBeforeTheNewestTakenIsIgnored) {
+  TRemoteInfo moved = Announcement("1.1");
+  moved.NewSoftUrl = "https://no-longer-ours.example/download";
+  const std::string first = SignRemoteInfoPage(MakeRemoteInfoPage(Announcement("1.1")),
+                                               TestNoticeKey(), Stamp(200, "1.1"));
+  struct Case {
+    const char* Name;
+    std::string Body;
+    const char* Url;     // the address in force after the read
+    bool Logged;         // one line on standard error
+    bool ReadToday;      // today's read counts as made
+    const char* Newest;  // the stored stamp after the read
+  } cases[] = {
+      {"first", first, "https://example.org/download/1.1", false, true, "2024-01-01T00:03:20Z 1.1"},
+      {"replay", first, "https://example.org/download/1.1", false, true,
+       "2024-01-01T00:03:20Z 1.1"},
+      {"older", SignRemoteInfoPage(MakeRemoteInfoPage(moved), TestNoticeKey(), Stamp(100, "1.1")),
+       "https://example.org/download/1.1", true, false, "2024-01-01T00:03:20Z 1.1"},
+      {"older, a newer version",
+       SignRemoteInfoPage(MakeRemoteInfoPage(Announcement("1.2")), TestNoticeKey(),
+                          Stamp(199, "1.2")),
+       "https://example.org/download/1.1", true, false, "2024-01-01T00:03:20Z 1.1"},
+      {"same stamp, other content",
+       SignRemoteInfoPage(MakeRemoteInfoPage(moved), TestNoticeKey(), Stamp(200, "1.1")),
+       "https://example.org/download/1.1", true, false, "2024-01-01T00:03:20Z 1.1"},
+      {"same time, a higher version",
+       SignRemoteInfoPage(MakeRemoteInfoPage(Announcement("1.2")), TestNoticeKey(),
+                          Stamp(200, "1.2")),
+       "https://example.org/download/1.2", false, true, "2024-01-01T00:03:20Z 1.2"},
+      {"newer", SignRemoteInfoPage(MakeRemoteInfoPage(moved), TestNoticeKey(), Stamp(300, "1.1")),
+       "https://no-longer-ours.example/download", false, true, "2024-01-01T00:05:00Z 1.1"},
+  };
+  int day = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetDay(2024, 7, day++);
+    Serve(c.Body);
+    testing::internal::CaptureStderr();
+    TWarningInfo& w = Start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.RemoteInfo.NewSoftUrl, c.Url);
+    EXPECT_EQ(w.WarningType, WarningType_Error);
+    EXPECT_EQ(Stored(kRemoteInfoStampKey), c.Newest);
+    EXPECT_EQ(TRemoteInfo::LoadByJson(Stored(kRemoteInfoKey)).NewSoftUrl, c.Url);
+    EXPECT_EQ(Stored(kRemoteInfoDateKey) == TRTDate::GetCurDate(), c.ReadToday);
+    if (c.Logged) {
+      EXPECT_EQ(err.rfind("quovix: the remote-info page is ignored: it was signed ", 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+}
+
+TEST_F(WarningInfoTest, APageBeyondTheSizeCapIsSaidOnStandardError) {
+  Serve(std::string(TRTCore::HttpGetMaxBytes + 1, 'x'));
+  testing::internal::CaptureStderr();
+  TWarningInfo& w = Start();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(w.RemoteInfo.toJson(), TRemoteInfo().toJson());
+  EXPECT_EQ(err.rfind("quovix: the remote-info page could not be read: ", 0), 0u) << err;
+  EXPECT_NE(err.find("larger than 262144 bytes"), std::string::npos) << err;
 }
 
 TEST_F(WarningInfoTest, WithoutAPublicKeyNoPageIsTaken) {

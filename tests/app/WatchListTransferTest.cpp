@@ -253,6 +253,17 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
       {"unknown code form", good + "  {\"code\": \"sh60051\"}]}]}",
        "第 6 行：无法识别的代码“sh60051”"},
       {"unknown plain code", "600519\n700001,600000\n", "第 2 行：无法识别的代码“700001”"},
+      // The file's text is repeated without its terminal escapes (OSC 52, OSC 0, CSI).
+      {"an OSC in a code", good + "  {\"code\": \"\\u001b]52;c;SGVsbG8=\\u0007\"}]}]}",
+       "第 6 行：无法识别的代码“]52;c;SGVsbG8=”"},
+      {"a C1 control in a plain code", "600519\n\u009B2J\n", "第 2 行：无法识别的代码“2J”"},
+      {"an OSC in a group's name",
+       "{\"format\": \"quovix-watchlist\", \"version\": 1, \"groups\": [{\"name\": "
+       "\"x\\u001b]0;t\\u0007y\", \"entries\": [{\"code\": \"sh600519\"}]}]}",
+       "第 1 行：分组“x]0;ty”：分组名不能包含控制字符或<br>"},
+      {"a C1 control in the version",
+       "{\"format\": \"quovix-watchlist\", \"version\": \"\u009B2J\", \"groups\": []}",
+       "第 1 行：不支持的格式版本 \"2J\"，本程序读取版本 1"},
       {"negative quantity",
        good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"quantity\": \"-5\", \"cost\": "
               "\"1\"}}]}]}",
@@ -262,6 +273,13 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
       {"cost without a quantity",
        good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"cost\": \"3\"}}]}]}",
        "第 6 行：持仓："},
+      {"a quantity above the bound",
+       good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"quantity\": \"100000000000\"}}]}]}",
+       "第 6 行：持仓：数量：不能超过 10,000,000,000"},
+      {"a cost above the bound",
+       good + "  {\"code\": \"sz000002\",\n   \"holding\": {\"quantity\": \"1\", \"cost\": "
+              "\"1000001\"}}]}]}",
+       "第 6 行：持仓：成本价：不能超过 1,000,000"},
       {"bad alert", good + "  {\"code\": \"sz000002\", \"alert\": {\"upper\": \"abc\"}}]}]}",
        "第 6 行：提醒："},
       {"1,001 entries", many, "第 1002 行：条目超过 1000 个"},
@@ -349,6 +367,7 @@ TEST_F(WatchGroupsTest, GroupRulesKeepTheStoreAndTheListInStep) {
                {"一二三四五六七八九十一二三四五六七八九十一", "分组名最多20个字"},
                {"a<br>b", "分组名不能包含控制字符或<br>"},
                {"a\tb", "分组名不能包含控制字符或<br>"},
+               {"a\u009B2Jb", "分组名不能包含控制字符或<br>"},  // CSI, a C1 control
                {"\xB9\xF3", "分组名不能包含控制字符或<br>"}};
   for (const auto& n : names) EXPECT_EQ(groups.CheckName(n.name), n.reason) << n.name;
   EXPECT_THROW(groups.Add(db, list, "自选"), std::runtime_error);

@@ -4,14 +4,40 @@
 : "${work:?dbus_lib.sh: source e2e_lib.sh (and set work) first}"
 
 # Starts a session bus of our own (ended on exit with the other processes) and exports
-# DBUS_SESSION_BUS_ADDRESS, so that nothing of the test reaches the user's bus.
+# DBUS_SESSION_BUS_ADDRESS, so that nothing of the test reaches the user's bus. The bus reads
+# a configuration of the test's own, not the machine's session configuration: the one folder
+# it starts services from is $work/dbus-services (empty unless the test puts a file there),
+# so a notification daemon, tray or portal installed on the machine is never started in place
+# of the test's stand-ins, and no session.d file of the machine applies.
 start_session_bus() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" \
+  mkdir -p "$work/dbus-services"
+  cat >"$work/dbus-session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/bus</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$work/dbus-services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$work/dbus-session.conf" --nofork --nopidfile \
     --print-address=3 3>"$work/bus.address" >"$work/dbus.log" 2>&1 &
   pids+=($!)
   wait_for 50 test -s "$work/bus.address" || fail "dbus-daemon did not start"
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
   export DBUS_SESSION_BUS_ADDRESS
+  # Nothing the machine has installed can be activated: the bus names only itself.
+  local activatable
+  activatable=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.ListActivatableNames |
+    grep -o 'string "[^"]*"' | grep -v '"org.freedesktop.DBus"')
+  [ -z "$activatable" ] || fail "the test bus can start the machine's services: $activatable"
 }
 
 # The dbus-launch and dbus-daemon processes started for display $1 (an autolaunched bus:

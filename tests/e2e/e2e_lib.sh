@@ -29,10 +29,11 @@ wait_for() {
   return 1
 }
 
-# Starts an Xvfb of our own and sets `display`. Xvfb picks a free display itself and tells its
-# number, so tests running side by side never share one.
+# Starts an Xvfb of our own (of the size XVFB_SIZE, default 1280x800) and sets `display`. Xvfb
+# picks a free display itself and tells its number, so tests running side by side never share
+# one.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1280x800}x24" -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
@@ -50,8 +51,11 @@ start_fake_tencent() {
 }
 
 # Points the program at the display, a temporary data folder and the fake service (quotes and
-# minute lines); the XueQiu service and the remote-info page are unreachable.
+# minute lines); the XueQiu service and the remote-info page are unreachable. No session bus
+# of the machine is reached (a desktop's own tray, portal or notification daemon): a test
+# that needs one starts its own (dbus_lib.sh).
 use_test_environment() {
+  unset DBUS_SESSION_BUS_ADDRESS
   mkdir -p "$work/run" && chmod 700 "$work/run"
   export DISPLAY=$display
   export QUOVIX_DATA_DIR=$work/data

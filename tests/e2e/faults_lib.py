@@ -115,6 +115,8 @@ class Session:
         run = self.fresh("run")
         os.makedirs(run, mode=0o700)
         env = dict(os.environ)
+        # No session bus of the machine (its tray, portal or notification daemon) is reached.
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.update({
             "DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": run,
             "QUOVIX_DATA_DIR": data_dir, "QUOVIX_TENCENT_URL": tencent,

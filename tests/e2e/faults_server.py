@@ -13,6 +13,8 @@ One process plays one service in one mode:
   tencent names    good records, but the first code's name is "A<br>B<br>C" and the second's
                    is 5,000 characters long
   tencent late     answers an HTML page for four seconds after the first request, then as ok
+  tencent badrecord  good records, but the first code's name is "AT&amp;T" (a ";" inside the
+                   quotes) and the second code's record is empty (v_s_sz000001="";)
   xueqiu ok        "/hq" hands out the session cookie; the quote path answers JSON for every
                    requested symbol when the cookie comes along, the service's "no session"
                    error object (status 400) when it does not
@@ -88,6 +90,11 @@ def tencent_records(target):
         name = "测试" + num[-4:]
         if MODE == "names" and i < 2:
             name = "A<br>B<br>C" if i == 0 else "W" * 5000
+        if MODE == "badrecord" and i == 0:
+            name = "AT&amp;T"
+        if MODE == "badrecord" and i == 1:
+            body += 'v_%s="";\n' % code
+            continue
         body += 'v_%s="1~%s~%s~%.2f~0.01~%.2f~1~1~~1~GP";\n' % (
             code, name, num[-6:], price, (COUNTER[0] % 7) / 10.0 if VARY else 0.5)
     return body.encode("gbk")
@@ -113,7 +120,7 @@ def serve_tencent(conn, target):
         FIRST[0] = FIRST[0] or time.monotonic()
         if time.monotonic() - FIRST[0] < 4:
             body = b"<html><body>busy</body></html>"
-    if MODE in ("ok", "names", "late"):
+    if MODE in ("ok", "names", "late", "badrecord"):
         conn.sendall(head("200 OK", "text/html; charset=GBK", len(body)) + body)
     elif MODE == "stall":
         hold(conn)

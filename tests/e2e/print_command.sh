@@ -6,6 +6,8 @@
 #   4. both services down: exit 1 and a message naming the failure;
 #   4b. a list of sh600519, hk00700, usAAPL, usINX: four rows with names and prices, from
 #       one Tencent request and, through the failover, from XueQiu's four symbols;
+#   4c. one malformed record among three (an empty record, and a ";" inside a name): the
+#       other two are printed from Tencent, the third from XueQiu, asked for it alone;
 #   5. a locked configuration file, and services that never answer: it gives up within its
 #      5 s, exits 1 and says why on stderr;
 #   6. beside the running window (under Xvfb): it prints, and the configuration file is
@@ -96,6 +98,24 @@ for price in 10.5 11.5 12.5 13.5; do
 done
 "$CONFIG" list sh000001 sz399001 || fail "could not store the default list again"
 echo "ok 4b - four markets in one request: $out"
+
+# 4c. A bad record costs its own entry only, and that entry is asked of XueQiu.
+python3 "$FAULTS" tencent badrecord "$work/tb.port" "$work/tb.log" >"$work/tb.out" 2>&1 &
+pids+=($!)
+wait_for 50 test -s "$work/tb.port" || fail "fake Tencent server (bad record) did not start"
+"$CONFIG" list sh600519 sz000001 sz000858 || fail "could not store the three-entry list"
+: >"$work/xq.log"
+out=$(QUOVIX_TENCENT_URL=http://127.0.0.1:$(cat "$work/tb.port") \
+  QUOVIX_XUEQIU_URL=http://127.0.0.1:$xq QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:$xq/hq \
+  "$QUOVIX" --print 2>"$work/tb.err")
+rc=$?
+[ "$rc" -eq 0 ] || fail "--print with a bad record exited with $rc: $(cat "$work/tb.err")"
+[ "$out" = "AT&amp;T 10.00 +0.50% · 10.5 +0.25% · 测试0858 12.00 +0.50%" ] ||
+  fail "--print with a bad record printed '$out'"
+grep -q 'symbol=SZ000001$' "$work/xq.log" ||
+  fail "XueQiu was not asked for the bad record's entry alone: $(cat "$work/xq.log")"
+"$CONFIG" list sh000001 sz399001 || fail "could not store the default list again"
+echo "ok 4c - a bad record among three: $out"
 
 # 5. A locked file and stalled services: the whole run is capped.
 capped() { # name, then the environment for the run

@@ -2,7 +2,8 @@
 # End-to-end test of the real program under its own Xvfb with a fake Tencent service on
 # 127.0.0.1 and a temporary data folder:
 #   1. a fresh start shows the window "Quovix" and requests the two default codes;
-#   2. a second start shows the hint, exits 0 and leaves the first running;
+#   2. a second start shows the hint, exits 0 and leaves the first running, also when the
+#      lock file was removed meanwhile;
 #   3. F2 pressed anywhere ends the first with exit code 0 and stores its position;
 #   4. the next start opens at the stored position with the stored opacity.
 # Every process started here is ended on exit.
@@ -33,25 +34,30 @@ wait_for 50 grep -qx '/q=s_sh000001,s_sz399001' "$work/requests.log" ||
   fail "the default codes were not requested"
 echo "ok 1 - window Quovix appears and requests /q=s_sh000001,s_sz399001"
 
-# 2. Second start: hint box, exit 0, the first keeps running.
-"$QUOVIX" >"$work/second.log" 2>&1 &
-second=$!
-pids+=("$second")
+# 2. Second start: hint box, exit 0, the first keeps running; also once its lock file is gone
+#    (removed while the first runs: the lock does not hang on that name alone).
 hint_box() { xdotool search --onlyvisible --name '^ 提示$' 2>/dev/null | head -1; }
 has_hint_box() { [ -n "$(hint_box)" ]; }
-wait_for 100 has_hint_box || fail "the second start showed no hint"
-box=$(hint_box)
-kill -0 "$first" 2>/dev/null || fail "the first instance ended"
-xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
-sleep 0.3
-xdotool key --clearmodifiers Return
-for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$second" 2>/dev/null && fail "the second start did not end after its hint"
-wait "$second"
-rc=$?
-[ "$rc" -eq 0 ] || fail "the second start exited with $rc"
-kill -0 "$first" 2>/dev/null || fail "the first instance ended with the second"
-echo "ok 2 - a second start shows the hint and exits 0; the first keeps running"
+lock_file=$(ls "$QUOVIX_DATA_DIR"/*/Local.dat.lock) || fail "no lock file beside the store"
+for how in "" "after its lock file was removed"; do
+  [ -n "$how" ] && { rm "$lock_file" || fail "could not remove $lock_file"; }
+  "$QUOVIX" >"$work/second.log" 2>&1 &
+  second=$!
+  pids+=("$second")
+  wait_for 100 has_hint_box || fail "the second start showed no hint $how"
+  box=$(hint_box)
+  kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+  xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$second" 2>/dev/null && fail "the second start did not end after its hint $how"
+  wait "$second"
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "the second start exited with $rc $how"
+  kill -0 "$first" 2>/dev/null || fail "the first instance ended with the second $how"
+done
+echo "ok 2 - a second start shows the hint and exits 0, also without the lock file; the first keeps running"
 
 # 3. F2 pressed anywhere ends the program and stores its position.
 xdotool windowmove --sync "$win" 321 234 2>/dev/null || xdotool windowmove "$win" 321 234

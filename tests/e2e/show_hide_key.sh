@@ -58,7 +58,7 @@ type_chord() {
 }
 # The field "显示/隐藏快捷键" on the first page: the sixth row, in window coordinates.
 FIELD_X=${FIELD_X:-419}
-FIELD_Y=${FIELD_Y:-306}
+FIELD_Y=${FIELD_Y:-329}
 
 # 1. The key typed into the field is stored.
 type_chord ctrl+alt+q

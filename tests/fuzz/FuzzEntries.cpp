@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/Holdings.h"
 #include "app/MinuteChart.h"
 #include "app/RemoteInfo.h"
 #include "app/ShowMode.h"
@@ -130,18 +131,16 @@ int FuzzTencentAnswer(const uint8_t* data, size_t size) {
 
   auto list = MakeList({"sh600519", "sz000858", "sz000001", "-sh000001", "bj430047", "sh000300",
                         "hk00700", "hkHSI", "usAAPL", "usBRK.B", "-usINX"});
-  try {
-    TStockAPI_TX::ParseAnswer(text, *list);
-  } catch (const std::runtime_error&) {
-    // a record without a field it needs: the source reports it as E_Net
-  }
+  TStockAPI_TX::ParseAnswer(text, *list);
   const std::string trimmed = RTTrim(text);
   // Place holders of unknown codes only: no code known.
   size_t holders = 0;
   size_t records = 0;
-  for (const std::string& piece : TStockAPI_TX::SplitPieces(trimmed, ';')) {
-    if (!StartsWith(piece, "v_")) continue;
-    ++(piece.substr(0, piece.find('=')) == "v_pv_none_match" ? holders : records);
+  for (const TStockAPI_TX::TRecord& r : TStockAPI_TX::SplitRecords(trimmed)) {
+    Check(r.Framed ? StartsWith(r.Name, "v_") && r.Value.find('"') == std::string::npos
+                   : r.Name.empty() && r.Value.empty(),
+          "a record framed wrongly");
+    ++(r.Framed && r.Name == "v_pv_none_match" ? holders : records);
   }
   if (StartsWith(trimmed, "v_") && holders > 0 && records == 0) {
     Check(list->LastErrorCode == E_NONum, "an answer of \"v_pv_none_match\" only is not E_NONum");
@@ -154,8 +153,10 @@ int FuzzTencentAnswer(const uint8_t* data, size_t size) {
     if (!item->GetResult) continue;
     Check(text.find("v_" + TStockAPI_TX::RequestCode(item->StockNum) + "=") != std::string::npos,
           "an entry was filled without a record of its own");
+    // A ";" inside the quotes belongs to the name ("AT&amp;T"); prices hold none.
     for (const std::string* f : {&item->StockName, &item->CurPrice, &item->CurOver})
-      Check(IsCleanPiece(*f, '~') && f->find(';') == std::string::npos,
+      Check(IsCleanPiece(*f, '~') && f->find('"') == std::string::npos &&
+                (f == &item->StockName || f->find(';') == std::string::npos),
             "a filled field carries a separator or blank ends");
     // Nothing a service sends may split a row or widen the window without bound.
     Check(QuoteNameText(item->StockName) == item->StockName &&
@@ -270,11 +271,21 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
   const std::string page = Bytes(data, size);
   // A page the program takes is a signed page whose signed bytes carry that announcement.
   std::string why;
-  if (const std::optional<TRemoteInfo> taken = VerifiedRemoteInfo(page, kFuzzNoticeKey, &why)) {
+  if (const std::optional<TSignedNotice> taken = VerifiedRemoteInfo(page, kFuzzNoticeKey, &why)) {
     const std::optional<TSignedPage> split = SplitSignedPage(page);
     Check(split.has_value(), "a page without a signature line is taken");
-    const std::optional<TRemoteInfo> carried = RemoteInfoFromPage(RTTrim(split->Content));
-    Check(carried && SameAnnouncement(*carried, *taken), "a taken page differs from its bytes");
+    // The signed bytes: the page, then the line of its stamp.
+    const std::string content = RTTrim(split->Content);
+    const size_t newline = content.rfind('\n');
+    Check(newline != std::string::npos &&
+              content.substr(newline + 1) == RTTrim(NoticeStampLine(taken->Stamp)),
+          "a taken page does not end in its stamp");
+    const std::optional<TRemoteInfo> carried =
+        RemoteInfoFromPage(RTTrim(content.substr(0, newline)));
+    Check(carried && SameAnnouncement(*carried, taken->Info) &&
+              taken->Stamp.Version == taken->Info.NewSoftV,
+          "a taken page differs from its bytes");
+    Check(ParseNoticeStamp(taken->Stamp.Text()) == taken->Stamp, "a stamp does not read back");
   } else {
     Check(!why.empty(), "an ignored page without a reason");
   }
@@ -321,6 +332,91 @@ int FuzzMinuteAnswer(const uint8_t* data, size_t size) {
   return 0;
 }
 
+namespace {
+
+// Judges one figure against its exact value, computed apart in long double (64-bit mantissa):
+// within 64 bits it is that value rounded; clearly beyond, it is the overflow mark. (Near the
+// limit either may be right.)
+void CheckFigure(const std::optional<int64_t>& figure, long double exact, const char* what) {
+  if (!figure) return;
+  constexpr long double kLimit = 9223372036854775807.0L;
+  const long double magnitude = std::fabs(exact);
+  if (magnitude < kLimit * 0.999L) {
+    Check(!IsOverflowFigure(figure), what);
+    Check(std::fabs(static_cast<long double>(*figure) - exact) <= 0.5L + magnitude * 1e-15L, what);
+  } else if (magnitude > kLimit * 1.001L) {
+    Check(IsOverflowFigure(figure), what);
+  }
+  const std::string shown = FormatMoney(*figure);
+  Check(IsOverflowFigure(figure) ? shown == kOverflowText
+                                 : shown.find(kOverflowText) == std::string::npos,
+        what);
+}
+
+}  // namespace
+
+int FuzzMoney(const uint8_t* data, size_t size) {
+  std::vector<std::string> f = TStockAPI_TX::SplitPieces(Bytes(data, size), '\n');
+  f.resize(5);  // quantity, cost, price, change, change in percent
+  std::optional<THolding> typed;
+  if (ParseHoldingInput(f[0], f[1], typed).empty() && typed)
+    Check(typed->Quantity > 0 && typed->Quantity <= kMaxHoldingQuantity * kDec4 &&
+              (!typed->Cost || (*typed->Cost >= 0 && *typed->Cost <= kMaxHoldingCost * kDec4)),
+          "a holding outside the bounds was taken");
+  // A stored row as any build may have written it: a quantity above 0, a cost of 0 or more.
+  const std::optional<int64_t> q = ParseDec4(f[0]);
+  std::optional<int64_t> cost = ParseDec4(f[1]);
+  if (!q || *q <= 0) return 0;
+  if (cost && *cost < 0) cost.reset();
+  const THolding held{*q, cost};
+
+  TShowStockList list;
+  THoldings holdings;
+  for (const char* code : {"sh600519", "sz000001", "sz000002"}) {
+    auto item = std::make_unique<TStockInfo>();
+    item->StockNum = code;
+    item->bVisible = true;
+    item->GetResult = true;
+    item->CurPrice = f[2];
+    item->CurChange = f[3];
+    item->CurOver = f[4];
+    holdings.Assign(code, held);
+    list.StockList.push_back(std::move(item));
+  }
+  const TRowMoney r = ComputeRowMoney(*list.StockList[0], &held);
+  const std::optional<int64_t> price = ParseDec4(f[2]);
+  if (!price || *price <= 0) {
+    Check(!r.Change && !r.TodayGain && !r.TotalGain && !r.Rate, "figures without a price");
+    return 0;
+  }
+  const auto L = [](int64_t v) { return static_cast<long double>(v); };
+  if (r.Change && !ParseDec4(f[3])) {
+    const long double pct = L(*ParseDec4(f[4]));
+    CheckFigure(r.Change, L(*price) * pct / (1e6L + pct), "a derived change is wrong");
+    Check(IsOverflowFigure(r.Change) == (r.ChangeText == kOverflowText), "a change shown wrong");
+  }
+  if (IsOverflowFigure(r.Change))
+    Check(IsOverflowFigure(r.TodayGain), "a gain on an overflowed change");
+  else if (r.Change)
+    CheckFigure(r.TodayGain, L(*q) * L(*r.Change) / 1e6L, "today's gain is wrong");
+  if (cost) {
+    CheckFigure(r.TotalGain, L(*q) * (L(*price) - L(*cost)) / 1e6L, "the total gain is wrong");
+    if (*cost > 0) CheckFigure(r.Rate, (L(*price) - L(*cost)) * 1e4L / L(*cost), "a rate is wrong");
+  }
+  // The total of three such rows.
+  const std::vector<TCurrencyTotal> totals = holdings.Totals(list);
+  Check(totals.size() == 1, "one currency, one total");
+  for (const auto& [row, total] :
+       {std::pair{r.TodayGain, totals[0].TodayGain}, std::pair{r.TotalGain, totals[0].TotalGain}}) {
+    Check(row.has_value() == total.has_value(), "a total without its rows' figure");
+    if (IsOverflowFigure(row))
+      Check(IsOverflowFigure(total), "a total of an overflowed row");
+    else
+      CheckFigure(total, row ? 3 * L(*row) : 0, "a total is not the sum of its rows");
+  }
+  return 0;
+}
+
 const std::vector<TFuzzEntry>& FuzzEntries() {
   static const std::vector<TFuzzEntry> entries = {
       {"tencent_answer", FuzzTencentAnswer},
@@ -330,6 +426,7 @@ const std::vector<TFuzzEntry>& FuzzEntries() {
       {"decipher", FuzzDecipher},
       {"remote_page", FuzzRemotePage},
       {"minute_answer", FuzzMinuteAnswer},
+      {"money", FuzzMoney},
   };
   return entries;
 }

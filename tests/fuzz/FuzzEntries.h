@@ -38,6 +38,11 @@ int FuzzRemotePage(const uint8_t* data, size_t size);
 // chart axis.
 int FuzzMinuteAnswer(const uint8_t* data, size_t size);
 
+// Money of a holding: lines of quantity, cost, price, change and change in percent, read as
+// the holding dialog (and an import) and as a stored row; every figure of the row and of a
+// total is the exact one or, beyond 64 bits, the overflow mark, never a wrapped number.
+int FuzzMoney(const uint8_t* data, size_t size);
+
 // Raised (instead of aborting) when a check fails while failures are set to throw; the
 // regression test sets that so one bad input shows as a failed case with its file name.
 class TFuzzFailure : public std::runtime_error {

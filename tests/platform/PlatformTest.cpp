@@ -207,6 +207,23 @@ TEST_F(InstanceLock, OneLockPerConfigurationFileWhateverTheEnvironment) {
   if (!savedRuntime.empty()) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
 }
 
+// The lock file is a name that whoever may write the folder can remove or replace while the
+// program runs: a later start still finds the program running (the folder is locked too).
+TEST_F(InstanceLock, ARemovedOrReplacedLockFileLetsNoSecondStartIn) {
+  const std::string store = FDir + "/data/Local.dat";
+  auto first = CreateInstanceLock("quovix", store);
+  ASSERT_EQ(first->Acquire(), TInstanceLockResult::Acquired) << first->Error();
+  for (const char* how : {"removed", "replaced"}) {
+    SCOPED_TRACE(how);
+    fs::remove(store + ".lock");
+    if (std::string(how) == "replaced") std::ofstream(store + ".lock") << "";
+    auto second = CreateInstanceLock("quovix", store);
+    EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning) << second->Error();
+  }
+  first.reset();
+  EXPECT_EQ(CreateInstanceLock("quovix", store)->Acquire(), TInstanceLockResult::Acquired);
+}
+
 // A read-only folder that cannot hold a lock file: the configuration file is the lock.
 TEST_F(InstanceLock, AReadOnlyFolderLocksTheConfigurationFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";

@@ -2,6 +2,7 @@
 // a success, the code lookup and the refusal of a nested fetch on the same list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ class TScriptedAPI : public TBaseAPI {
   TScriptedAPI(std::string name, std::vector<std::string>& log)
       : FName(std::move(name)), FLog(log) {}
   TOutcome Outcome = TOutcome::Fail;
+  std::vector<std::string> Unknown;  // codes a filling source leaves unfilled
+  std::vector<std::string> Asked;    // the visible codes of the last attempt
   bool Available = true;
   int CanConnectCalls = 0;
   std::function<void()> DuringFetch;
@@ -36,11 +39,15 @@ class TScriptedAPI : public TBaseAPI {
  protected:
   void InnerShowStockList(TShowStockList& List, TQueryMode) override {
     FLog.push_back(FName);
+    Asked.clear();
+    for (const auto& item : List.StockList)
+      if (item->bVisible) Asked.push_back(item->StockNum);
     if (DuringFetch) DuringFetch();
     switch (Outcome) {
       case TOutcome::Fill:
         for (auto& item : List.StockList)
-          if (item->bVisible) {
+          if (item->bVisible &&
+              std::find(Unknown.begin(), Unknown.end(), item->StockNum) == Unknown.end()) {
             item->CurPrice = FName;
             item->GetResult = true;
           }
@@ -106,6 +113,88 @@ TEST_F(CurStockAPITest, EveryAttemptCountsTwiceAndSuccessResetsTheCount) {
   EXPECT_EQ(list->LastErrorCode, E_None);
   EXPECT_EQ(list->LastError(), "");
   EXPECT_EQ(list->LastGetTime, 4242u);
+}
+
+// A source that succeeds for some entries only (a code it does not know, a malformed record)
+// leaves the others to the next source in the same fetch; the list keeps its success.
+TEST_F(CurStockAPITest, EntriesTheFirstSourceLeavesAreAskedOfTheNextInTheSameFetch) {
+  struct Case {
+    const char* Name;
+    TQueryMode Mode;
+    std::vector<std::string> TxUnknown;
+    TOutcome XqOutcome;
+    bool XqAvailable;
+    std::vector<std::string> Log, XqAsked;
+    std::vector<std::string> Prices;  // of sh600519, sz000001, sz000858
+    uint32_t XqCount;
+  };
+  const Case cases[] = {
+      {"one left",
+       TimeShow,
+       {"sz000001"},
+       TOutcome::Fill,
+       true,
+       {"tx", "xq"},
+       {"sz000001"},
+       {"tx", "xq", "tx"},
+       0},
+      {"the next source fails too",
+       TimeShow,
+       {"sz000001", "sz000858"},
+       TOutcome::Fail,
+       true,
+       {"tx", "xq"},
+       {"sz000001", "sz000858"},
+       {"tx", "", ""},
+       2},
+      {"nothing left", TimeShow, {}, TOutcome::Fill, true, {"tx"}, {}, {"tx", "tx", "tx"}, 0},
+      {"the next source unavailable",
+       TimeShow,
+       {"sz000001"},
+       TOutcome::Fill,
+       false,
+       {"tx"},
+       {},
+       {"tx", "", "tx"},
+       0},
+      {"a lookup asks Tencent alone",
+       QueryCode,
+       {"sz000001"},
+       TOutcome::Fill,
+       true,
+       {"tx"},
+       {},
+       {"tx", "", "tx"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    SetUp();
+    Tx->Outcome = TOutcome::Fill;
+    Tx->Unknown = c.TxUnknown;
+    Xq->Outcome = c.XqOutcome;
+    Xq->Available = c.XqAvailable;
+    // The hidden entry is asked of neither.
+    auto list = MakeList({"sh600519", "sz000001", "-sh000001", "sz000858"});
+    Chain->ShowStockList(*list, c.Mode);
+    EXPECT_EQ(Log, c.Log);
+    if (c.Log.size() > 1) {
+      EXPECT_EQ(Xq->Asked, c.XqAsked);
+    }
+    EXPECT_EQ(list->LastErrorCode, E_None);
+    EXPECT_EQ(list->LastGetTime, 4242u);
+    std::vector<std::string> prices;
+    for (size_t i : {0, 1, 3}) {
+      const TStockInfo& e = *list->StockList[i];
+      EXPECT_EQ(e.GetResult, !e.CurPrice.empty()) << e.StockNum;
+      prices.push_back(e.CurPrice);
+    }
+    EXPECT_EQ(prices, c.Prices);
+    EXPECT_EQ(Tx->GetErrorCount(), 0u);
+    EXPECT_EQ(Xq->GetErrorCount(), c.XqCount);
+    TearDown();
+  }
 }
 
 TEST_F(CurStockAPITest, TheOrderFollowsTheErrorCounts) {

@@ -149,12 +149,44 @@ TEST(StockAPI_TX, AnswersFillTheMatchingEntriesOrMapToTheirErrorCodes) {
        TxRecord("sz000001", "平安银行", "11.00", "0.27"),
        E_None,
        {"sz000001"}},
-      {"a record cut short ends the parse",
+      {"a record cut short is a data error",
        {"sh600519"},
        200,
        "v_s_sh600519=\"1~贵州茅台\";",
-       E_Net,
+       E_Data,
        {}},
+      // Each record counts on its own: a bad one costs its own entry only.
+      {"a ';' inside the quotes belongs to the name",
+       {"usT", "sh600519"},
+       200,
+       UsRecord("usT", "AT&amp;T", "T.N", "25.10", "0.40") + moutai,
+       E_None,
+       {"usT", "sh600519"}},
+      {"an empty record costs only its own entry",
+       {"sh600519", "sz000001", "sz000858"},
+       200,
+       moutai + "v_s_sz000001=\"\";\n" + wly,
+       E_None,
+       {"sh600519", "sz000858"}},
+      {"a cut record before good ones",
+       {"sz000001", "sh600519", "sz000858"},
+       200,
+       "v_s_sz000001=\"1~平安银行\";\n" + moutai + wly,
+       E_None,
+       {"sh600519", "sz000858"}},
+      {"a record without its closing quote",
+       {"sz000001", "sh600519"},
+       200,
+       "v_s_sz000001=\"1~平安银行~000001~11.00;\n" + moutai,
+       E_None,
+       {"sh600519"}},
+      {"text after a closing quote",
+       {"sz000001", "sh600519"},
+       200,
+       "v_s_sz000001=\"1~平安银行~000001~11.00~0.1~0.9\"x;\n" + moutai,
+       E_None,
+       {"sh600519"}},
+      {"every record malformed", {"sz000001"}, 200, "v_s_sz000001=\"\";v_s_x;", E_Data, {}},
       {"a cut record after a good one keeps the good one",
        {"sh600519", "sz000858"},
        200,
@@ -208,6 +240,15 @@ TEST(StockAPI_TX, FilledEntriesCarryNamePriceAndChangeAsDelivered) {
   tx.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "0.10"));
   Fetch(api, *list);
   EXPECT_FALSE(moutai.NoTrade);
+
+  // A record without a name (empty, or nothing left once cleaned) keeps the entry's name.
+  for (const char* empty : {"", " ", "<br>"}) {
+    tx.AnswerText(TxRecord("sh600519", empty, "1342.30", "0.11"));
+    Fetch(api, *list);
+    EXPECT_TRUE(moutai.GetResult) << empty;
+    EXPECT_EQ(moutai.StockName, "贵州茅台") << empty;
+    EXPECT_EQ(moutai.CurPrice, "1342.30") << empty;
+  }
 }
 
 TEST(StockAPI_TX, TheConnectionIsKeptAliveAcrossRefreshes) {
@@ -284,6 +325,33 @@ TEST(StockAPI_TX, TheChainFallsOverBetweenTwoLoopbackSources) {
   }
   EXPECT_EQ(chain.API(0).GetErrorCount(), 12u);
   EXPECT_EQ(chain.API(1).GetErrorCount(), 0u);
+}
+
+// Three entries, one of them answered by a malformed record: the other two are shown, and the
+// third is asked of the next source in the same refresh (and only it).
+TEST(StockAPI_TX, AnEntryWhoseRecordIsBadIsAskedOfTheNextSource) {
+  TxServer first;
+  first.AnswerText(TxRecord("sh600519", "贵州茅台", "1342.25", "-0.14") + "v_s_sz000001=\"\";\n" +
+                   TxRecord("sz000858", "五粮液", "125.10", "0.52"));
+  TxServer second;
+  second.AnswerText(TxRecord("sz000001", "平安银行", "11.00", "0.27"));
+  TCurStockAPI chain(std::make_unique<TStockAPI_TX>(first.Server().BaseUrl()),
+                     std::make_unique<TStockAPI_TX>(second.Server().BaseUrl()));
+  auto list = MakeList({"sh600519", "sz000001", "sz000858"});
+  testing::internal::CaptureStderr();
+  chain.ShowStockList(*list, TimeShow);
+  EXPECT_EQ(list->LastErrorCode, E_None);
+  EXPECT_EQ(Filled(*list), (std::vector<std::string>{"sh600519", "sz000001", "sz000858"}));
+  EXPECT_EQ(list->StockList[1]->CurPrice, "11.00");
+  ASSERT_EQ(second.Server().RequestCount(), 1u);
+  EXPECT_EQ(second.Server().Requests().back().Target, "/q=s_sz000001");
+  // The service sends it again at every refresh: said once.
+  chain.ShowStockList(*list, TimeShow);
+  EXPECT_EQ(second.Server().RequestCount(), 2u);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "quovix: the Tencent answer holds a malformed record; its entry is asked of the "
+            "other source (said once)\n");
 }
 
 TEST(StockAPI_TX, AnswersBeyondTheSizeCapEndAsE_NetWithoutBeingKept) {
@@ -410,7 +478,7 @@ TEST(StockAPI_TX, HongKongAndUSRecordsFillTheirEntries) {
 }
 
 // The hostile answers of the A-share records hold for HK and US records: a record cut short
-// ends the parse, names lose markup, controls and length, numbers that are none show "--".
+// is a data error, names lose markup, controls and length, numbers that are none show "--".
 TEST(StockAPI_TX, HostileHongKongAndUSRecordsAreCleanedOrRefused) {
   TxServer tx;
   TStockAPI_TX api(tx.Server().BaseUrl());
@@ -418,7 +486,7 @@ TEST(StockAPI_TX, HostileHongKongAndUSRecordsAreCleanedOrRefused) {
   tx.AnswerText("v_s_r_hk00700=\"100~腾讯控股\";");
   auto cut = MakeList({"hk00700"});
   Fetch(api, *cut);
-  EXPECT_EQ(cut->LastErrorCode, E_Net);
+  EXPECT_EQ(cut->LastErrorCode, E_Data);
   EXPECT_TRUE(Filled(*cut).empty());
 
   tx.AnswerText(HkRecord("hk00700", "腾讯<br>控股\x1b[31m\r\n", "00700", "478.800<b>", "-0.08") +

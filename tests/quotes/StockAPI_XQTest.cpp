@@ -290,16 +290,17 @@ TEST(StockAPI_XQ, AnswersMapToTheirErrorCodes) {
       {"no data member", "{\"error_code\":0,\"error_description\":null}", E_Data, {}},
       {"an unknown symbol", "{\"data\":[],\"error_code\":0}", E_NONum, {}},
       {"a null data", "{\"data\":null,\"error_code\":0}", E_NONum, {}},
-      {"invalid JSON", "{\"data\":[}", E_Net, {}},
+      // An answer that does not read as quotes is a data error, not a network one.
+      {"invalid JSON", "{\"data\":[}", E_Data, {}},
       {"a price that is text",
        "{\"data\":[{\"symbol\":\"SH000001\",\"current\":\"x\"}]}",
-       E_Net,
+       E_Data,
        {}},
-      {"data that is not an array", "{\"data\":5}", E_Net, {}},
+      {"data that is not an array", "{\"data\":5}", E_Data, {}},
       // Refused before the JSON library reads it (its recursion used to exhaust the stack).
       {"50,000 nested arrays",
        "{\"data\":[" + std::string(50000, '[') + std::string(50000, ']') + "],\"error_code\":0}",
-       E_Net,
+       E_Data,
        {}},
   };
   TFakeXueQiu xq;

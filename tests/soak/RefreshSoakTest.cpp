@@ -36,13 +36,16 @@ struct TAttempt {
   TSoakSource Source;
   TAPIErrCode Code;
   std::string Error;
-  std::vector<int> Filled;  // entry indexes
+  std::vector<int> Requested;  // indexes in SoakWatchList, in request order
+  std::vector<int> Filled;     // indexes in SoakWatchList
 };
 
-std::vector<int> FilledIndexes(const TShowStockList& list) {
+// The SoakWatchList indexes of the list's entries that are filled (or, with all, of every
+// visible one): the same for the watch list and for the entries a source is asked for alone.
+std::vector<int> FilledIndexes(const TShowStockList& list, bool all = false) {
   std::vector<int> out;
-  for (size_t i = 0; i < list.StockList.size(); ++i)
-    if (list.StockList[i]->GetResult) out.push_back(static_cast<int>(i));
+  for (const auto& item : list.StockList)
+    if (all ? item->bVisible : item->GetResult) out.push_back(SoakIndexOf(item->StockNum));
   return out;
 }
 
@@ -66,7 +69,8 @@ class TNoted : public TSource {
  protected:
   void InnerShowStockList(TShowStockList& List, TQueryMode QueryMode) override {
     TSource::InnerShowStockList(List, QueryMode);
-    FLog.push_back({FWhich, List.LastErrorCode, StoredError(List), FilledIndexes(List)});
+    FLog.push_back({FWhich, List.LastErrorCode, StoredError(List), FilledIndexes(List, true),
+                    FilledIndexes(List)});
   }
 
  private:
@@ -142,18 +146,29 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
     ++tally.Cycles;
     tally.XqFirst += xqFirst;
 
-    // The attempts: in the order the counts give, the second only after a failed first one,
-    // each as its service's answer says.
+    // The attempts: in the order the counts give, the second after a failed first one, or
+    // after a success for the entries it left unfilled alone; each as its service's answer
+    // says.
     ASSERT_FALSE(attempts.empty());
     ASSERT_LE(attempts.size(), 2u);
     EXPECT_EQ(attempts[0].Source, xqFirst ? TSoakSource::XueQiu : TSoakSource::Tencent);
+    EXPECT_EQ(attempts[0].Requested.size(), SoakWatchList().size());
     const TAttempt* winner = nullptr;
+    const TAttempt* rest = nullptr;
     for (const TAttempt& a : attempts) {
-      ASSERT_EQ(winner, nullptr) << "a source was tried after a success";
+      if (winner != nullptr) {
+        std::vector<int> left;
+        for (int i = 0; i < static_cast<int>(SoakWatchList().size()); ++i)
+          if (std::find(winner->Filled.begin(), winner->Filled.end(), i) == winner->Filled.end())
+            left.push_back(i);
+        ASSERT_NE(a.Source, winner->Source);
+        ASSERT_EQ(a.Requested, left) << "the next source is asked for what is left, alone";
+        rest = &a;
+      }
       ++tally.Attempts[static_cast<int>(a.Source)];
       const TSoakExpect expect = a.Source == TSoakSource::Tencent
-                                     ? TencentExpectation(modes.Tencent, cycle)
-                                     : XueQiuExpectation(modes.XueQiu);
+                                     ? TencentExpectation(modes.Tencent, cycle, a.Requested)
+                                     : XueQiuExpectation(modes.XueQiu, a.Requested);
       if (expect.Good) ++tally.GoodAnswers;
       if (a.Filled.empty() && IsTimeOut(a)) {
         // A loaded machine: an answer, good or bad, came after the time-out. Not what this
@@ -167,7 +182,7 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
               << SoakSourceName(a.Source) << " gave code " << a.Code << ": " << a.Error;
         }
       }
-      if (!a.Filled.empty()) winner = &a;
+      if (!a.Filled.empty() && winner == nullptr) winner = &a;
     }
     if (winner == nullptr) {
       ASSERT_EQ(attempts.size(), 2u) << "no fallback after a failure";
@@ -178,7 +193,10 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
       ++tally.Successes;
       EXPECT_EQ(list.LastErrorCode, E_None);
       EXPECT_EQ(list.LastGetTime, clock->Ticks);
-      EXPECT_EQ(FilledIndexes(list), winner->Filled);
+      std::vector<int> filled = winner->Filled;
+      if (rest != nullptr) filled.insert(filled.end(), rest->Filled.begin(), rest->Filled.end());
+      std::sort(filled.begin(), filled.end());
+      EXPECT_EQ(FilledIndexes(list), filled);
     } else {
       EXPECT_NE(list.LastErrorCode, E_None);
       EXPECT_EQ(list.LastGetTime, lastGetTime);

@@ -46,17 +46,9 @@ const std::vector<TWeighted<TXqMode>> kXueQiuMix = {
     {TXqMode::Html, 5},   {TXqMode::Stall, 2},      {TXqMode::Reset, 10},
 };
 
-std::vector<int> FirstEntries(int n) {
-  std::vector<int> v;
-  for (int i = 0; i < n; ++i) v.push_back(i);
-  return v;
-}
-
-int IndexOf(const std::string& stockNum) {
-  const auto& list = SoakWatchList();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].StockNum == stockNum) return static_cast<int>(i);
-  return -1;
+// The position of the record a Partial answer cuts short, in the request.
+size_t PartialCut(int cycle) {
+  return static_cast<size_t>(cycle % 9 + 1);
 }
 
 // The codes of a request target "/q=s_sh600519,s_sz000858" or a query "symbol=SH600519,...".
@@ -113,15 +105,27 @@ TSoakQuote SoakQuote(int cycle, int index) {
   return {TStockAPI_XQ::FormatNumber(price), TStockAPI_XQ::FormatNumber(change)};
 }
 
-TSoakExpect TencentExpectation(TTxMode mode, int cycle) {
+int SoakIndexOf(const std::string& stockNum) {
+  const auto& list = SoakWatchList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].StockNum == stockNum) return static_cast<int>(i);
+  return -1;
+}
+
+TSoakExpect TencentExpectation(TTxMode mode, int cycle, const std::vector<int>& requested) {
   switch (mode) {
     case TTxMode::Good:
     case TTxMode::Chunked:
     case TTxMode::LongAnswer:
     case TTxMode::NotGbk:
-      return {true, FirstEntries(10), {E_Other}};
-    case TTxMode::Partial:
-      return {false, FirstEntries(cycle % 9 + 1), {E_Net}};
+      return {true, requested, {E_Other}};
+    case TTxMode::Partial: {
+      // The record cut short costs its own entry only.
+      std::vector<int> filled = requested;
+      if (PartialCut(cycle) < filled.size())
+        filled.erase(filled.begin() + static_cast<std::ptrdiff_t>(PartialCut(cycle)));
+      return {false, filled, {E_Other}};
+    }
     case TTxMode::NoMatch:
       return {false, {}, {E_NONum}};
     case TTxMode::OtherCodes:
@@ -140,13 +144,18 @@ TSoakExpect TencentExpectation(TTxMode mode, int cycle) {
   return {};
 }
 
-TSoakExpect XueQiuExpectation(TXqMode mode) {
+TSoakExpect XueQiuExpectation(TXqMode mode, const std::vector<int>& requested) {
   switch (mode) {
     case TXqMode::Good:
     case TXqMode::NewSession:
-      return {true, FirstEntries(10), {E_Other}};
-    case TXqMode::NullPrices:
-      return {false, {0, 2, 4, 6, 8}, {E_Other}};
+      return {true, requested, {E_Other}};
+    case TXqMode::NullPrices: {
+      // Every second entry of the watch list is suspended.
+      std::vector<int> filled;
+      for (int i : requested)
+        if (i % 2 == 0) filled.push_back(i);
+      return {false, filled, {E_Other}};
+    }
     case TXqMode::Empty:
     case TXqMode::Braces:
     case TXqMode::NoData:
@@ -156,6 +165,7 @@ TSoakExpect XueQiuExpectation(TXqMode mode) {
       return {false, {}, {E_NONum}};
     case TXqMode::BadJson:
     case TXqMode::WrongType:
+      return {false, {}, {E_Data}};
     case TXqMode::Reset:
       return {false, {}, {E_Net}};
     case TXqMode::Stall:
@@ -182,10 +192,10 @@ FakeResponse TSoakTencent::Answer(const FakeRequest& r) {
   std::lock_guard<std::mutex> lock(FMutex);
   if (r.Target.rfind("/q=", 0) != 0) return FakeResponse::WithStatus(404);
   const std::vector<std::string> codes = CodesOf(r.Target.substr(3), "s_");
-  auto records = [&](size_t count, bool notGbk) {
+  auto recordsOf = [&](size_t from, size_t count, bool notGbk) {
     std::string body;
-    for (size_t k = 0; k < codes.size() && k < count; ++k) {
-      const int i = IndexOf(codes[k]);
+    for (size_t k = from; k < codes.size() && k < count; ++k) {
+      const int i = SoakIndexOf(codes[k]);
       if (i < 0) continue;
       const TSoakQuote q = SoakQuote(FCycle, i);
       const std::string name =
@@ -194,6 +204,7 @@ FakeResponse TSoakTencent::Answer(const FakeRequest& r) {
     }
     return body;
   };
+  auto records = [&](size_t count, bool notGbk) { return recordsOf(0, count, notGbk); };
   const std::string gbk = "text/html; charset=GBK";
   switch (FMode) {
     case TTxMode::Good:
@@ -215,12 +226,13 @@ FakeResponse TSoakTencent::Answer(const FakeRequest& r) {
     case TTxMode::NotGbk:
       return FakeResponse::Text(records(codes.size(), true), gbk);
     case TTxMode::Partial: {
-      const size_t good = static_cast<size_t>(FCycle % 9 + 1);
+      const size_t good = PartialCut(FCycle);
+      if (good >= codes.size()) return FakeResponse::Text(records(codes.size(), false), gbk);
       std::string body = records(good, false);
-      const std::string& cut = codes.at(good);
+      const std::string& cut = codes[good];
       body += "v_s_" + cut + "=\"1~" + cut + "~" + cut.substr(2) + "~" +
-              SoakQuote(FCycle, IndexOf(cut)).Price + "\";\n";
-      return FakeResponse::Text(body + records(codes.size(), false), gbk);
+              SoakQuote(FCycle, SoakIndexOf(cut)).Price + "\";\n";
+      return FakeResponse::Text(body + recordsOf(good + 1, codes.size(), false), gbk);
     }
     case TTxMode::NoMatch:
       return FakeResponse::Text("v_pv_none_match=\"1\";\n", gbk);
@@ -294,7 +306,7 @@ FakeResponse TSoakXueQiu::Answer(const FakeRequest& r) {
   const std::vector<std::string> codes = CodesOf(query.substr(query.find('=') + 1), "");
   std::string items;
   for (const std::string& code : codes) {
-    const int i = IndexOf(code);
+    const int i = SoakIndexOf(code);
     if (i < 0) continue;
     const TSoakQuote q = SoakQuote(FCycle, i);
     std::string symbol = code;

@@ -35,7 +35,7 @@ enum class TTxMode {
   LongAnswer,  // many records of other securities around the good ones, within the size cap
   Oversized,   // the same, beyond the size the source accepts
   NotGbk,      // good records whose names hold bytes that are not GBK
-  Partial,     // some good records, then one cut short
+  Partial,     // some good records, one cut short, then good records of the rest
   NoMatch,     // "v_pv_none_match"
   OtherCodes,  // well-formed records of securities not in the list
   ErrorPage,   // status 502 with an HTML page
@@ -67,15 +67,19 @@ struct TSoakModes {
   TXqMode XueQiu;
 };
 
-// What an attempt of a source must leave: the entries it filled and the error codes it may
-// set. Good: an answer the source reads whole (a late one is tolerated on a busy machine).
+// The index in SoakWatchList of an entry's code; -1 for another code.
+int SoakIndexOf(const std::string& stockNum);
+
+// What an attempt of a source asked for the entries `requested` (indexes in SoakWatchList,
+// in request order) must leave: the entries it filled and the error codes it may set. Good:
+// an answer the source reads whole (a late one is tolerated on a busy machine).
 struct TSoakExpect {
   bool Good = false;
   std::vector<int> Filled;
   std::vector<TAPIErrCode> Codes;
 };
-TSoakExpect TencentExpectation(TTxMode mode, int cycle);
-TSoakExpect XueQiuExpectation(TXqMode mode);
+TSoakExpect TencentExpectation(TTxMode mode, int cycle, const std::vector<int>& requested);
+TSoakExpect XueQiuExpectation(TXqMode mode, const std::vector<int>& requested);
 
 // The behaviours cycle by cycle, the same in every run: in blocks of 50 cycles, every fourth
 // block has the Tencent service failing throughout (so that the chain turns to XueQiu

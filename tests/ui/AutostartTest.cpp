@@ -87,8 +87,8 @@ class TAutostartTest : public QObject {
     QVERIFY(!box.isChecked());
   }
 
-  // A symbolic link planted where the temporary file goes is never followed: its target
-  // keeps its text and the entry is a file of its own.
+  // A symbolic link planted where a fixed temporary name would go is never followed: its
+  // target keeps its text, the entry is a file of its own, and the link is not ours to touch.
   void aLinkAtTheTemporaryFileIsNotFollowed() {
     QDir().mkpath(FDir->path() + QStringLiteral("/autostart"));
     const std::string victim = FDir->path().toStdString() + "/victim";
@@ -100,7 +100,8 @@ class TAutostartTest : public QObject {
     std::ifstream in(victim);
     QCOMPARE(std::string((std::istreambuf_iterator<char>(in)), {}), std::string("precious\n"));
     QVERIFY(!QFileInfo(QString::fromStdString(FEntry)).isSymLink());
-    QVERIFY(!Exists(FEntry + ".tmp"));
+    QCOMPARE(QFileInfo(QString::fromStdString(FEntry + ".tmp")).symLinkTarget().toStdString(),
+             victim);
   }
 
   // Another program's file at the entry's path (or a link there) is shown as not ours,

@@ -31,7 +31,7 @@ class TDialogPlacementTest : public QObject, TSettingsFixture {
   static QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
   // A stand-in for the quote window: frameless, above the others, at its default place.
-  std::unique_ptr<QWidget> OnTopWindow(const QRect& geometry) {
+  std::unique_ptr<QWidget> AboveAllWindow(const QRect& geometry) {
     auto w = std::make_unique<QWidget>(
         nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     w->setGeometry(geometry);
@@ -42,7 +42,7 @@ class TDialogPlacementTest : public QObject, TSettingsFixture {
 
   // The dialog lies inside the work area, and clear of the window above the others or above
   // it itself.
-  static void CheckPlaced(QWidget& dialog, const QWidget& onTop, const char* what) {
+  static void CheckPlaced(QWidget& dialog, const QWidget& aboveAll, const char* what) {
     const QRect g = dialog.frameGeometry();
     if (!Area().contains(g))
       QFAIL(qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the work area %6x%7")
@@ -54,17 +54,17 @@ class TDialogPlacementTest : public QObject, TSettingsFixture {
                            .arg(Area().width())
                            .arg(Area().height())));
     const bool above = dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
-    if (g.intersects(onTop.frameGeometry()) && !above)
+    if (g.intersects(aboveAll.frameGeometry()) && !above)
       QFAIL(qPrintable(
           QStringLiteral("%1 lies under the window above the others").arg(QLatin1String(what))));
   }
 
   // Shows a dialog modally, checks its place, and closes it.
-  void CheckModal(QDialog& dialog, const QWidget& onTop, const char* what) {
+  void CheckModal(QDialog& dialog, const QWidget& aboveAll, const char* what) {
     bool checked = false;
     QTimer::singleShot(0, &dialog, [&] {
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-      CheckPlaced(dialog, onTop, what);
+      CheckPlaced(dialog, aboveAll, what);
       checked = true;
       dialog.reject();
     });
@@ -117,12 +117,12 @@ class TDialogPlacementTest : public QObject, TSettingsFixture {
   // The settings dialog on every page, and every dialog it or the window opens.
   void everyDialogFitsAndKeepsClearOfTheQuoteWindow() {
     StoreList({"sh600519", "hk00700"});
-    const auto onTop = OnTopWindow(QRect(10, 10, 320, 70));
+    const auto aboveAll = AboveAllWindow(QRect(10, 10, 320, 70));
     TFrm_SysConfig& dlg = Open();
     for (int page = 0; page < dlg.PageControl()->count(); ++page) {
       dlg.PageTabs()->setCurrentRow(page);
       QApplication::processEvents();
-      CheckPlaced(dlg, *onTop, "the settings dialog");
+      CheckPlaced(dlg, *aboveAll, "the settings dialog");
       // The page is not squeezed below what it needs: it scrolls instead.
       auto* scroll = qobject_cast<QScrollArea*>(dlg.PageControl()->currentWidget());
       QWidget* shown = scroll != nullptr ? scroll->widget() : dlg.PageControl()->currentWidget();
@@ -133,31 +133,31 @@ class TDialogPlacementTest : public QObject, TSettingsFixture {
 
     TFrm_UserMsg box;
     box.initializa(QString(), QStringLiteral("一个较长的提示。").repeated(30), MES_SELECT);
-    CheckModal(box, *onTop, "the message box");
+    CheckModal(box, *aboveAll, "the message box");
     TFrm_SortStock sort(&dlg);
     sort.SetLines({QStringLiteral("sh600519 贵州茅台"), QStringLiteral("hk00700 腾讯控股")});
-    CheckModal(sort, *onTop, "the reorder dialog");
+    CheckModal(sort, *aboveAll, "the reorder dialog");
     TFrm_Alias alias(QStringLiteral("贵州茅台"), QString(), &dlg);
-    CheckModal(alias, *onTop, "the alias dialog");
+    CheckModal(alias, *aboveAll, "the alias dialog");
     TFrm_PriceAlert alert(
         "sh600519", "贵州茅台", "1342.25", nullptr, [](const TPriceAlert&) {}, &dlg);
-    CheckModal(alert, *onTop, "the price alert dialog");
+    CheckModal(alert, *aboveAll, "the price alert dialog");
     TStockInfo quote;
     quote.StockNum = "sh600519";
     quote.StockName = "贵州茅台";
     TFrm_Holding holding(
         quote, nullptr, false, [](const std::optional<THolding>&) {}, &dlg);
-    CheckModal(holding, *onTop, "the holding dialog");
+    CheckModal(holding, *aboveAll, "the holding dialog");
     TFrm_DayGainAlert dayGain(
         {}, [](const TDayGainRules&) {}, &dlg);
-    CheckModal(dayGain, *onTop, "the day-gain alert dialog");
+    CheckModal(dayGain, *aboveAll, "the day-gain alert dialog");
     TFrm_TodayAlerts::ShowTodayAlerts(G());
     QWidget* today = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<TFrm_TodayAlerts*>(w) != nullptr && w->isVisible()) today = w;
     QVERIFY(today != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(today));
-    CheckPlaced(*today, *onTop, "the list of today's alerts");
+    CheckPlaced(*today, *aboveAll, "the list of today's alerts");
     today->close();
   }
 
@@ -166,12 +166,12 @@ class TDialogPlacementTest : public QObject, TSettingsFixture {
   void withoutRoomTheDialogStaysAbove() {
     TFrm_UserMsg box;
     {
-      const auto onTop = OnTopWindow(Area().adjusted(40, 40, -40, -40));
+      const auto aboveAll = AboveAllWindow(Area().adjusted(40, 40, -40, -40));
       box.initializa(QString(), QStringLiteral("提示"), MES_HINT);
-      CheckModal(box, *onTop, "the message box");
+      CheckModal(box, *aboveAll, "the message box");
       QVERIFY(box.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
-    const auto small = OnTopWindow(QRect(10, 10, 200, 40));
+    const auto small = AboveAllWindow(QRect(10, 10, 200, 40));
     CheckModal(box, *small, "the message box");
     QVERIFY(!box.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
   }

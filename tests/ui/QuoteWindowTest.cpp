@@ -319,7 +319,8 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
   void noticeModeArrivesAfterTheStart() {
     const std::string page =
         "<p>###px4417.info###{\"NewSoftV\":\"9.9\",\"NewSoftUrl\":\"https://example.com/q\"}"
-        "@@@px4417.info@@@\n";
+        "@@@px4417.info@@@\n" +
+        NoticeStampLine(TNoticeStamp{"2027-01-04T08:00:00Z", "9.9"});
     const std::string signedPage =
         page + SignatureLine(TRT_Sign::PublicKey(kNoticeKey), TRT_Sign::Sign(kNoticeKey, page));
     FakeHttpServer server([signedPage](const FakeRequest&) {
@@ -505,6 +506,19 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(today->AlertList()->count(), 2);
     QCOMPARE(today->AlertList()->item(1)->text(), QString::fromStdString("10:00:00  " + down));
     today->close();
+
+    // A restart on the same market day lists both again; one on the next day none.
+    for (const bool nextDay : {false, true}) {
+      if (nextDay) FClock->Now = TLocalTime{2024, 3, 19, 9, 0, 0, 0, 2};
+      NewWindow().ShowTodayAlerts();
+      TFrm_TodayAlerts* again = TFrm_TodayAlerts::Instance();
+      QVERIFY(again != nullptr);
+      QCOMPARE(
+          again->AlertList()->item(again->AlertList()->count() - 1)->text(),
+          nextDay ? QStringLiteral("今日暂无提醒") : QString::fromStdString("10:00:00  " + down));
+      QCOMPARE(again->AlertList()->count(), nextDay ? 1 : 2);
+      again->close();
+    }
   }
 
   // The show/hide key hides the window and fetches nothing while hidden, neither on the timer
@@ -579,6 +593,22 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     frm.Timer1Timer();
     QVERIFY(frm.ColumnLabel(Col_Name)->Dimmed());
     QCOMPARE(frm.toolTip(), QStringLiteral("A股 午休 · 更新于 10-08 10:00:00"));
+  }
+
+  // A day of a year the A-share calendar does not list: the tooltip says so once, below the
+  // market's state, and keeps saying it on later ticks.
+  void yearPastTheCalendarIsNamedInTheTooltip() {
+    FClock->Now = TLocalTime{2027, 1, 4, 10, 0, 0, 0, 1};  // Monday
+    TFrmMain& frm = NewWindow();
+    frm.show();
+    Settle();
+    const QString line = QStringLiteral("\n2027 年节假日未收录，按行情时间判断");
+    QVERIFY2(frm.toolTip().startsWith(QStringLiteral("A股 ")), qPrintable(frm.toolTip()));
+    QCOMPARE(frm.toolTip().count(line), 1);
+    FClock->Ticks += 60'000;
+    frm.Timer1Timer();
+    Settle();
+    QCOMPARE(frm.toolTip().count(line), 1);
   }
 
   // A list of three markets, each on its own exchange's clock: the first show fetches every

@@ -217,6 +217,15 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(again.MoneyColumnBox(Col_TodayGain)->isChecked());
     QVERIFY(!again.MoneyColumnBox(Col_TotalGain)->isChecked());
     QVERIFY(again.HideMoneyBox()->isChecked());
+
+    // Toggled from outside (the money key, --toggle-money) while the dialog is open: the tick
+    // follows, so the next click changes what it shows.
+    FWindow->ToggleMoneyHidden();
+    QVERIFY(!FWindow->MoneyHidden());
+    QVERIFY(!again.HideMoneyBox()->isChecked());
+    again.HideMoneyBox()->click();
+    QVERIFY(FWindow->MoneyHidden());
+    QCOMPARE(stored().HideMoney, 1);
   }
 
   void showHideKeyIsChosenStoredAndReported() {

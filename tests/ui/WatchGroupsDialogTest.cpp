@@ -130,6 +130,33 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     QCOMPARE(G().ShowStockList().ShownGroup, other);
   }
 
+  // The dialog opens on the group the window shows, also when it was open on another one;
+  // the window's tooltip names the shown group once there is more than one.
+  void dialogOpensOnTheShownGroupAndTheTooltipNamesIt() {
+    StoreList({"sh600519", "sz000002"});
+    TFrmMain& frm = NewWindow();
+    frm.RefreshStock(true);
+    QTRY_VERIFY(!frm.Refreshing());
+    QVERIFY(!frm.toolTip().contains(QStringLiteral("分组")));  // one group: not named
+    const int64_t first = G().ShowStockList().ShownGroup;
+    const int64_t other = G().WatchGroups().Add(G().SQLiteDB(), G().ShowStockList(), "其他");
+    QVERIFY(frm.ShowGroup(other));
+    QTRY_VERIFY(!frm.Refreshing());
+    frm.Timer1Timer();
+    QVERIFY2(frm.toolTip().startsWith(QStringLiteral("分组：其他\n")), qPrintable(frm.toolTip()));
+
+    TFrm_SysConfig& dlg = ShowDialog();
+    QCOMPARE(dlg.SelectedGroup(), other);
+    QCOMPARE(dlg.GroupBox()->currentText(), QStringLiteral("其他"));
+    QVERIFY(frm.ShowGroup(first));  // the window turns; the open dialog stays on its group
+    QCOMPARE(dlg.SelectedGroup(), other);
+    QCOMPARE(&ShowDialog(), &dlg);  // 设置 again, on the open dialog
+    QCOMPARE(dlg.SelectedGroup(), first);
+    QCOMPARE(dlg.GroupBox()->currentText(), QStringLiteral("自选"));
+    frm.Timer1Timer();
+    QVERIFY2(frm.toolTip().startsWith(QStringLiteral("分组：自选\n")), qPrintable(frm.toolTip()));
+  }
+
   // The group key: chosen on the settings page, stored and taken at once; each press shows
   // the next group, remembered like a switch in the menu; read back by the next start.
   void groupKeyIsStoredAndShowsTheNextGroup() {

@@ -26,6 +26,11 @@ TEST(Win32InstanceLock, SecondLockOfTheSameFileWaitsForTheFirstToGo) {
   auto second = CreateInstanceLock(name, store);
   EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning);
   EXPECT_EQ(second->ChannelPath(), first->ChannelPath());
+  // The held file can be neither removed nor renamed, so a later start meets it still.
+  const std::wstring lockFile(store.begin(), store.end());
+  EXPECT_FALSE(DeleteFileW((lockFile + L".lock").c_str()));
+  EXPECT_FALSE(MoveFileW((lockFile + L".lock").c_str(), (lockFile + L".moved").c_str()));
+  EXPECT_EQ(second->Acquire(), TInstanceLockResult::AlreadyRunning);
   auto other = CreateInstanceLock(name, store + "-other");
   EXPECT_EQ(other->Acquire(), TInstanceLockResult::Acquired);
   first.reset();
