@@ -110,7 +110,7 @@ out=$(QUOVIX_TENCENT_URL=http://127.0.0.1:$(cat "$work/tb.port") \
   "$QUOVIX" --print 2>"$work/tb.err")
 rc=$?
 [ "$rc" -eq 0 ] || fail "--print with a bad record exited with $rc: $(cat "$work/tb.err")"
-[ "$out" = "AT&amp;T 10.00 +0.50% · 10.5 +0.25% · 测试0858 12.00 +0.50%" ] ||
+[ "$out" = "AT&amp;T 10.00 0.50% · 10.5 0.25% · 测试0858 12.00 0.50%" ] ||
   fail "--print with a bad record printed '$out'"
 grep -q 'symbol=SZ000001$' "$work/xq.log" ||
   fail "XueQiu was not asked for the bad record's entry alone: $(cat "$work/xq.log")"
