@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
@@ -73,6 +74,9 @@ bool TChartHover::eventFilter(QObject* watched, QEvent* event) {
         CloseChart();
       }
       break;
+    case QEvent::ToolTip:
+      // The chart takes the tooltip's place while it is open: both would cover the rows.
+      return ChartWindow() != nullptr;
     default:
       break;
   }
@@ -119,6 +123,7 @@ void TChartHover::HoverRested() {
   const TQuoteLabel* codesLabel = FFrm.ColumnLabel(Col_Code);
   const int lineHeight = codesLabel->height() / std::max<int>(1, codes.size());
   FChart->ShowBeside(FFrm.frameGeometry(), FFrm.mapToGlobal(QPoint(0, FLine * lineHeight)).y());
+  QToolTip::hideText();
   if (FTrace) FTrace("CHART " + title.toStdString());
 }
 

@@ -1,6 +1,7 @@
 // The day's chart on hover: resting the pointer on a row of the quote window for HoverDelayMs
 // opens the chart of that row's security beside the window (ui/FrmMinuteChart.h); moving to
-// another row closes it and starts over, leaving the window (or hiding it) closes it. The
+// another row closes it and starts over, leaving the window (or hiding it) closes it. While the
+// chart is open it stands in for the window's tooltip, which neither shows nor stays. The
 // minute lines are fetched on a worker thread only while hovering, each code at most once a
 // minute (TMinuteFetchRunner); US rows say "暂无分时数据" without a fetch (MinuteRequestCode).
 //

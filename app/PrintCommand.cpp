@@ -30,15 +30,6 @@ constexpr const char* kEntrySeparator = " · ";
 // it is cleaned as the window cleans a name, so no terminal escape of a service gets through.
 constexpr size_t kMaxErrorDetailChars = 200;
 
-// The change as shown: "+0.52%", "-0.39%", "0.00%".
-std::string ChangeText(const std::string& change) {
-  std::string t = change;
-  char* end = nullptr;
-  const double v = std::strtod(change.c_str(), &end);
-  if (end != change.c_str() && v > 0 && !change.empty() && change[0] != '+') t = "+" + t;
-  return t + "%";
-}
-
 std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, bool change) {
   std::string s;
   auto add = [&s](const std::string& part) {
@@ -49,7 +40,7 @@ std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, 
   if (code) add(item.RealStock6Num());
   if (name) add(item.DisplayName());
   if (price) add(item.CurPrice);
-  if (change) add(ChangeText(item.CurOver));
+  if (change) add(ChangePercentText(item.CurOver));
   return s;
 }
 

@@ -46,12 +46,12 @@ QColor TQuoteLabel::LineColor(qsizetype i) const {
   const uint32_t own = i < static_cast<qsizetype>(FLineColors.size()) ? FLineColors[i] : 0;
   const uint32_t rgb =
       own != 0 ? own : static_cast<uint32_t>(palette().color(QPalette::WindowText).rgb());
-  // The line's market is closed: last quotes, faded, but still readable on the window's
-  // background.
-  if (i < static_cast<qsizetype>(FDimmed.size()) && FDimmed[i])
-    return QColor::fromRgb(static_cast<QRgb>(
-        DimmedColor(rgb, static_cast<uint32_t>(palette().color(backgroundRole()).rgb()))));
-  return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF));
+  // Readable on the window's background whatever the palette; the line's market is closed:
+  // last quotes, faded, but still readable.
+  const auto background = static_cast<uint32_t>(palette().color(backgroundRole()).rgb());
+  const bool dimmed = i < static_cast<qsizetype>(FDimmed.size()) && FDimmed[i];
+  return QColor::fromRgb(
+      static_cast<QRgb>(dimmed ? DimmedColor(rgb, background) : LegibleColor(rgb, background)));
 }
 
 void TQuoteLabel::paintEvent(QPaintEvent*) {

@@ -129,7 +129,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
     AddCell(t, Col_Code, item->RealStock6Num());
     AddCell(t, Col_Name, item->DisplayName() + (item->AlertFiredToday ? kAlertMark : ""));
     AddCell(t, Col_Price, item->CurPrice);
-    AddCell(t, Col_ZF, item->CurOver + "%");
+    AddCell(t, Col_ZF, ChangePercentText(item->CurOver));
     AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);
   }
   AddTotalLines(t, list, money);
@@ -147,12 +147,14 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
     AddCell(t, Col_Code, item->RealStock6Num());
     AddCell(t, Col_Name, item->DisplayName());
     AddCell(t, Col_Price, item->GetResult ? item->CurPrice : kNoQuoteNumber);
-    AddCell(t, Col_ZF, item->GetResult ? item->CurOver + "%" : kNoQuoteNumber);
+    AddCell(t, Col_ZF, item->GetResult ? ChangePercentText(item->CurOver) : kNoQuoteNumber);
     AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);
   }
   AddTotalLines(t, list, money);
   return t;
 }
+
+std::string ChangePercentText(const std::string& change) { return change + "%"; }
 
 int ChangeSign(const std::string& change) {
   if (change.find_first_of("123456789") == std::string::npos) return 0;
@@ -196,22 +198,28 @@ double ContrastRatio(uint32_t a, uint32_t b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+uint32_t LegibleColor(uint32_t color, uint32_t background) {
+  color &= 0xFFFFFF;
+  background &= 0xFFFFFF;
+  if (ContrastRatio(color, background) >= kMinDimContrast) return color;
+  // Too faint (red on a dark background): toward black or white, whichever stands out more,
+  // as little as reaches the contrast.
+  const uint32_t away =
+      ContrastRatio(0x000000, background) > ContrastRatio(0xFFFFFF, background) ? 0x000000
+                                                                                : 0xFFFFFF;
+  constexpr int kSteps = 100;
+  for (int step = 1; step <= kSteps; ++step) {
+    const uint32_t moved = Blend(away, color, static_cast<double>(step) / kSteps);
+    if (ContrastRatio(moved, background) >= kMinDimContrast) return moved;
+  }
+  return away;
+}
+
 uint32_t DimmedColor(uint32_t color, uint32_t background) {
   color &= 0xFFFFFF;
   background &= 0xFFFFFF;
   constexpr int kSteps = 100;
-  if (ContrastRatio(color, background) < kMinDimContrast) {
-    // Too faint already (red on a dark background): toward black or white, whichever stands
-    // out more, as little as reaches the contrast.
-    const uint32_t away = ContrastRatio(0x000000, background) > ContrastRatio(0xFFFFFF, background)
-                              ? 0x000000
-                              : 0xFFFFFF;
-    for (int step = 1; step <= kSteps; ++step) {
-      const uint32_t moved = Blend(away, color, static_cast<double>(step) / kSteps);
-      if (ContrastRatio(moved, background) >= kMinDimContrast) return moved;
-    }
-    return away;
-  }
+  if (ContrastRatio(color, background) < kMinDimContrast) return LegibleColor(color, background);
   // The least weight of the colour, from the full fade up, that keeps the contrast; the
   // luminance need not change monotonically along the blend, so each step is measured.
   for (int step = 0; step < kSteps; ++step) {

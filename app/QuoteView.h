@@ -91,7 +91,13 @@ inline constexpr double kMinDimContrast = 3.0;
 // less than that already (red on a dark background) is moved toward black or white, away
 // from the background, just as far as reaches it. The result never has less.
 uint32_t DimmedColor(uint32_t color, uint32_t background);
+// The colour itself when it has at least kMinDimContrast against the background, else moved
+// toward black or white just as far as reaches it (red or green on a dark background).
+uint32_t LegibleColor(uint32_t color, uint32_t background);
 
+// The change in percent as every view shows it (the window, --print, the tray's tooltip): the
+// text the quote service sent and "%" ("-0.39%", "1.05%", "0.00%"); no sign is added.
+std::string ChangePercentText(const std::string& change);
 // The sign of a change text as the quote services give it ("-0.39", "1.05", "0.00"): -1, 0
 // or 1; text without a digit other than 0 counts as 0.
 int ChangeSign(const std::string& change);

@@ -17,6 +17,7 @@
 #include "quotes/QuoteText.h"
 #include "quotes/StockCode.h"
 #include "quotes/StockInfo.h"
+#include "rt/RTEncoding.h"
 #include "rt/RTLog.h"
 #include "rt/RTText.h"
 
@@ -232,6 +233,7 @@ TWatchListFile ParsePlain(const std::string& text) {
   file.Groups.emplace_back();
   auto& entries = file.Groups.back().Entries;
   int line = 0;
+  bool seenRow = false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -245,24 +247,74 @@ TWatchListFile ParsePlain(const std::string& text) {
         row.replace(p, std::string_view(wide).size(), " ");
     for (char& c : row)
       if (c == ',' || c == ';' || c == '\t' || c == '\r') c = ' ';
-    size_t pos = 0;
-    while (pos < row.size()) {
+    std::vector<std::string> tokens;
+    for (size_t pos = 0; pos < row.size();) {
       while (pos < row.size() && row[pos] == ' ') ++pos;
       const size_t stop = std::min(row.find(' ', pos), row.size());
       if (stop == pos) break;
-      const std::string token = row.substr(pos, stop - pos);
+      tokens.push_back(row.substr(pos, stop - pos));
       pos = stop;
-      const std::string code = StockNumFromInput(token);
-      if (code.empty()) Refuse(line, "无法识别的代码" + Quoted(token));
+    }
+    if (tokens.empty()) continue;
+    std::vector<std::string> codes;
+    for (const std::string& token : tokens) codes.push_back(StockNumFromInput(token));
+    if (codes[0].empty()) {
+      // A first line of column names ("代码,名称") above the rows of a table.
+      if (!seenRow && !file.HeaderSkipped) {
+        file.HeaderSkipped = true;
+        continue;
+      }
+      Refuse(line, "无法识别的代码" + Quoted(tokens[0]));
+    }
+    seenRow = true;
+    // Codes only: every one of them; a code followed by its name or other columns: the code.
+    if (std::find(codes.begin(), codes.end(), std::string()) != codes.end()) {
+      codes.resize(1);
+      ++file.LinesWithOtherColumns;
+    }
+    for (std::string& code : codes) {
       if (entries.size() == kMaxImportEntries)
         Refuse(line, "条目超过 " + std::to_string(kMaxImportEntries) + " 个");
       TWatchListFileEntry entry;
-      entry.StockNum = code;
+      entry.StockNum = std::move(code);
       entries.push_back(std::move(entry));
     }
   }
   if (entries.empty()) Refuse(0, "文件中没有代码");
   return file;
+}
+
+// The file's text as UTF-8: UTF-8 (with or without its mark), UTF-16 with its byte-order
+// mark (as Windows' Notepad and Excel save "Unicode"), or else GBK/GB18030, what Chinese
+// Windows programs and brokers' exports write without a mark.
+std::string ImportText(const std::string& bytes) {
+  auto startsWith = [&bytes](std::string_view mark) { return bytes.rfind(mark, 0) == 0; };
+  using namespace std::string_view_literals;
+  if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv))
+    Refuse(1, "文件是 UTF-32 编码，请存为 UTF-8 再导入");
+  std::string text;
+  if (startsWith("\xFF\xFE"sv) || startsWith("\xFE\xFF"sv)) {
+    if (!RTDecodeUtf16(std::string_view(bytes).substr(2), bytes[0] == '\xFE', text))
+      Refuse(LineAtByte(text, text.size()), "UTF-16 文本不完整（落单的代理项或奇数个字节）");
+  } else {
+    text = startsWith("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+  }
+  if (const size_t nul = text.find('\0'); nul != std::string::npos)
+    Refuse(LineAtByte(text, nul), "文件含有 NUL 字节（可能是二进制文件）");
+  if (RTUtf8Length(text) >= 0) return text;
+  // Not UTF-8: GB18030 (GBK's superset) when every byte decodes, else the first line that
+  // is neither.
+  const std::string gbk = RTDecodeLenient(text, "GB18030");
+  if (gbk.find("\xEF\xBF\xBD") == std::string::npos) return gbk;
+  size_t start = 0;
+  for (int line = 1;; ++line) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string row = text.substr(start, end - start);
+    const bool neither = RTUtf8Length(row) < 0 &&
+                         RTDecodeLenient(row, "GB18030").find("\xEF\xBF\xBD") != std::string::npos;
+    if (neither || end == text.size()) Refuse(line, "既不是 UTF-8 也不是 GBK 文本");
+    start = end + 1;
+  }
 }
 
 // The stored holdings (Sys_Holding), read without writing; a stored row that is no valid
@@ -326,22 +378,7 @@ std::string StockNumFromInput(std::string_view text) {
 TWatchListFile ParseWatchListFile(const std::string& bytes) {
   if (bytes.size() > kMaxImportBytes)
     Refuse(0, "文件超过 " + std::to_string(kMaxImportBytes / 1024 / 1024) + " MiB，不导入");
-  if (bytes.size() >= 2 &&
-      ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
-    Refuse(1, "文件是 UTF-16 编码，请存为 UTF-8 再导入");
-  if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
-    Refuse(LineAtByte(bytes, nul), "文件含有 NUL 字节（可能是 UTF-16 或二进制文件）");
-  std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
-  if (RTUtf8Length(text) < 0) {
-    // The first line that is not UTF-8.
-    size_t start = 0;
-    for (int line = 1;; ++line) {
-      const size_t end = std::min(text.find('\n', start), text.size());
-      if (RTUtf8Length(std::string_view(text).substr(start, end - start)) < 0)
-        Refuse(line, "不是 UTF-8 文本");
-      start = end + 1;
-    }
-  }
+  const std::string text = ImportText(bytes);
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text[first] == '{') return ParseJson(text);
   return ParsePlain(text);
@@ -393,11 +430,16 @@ std::string TImportReport::Text() const {
   if (Unticked > 0)
     s += "；" + std::to_string(Unticked) + " 个新条目未勾选（分组最多显示 " +
          std::to_string(MaxShowStockCount) + " 个）";
+  if (HeaderSkipped) s += "；第一行是表头，已跳过";
+  if (LinesWithOtherColumns > 0)
+    s += "；" + std::to_string(LinesWithOtherColumns) + " 行只取了行首的代码，其余内容已忽略";
   return s;
 }
 
 TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup) {
   TImportReport report;
+  report.HeaderSkipped = file.HeaderSkipped;
+  report.LinesWithOtherColumns = file.LinesWithOtherColumns;
   TWatchGroups groups;
   TShowStockList list;
   groups.Load(db, list);

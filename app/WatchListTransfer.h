@@ -51,6 +51,10 @@ struct TWatchListFileGroup {
 struct TWatchListFile {
   bool Plain = false;  // a list of codes, not the JSON form
   std::vector<TWatchListFileGroup> Groups;
+  // Of a plain list: its first line named the columns and was skipped; the number of lines
+  // whose code was followed by a name or other columns, of which only the code was taken.
+  bool HeaderSkipped = false;
+  int LinesWithOtherColumns = 0;
 };
 
 // A file that is refused; what() names the first bad line and what is wrong with it.
@@ -59,10 +63,12 @@ class TImportError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Checks and reads the whole file (bytes as read): the JSON form when it starts with "{",
-// else a plain list of codes, one per line or separated by commas, semicolons or blanks.
-// Refused: over kMaxImportBytes or kMaxImportEntries, NUL bytes, UTF-16, text that is not
-// UTF-8, broken JSON, another format or version, an unknown code form, a bad alert, alias,
+// Checks and reads the whole file (bytes as read: UTF-8, UTF-16 with its byte-order mark, or
+// GBK/GB18030): the JSON form when it starts with "{", else a plain list of codes, one per
+// line or separated by commas, semicolons or blanks; a line that starts with a code and goes on
+// with a name or other columns gives its code, and a first line of column names is skipped.
+// Refused: over kMaxImportBytes or kMaxImportEntries, NUL bytes, UTF-32, text that is neither
+// UTF-8 nor GBK, broken JSON, another format or version, an unknown code form, a bad alert, alias,
 // name or holding (a quantity or cost that is not plain decimal text, is negative or has more
 // than four decimals, a quantity of zero, a cost without a quantity).
 TWatchListFile ParseWatchListFile(const std::string& bytes);
@@ -77,6 +83,8 @@ struct TImportReport {
   int Merged = 0;    // entries already present that took an alias, alert or holding from the file
   int Skipped = 0;   // entries already present (or repeated in the file) with nothing new
   int Unticked = 0;  // added entries left unticked: their group already shows the maximum
+  bool HeaderSkipped = false;     // of a plain list, as TWatchListFile says
+  int LinesWithOtherColumns = 0;  // of a plain list, as TWatchListFile says
   std::string Text() const;
 };
 

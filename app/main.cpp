@@ -44,6 +44,7 @@
 #include "ui/FrmSysConfig.h"
 #include "ui/OKTips.h"
 #include "ui/QtMessageHandler.h"
+#include "ui/QtTranslations.h"
 #include "ui/QuovixApplication.h"
 
 namespace {
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
   TQuovixApplication app(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("Quovix"));
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallQtTranslations(app);
 
   // Kept for the life of the process: the program ends without running destructors.
   auto* screen = CreateScreenService().release();

@@ -6,6 +6,10 @@
 // $XDG_CONFIG_HOME/autostart/quovix.desktop, with ~/.config when XDG_CONFIG_HOME is unset
 // or not an absolute path; empty when no home folder is known.
 std::string AutostartEntryPath();
+// The help text beside the start setting: where the user can put the program's start by hand
+// when the setting fails or security software blocks it (the desktop's autostart folder; on
+// Windows the all-users StartUp folder).
+std::string AutostartManualHint();
 enum class TAutostartState {
   Off,      // no entry, or ours switched off inside
   On,       // our entry, switched on

@@ -1,6 +1,7 @@
 // Text encodings through iconv.
 #pragma once
 #include <string>
+#include <string_view>
 
 // The iconv name for a charset label as web pages and callers give it: case and blanks are
 // ignored, "gb2312" and the other labels of the Chinese code page mean GBK, an empty label
@@ -15,3 +16,7 @@ std::string RTDecodeLenient(const std::string& bytes, const std::string& encodin
 // every invalid UTF-8 byte) with "?", as the Windows code page conversions do. Raises
 // std::runtime_error only for an unknown encoding.
 std::string RTEncodeLenient(const std::string& utf8, const std::string& encoding);
+// Decodes UTF-16 (without its byte-order mark) to UTF-8 by itself, the same on every system.
+// False for an odd number of bytes or a surrogate without its pair, with utf8 holding what came
+// before it.
+bool RTDecodeUtf16(std::string_view bytes, bool bigEndian, std::string& utf8);

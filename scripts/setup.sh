@@ -24,6 +24,8 @@ PACKAGES=(
   lintian appstream
   # a CJK font for the Chinese texts
   fonts-wqy-microhei
+  # Qt's own texts (file dialog, standard buttons) in Chinese; also compiled into the Windows program
+  qt6-translations-l10n
   # the Windows build (scripts/windows/): cross compiler, Wine, installer, source packages
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
   qt6-base-dev-tools wine64 nsis dpkg-dev npm

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QStyle>
 #ifdef QUOVIX_PNG_PICTURES
 #include <QFileInfo>
 #include <QImage>
@@ -133,6 +134,9 @@ bool ApplyVisualStyle(const QString& name) {
   if (app == nullptr) return false;
   QFile f(QStringLiteral(":/styles/%1.qss").arg(name));
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  // The style is light throughout: its colours are not mixed with a dark desktop palette's
+  // (light text on the style's light fields), the style's own light palette comes with it.
+  QApplication::setPalette(QApplication::style()->standardPalette());
   app->setStyleSheet(QString::fromUtf8(f.readAll()));
   return true;
 }

@@ -39,8 +39,9 @@ class TDM_Image : public QObject {
 };
 
 // Loads the visual style kept in the program's resources under name (for example
-// "Windows11_Polar_Light") and applies it to the whole application. False, with the look
-// left as it was, when the style cannot be read.
+// "Windows11_Polar_Light") and applies it to the whole application, with the style's own light
+// palette in place of the desktop's. False, with the look left as it was, when the style cannot
+// be read.
 bool ApplyVisualStyle(const QString& name);
 
 // Makes the program's resources (pictures, style) available; safe to call repeatedly.

@@ -70,6 +70,7 @@ TFrm_Holding::TFrm_Holding(const TStockInfo& quote, const THolding* current, boo
 
   lblPreview = new QLabel(pnlCenter);
   lblPreview->setTextFormat(Qt::PlainText);
+  lblPreview->setWordWrap(true);  // a large holding's figures run past the dialog's width
   lblPreview->setFont(YaHeiFont(14));
   content->addWidget(lblPreview);
   content->addWidget(NewNoteLabel(QStringLiteral("两项都留空即删除持仓")));

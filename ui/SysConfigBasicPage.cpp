@@ -15,6 +15,7 @@
 #include "app/Global.h"
 #include "app/QuoteView.h"
 #include "app/ShowHideKey.h"
+#include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmDayGainAlert.h"
 #include "ui/KeyChordEdit.h"
@@ -44,9 +45,7 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   btnHint->setIcon(ListIcon(QStringLiteral("help")));
   btnHint->setIconSize(QSize(22, 22));
   btnHint->setAutoRaise(true);
-  btnHint->setToolTip(
-      QStringLiteral("如果设置自启动失败或被安全软件阻止,可以手工把当前程序的快捷方式拷贝\n"
-                     "【C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\】"));
+  btnHint->setToolTip(QString::fromStdString(AutostartManualHint()));
   auto* hotkeyRow = new QHBoxLayout;
   hotkeyRow->addWidget(cmbHotkey_Close);
   hotkeyRow->addStretch(1);
@@ -281,6 +280,8 @@ void TSysConfigBasicPage::ShowSample() {
   QFont f = lblSample->font();
   f.setPointSize(FSettings.Int(TSetting::FontSize));
   lblSample->setFont(f);
+  // The row grows with the sample, which is never cut off.
+  lblSample->setMinimumSize(lblSample->sizeHint());
   lblSample->adjustSize();
 }
 
@@ -312,10 +313,7 @@ void TSysConfigBasicPage::scGPTrackBar_FontSizeChange() {
   Guarded([this] {
     FSettings.SetInt(TSetting::FontSize, scGPTrackBar_FontSize->value());
     FSettings.SetInt(TSetting::AlphaBlend, scGPTrackBar_Alpha->value());
-    QFont f = lblSample->font();
-    f.setPointSize(FSettings.Int(TSetting::FontSize));
-    lblSample->setFont(f);
-    lblSample->adjustSize();
+    ShowSample();
   });
 }
 

@@ -96,6 +96,13 @@ std::string AutostartEntryPath() {
   return folder + "/autostart/quovix.desktop";
 }
 
+std::string AutostartManualHint() {
+  const std::string entry = AutostartEntryPath();
+  const std::string folder = entry.substr(0, entry.rfind('/') + 1);
+  return "如果设置自启动失败或被安全软件阻止,可以手工把程序的启动项 quovix.desktop 拷贝\n【" +
+         (folder.empty() ? std::string("~/.config/autostart/") : folder) + "】";
+}
+
 TAutostartState AutostartState(const std::string& program) {
   const std::string path = AutostartEntryPath();
   struct stat st {};

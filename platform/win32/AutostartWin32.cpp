@@ -23,6 +23,11 @@ std::string AutostartEntryPath() {
   return "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Quovix";
 }
 
+std::string AutostartManualHint() {
+  return "如果设置自启动失败或被安全软件阻止,可以手工把当前程序的快捷方式拷贝\n"
+         "【C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\】";
+}
+
 // The value under the program's own name is the program's entry.
 TAutostartState AutostartState(const std::string&) {
   return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ, nullptr, nullptr,

@@ -139,10 +139,10 @@ TEST_F(PrintFormat, TextFollowsTheDisplaySettingsAndSkipsEntriesWithoutQuotes) {
   Add("sz000003", "无结果", "", "", true, false);   // not fetched
   Add("sh600519", "贵州茅台", "1342.25", "0.52");
   FMode.ShowCode = 0;
-  EXPECT_EQ(FormatPrintText(FList, FMode), "上证指数 3050.12 -0.39% · 贵州茅台 1342.25 +0.52%");
+  EXPECT_EQ(FormatPrintText(FList, FMode), "上证指数 3050.12 -0.39% · 贵州茅台 1342.25 0.52%");
   FMode.ShowCode = 1;
   FMode.ShowPrice = 0;
-  EXPECT_EQ(FormatPrintText(FList, FMode), "000001 上证指数 -0.39% · 600519 贵州茅台 +0.52%");
+  EXPECT_EQ(FormatPrintText(FList, FMode), "000001 上证指数 -0.39% · 600519 贵州茅台 0.52%");
   FMode.ShowCode = FMode.ShowName = FMode.ShowZF = 0;  // nothing on: the names
   EXPECT_EQ(FormatPrintText(FList, FMode), "上证指数 · 贵州茅台");
 }
@@ -157,8 +157,7 @@ TEST_F(PrintFormat, JsonHasTextTooltipAndTheFirstEntrysClass) {
     ASSERT_EQ(j.size(), 3u);
     EXPECT_EQ(j.at("class"), cls);
     EXPECT_EQ(j.at("text"), FormatPrintText(FList, FMode));
-    EXPECT_EQ(j.at("tooltip"), "399001 深证\"成指\" 9532.77 " +
-                                   std::string(change[0] == '1' ? "+" : "") + change +
+    EXPECT_EQ(j.at("tooltip"), "399001 深证\"成指\" 9532.77 " + std::string(change) +
                                    "%\n000001 上证指数 3050.12 -2.00%");
   }
 }
@@ -173,10 +172,10 @@ TEST_F(PrintFormat, QuoteLinesAreTheFirstFetchedEntriesWithEveryQuoteColumn) {
   // The display settings do not thin the lines out.
   FMode.ShowCode = FMode.ShowName = FMode.ShowPrice = FMode.ShowZF = 0;
   EXPECT_EQ(FormatQuoteLines(FList, 2),
-            "000001 上证指数 3050.12 -0.39%\n600519 茅子 1342.25 +0.52%");
+            "000001 上证指数 3050.12 -0.39%\n600519 茅子 1342.25 0.52%");
   EXPECT_EQ(
       FormatQuoteLines(FList, 10),
-      "000001 上证指数 3050.12 -0.39%\n600519 茅子 1342.25 +0.52%\n000858 五粮液 150.00 -1.00%");
+      "000001 上证指数 3050.12 -0.39%\n600519 茅子 1342.25 0.52%\n000858 五粮液 150.00 -1.00%");
   EXPECT_EQ(FormatQuoteLines(FList, 0), "");
   // The --print tooltip's lines start the same way.
   const auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode));
@@ -228,12 +227,12 @@ TEST_F(PrintedNames, JsonEscapesMarkupForWaybar) {
   Add("sz000858", "五粮液", "150.00", "-1.00");
   FList.StockList[1]->StockCustomName = "A&B>C";
   const auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode));
-  EXPECT_EQ(j.at("text"), "600519 R&amp;D 贵州茅台 1342.25 +0.52% · 000858 A&amp;BC 150.00 -1.00%");
+  EXPECT_EQ(j.at("text"), "600519 R&amp;D 贵州茅台 1342.25 0.52% · 000858 A&amp;BC 150.00 -1.00%");
   EXPECT_EQ(j.at("tooltip"),
-            "600519 R&amp;D 贵州茅台 1342.25 +0.52%\n000858 A&amp;BC 150.00 -1.00%");
+            "600519 R&amp;D 贵州茅台 1342.25 0.52%\n000858 A&amp;BC 150.00 -1.00%");
   // The plain text form is no markup: "&" stays as it is.
   EXPECT_EQ(FormatPrintText(FList, FMode),
-            "600519 R&D 贵州茅台 1342.25 +0.52% · 000858 A&BC 150.00 -1.00%");
+            "600519 R&D 贵州茅台 1342.25 0.52% · 000858 A&BC 150.00 -1.00%");
 }
 
 }  // namespace
@@ -250,12 +249,12 @@ TEST_F(PrintFormat, HoldingsAddTheirColumnsTotalsAndTheClassOfTodaysTotal) {
   FMode.ShowQuantity = FMode.ShowTodayGain = FMode.ShowTotalGain = 1;
   EXPECT_EQ(FormatPrintText(FList, FMode, &holdings),
             "贵州茅台 1342.25 -0.14% 持仓 100 今日 -184.00 持仓盈亏 +4,225.00 · "
-            "Apple 189.99 +0.59% 持仓 0.3752 今日 +0.42 · 万科A 6.80 +1.02%");
+            "Apple 189.99 0.59% 持仓 0.3752 今日 +0.42 · 万科A 6.80 1.02%");
   auto j = nlohmann::json::parse(FormatPrintJson(FList, FMode, &holdings));
   EXPECT_EQ(j.at("class"), "down");  // CNY's total, not the first entry's change
   EXPECT_EQ(j.at("tooltip"),
             "600519 贵州茅台 1342.25 -0.14% 持仓 100 今日 -184.00 持仓盈亏 +4,225.00 收益率 "
-            "+3.25%\nAAPL Apple 189.99 +0.59% 持仓 0.3752 今日 +0.42\n000002 万科A 6.80 +1.02%\n"
+            "+3.25%\nAAPL Apple 189.99 0.59% 持仓 0.3752 今日 +0.42\n000002 万科A 6.80 1.02%\n"
             "合计 CNY 今日盈亏 -184.00 持仓盈亏 +4,225.00\n合计 USD 今日盈亏 +0.42 持仓盈亏 --");
 
   // Hidden money: every quantity and amount masked, prices and percentages kept.

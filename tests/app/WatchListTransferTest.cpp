@@ -15,6 +15,7 @@
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
+#include "rt/RTEncoding.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -149,6 +150,41 @@ TEST_F(WatchListTransferTest, PlainCodesGoIntoTheShownGroupAndMergeWithPresentOn
   EXPECT_EQ(r.Text(), "导入完成：新增 4 个，合并 0 个，跳过 4 个");
 }
 
+// The files users bring from Windows programs and brokers: UTF-16 with its mark, GBK, a table
+// with a header line and a name after each code.
+TEST_F(WatchListTransferTest, PlainListsInOtherEncodingsAndTablesGiveTheirCodes) {
+  auto utf16 = [](const std::string& ascii, bool bigEndian) {
+    std::string b = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) b += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string codes;
+    std::string note;
+  } cases[] = {
+      {"UTF-16 LE", utf16("600519\r\n00700\r\n", false), "sh600519 hk00700", ""},
+      {"UTF-16 BE", utf16("AAPL,000858\n", true), "usAAPL sz000858", ""},
+      {"GBK table with a header",
+       RTEncodeLenient("代码,名称,现价\n600036,招商银行,35.10\n000001,平安银行,11.2\n", "GBK"),
+       "sh600036 sz000001", "；第一行是表头，已跳过；2 行只取了行首的代码，其余内容已忽略"},
+      {"code and name", "600036 招商银行\n000001 600000\n", "sh600036 sz000001 sh600000",
+       "；1 行只取了行首的代码，其余内容已忽略"},
+  };
+  for (const auto& c : cases) {
+    TGlobal& g = NewGlobal();
+    const TWatchListFile file = ParseWatchListFile(c.bytes);
+    std::string codes;
+    for (const auto& e : file.Groups.at(0).Entries)
+      codes += (codes.empty() ? "" : " ") + e.StockNum;
+    EXPECT_EQ(codes, c.codes) << c.what;
+    const TImportReport r = ImportWatchList(g.SQLiteDB(), file, 1);
+    const std::string text = r.Text();
+    EXPECT_EQ(text.substr(text.size() - c.note.size()), c.note) << c.what << ": " << text;
+  }
+}
+
 TEST_F(WatchListTransferTest, EntriesBeyondTheGroupsLimitAreAddedUnticked) {
   TGlobal& g = NewGlobal();
   g.WatchGroups().Load(g.SQLiteDB(), g.ShowStockList());
@@ -249,9 +285,14 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
       {"1,001 entries", many, "第 1002 行：条目超过 1000 个"},
       {"2 MiB", std::string(2 * 1024 * 1024, ' ') + "600519", "文件超过 1 MiB，不导入"},
       {"NUL bytes", std::string("600519\n6005", 6 + 1 + 4) + '\0' + "19\n",
-       "第 2 行：文件含有 NUL 字节（可能是 UTF-16 或二进制文件）"},
-      {"UTF-16", utf16, "第 1 行：文件是 UTF-16 编码，请存为 UTF-8 再导入"},
-      {"not UTF-8", "600519\n\xB9\xF3\xD6\xDD\n", "第 2 行：不是 UTF-8 文本"},
+       "第 2 行：文件含有 NUL 字节（可能是二进制文件）"},
+      {"UTF-32", "\xFF\xFE" + std::string("\0\0", 2) + utf16.substr(2),
+       "第 1 行：文件是 UTF-32 编码，请存为 UTF-8 再导入"},
+      {"UTF-16 cut in a character", utf16 + "6", "第 2 行：UTF-16 文本不完整"},
+      {"UTF-16 half a surrogate pair", utf16 + "\x3D\xD8" + "6" + '\0',
+       "第 2 行：UTF-16 文本不完整"},
+      {"neither UTF-8 nor GBK", "600519\n\xB9\xF3\xFF\xFF\n",
+       "第 2 行：既不是 UTF-8 也不是 GBK 文本"},
       {"empty", " \n\n", "文件中没有代码"},
   };
   FillStore(NewGlobal());

@@ -55,7 +55,7 @@ labels=$("$HOST" layout "$item" | tr '\n' ' ')
 echo "ok 2 - the menu has 显示/隐藏, 今日提醒, 设置, 关闭"
 
 # 3. The tooltip: one line per entry, as quovix --print --json's tooltip has them.
-expected=$'000001 上证指数 3050.12 -0.39%\n399001 深证成指 9532.77 +1.05%\n600519 贵州茅台 1688.00 +0.52%'
+expected=$'000001 上证指数 3050.12 -0.39%\n399001 深证成指 9532.77 1.05%\n600519 贵州茅台 1688.00 0.52%'
 tip_is_quotes() { [ "$("$HOST" tooltip "$item")" = "$expected" ]; }
 wait_for 100 tip_is_quotes || fail "the tooltip reads '$("$HOST" tooltip "$item")'"
 echo "ok 3 - the tooltip has the entries' quotes"

@@ -145,6 +145,18 @@ class TAutostartTest : public QObject {
             std::string::npos);
   }
 
+  // The help beside the setting names the folder the entry goes in on this system.
+  void theManualHintNamesThisSystemsFolder() {
+    const std::string hint = AutostartManualHint();
+#ifdef _WIN32
+    QVERIFY(hint.find("\\Start Menu\\Programs\\StartUp\\") != std::string::npos);
+#else
+    QVERIFY2(hint.find("【" + FDir->path().toStdString() + "/autostart/】") != std::string::npos,
+             hint.c_str());
+    QVERIFY(hint.find("C:\\") == std::string::npos);
+#endif
+  }
+
   void theBoxIsOnTheFirstSettingsPage() {
     qputenv("QUOVIX_DATA_DIR", FDir->path().toUtf8());
     qputenv("QUOVIX_REMOTE_INFO_URL", "");

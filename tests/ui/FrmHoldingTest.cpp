@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "tests/ui/CutOff.h"
 #include "tests/ui/DialogRun.h"
 #include "ui/FrmHolding.h"
 
@@ -115,6 +116,19 @@ class THoldingDialogTest : public QObject {
     TFrm_Holding masked(Moutai(), &current, true, [](const std::optional<THolding>&) {});
     QCOMPARE(masked.PreviewLabel()->text(),
              QStringLiteral("当前价 1342.25  今日盈亏 ****  持仓盈亏 ****  收益率 +3.25%"));
+  }
+
+  // A large holding's preview line is longer than the dialog is wide: it wraps, whole.
+  void aLongPreviewIsShownWhole() {
+    TFrm_Holding dlg(Moutai(), nullptr, false, [](const std::optional<THolding>&) {});
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.QuantityEdit()->setText(QStringLiteral("123456789"));
+    dlg.CostEdit()->setText(QStringLiteral("1.5"));
+    QVERIFY(dlg.PreviewLabel()->text().contains(QStringLiteral("收益率")));
+    QCoreApplication::processEvents();
+    const QStringList cut = CutOffTexts(&dlg);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
   }
 };
 

@@ -4,6 +4,7 @@
 // opening and closing it with one fetch per code per minute.
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <atomic>
 #include <memory>
@@ -169,10 +170,23 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(frm.ColumnLabel(Col_Name), &move);
     };
+    // The window's tooltip shows on a row until the chart opens, and not while it is open.
+    auto askTip = [&] {
+      const QPoint at(5, lineHeight / 2);
+      QHelpEvent help(QEvent::ToolTip, at, frm.ColumnLabel(Col_Name)->mapToGlobal(at));
+      QApplication::sendEvent(frm.ColumnLabel(Col_Name), &help);
+    };
+    frm.setToolTip(QStringLiteral("更新于 10:00:37"));
     moveTo(0);
+    askTip();
+    QTRY_VERIFY(QToolTip::isVisible());
     QTest::qWait(TChartHover::HoverDelayMs / 2);
     QVERIFY2(hover->ChartWindow() == nullptr, "not before the delay");
     QTRY_VERIFY(hover->ChartWindow() != nullptr);
+    QTRY_VERIFY2(!QToolTip::isVisible(), "the chart replaces the tooltip");
+    askTip();
+    QTest::qWait(50);
+    QVERIFY2(!QToolTip::isVisible(), "no tooltip while the chart is open");
     QCOMPARE(hover->ChartWindow()->windowTitle(), QString::fromUtf8("上证指数 000001"));
     QTRY_COMPARE(hover->ChartWindow()->View()->Message(), QString());
 

@@ -56,24 +56,32 @@ class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
     QToolTip::hideText();
   }
 
-  // Every line of every column, dimmed, against the window's own background: the header
-  // and flat rows in the text colour, the rising and falling rows in red or green by the
-  // colour mode; under the default palette and a dark one. The window's opacity fades text
-  // and background alike toward the desktop, so it does not enter the ratio.
-  void dimmedRowsKeepThreeToOne_data() {
+  // Every line of every column, live or dimmed, against the window's own background: the
+  // header and flat rows in the text colour, the rising and falling rows in red or green by
+  // the colour mode; under the default palette and a dark one. The window's opacity fades
+  // text and background alike toward the desktop, so it does not enter the ratio.
+  void rowsKeepThreeToOne_data() {
     QTest::addColumn<int>("upDownColor");
     QTest::addColumn<bool>("dark");
-    for (bool dark : {false, true}) {
-      const char* theme = dark ? "dark" : "light";
-      QTest::addRow("none, %s", theme) << int(UpDown_None) << dark;
-      QTest::addRow("red up, %s", theme) << int(UpDown_RedUp) << dark;
-      QTest::addRow("green up, %s", theme) << int(UpDown_GreenUp) << dark;
-    }
+    QTest::addColumn<bool>("closed");
+    for (bool closed : {true, false})
+      for (bool dark : {false, true}) {
+        const char* theme = dark ? "dark" : "light";
+        const char* state = closed ? "dimmed" : "live";
+        QTest::addRow("none, %s, %s", theme, state) << int(UpDown_None) << dark << closed;
+        QTest::addRow("red up, %s, %s", theme, state) << int(UpDown_RedUp) << dark << closed;
+        QTest::addRow("green up, %s, %s", theme, state) << int(UpDown_GreenUp) << dark << closed;
+      }
   }
 
-  void dimmedRowsKeepThreeToOne() {
+  void rowsKeepThreeToOne() {
     QFETCH(int, upDownColor);
     QFETCH(bool, dark);
+    QFETCH(bool, closed);
+    if (!closed) {
+      EndCase();
+      StartCase();  // a Monday at 10:00: the markets trade
+    }
     if (dark) {
       QPalette p;
       p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
@@ -94,7 +102,7 @@ class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
     for (int c = 0; c < Col_Count; ++c) {
       const TQuoteLabel* label = frm.ColumnLabel(c);
       if (!label->isVisible()) continue;
-      QVERIFY(label->Dimmed());  // the market is closed on a Saturday
+      QCOMPARE(label->Dimmed(), closed);  // the market is closed on a Saturday
       for (qsizetype i = 0; i < label->Lines().size(); ++i) {
         const uint32_t drawn = label->LineColor(i).rgb() & 0xFFFFFF;
         const double ratio = ContrastRatio(drawn, background);

@@ -123,7 +123,7 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     // The first kTipEntries shown entries, set on the window's next tick.
     QTRY_COMPARE_WITH_TIMEOUT(Tray().Icon()->toolTip(),
                               QStringLiteral("000001 上证指数 3050.12 -0.39%\n"
-                                             "600519 贵州茅台 1342.25 +0.52%\n"
+                                             "600519 贵州茅台 1342.25 0.52%\n"
                                              "000858 五粮液 150.00 -1.00%\n"
                                              "601318 中国平安 45.10 0.00%"),
                               3000);
