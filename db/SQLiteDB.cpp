@@ -1,6 +1,7 @@
 #include "db/SQLiteDB.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -144,7 +145,28 @@ void TSQLiteDB::initial() {
   if (!list.empty()) DoExecSQL(list);
 }
 
+std::string NewerStoreMessage(int fileVersion) {
+  return "配置文件来自更新的版本（文件版本 " + std::to_string(fileVersion) + "，本程序版本 " +
+         std::to_string(kDBVersionCurrent) + "），只能查看，改动不会保存；请使用更新版本的 Quovix";
+}
+
 void TSQLiteDB::Bootstrap() {
+  // A file of a newer schema is read, never written: its rows and columns may carry what
+  // this build does not know, and a write in the old shape would lose it.
+  if (LowerAscii(GetAllTableNames()).find(LowerAscii("Sys_Config")) != std::string::npos) {
+    const int stored =
+        ParseIntOr(GetSysConfigValueByKey(kDBVersionKey, std::to_string(kDBVersionDefault)),
+                   kDBVersionDefault);
+    if (stored > kDBVersionCurrent) {
+      TDBConnection* conn = FDConnection();
+      conn->RefuseWrites(NewerStoreMessage(stored));
+      conn->Close();
+      conn->Params.insert(conn->Params.end() - 1, "ReadOnly=True");
+      std::fprintf(stderr, "quovix: %s：%s\n", FileName().c_str(),
+                   NewerStoreMessage(stored).c_str());
+      return;
+    }
+  }
   initial();
   const int version = ParseIntOr(
       GetSysConfigValueByKey(kDBVersionKey, std::to_string(kDBVersionDefault)), kDBVersionDefault);

@@ -100,11 +100,17 @@ TEST_F(SQLiteDBTest, VersionStepsRunOnlyForOlderOrUnreadableVersions) {
     const char* stored;
     // which steps run (the groups' step needs the list table)
     bool stockList, alerts, holdings, groups;
-  } cases[] = {{"20261218", false, false, false, false}, {"20991231", false, false, false, false},
-               {"20261217", true, false, false, true},   {"20261216", true, false, true, true},
-               {"20261215", true, true, true, true},     {"20240318", true, true, true, true},
-               {"20240317", true, true, true, true},     {"abc", true, true, true, true},
-               {"-5", true, true, true, true},           {"", true, true, true, true}};
+  } cases[] = {{"20261218", false, false, false, false},
+               {"20261217", true, false, false, true},
+               {"20261216", true, false, true, true},
+               {"20261215", true, true, true, true},
+               {"20240318", true, true, true, true},
+               {"20240317", true, true, true, true},
+               {"abc", true, true, true, true},
+               {"-5", true, true, true, true},
+               {"", true, true, true, true},
+               // last: a newer file is then only read, so the next case could not be set up
+               {"20991231", false, false, false, false}};
   for (const auto& c : cases) {
     {
       auto db = OpenStore();
