@@ -58,4 +58,5 @@ class TPriceAlertPresenter {
   std::unique_ptr<INotifier> FNotifier;
   bool FStoreFailureLogged = false;         // the fired days could not be stored
   bool FDayGainStoreFailureLogged = false;  // the same for the day-gain alerts
+  std::string FReadError;  // the failure to read the alerts or holdings last logged
 };

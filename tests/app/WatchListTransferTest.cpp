@@ -206,6 +206,16 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
   many += "]}]}";
   std::string utf16 = "\xFF\xFE";
   for (char c : std::string("600519\n")) utf16 += std::string(1, c) + '\0';
+  std::string utf32 = std::string("\xFF\xFE\0\0", 4);
+  for (char c : std::string("600519\n")) utf32 += std::string(1, c) + std::string(3, '\0');
+  // n empty groups, group i on line i + 1.
+  const auto groups = [](int n) {
+    std::string text = "{\"format\": \"quovix-watchlist\", \"version\": 1, \"groups\": [\n";
+    for (int i = 1; i <= n; ++i)
+      text += std::string(i > 1 ? "," : "") + "{\"name\": \"g" + std::to_string(i) +
+              "\", \"entries\": []}\n";
+    return text + "]}";
+  };
   const struct {
     const char* what;
     std::string bytes;
@@ -233,6 +243,11 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
       {"NUL bytes", std::string("600519\n6005", 6 + 1 + 4) + '\0' + "19\n",
        "第 2 行：文件含有 NUL 字节（可能是 UTF-16 或二进制文件）"},
       {"UTF-16", utf16, "第 1 行：文件是 UTF-16 编码，请存为 UTF-8 再导入"},
+      {"UTF-32", utf32, "第 1 行：文件是 UTF-32 编码，不支持；请存为 UTF-8 再导入"},
+      {"51 groups", groups(51), "第 52 行：分组超过 50 个"},
+      // The store has three groups: the 48th new one would be the 51st.
+      {"groups beyond the store's bound", groups(48),
+       "第 49 行：分组“g48”：分组最多 50 个，已有 50 个"},
       {"not UTF-8", "600519\n\xB9\xF3\xD6\xDD\n", "第 2 行：不是 UTF-8 文本"},
       {"empty", " \n\n", "文件中没有代码"},
   };
@@ -342,6 +357,23 @@ TEST_F(WatchGroupsTest, GroupRulesKeepTheStoreAndTheListInStep) {
   EXPECT_EQ(LoadPriceAlerts(again.SQLiteDB()).size(), 0u);
   EXPECT_THROW(again.WatchGroups().Remove(again.SQLiteDB(), back, 1), std::runtime_error);
   EXPECT_EQ(again.WatchGroups().Groups().size(), 1u);
+}
+
+TEST_F(WatchGroupsTest, TheFiftyFirstGroupIsRefused) {
+  TGlobal& g = NewGlobal();
+  TSQLiteDB& db = g.SQLiteDB();
+  TWatchGroups& groups = g.WatchGroups();
+  TShowStockList& list = g.ShowStockList();
+  groups.Load(db, list);
+  for (int i = 2; i <= kMaxWatchGroups; ++i) groups.Add(db, list, "g" + std::to_string(i));
+  std::string message;
+  try {
+    groups.Add(db, list, "one more");
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "分组最多 50 个");
+  EXPECT_EQ(LoadGroupsFromDB(db).size(), 50u);
 }
 
 TEST_F(WatchGroupsTest, MovingIntoAFullGroupIsRefusedAndChangesNothing) {
