@@ -175,6 +175,33 @@ TEST_F(SQLiteDBTest, WritesUpdateInPlaceOrInsertAndAreReadBackAtOnce) {
   EXPECT_EQ(db->SqlResult("select count(*) from Sys_Config", 0).AsInteger(), 3);
 }
 
+// Another program adds or deletes a key after this store read its table: the write still
+// lands, neither failing on the key now taken nor updating a row that is gone.
+TEST_F(SQLiteDBTest, AWriteFindsTheKeyAsAnotherProgramLeftIt) {
+  auto db = OpenStore();
+  auto other = OpenStore();
+  const struct {
+    const char* what;
+    const char* otherSql;
+  } cases[] = {
+      {"added meanwhile",
+       "insert into Sys_Config(CfgKey,CfgValue) values('WatchList_ShownGroup','2')"},
+      {"deleted meanwhile", "delete from Sys_Config where CfgKey='WatchList_ShownGroup'"},
+  };
+  for (const auto& c : cases) {
+    db->GetSysConfigValueByKey("WatchList_ShownGroup", "");  // the table as it is now
+    other->DoExecSQL(c.otherSql);
+    db->UpdateSysValue("WatchList_ShownGroup", "3");
+    EXPECT_EQ(
+        other->SqlResult("select count(*) from Sys_Config where CfgKey='WatchList_ShownGroup'", 0)
+            .AsInteger(),
+        1)
+        << c.what;
+    other->RemoveTableCache(TSQLiteDBCacheName::Sys_Config);
+    EXPECT_EQ(other->GetSysConfigValueByKey("WatchList_ShownGroup", ""), "3") << c.what;
+  }
+}
+
 TEST_F(SQLiteDBTest, ReadsAreServedFromTheCacheUntilAWrite) {
   auto db = OpenStore();
   EXPECT_EQ(db->GetSysConfigValueByKey("RemoteInfo", "{}"), "{}");

@@ -11,6 +11,8 @@
 #include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/WatchGroups.h"
+#include "app/WatchListTransfer.h"
+#include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "tests/ui/QuoteWindowFakes.h"
@@ -108,6 +110,35 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     dlg.DeleteGroup(true);
     QCOMPARE(ErrorCount(), size_t{1});  // "不能删除最后一个分组"
     QCOMPARE(FMessages.Messages.back().first, std::string("不能删除最后一个分组"));
+  }
+
+  // Another program (a command-line import) stores entries while the dialog is open: the
+  // window's reload shows them in the dialog's list too, and a change the dialog made on the
+  // list it read before is refused with the reason and shows the stored list.
+  void anImportElsewhereReachesTheOpenDialog() {
+    StoreList({"sh600519", "sz000002"});
+    NewWindow();
+    TFrm_SysConfig& dlg = ShowDialog();
+    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("sh600519"), QStringLiteral("sz000002")}));
+    const auto importElsewhere = [this](const char* codes) {
+      TSQLiteDB other(G().DatabasePath(), G().Options().DbPassword);
+      other.Bootstrap();
+      ImportWatchList(other, ParseWatchListFile(codes), 1);
+    };
+    importElsewhere("sh600036\n");
+    FWindow->ReloadWatchList();  // as the command "reload" does
+    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("sh600519"), QStringLiteral("sz000002"),
+                                     QStringLiteral("sh600036")}));
+
+    importElsewhere("sh601318\n");  // its "reload" has not arrived yet
+    FMessages.Messages.clear();
+    dlg.StockListBox()->setCurrentRow(0);
+    dlg.btnDelClick();
+    QCOMPARE(ErrorCount(), size_t{1});
+    QVERIFY(FMessages.Messages[0].first.find("已被另一个程序") != std::string::npos);
+    QCOMPARE(Rows(dlg).size(), 4);  // the stored list, the import's entry with it
+    QCOMPARE(Stored(),
+             (QStringList{"sh600519:自选", "sz000002:自选", "sh600036:自选", "sh601318:自选"}));
   }
 
   void windowMenuSwitchesTheShownGroup() {
