@@ -40,11 +40,17 @@ std::vector<THoldingRow> ReadHoldingRows(TSQLiteDB& db) {
 }
 
 void SaveHoldingRow(TSQLiteDB& db, const THoldingRow& row) {
-  db.DoExecSQL(
-      "insert or replace into Sys_Holding(StockNum,Quantity,Cost,Lastmodified) "
-      "values(:1,:2,:3,:4)",
-      {row.StockNum, row.Quantity, row.Cost.empty() ? TDBValue(nullptr) : TDBValue(row.Cost),
-       TRTDate::GetCurDateTime()});
+  const std::vector<TDBValue> values{row.Quantity,
+                                     row.Cost.empty() ? TDBValue(nullptr) : TDBValue(row.Cost),
+                                     TRTDate::GetCurDateTime(), row.StockNum};
+  // An update of the columns named, not a delete and insert: columns of a later schema keep
+  // their values.
+  TDBTransaction tx(*db.FDConnection());
+  if (db.DoExecSQL("update Sys_Holding set Quantity=:1,Cost=:2,Lastmodified=:3 where StockNum=:4",
+                   values) == 0)
+    db.DoExecSQL("insert into Sys_Holding(Quantity,Cost,Lastmodified,StockNum) values(:1,:2,:3,:4)",
+                 values);
+  tx.Commit();
 }
 
 void DeleteHoldingRow(TSQLiteDB& db, const std::string& stockNum) {

@@ -298,7 +298,8 @@ TEST_F(StockListTableTest, GroupsKeepTheirEntriesOrderAndVisibleLimitEach) {
 }
 
 // A column this build does not know (written by a newer one) keeps its values through saves
-// that change, delete and add entries: rows are updated by the columns the list holds.
+// that change, delete and add entries: rows are updated by the columns the list holds; so do
+// holdings and alerts written again.
 TEST_F(StockListTableTest, ColumnsTheListDoesNotKnowKeepTheirValues) {
   Save(kThree);
   Db->DoExecSQL("alter table Sys_StockList add column Note TEXT");
@@ -319,6 +320,23 @@ TEST_F(StockListTableTest, ColumnsTheListDoesNotKnowKeepTheirValues) {
       notes);
   EXPECT_EQ(notes, (TStringList{"sh600000/浦发/note of sh600000",
                                 "bj830799/艾融软件/note of bj830799", "sh601318/中国平安/-"}));
+
+  // The same for a holding and an alert written again.
+  SaveHoldingRow(*Db, {"sh600000", "100", ""});
+  TPriceAlert alert;
+  alert.StockNum = "sh600000";
+  alert.Upper = 10;
+  SavePriceAlert(*Db, alert);
+  for (const char* table : {"Sys_Holding", "Sys_PriceAlert"})
+    Db->DoExecSQL(std::string("alter table ") + table + " add column Note TEXT; update " + table +
+                  " set Note='kept'");
+  SaveHoldingRow(*Db, {"sh600000", "200", "9.5"});
+  alert.Upper = 11;
+  SavePriceAlert(*Db, alert);
+  EXPECT_EQ(Db->SqlResult("select Quantity||'/'||Note from Sys_Holding", "").AsString(),
+            "200/kept");
+  EXPECT_EQ(Db->SqlResult("select UpperPrice||'/'||Note from Sys_PriceAlert", "").AsString(),
+            "11.0/kept");
 }
 
 // Two writers on one file: a list read before the other's save is not written over it.
