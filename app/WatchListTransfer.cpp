@@ -418,6 +418,21 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
   std::vector<TPriceAlert> alertWrites;
   std::vector<std::pair<std::string, THolding>> holdingWrites;
   std::set<std::string> seen;
+  // The stored entries by code, and per group the next free position and the ticked count,
+  // kept as entries are added, so that the cost grows with the file and the list, not with
+  // their product.
+  std::map<std::string, TStockInfo*, std::less<>> byCode;
+  struct TGroupFill {
+    int32_t NextPos = 0;
+    int Shown = 0;
+  };
+  std::map<int64_t, TGroupFill> fill;
+  for (const auto& item : list.StockList) {
+    byCode.emplace(item->StockNum, item.get());
+    TGroupFill& f = fill[item->GroupId];
+    f.NextPos = std::max(f.NextPos, item->OrderPos + 1);
+    if (item->bVisible) ++f.Shown;
+  }
   for (const TWatchListFileGroup& fg : file.Groups) {
     int64_t gid = shownGroup;
     if (!file.Plain) {
@@ -443,7 +458,8 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
         continue;
       }
       bool changed = false;
-      TStockInfo* entry = list.GetStockInfoItem(fe.StockNum);
+      auto found = byCode.find(fe.StockNum);
+      TStockInfo* entry = found != byCode.end() ? found->second : nullptr;
       if (entry == nullptr) {
         auto item = std::make_unique<TStockInfo>();
         item->StockNum = fe.StockNum;
@@ -451,15 +467,10 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
         item->StockName = fe.Name.empty() ? item->RealStock6Num() : fe.Name;
         item->StockCustomName = fe.Alias;
         item->GroupId = gid;
-        int32_t pos = 0;
-        int shown = 0;
-        for (const auto& other : list.StockList) {
-          if (other->GroupId != gid) continue;
-          pos = std::max(pos, other->OrderPos + 1);
-          if (other->bVisible) ++shown;
-        }
-        item->OrderPos = pos;
-        item->bVisible = fe.Visible && shown < MaxShowStockCount;
+        TGroupFill& f = fill[gid];
+        item->OrderPos = f.NextPos++;
+        item->bVisible = fe.Visible && f.Shown < MaxShowStockCount;
+        if (item->bVisible) ++f.Shown;
         if (fe.Visible && !item->bVisible) ++report.Unticked;
         list.StockList.push_back(std::move(item));
         ++report.Added;
