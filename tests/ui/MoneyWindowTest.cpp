@@ -15,6 +15,7 @@
 #include "app/ShowMode.h"
 #include "db/HoldingTable.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "rt/Clock.h"
@@ -75,6 +76,42 @@ class MoneyWindowTest : public QObject, TQuoteWindowFixture {
 
     frm.ToggleMoneyHidden();
     QCOMPARE(Lines(Col_TodayGain)[3], QStringLiteral("  -1,144.67 "));
+  }
+
+  // A store written by a newer build is only read: the window shows the list with its
+  // holdings (loading writes nothing, so nothing fails), says once that changes are not
+  // saved, and closing leaves the file as it was.
+  void aStoreOnlyReadShowsTheHoldingsAndSaysSoOnce() {
+    TRecordingMessages messages;
+    TMessageHandlerOverride recording(&messages);
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowQuantity":1})");
+      TShowStockList list;
+      SetDefaultWatchList(list);
+      SaveToDB(list, db);
+      SaveHoldingRow(db, {"sh000001", "100", "3000"});
+      SaveHoldingRow(db, {"sh600519", "5", ""});  // left behind by a deleted entry
+      db.UpdateSysValue(kDBVersionKey, "20991231");
+    });
+    const QString path = QString::fromStdString(GetGlobal().DatabasePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    frm.show();
+    Settle();
+    QCOMPARE(Lines(Col_Code), (QStringList{" 代码 ", " 000001 ", " 399001 "}));
+    QCOMPARE(Lines(Col_Quantity)[1], QStringLiteral("  100 "));
+    QTRY_COMPARE(messages.Shown.size(), size_t(1));
+    QCOMPARE(messages.Shown[0].second, MES_WARNING);
+    QVERIFY(messages.Shown[0].first.rfind("配置文件来自更新的版本", 0) == 0);
+    frm.move(frm.x() + 7, frm.y() + 5);
+    frm.close();
+    QCOMPARE(FTerminated, std::vector<int>{0});
+    QCOMPARE(messages.Shown.size(), size_t(1));  // no error box at close
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == before);
   }
 
   // The day's total crossing a loss threshold shows the tip and sends the notification like a
