@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 
 #include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
@@ -130,15 +131,28 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("sh600519"), QStringLiteral("sz000002"),
                                      QStringLiteral("sh600036")}));
 
-    importElsewhere("sh601318\n");  // its "reload" has not arrived yet
-    FMessages.Messages.clear();
-    dlg.StockListBox()->setCurrentRow(0);
-    dlg.btnDelClick();
-    QCOMPARE(ErrorCount(), size_t{1});
-    QVERIFY(FMessages.Messages[0].first.find("已被另一个程序") != std::string::npos);
-    QCOMPARE(Rows(dlg).size(), 4);  // the stored list, the import's entry with it
-    QCOMPARE(Stored(),
-             (QStringList{"sh600519:自选", "sz000002:自选", "sh600036:自选", "sh601318:自选"}));
+    // Changes made on the list read before another import (its "reload" has not arrived).
+    const struct {
+      const char* what;
+      const char* imported;
+      std::function<void()> change;
+    } changes[] = {
+        {"a delete", "sh601318\n", [&] { dlg.btnDelClick(); }},
+        {"an alias", "sh601398\n", [&] { dlg.SetAlias(0, QStringLiteral("别名")); }},
+        {"a tick", "sh601988\n", [&] { dlg.scGPListBox1ItemCheckClick(0); }},
+    };
+    QStringList stored = Stored();
+    for (const auto& c : changes) {
+      importElsewhere(c.imported);
+      stored << QStringLiteral("%1:自选").arg(QString::fromLatin1(c.imported).trimmed());
+      FMessages.Messages.clear();
+      dlg.StockListBox()->setCurrentRow(0);
+      c.change();
+      QCOMPARE(ErrorCount(), size_t{1});
+      QVERIFY2(FMessages.Messages[0].first.find("已被另一个程序") != std::string::npos, c.what);
+      QCOMPARE(Rows(dlg).size(), stored.size());  // the stored list, the import's entry with it
+      QCOMPARE(Stored(), stored);
+    }
   }
 
   void windowMenuSwitchesTheShownGroup() {
