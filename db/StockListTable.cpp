@@ -135,6 +135,7 @@ void WriteEntries(const TShowStockList& list, const TWatchGroupList& groups,
   for (const auto& item : list.StockList) listed.insert(item->StockNum);
   for (const auto& [num, row] : before)
     if (listed.count(num) == 0) db.DoExecSQL("delete from Sys_StockList where StockNum=:1", {num});
+  std::set<std::string, std::less<>> written;
   for (const auto& item : list.StockList) {
     const std::vector<TDBValue> values{item->StockName,
                                        AliasValue(*item),
@@ -143,7 +144,9 @@ void WriteEntries(const TShowStockList& list, const TWatchGroupList& groups,
                                        StoredGroupOf(*item, groups),
                                        item->StockNum};
     auto it = before.find(item->StockNum);
-    if (it == before.end()) {
+    // An entry listed twice is inserted again, so that the table's key refuses it with the
+    // database's own message, as a save always did.
+    if (it == before.end() || !written.insert(item->StockNum).second) {
       db.DoExecSQL(
           "insert into Sys_StockList(StockName,StockCustomName,bVisible,OrderPos,GroupID,"
           "StockNum) values(:1,:2,:3,:4,:5,:6) ",

@@ -144,15 +144,20 @@ TEST_F(StockListTableTest, FailingInsertLeavesTheStoredListAsItWas) {
   auto dup = Many(5, 3, "sh");
   dup.push_back(dup[1]);
   dup.push_back({"sh999999", "after", false, 9});
-  try {
-    Save(dup);
-    FAIL();
-  } catch (const EDBError&) {
-    FAIL() << "expected a plain error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+  // The same with an entry that is stored already, listed twice.
+  auto dupStored = kThree;
+  dupStored.push_back(kThree[0]);
+  for (const auto& entries : {dup, dupStored}) {
+    try {
+      Save(entries);
+      ADD_FAILURE() << "saved " << entries.size() << " entries";
+    } catch (const EDBError&) {
+      ADD_FAILURE() << "expected a plain error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Stored(), kThree);
   }
-  EXPECT_EQ(Stored(), kThree);
   // The connection is usable afterwards and nothing of the failed save comes back later.
   Db->UpdateSysValue("MainForm_Left", "3");
   Db.reset();
