@@ -439,7 +439,7 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
       auto it = std::find_if(order.begin(), order.end(),
                              [&](const TWatchGroup& g) { return g.Name == fg.Name; });
       if (it == order.end()) {
-        if (order.size() == static_cast<size_t>(kMaxWatchGroups))
+        if (order.size() >= static_cast<size_t>(kMaxWatchGroups))
           Refuse(fg.Line, "分组“" + fg.Name + "”：分组最多 " + std::to_string(kMaxWatchGroups) +
                               " 个，已有 " + std::to_string(order.size()) + " 个");
         const auto reuse = std::find_if(groups.Groups().begin(), groups.Groups().end(),

@@ -195,6 +195,10 @@ void FillList(TShowStockList& list, const TStoredRows& rows) {
 void WriteList(const TWatchGroupList* groups, TShowStockList& list, TSQLiteDB& db) {
   const TStoredRows stored = ReadStoredRows(db);
   CheckUnchanged(list, stored);
+  // A store beyond the bound (made by an older build) may still lose groups, never gain one.
+  if (groups != nullptr && groups->size() > static_cast<size_t>(kMaxWatchGroups) &&
+      groups->size() > stored.Groups.size())
+    throw std::runtime_error("分组最多 " + std::to_string(kMaxWatchGroups) + " 个");
   const TWatchGroupList& target = groups != nullptr ? *groups : stored.Groups;
   CheckVisibleCounts(list, target);
   if (groups != nullptr) WriteGroups(*groups, stored.Groups, db);
@@ -238,8 +242,6 @@ void SaveToDB(TShowStockList& list, TSQLiteDB& db) {
 
 void SaveToDB(const TWatchGroupList& groups, TShowStockList& list, TSQLiteDB& db) {
   if (groups.empty()) throw std::runtime_error("至少要有一个分组");
-  if (groups.size() > static_cast<size_t>(kMaxWatchGroups))
-    throw std::runtime_error("分组最多 " + std::to_string(kMaxWatchGroups) + " 个");
   std::set<std::string> names;
   for (const auto& g : groups)
     if (RTTrim(g.Name).empty() || !names.insert(g.Name).second)

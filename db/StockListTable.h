@@ -49,7 +49,7 @@ void SetDefaultWatchList(TShowStockList& list);
 // digest of the rows written.
 void SaveToDB(TShowStockList& list, TSQLiteDB& db);
 // The same with the groups: the stored groups become these (at least one, at most
-// kMaxWatchGroups; names unique and not empty), and the entries of a group no longer listed
+// kMaxWatchGroups unless fewer than stored; names unique and not empty), and the entries of a group no longer listed
 // go into the first one. One transaction for both; alerts of entries no longer listed go with
 // them.
 void SaveToDB(const TWatchGroupList& groups, TShowStockList& list, TSQLiteDB& db);

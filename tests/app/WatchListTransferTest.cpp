@@ -374,6 +374,15 @@ TEST_F(WatchGroupsTest, TheFiftyFirstGroupIsRefused) {
   }
   EXPECT_EQ(message, "分组最多 50 个");
   EXPECT_EQ(LoadGroupsFromDB(db).size(), 50u);
+
+  // A store an older build filled beyond the bound: groups can still be deleted.
+  for (int i = 0; i < 10; ++i)
+    db.DoExecSQL("insert into Sys_Group(GroupName,OrderPos) values(:1,:2)",
+                 {"old" + std::to_string(i), int64_t{100 + i}});
+  groups.Load(db, list);
+  groups.Remove(db, list, groups.Groups().back().Id);
+  EXPECT_EQ(LoadGroupsFromDB(db).size(), 59u);
+  EXPECT_THROW(groups.Add(db, list, "one more"), std::runtime_error);
 }
 
 TEST_F(WatchGroupsTest, MovingIntoAFullGroupIsRefusedAndChangesNothing) {
