@@ -49,9 +49,9 @@ void SetDefaultWatchList(TShowStockList& list);
 // digest of the rows written.
 void SaveToDB(TShowStockList& list, TSQLiteDB& db);
 // The same with the groups: the stored groups become these (at least one, at most
-// kMaxWatchGroups unless fewer than stored; names unique and not empty), and the entries of a group no longer listed
-// go into the first one. One transaction for both; alerts of entries no longer listed go with
-// them.
+// kMaxWatchGroups unless fewer than stored; names unique and not empty), and the entries of a group
+// no longer listed go into the first one. One transaction for both; alerts of entries no longer
+// listed go with them.
 void SaveToDB(const TWatchGroupList& groups, TShowStockList& list, TSQLiteDB& db);
 // The same for a list that is not kept.
 inline void SaveToDB(TShowStockList&& list, TSQLiteDB& db) {
