@@ -1,8 +1,11 @@
 // The quote window with holdings on the offscreen platform: the holding's columns, the total
 // line, the tooltip's totals and the money mask (as --toggle-money and the money key do it).
+#include <unistd.h>
+
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -112,6 +115,40 @@ class MoneyWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(messages.Shown.size(), size_t(1));  // no error box at close
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == before);
+  }
+
+  // Holdings that cannot be read are asked for at every repaint: the failure is logged once.
+  void aFailingHoldingsReadIsLoggedOnce() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowQuantity":1})");
+      db.DoExecSQL("drop table Sys_Holding; create table Sys_Holding(StockNum TEXT)");
+    });
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* captured = std::tmpfile();
+    QVERIFY(saved >= 0 && captured != nullptr);
+    dup2(fileno(captured), STDERR_FILENO);
+    frm.show();
+    Settle();
+    for (int i = 0; i < 3; ++i) {
+      frm.ShowQuotesAgain();
+      frm.RefreshStock(true);
+      Settle();
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(captured);
+    std::string log;
+    for (int c; (c = std::fgetc(captured)) != EOF;) log += static_cast<char>(c);
+    std::fclose(captured);
+    size_t lines = 0;
+    for (size_t at = 0; (at = log.find("the holdings could not be read", at)) != std::string::npos;
+         ++at)
+      ++lines;
+    QCOMPARE(lines, size_t(1));
+    QCOMPARE(Lines(Col_Code)[1], QStringLiteral(" 000001 "));  // the list still shows
   }
 
   // The day's total crossing a loss threshold shows the tip and sends the notification like a
