@@ -155,6 +155,10 @@ std::string ReadImportBytes(const std::string& file) {
     if (std::ferror(stdin)) throw std::runtime_error("无法读取标准输入");
     return bytes;
   }
+  // A folder opens as a stream on some systems and reads as nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec))
+    throw std::runtime_error("“" + file + "”是文件夹，不是文件");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("无法读取“" + file + "”");
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -35,6 +35,7 @@
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
+#include "ui/FrmSysConfig.h"
 #include "ui/UiFonts.h"
 #include "ui/UiThreadPost.h"
 
@@ -172,6 +173,10 @@ void TFrmMain::FormShow() {
   move(ClampToWorkArea(left, area.left(), area.width(), width()),
        ClampToWorkArea(top, area.top(), area.height(), height()));
   Timer2->start();
+  // A store that is only read (one of a newer schema) is said once, after the window shows
+  // its list.
+  if (const std::string why = FGlobal.SQLiteDB().ReadOnlyReason(); !why.empty())
+    QTimer::singleShot(0, this, [why] { TRTCore::ShowMsg(why, MES_WARNING); });
 }
 
 bool TFrmMain::NoticeMode() {
@@ -289,8 +294,12 @@ TMoneyView TFrmMain::MoneyView() {
   const THoldings* holdings = nullptr;
   try {
     holdings = &FGlobal.Holdings();
+    FHoldingsError.clear();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
+    // Asked again at every repaint: the same failure is logged once.
+    if (FHoldingsError != e.what())
+      std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
+    FHoldingsError = e.what();
   }
   return MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
 }
@@ -517,6 +526,8 @@ void TFrmMain::ReloadWatchList() {
     std::fprintf(stderr, "quovix: the watch list could not be read again: %s\n", e.what());
     return;
   }
+  // An open settings dialog lists what is now stored, not what it read when it opened.
+  if (TFrm_SysConfig* dialog = TFrm_SysConfig::Instance()) dialog->WatchListPage().ShowStoredList();
   ShownEntriesChanged();
 }
 
@@ -560,8 +571,11 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 
 void TFrmMain::FormClose() {
   try {
-    FSettings->SetInt(TSetting::WindowLeft, x());
-    FSettings->SetInt(TSetting::WindowTop, y());
+    // A store that is only read keeps its position; the user was told when the window showed.
+    if (FGlobal.SQLiteDB().ReadOnlyReason().empty()) {
+      FSettings->SetInt(TSetting::WindowLeft, x());
+      FSettings->SetInt(TSetting::WindowTop, y());
+    }
   } catch (const std::exception& e) {
     // A read-only folder or a full disk: the position is lost, which the user is told once;
     // the program still ends normally.

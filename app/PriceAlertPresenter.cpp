@@ -36,10 +36,14 @@ void TPriceAlertPresenter::SetTrayIcon(QSystemTrayIcon* icon) {
 
 bool TPriceAlertPresenter::NeedsQuotes() {
   try {
-    if (FGlobal.PriceAlerts().Count() > 0) return true;
-    return FGlobal.DayGainAlerts().Any() && !FGlobal.Holdings().Empty();
+    const bool needs = FGlobal.PriceAlerts().Count() > 0 ||
+                       (FGlobal.DayGainAlerts().Any() && !FGlobal.Holdings().Empty());
+    FReadError.clear();
+    return needs;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quovix: alerts: %s\n", e.what());
+    // Asked at every tick: the same failure is logged once.
+    if (FReadError != e.what()) std::fprintf(stderr, "quovix: alerts: %s\n", e.what());
+    FReadError = e.what();
     return false;
   }
 }

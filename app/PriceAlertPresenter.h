@@ -62,4 +62,5 @@ class TPriceAlertPresenter {
   bool FStoreFailureLogged = false;         // the fired days could not be stored
   bool FDayGainStoreFailureLogged = false;  // the same for the day-gain alerts
   bool FTodayStoreFailureLogged = false;    // the same for the list of today's alerts
+  std::string FReadError;  // the failure to read the alerts or holdings last logged
 };

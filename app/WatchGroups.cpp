@@ -68,8 +68,10 @@ std::string TWatchGroups::CheckName(const std::string& name, int64_t exceptId) c
   return "";
 }
 
-int64_t TWatchGroups::Add(TSQLiteDB& db, const TShowStockList& list, const std::string& name) {
+int64_t TWatchGroups::Add(TSQLiteDB& db, TShowStockList& list, const std::string& name) {
   if (std::string why = CheckName(name); !why.empty()) throw std::runtime_error(why);
+  if (FGroups.size() >= static_cast<size_t>(kMaxWatchGroups))
+    throw std::runtime_error("分组最多 " + std::to_string(kMaxWatchGroups) + " 个");
   TWatchGroupList groups = FGroups;
   int64_t id = 1;
   for (const auto& g : groups) id = std::max(id, g.Id + 1);
@@ -79,7 +81,7 @@ int64_t TWatchGroups::Add(TSQLiteDB& db, const TShowStockList& list, const std::
   return id;
 }
 
-void TWatchGroups::Rename(TSQLiteDB& db, const TShowStockList& list, int64_t id,
+void TWatchGroups::Rename(TSQLiteDB& db, TShowStockList& list, int64_t id,
                           const std::string& name) {
   Existing(id);
   if (std::string why = CheckName(name, id); !why.empty()) throw std::runtime_error(why);
@@ -98,6 +100,7 @@ void TWatchGroups::Remove(TSQLiteDB& db, TShowStockList& list, int64_t id) {
     if (g.Id != id) groups.push_back(g);
   // The kept entries are moved out and back, so a refused save leaves the list whole.
   TShowStockList kept;
+  kept.StoredDigest = list.StoredDigest;
   std::vector<std::unique_ptr<TStockInfo>> removed;
   for (auto& item : list.StockList)
     (item->GroupId == id ? removed : kept.StockList).push_back(std::move(item));
@@ -109,6 +112,7 @@ void TWatchGroups::Remove(TSQLiteDB& db, TShowStockList& list, int64_t id) {
     throw;
   }
   list.StockList = std::move(kept.StockList);
+  list.StoredDigest = kept.StoredDigest;
   FGroups = std::move(groups);
   if (list.ShownGroup == id) Show(db, list, FGroups.front().Id);
 }

@@ -40,9 +40,9 @@ class TWatchGroups {
   // empty, longer than kMaxGroupNameLength characters, not UTF-8, control characters or the
   // window's line-break mark, or the name of another group. Blanks around it do not count.
   std::string CheckName(const std::string& name, int64_t exceptId = 0) const;
-  // A new group after the others; returns its id.
-  int64_t Add(TSQLiteDB& db, const TShowStockList& list, const std::string& name);
-  void Rename(TSQLiteDB& db, const TShowStockList& list, int64_t id, const std::string& name);
+  // A new group after the others; returns its id. Refused when there are kMaxWatchGroups.
+  int64_t Add(TSQLiteDB& db, TShowStockList& list, const std::string& name);
+  void Rename(TSQLiteDB& db, TShowStockList& list, int64_t id, const std::string& name);
   // Deletes the group with its entries (and their alerts); the last group is refused. The
   // shown group moves to the first remaining one when it was this one.
   void Remove(TSQLiteDB& db, TShowStockList& list, int64_t id);

@@ -6,6 +6,23 @@
 #include "app/WatchGroups.h"
 #include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
+#include "rt/RTLog.h"
+
+template <class F>
+auto TWatchListStore::Guarded(F change) {
+  try {
+    return change();
+  } catch (const EWatchListChanged&) {
+    // The list in memory is behind the store: read what the other writer stored, so that
+    // the user makes the change again on the list as it now is.
+    try {
+      Reload();
+    } catch (...) {
+      RTLogCaughtError("reading the watch list changed by another program");
+    }
+    throw;
+  }
+}
 
 void TWatchListStore::ReadFollowers() {
   FGlobal.PriceAlerts().Load(FGlobal.SQLiteDB());
@@ -13,7 +30,7 @@ void TWatchListStore::ReadFollowers() {
 }
 
 void TWatchListStore::Save() {
-  SaveToDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB());
+  Guarded([this] { SaveToDB(FGlobal.ShowStockList(), FGlobal.SQLiteDB()); });
   ReadFollowers();
 }
 
@@ -33,8 +50,10 @@ void TWatchListStore::LoadGroupsIfNone() {
   TShowStockList loaded;
   g.WatchGroups().Load(g.SQLiteDB(), loaded);
   g.ShowStockList().ShownGroup = loaded.ShownGroup;
-  if (g.ShowStockList().StockList.empty())
+  if (g.ShowStockList().StockList.empty()) {
     g.ShowStockList().StockList = std::move(loaded.StockList);
+    g.ShowStockList().StoredDigest = loaded.StoredDigest;
+  }
 }
 
 std::string TWatchListStore::DeletionLoss(const std::string& stockNum, bool moneyHidden) {
@@ -53,20 +72,24 @@ std::string TWatchListStore::DeletionLoss(const std::string& stockNum, bool mone
 }
 
 int64_t TWatchListStore::AddGroup(const std::string& name) {
-  return FGlobal.WatchGroups().Add(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), name);
+  return Guarded(
+      [&] { return FGlobal.WatchGroups().Add(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), name); });
 }
 
 void TWatchListStore::RenameGroup(int64_t id, const std::string& name) {
-  FGlobal.WatchGroups().Rename(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), id, name);
+  Guarded(
+      [&] { FGlobal.WatchGroups().Rename(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), id, name); });
 }
 
 void TWatchListStore::RemoveGroup(int64_t id) {
-  FGlobal.WatchGroups().Remove(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), id);
+  Guarded([&] { FGlobal.WatchGroups().Remove(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), id); });
   ReadFollowers();
 }
 
 void TWatchListStore::MoveEntry(const std::string& stockNum, int64_t groupId) {
-  FGlobal.WatchGroups().MoveEntry(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), stockNum, groupId);
+  Guarded([&] {
+    FGlobal.WatchGroups().MoveEntry(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), stockNum, groupId);
+  });
 }
 
 void TWatchListStore::SetPriceAlert(const TPriceAlert& alert) {

@@ -2,7 +2,9 @@
 // price alerts, holdings, the day's-gain alerts), each stored at once through the model that
 // owns it. The dialogs change the watch list only through here, as they change the settings
 // only through TAppSettings: neither reaches the database itself. Errors of the store
-// propagate; what a change leaves in memory on an error is what its model says.
+// propagate; what a change leaves in memory on an error is what its model says. A change
+// refused because another program changed the stored list since it was read
+// (EWatchListChanged) reads the list again before the error goes on.
 //
 //   TWatchListStore store(global);
 //   store.Save();                    // an entry was deleted: its alert and holding go too
@@ -60,6 +62,9 @@ class TWatchListStore {
  private:
   // Reads the price alerts and the holdings again (the store drops those of a deleted entry).
   void ReadFollowers();
+  // Runs a change of the list; on EWatchListChanged reads the list again, then raises it.
+  template <class F>
+  auto Guarded(F change);
 
   TGlobal& FGlobal;
 };

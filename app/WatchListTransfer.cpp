@@ -44,23 +44,55 @@ bool IsPlainDecimal(std::string_view s) {
   return AllOf(s.substr(0, dot), isdigit) && AllOf(s.substr(dot + 1), isdigit);
 }
 
-// The line of the n-th (from 0) key "code" in the JSON text: the n-th entry in document
-// order, as every entry has exactly one. 0 when not found.
-int LineOfEntry(const std::string& text, size_t n) {
+// Where the groups and entries of the JSON text begin, found in one pass: the line of each
+// element of the root's "groups" array, and of each entry's key "code" (every entry has
+// exactly one), in document order.
+struct TJsonLines {
+  std::vector<int> Groups;
+  std::vector<int> Entries;
+  static int At(const std::vector<int>& lines, size_t n) { return n < lines.size() ? lines[n] : 0; }
+};
+
+TJsonLines IndexJsonLines(const std::string& text) {
+  TJsonLines lines;
+  // Per open container: whether it is an object, and the key of the member being read.
+  struct TLevel {
+    bool Object;
+    std::string Key;
+  };
+  std::vector<TLevel> levels;
   int line = 1;
-  size_t seen = 0;
+  std::string lastString;
+  auto inGroupsArray = [&] {
+    return levels.size() == 2 && !levels[1].Object && levels[0].Key == "groups";
+  };
+  auto inEntryObject = [&] {
+    return levels.size() == 5 && levels[4].Object && !levels[3].Object &&
+           levels[2].Key == "entries" && levels[0].Key == "groups";
+  };
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ++line;
-    if (text[i] != '"') continue;
-    const size_t start = i + 1;
-    for (++i; i < text.size() && text[i] != '"'; ++i)
-      if (text[i] == '\\') ++i;
-    if (text.compare(start, i - start, "code") != 0) continue;
-    size_t k = i + 1;
-    while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k]))) ++k;
-    if (k < text.size() && text[k] == ':' && seen++ == n) return line;
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+    } else if (c == '"') {
+      const size_t start = i + 1;
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      lastString = text.substr(start, std::min(i, text.size()) - start);
+      if (i < text.size() && text[i] == '\n') ++line;
+    } else if (c == ':') {
+      if (!levels.empty() && levels.back().Object) {
+        levels.back().Key = lastString;
+        if (inEntryObject() && lastString == "code") lines.Entries.push_back(line);
+      }
+    } else if (c == '{' || c == '[') {
+      if (c == '{' && inGroupsArray()) lines.Groups.push_back(line);
+      levels.push_back({c == '{', ""});
+    } else if (c == '}' || c == ']') {
+      if (!levels.empty()) levels.pop_back();
+    }
   }
-  return 0;
+  return lines;
 }
 
 int LineAtByte(const std::string& text, size_t byte) {
@@ -197,12 +229,16 @@ TWatchListFile ParseJson(const std::string& text) {
   if (groups == root.end() || !groups->is_array()) Refuse(1, "缺少分组列表“groups”");
   TWatchListFile file;
   TWatchGroups names;  // the name rules of the settings dialog
+  const TJsonLines lines = IndexJsonLines(text);
   size_t entryIndex = 0;
   for (const TJson& g : *groups) {
-    const int firstLine = LineOfEntry(text, entryIndex);
+    const int firstLine = TJsonLines::At(lines.Groups, file.Groups.size());
+    if (file.Groups.size() == static_cast<size_t>(kMaxWatchGroups))
+      Refuse(firstLine, "分组超过 " + std::to_string(kMaxWatchGroups) + " 个");
     if (!g.is_object() || !g.contains("name") || !g["name"].is_string())
       Refuse(firstLine, "第 " + std::to_string(file.Groups.size() + 1) + " 个分组缺少名称“name”");
     TWatchListFileGroup group;
+    group.Line = firstLine;
     group.Name = RTTrim(g["name"].get<std::string>());
     const std::string why = names.CheckName(group.Name);
     if (!why.empty()) Refuse(firstLine, "分组" + Quoted(group.Name) + "：" + why);
@@ -212,17 +248,15 @@ TWatchListFile ParseJson(const std::string& text) {
     if (entries == g.end() || !entries->is_array())
       Refuse(firstLine, "分组" + Quoted(group.Name) + "缺少条目列表“entries”");
     for (const TJson& e : *entries) {
+      const int line = TJsonLines::At(lines.Entries, entryIndex);
       if (++entryIndex > kMaxImportEntries)
-        Refuse(LineOfEntry(text, entryIndex - 1),
-               "条目超过 " + std::to_string(kMaxImportEntries) + " 个");
-      group.Entries.push_back(ReadEntry(e, LineOfEntry(text, entryIndex - 1)));
+        Refuse(line, "条目超过 " + std::to_string(kMaxImportEntries) + " 个");
+      group.Entries.push_back(ReadEntry(e, line));
     }
     file.Groups.push_back(std::move(group));
-    names.Assign([&] {
-      TWatchGroupList l;
-      for (const auto& fg : file.Groups) l.push_back({static_cast<int64_t>(l.size() + 1), fg.Name});
-      return l;
-    }());
+    TWatchGroupList seen = names.Groups();
+    seen.push_back({static_cast<int64_t>(seen.size() + 1), file.Groups.back().Name});
+    names.Assign(std::move(seen));
   }
   return file;
 }
@@ -291,7 +325,7 @@ std::string ImportText(const std::string& bytes) {
   auto startsWith = [&bytes](std::string_view mark) { return bytes.rfind(mark, 0) == 0; };
   using namespace std::string_view_literals;
   if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv))
-    Refuse(1, "文件是 UTF-32 编码，请存为 UTF-8 再导入");
+    Refuse(1, "文件是 UTF-32 编码，不支持；请存为 UTF-8 再导入");
   std::string text;
   if (startsWith("\xFF\xFE"sv) || startsWith("\xFE\xFF"sv)) {
     if (!RTDecodeUtf16(std::string_view(bytes).substr(2), bytes[0] == '\xFE', text))
@@ -437,6 +471,10 @@ std::string TImportReport::Text() const {
 }
 
 TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup) {
+  // The stored list is read and written in one transaction that holds the file's write lock
+  // throughout (another writer waits for it, up to the busy timeout), so that no change made
+  // in between is lost.
+  TDBTransaction tx(*db.FDConnection());
   TImportReport report;
   report.HeaderSkipped = file.HeaderSkipped;
   report.LinesWithOtherColumns = file.LinesWithOtherColumns;
@@ -458,12 +496,30 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
   std::vector<TPriceAlert> alertWrites;
   std::vector<std::pair<std::string, THolding>> holdingWrites;
   std::set<std::string> seen;
+  // The stored entries by code, and per group the next free position and the ticked count,
+  // kept as entries are added, so that the cost grows with the file and the list, not with
+  // their product.
+  std::map<std::string, TStockInfo*, std::less<>> byCode;
+  struct TGroupFill {
+    int32_t NextPos = 0;
+    int Shown = 0;
+  };
+  std::map<int64_t, TGroupFill> fill;
+  for (const auto& item : list.StockList) {
+    byCode.emplace(item->StockNum, item.get());
+    TGroupFill& f = fill[item->GroupId];
+    f.NextPos = std::max(f.NextPos, item->OrderPos + 1);
+    if (item->bVisible) ++f.Shown;
+  }
   for (const TWatchListFileGroup& fg : file.Groups) {
     int64_t gid = shownGroup;
     if (!file.Plain) {
       auto it = std::find_if(order.begin(), order.end(),
                              [&](const TWatchGroup& g) { return g.Name == fg.Name; });
       if (it == order.end()) {
+        if (order.size() >= static_cast<size_t>(kMaxWatchGroups))
+          Refuse(fg.Line, "分组“" + fg.Name + "”：分组最多 " + std::to_string(kMaxWatchGroups) +
+                              " 个，已有 " + std::to_string(order.size()) + " 个");
         const auto reuse = std::find_if(groups.Groups().begin(), groups.Groups().end(),
                                         [&](const TWatchGroup& g) { return g.Name == fg.Name; });
         order.push_back({reuse != groups.Groups().end() ? reuse->Id : nextId++, fg.Name});
@@ -480,7 +536,8 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
         continue;
       }
       bool changed = false;
-      TStockInfo* entry = list.GetStockInfoItem(fe.StockNum);
+      auto found = byCode.find(fe.StockNum);
+      TStockInfo* entry = found != byCode.end() ? found->second : nullptr;
       if (entry == nullptr) {
         auto item = std::make_unique<TStockInfo>();
         item->StockNum = fe.StockNum;
@@ -488,15 +545,10 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
         item->StockName = fe.Name.empty() ? item->RealStock6Num() : fe.Name;
         item->StockCustomName = fe.Alias;
         item->GroupId = gid;
-        int32_t pos = 0;
-        int shown = 0;
-        for (const auto& other : list.StockList) {
-          if (other->GroupId != gid) continue;
-          pos = std::max(pos, other->OrderPos + 1);
-          if (other->bVisible) ++shown;
-        }
-        item->OrderPos = pos;
-        item->bVisible = fe.Visible && shown < MaxShowStockCount;
+        TGroupFill& f = fill[gid];
+        item->OrderPos = f.NextPos++;
+        item->bVisible = fe.Visible && f.Shown < MaxShowStockCount;
+        if (item->bVisible) ++f.Shown;
         if (fe.Visible && !item->bVisible) ++report.Unticked;
         list.StockList.push_back(std::move(item));
         ++report.Added;
@@ -532,7 +584,6 @@ TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t
   });
   if (order.empty()) order.push_back({1, kFirstGroupName});
 
-  TDBTransaction tx(*db.FDConnection());
   SaveToDB(order, list, db);
   for (const TPriceAlert& a : alertWrites) SavePriceAlert(db, a);
   for (const auto& [code, holding] : holdingWrites) StoreHolding(db, code, holding);

@@ -45,6 +45,7 @@ struct TWatchListFileEntry {
 
 struct TWatchListFileGroup {
   std::string Name;  // empty in a plain list: the entries go into the shown group
+  int Line = 0;      // where the group begins in the file; 0: not known
   std::vector<TWatchListFileEntry> Entries;
 };
 
@@ -67,8 +68,9 @@ class TImportError : public std::runtime_error {
 // GBK/GB18030): the JSON form when it starts with "{", else a plain list of codes, one per
 // line or separated by commas, semicolons or blanks; a line that starts with a code and goes on
 // with a name or other columns gives its code, and a first line of column names is skipped.
-// Refused: over kMaxImportBytes or kMaxImportEntries, NUL bytes, UTF-32, text that is neither
-// UTF-8 nor GBK, broken JSON, another format or version, an unknown code form, a bad alert, alias,
+// Refused: over kMaxImportBytes or kMaxImportEntries, more than kMaxWatchGroups groups, NUL
+// bytes, UTF-32, text that is neither UTF-8 nor GBK, broken JSON, another format or version, an
+// unknown code form, a bad alert, alias,
 // name or holding (a quantity or cost that is not plain decimal text, is negative or has more
 // than four decimals, a quantity of zero, a cost without a quantity).
 TWatchListFile ParseWatchListFile(const std::string& bytes);
@@ -88,9 +90,11 @@ struct TImportReport {
   std::string Text() const;
 };
 
-// Stores the file's entries, all or nothing (one transaction): groups are found by name or
-// created after the others (a new store, without entries and with its one group, takes the
-// file's groups as they are);
+// Stores the file's entries, all or nothing, in one transaction from the read of the stored
+// list to the last write (a concurrent writer waits, so neither loses the other's entries):
+// groups are found by name or created after the others, refused (naming the file's line)
+// when the store would then hold more than kMaxWatchGroups (a new store, without entries and
+// with its one group, takes the file's groups as they are);
 // the entries of a plain list go into the group shownGroup. An entry already in the store
 // (whatever its group) stays where it is and takes the file's alias, alert and holding when set.
 TImportReport ImportWatchList(TSQLiteDB& db, const TWatchListFile& file, int64_t shownGroup);

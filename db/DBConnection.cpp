@@ -278,6 +278,11 @@ bool TDBConnection::InTransaction() {
   return FDB != nullptr && sqlite3_get_autocommit(FDB) == 0;
 }
 
+void TDBConnection::RefuseWrites(const std::string& reason) {
+  std::lock_guard<std::recursive_mutex> guard(FMutex);
+  FWriteRefusal = reason;
+}
+
 int64_t TDBConnection::ExecSQL(const std::string& sql) {
   return RunStatements(sql, nullptr);
 }
@@ -296,6 +301,8 @@ int64_t TDBConnection::RunStatements(const std::string& text, const std::vector<
     TStmt st;
     if (sqlite3_prepare_v2(db, tail, -1, &st.p, &tail) != SQLITE_OK) RaiseLast();
     if (st.p == nullptr) continue;  // blanks or a comment
+    if (!FWriteRefusal.empty() && sqlite3_stmt_readonly(st.p) == 0)
+      throw EDBError(FWriteRefusal, SQLITE_READONLY);
     if (params != nullptr) {
       const int count = sqlite3_bind_parameter_count(st.p);
       if (next + static_cast<size_t>(count) > params->size())
@@ -363,9 +370,11 @@ TQueryResult TDBConnection::Query(const std::string& sql, const std::vector<TDBV
 
 // ---- TDBTransaction ----
 
-TDBTransaction::TDBTransaction(TDBConnection& conn) : FConn(conn), FLock(conn.Mutex()) {
+TDBTransaction::TDBTransaction(TDBConnection& conn, TKind kind) : FConn(conn), FLock(conn.Mutex()) {
+  if (kind == Write && !FConn.WriteRefusal().empty())
+    throw EDBError(FConn.WriteRefusal(), SQLITE_READONLY);
   FNested = FConn.InTransaction();
-  FConn.ExecSQL(FNested ? "SAVEPOINT quovix_nested" : "BEGIN IMMEDIATE");
+  FConn.ExecSQL(FNested ? "SAVEPOINT quovix_nested" : kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 TDBTransaction::~TDBTransaction() {

@@ -66,6 +66,12 @@ class TDBConnection {
   TQueryResult Query(const std::string& sql, const std::vector<TDBValue>& params = {});
 
   bool InTransaction();
+  // Refuses every statement that would change the file from now on, with this reason as the
+  // error's message (a file that must not be written, such as one of a newer schema); reads
+  // go on. Empty: writes are allowed again.
+  void RefuseWrites(const std::string& reason);
+  // The reason writes are refused; empty while they are allowed.
+  const std::string& WriteRefusal() const { return FWriteRefusal; }
   std::recursive_mutex& Mutex() { return FMutex; }
   const std::string& FileName() const { return FFileName; }
 
@@ -77,14 +83,19 @@ class TDBConnection {
   std::recursive_mutex FMutex;
   sqlite3* FDB = nullptr;
   std::string FFileName;
+  std::string FWriteRefusal;
 };
 
 // A transaction on a connection: BEGIN IMMEDIATE, or a savepoint inside one already open.
 // Rolls back when destroyed without Commit. Holds the connection's lock for its lifetime so
-// that no other thread's statement lands inside it.
+// that no other thread's statement lands inside it. A writing transaction takes the file's
+// write lock at once (waiting up to the busy timeout for another writer), so that what it
+// reads is still so when it writes; on a connection that refuses writes it raises the
+// refusal before anything runs. A reading one (Read) sees one state of the file throughout.
 class TDBTransaction {
  public:
-  explicit TDBTransaction(TDBConnection& conn);
+  enum TKind { Write, Read };
+  explicit TDBTransaction(TDBConnection& conn, TKind kind = Write);
   ~TDBTransaction();
   TDBTransaction(const TDBTransaction&) = delete;
   TDBTransaction& operator=(const TDBTransaction&) = delete;

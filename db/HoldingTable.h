@@ -14,9 +14,9 @@ struct THoldingRow {
   std::string Cost;      // cost price per share, decimal text; empty: not given
 };
 
-// Every stored holding, by StockNum. Holdings left behind by entries no longer in the stored
-// watch list are deleted first; while the stored list is still empty (the default list)
-// nothing is deleted.
+// Every stored holding, by StockNum, read without writing. Holdings left behind by entries no
+// longer in the stored watch list are left out; while the stored list is still empty (the
+// default list) all are read. Saving the list deletes those left out.
 std::vector<THoldingRow> LoadHoldingRows(TSQLiteDB& db);
 // Every stored holding, by StockNum, without writing (for a read-only connection); none when
 // the file has no holdings table yet (a file the schema step has not reached).

@@ -63,10 +63,24 @@ void SavePriceAlert(TSQLiteDB& db, const TPriceAlert& alert) {
     db.DoExecSQL("delete from Sys_PriceAlert where StockNum=:1", {alert.StockNum});
     return;
   }
-  db.DoExecSQL(
-      "insert or replace into Sys_PriceAlert(StockNum,UpperPrice,LowerPrice,ChangePercent,"
-      "UpperFiredOn,LowerFiredOn,ChangeFiredOn,Lastmodified) values(:1,:2,:3,:4,:5,:6,:7,:8)",
-      {alert.StockNum, OptionalValue(alert.Upper), OptionalValue(alert.Lower),
-       OptionalValue(alert.ChangePct), alert.FiredOn[0], alert.FiredOn[1], alert.FiredOn[2],
-       TRTDate::GetCurDateTime()});
+  const std::vector<TDBValue> values{OptionalValue(alert.Upper),
+                                     OptionalValue(alert.Lower),
+                                     OptionalValue(alert.ChangePct),
+                                     alert.FiredOn[0],
+                                     alert.FiredOn[1],
+                                     alert.FiredOn[2],
+                                     TRTDate::GetCurDateTime(),
+                                     alert.StockNum};
+  // An update of the columns named, not a delete and insert: columns of a later schema keep
+  // their values.
+  TDBTransaction tx(*db.FDConnection());
+  if (db.DoExecSQL("update Sys_PriceAlert set UpperPrice=:1,LowerPrice=:2,ChangePercent=:3,"
+                   "UpperFiredOn=:4,LowerFiredOn=:5,ChangeFiredOn=:6,Lastmodified=:7 where "
+                   "StockNum=:8",
+                   values) == 0)
+    db.DoExecSQL(
+        "insert into Sys_PriceAlert(UpperPrice,LowerPrice,ChangePercent,UpperFiredOn,"
+        "LowerFiredOn,ChangeFiredOn,Lastmodified,StockNum) values(:1,:2,:3,:4,:5,:6,:7,:8)",
+        values);
+  tx.Commit();
 }

@@ -1,6 +1,7 @@
 #include "db/SQLiteDB.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -144,7 +145,28 @@ void TSQLiteDB::initial() {
   if (!list.empty()) DoExecSQL(list);
 }
 
+std::string NewerStoreMessage(int fileVersion) {
+  return "配置文件来自更新的版本（文件版本 " + std::to_string(fileVersion) + "，本程序版本 " +
+         std::to_string(kDBVersionCurrent) + "），只能查看，改动不会保存；请使用更新版本的 Quovix";
+}
+
 void TSQLiteDB::Bootstrap() {
+  // A file of a newer schema is read, never written: its rows and columns may carry what
+  // this build does not know, and a write in the old shape would lose it.
+  if (LowerAscii(GetAllTableNames()).find(LowerAscii("Sys_Config")) != std::string::npos) {
+    const int stored =
+        ParseIntOr(GetSysConfigValueByKey(kDBVersionKey, std::to_string(kDBVersionDefault)),
+                   kDBVersionDefault);
+    if (stored > kDBVersionCurrent) {
+      TDBConnection* conn = FDConnection();
+      conn->RefuseWrites(NewerStoreMessage(stored));
+      conn->Close();
+      conn->Params.insert(conn->Params.end() - 1, "ReadOnly=True");
+      std::fprintf(stderr, "quovix: %s：%s\n", FileName().c_str(),
+                   NewerStoreMessage(stored).c_str());
+      return;
+    }
+  }
   initial();
   const int version = ParseIntOr(
       GetSysConfigValueByKey(kDBVersionKey, std::to_string(kDBVersionDefault)), kDBVersionDefault);
@@ -202,19 +224,28 @@ std::string TSQLiteDB::GetSysConfigValueByKey(const std::string& cfgkey,
 }
 
 void TSQLiteDB::UpdateSysValue(const std::string& cfgkey, const std::string& cfgvalue) {
-  TMemTable* t = TableCache(TSQLiteDBCacheName::Sys_Config);
-  const bool found = t->Locate("cfgkey", cfgkey, true);
-  // The row is found whatever the letter case of the key; the update must address it by
-  // the key as stored, or it would change nothing.
-  const std::string key = found ? t->FieldByName("CfgKey").AsString() : cfgkey;
-  const std::vector<TDBValue> params{TRT_Encrypt::DesEncrypt(cfgvalue, ""),
-                                     TRTDate::GetCurDateTime(), key};
-  if (found)
-    DoExecSQL(
-        "update Sys_Config set CfgValue=:CfgValue,Lastmodified=:Lastmodified where CfgKey=:CfgKey",
-        params);
-  else
-    DoExecSQL("insert into Sys_Config(CfgValue,Lastmodified,CfgKey) values (:1,:2,:3);", params);
+  // The cached table may be older than the file: another program may have added or removed
+  // the key since. One transaction holds the file's write lock while the row is looked up
+  // again when the cached one is not there to update.
+  TDBTransaction tx(*FDConnection());
+  const std::string value = TRT_Encrypt::DesEncrypt(cfgvalue, "");
+  const std::string now = TRTDate::GetCurDateTime();
+  auto update = [&](TMemTable* t) {
+    // The row is found whatever the letter case of the key; the update must address it by
+    // the key as stored, or it would change nothing.
+    if (!t->Locate("cfgkey", cfgkey, true)) return false;
+    return DoExecSQL(
+               "update Sys_Config set CfgValue=:CfgValue,Lastmodified=:Lastmodified where "
+               "CfgKey=:CfgKey",
+               {value, now, t->FieldByName("CfgKey").AsString()}) > 0;
+  };
+  if (!update(TableCache(TSQLiteDBCacheName::Sys_Config))) {
+    RemoveTableCache(TSQLiteDBCacheName::Sys_Config);
+    if (!update(TableCache(TSQLiteDBCacheName::Sys_Config)))
+      DoExecSQL("insert into Sys_Config(CfgValue,Lastmodified,CfgKey) values (:1,:2,:3);",
+                {value, now, cfgkey});
+  }
+  tx.Commit();
   RemoveTableCache(TSQLiteDBCacheName::Sys_Config);
 }
 

@@ -46,6 +46,10 @@ inline constexpr int kDBVersionCurrent = 20261218;
 inline constexpr const char* kFirstGroupName = "自选";
 inline constexpr int kDBVersionDefault = 20001111;
 
+// What a store of a newer schema (fileVersion) says: "配置文件来自更新的版本 …", with the
+// file's version and this build's, and that changes are not saved.
+std::string NewerStoreMessage(int fileVersion);
+
 class TSQLiteDB final : public TRT_SQLiteDB {
  public:
   using TRT_SQLiteDB::TRT_SQLiteDB;
@@ -64,6 +68,9 @@ class TSQLiteDB final : public TRT_SQLiteDB {
   // cannot be read with the password, or is not a database, raises an error naming the file and is
   // left exactly as it was.
   void Bootstrap();
+  // Empty while the store may be written; else why not, for the user (a file of a newer
+  // schema: NewerStoreMessage). Every write then raises this text.
+  const std::string& ReadOnlyReason() const { return FDConnection()->WriteRefusal(); }
 
   // The cached table (owned by the cache), filter off, on its first row.
   TMemTable* TableCache(TSQLiteDBCacheName SQLiteDBCacheName);

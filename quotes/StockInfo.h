@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class TShowStockList {
   // The group the quote window shows: entries of other groups are kept (the settings dialog
   // edits them) but neither fetched nor shown. 0: every group.
   int64_t ShownGroup = 0;
+  // A digest of the stored watch list this list was read as or last written to (db/
+  // StockListTable.h); none for a list not read from a store. The store refuses to write the
+  // list over stored rows that another writer changed since.
+  std::optional<uint64_t> StoredDigest;
 
   // Whether the window shows the entry: ticked, and in the shown group.
   bool Shows(const TStockInfo& item) const {

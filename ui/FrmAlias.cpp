@@ -60,6 +60,8 @@ void StoreAlias(TGlobal& g, const std::string& stockNum, const QString& alias) {
   entry->StockCustomName = trimmed.toStdString();
   try {
     TWatchListStore(g).Save();
+  } catch (const EWatchListChanged&) {
+    throw;  // the list was read again: the entry is no longer this one
   } catch (...) {
     entry->StockCustomName = previous;  // the list keeps what is stored
     throw;

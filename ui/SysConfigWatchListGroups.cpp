@@ -144,21 +144,21 @@ void TSysConfigWatchListPage::SelectGroup(int64_t groupId) {
 }
 
 void TSysConfigWatchListPage::NewGroup(const QString& name) {
-  Guarded([this, name] {
+  GuardedChange([this, name] {
     FSelectedGroup = TWatchListStore(FGlobal).AddGroup(name.toStdString());
     FillGroupBox();
   });
 }
 
 void TSysConfigWatchListPage::RenameGroup(const QString& name) {
-  Guarded([this, name] {
+  GuardedChange([this, name] {
     TWatchListStore(FGlobal).RenameGroup(FSelectedGroup, name.toStdString());
     FillGroupBox();
   });
 }
 
 void TSysConfigWatchListPage::DeleteGroup(bool confirmed) {
-  Guarded([this, confirmed] {
+  GuardedChange([this, confirmed] {
     TGlobal& g = FGlobal;
     if (!confirmed && g.WatchGroups().EntryCount(g.ShowStockList(), FSelectedGroup) > 0) return;
     TWatchListStore(g).RemoveGroup(FSelectedGroup);  // with its entries' alerts and holdings
@@ -169,7 +169,7 @@ void TSysConfigWatchListPage::DeleteGroup(bool confirmed) {
 }
 
 void TSysConfigWatchListPage::MoveSelectedTo(int64_t groupId) {
-  Guarded([this, groupId] {
+  GuardedChange([this, groupId] {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
     TWatchListStore(FGlobal).MoveEntry(scGPListBox1->Detail(row).toStdString(), groupId);
@@ -185,7 +185,7 @@ void TSysConfigWatchListPage::ReloadWatchList() {
 }
 
 void TSysConfigWatchListPage::ImportFile(const QString& path) {
-  Guarded([this, path] {
+  GuardedChange([this, path] {
     std::ifstream in(path.toStdString(), std::ios::binary);
     if (!in) throw std::runtime_error("无法读取“" + path.toStdString() + "”");
     std::string bytes(kMaxImportBytes + 1, '\0');
@@ -213,7 +213,7 @@ void TSysConfigWatchListPage::ImportFile(const QString& path) {
 }
 
 void TSysConfigWatchListPage::ExportFile(const QString& path) {
-  Guarded([this, path] {
+  GuardedChange([this, path] {
     std::string error;
     if (!RTWriteFileReplacing(path.toStdString(), TWatchListStore(FGlobal).Export(), error))
       throw std::runtime_error(error);

@@ -187,7 +187,7 @@ bool TSysConfigWatchListPage::CodeLookupBusy() const {
 void TSysConfigWatchListPage::edtCodeChange(bool OnEnter) {
   // The text changed: an answer for the text before is not wanted (and never replaces it).
   if (FCodeLookup) FCodeLookup->Cancel();
-  Guarded([this, OnEnter] {
+  GuardedChange([this, OnEnter] {
     const TStockCodeInput input = ParseStockCode(S(edtCode->text()));
     if (!input.Ok) {
       lblCodeHint->setText(RedHint(Q(input.Error)));
@@ -204,7 +204,7 @@ void TSysConfigWatchListPage::edtCodeChange(bool OnEnter) {
     }
     lblCodeHint->setText(QStringLiteral("<font color=gray> 查找中… </font>"));
     FCodeLookup->Start(input.Code, [this](const TShowStockList& found) {
-      Guarded([this, &found] { AddFoundCodes(found); });
+      GuardedChange([this, &found] { AddFoundCodes(found); });
     });
   });
 }
@@ -239,7 +239,7 @@ void TSysConfigWatchListPage::AddFoundCodes(const TShowStockList& found) {
 }
 
 void TSysConfigWatchListPage::scGPListBox1ItemCheckClick(int row) {
-  Guarded([this, row] {
+  GuardedChange([this, row] {
     TShowStockList& list = FGlobal.ShowStockList();
     if (TStockInfo* entry = list.GetStockInfoItem(S(scGPListBox1->Detail(row))))
       entry->bVisible = scGPListBox1->IsChecked(row);
@@ -248,7 +248,7 @@ void TSysConfigWatchListPage::scGPListBox1ItemCheckClick(int row) {
 }
 
 void TSysConfigWatchListPage::btnDelClick() {
-  Guarded([this] {
+  GuardedChange([this] {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
     auto& entries = FGlobal.ShowStockList().StockList;
@@ -276,7 +276,7 @@ void TSysConfigWatchListPage::scGPListBox1MouseDown(Qt::MouseButton button,
 }
 
 void TSysConfigWatchListPage::btnSortClick() {
-  Guarded([this] {
+  GuardedChange([this] {
     TFrm_SortStock dialog(this);
     QStringList lines;
     for (int i = 0; i < scGPListBox1->count(); ++i)
@@ -324,7 +324,7 @@ void TSysConfigWatchListPage::N3Click() {
 }
 
 void TSysConfigWatchListPage::SetAlias(int row, const QString& alias) {
-  Guarded([this, row, alias] {
+  GuardedChange([this, row, alias] {
     StoreAlias(FGlobal, S(scGPListBox1->Detail(row)), alias);
     WatchListChanged();
     const TStockInfo* entry =

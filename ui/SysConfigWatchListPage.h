@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "db/StockListTable.h"
+#include "ui/SysConfigPage.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,8 +73,25 @@ class TSysConfigWatchListPage : public QWidget {
   void MoveSelectedTo(int64_t groupId);
   void ImportFile(const QString& path);
   void ExportFile(const QString& path);
+  // The list in memory was read again (another program changed the store): the group
+  // selector and the rows show it.
+  void ShowStoredList() { FillGroupBox(); }
 
  private:
+  // Guarded (ui/SysConfigPage.h) for a handler that changes the list: a change refused
+  // because the store changed meanwhile (the list was read again) shows the list as read.
+  template <typename F>
+  void GuardedChange(F&& step) {
+    Guarded([&] {
+      try {
+        step();
+      } catch (const EWatchListChanged&) {
+        FillGroupBox();
+        WatchListChanged();
+        throw;
+      }
+    });
+  }
   QWidget* CreateGroupBar();
   void CreatePopupMenu();
   // Stores the watch list and has the host show it.

@@ -242,6 +242,16 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
   many += "]}]}";
   std::string utf16 = "\xFF\xFE";
   for (char c : std::string("600519\n")) utf16 += std::string(1, c) + '\0';
+  std::string utf32 = std::string("\xFF\xFE\0\0", 4);
+  for (char c : std::string("600519\n")) utf32 += std::string(1, c) + std::string(3, '\0');
+  // n empty groups, group i on line i + 1.
+  const auto groups = [](int n) {
+    std::string text = "{\"format\": \"quovix-watchlist\", \"version\": 1, \"groups\": [\n";
+    for (int i = 1; i <= n; ++i)
+      text += std::string(i > 1 ? "," : "") + "{\"name\": \"g" + std::to_string(i) +
+              "\", \"entries\": []}\n";
+    return text + "]}";
+  };
   const struct {
     const char* what;
     std::string bytes;
@@ -286,13 +296,16 @@ TEST_F(WatchListTransferTest, BadFilesChangeNothingAndNameTheFirstBadLine) {
       {"2 MiB", std::string(2 * 1024 * 1024, ' ') + "600519", "文件超过 1 MiB，不导入"},
       {"NUL bytes", std::string("600519\n6005", 6 + 1 + 4) + '\0' + "19\n",
        "第 2 行：文件含有 NUL 字节（可能是二进制文件）"},
-      {"UTF-32", "\xFF\xFE" + std::string("\0\0", 2) + utf16.substr(2),
-       "第 1 行：文件是 UTF-32 编码，请存为 UTF-8 再导入"},
+      {"UTF-32", utf32, "第 1 行：文件是 UTF-32 编码，不支持；请存为 UTF-8 再导入"},
       {"UTF-16 cut in a character", utf16 + "6", "第 2 行：UTF-16 文本不完整"},
       {"UTF-16 half a surrogate pair", utf16 + "\x3D\xD8" + "6" + '\0',
        "第 2 行：UTF-16 文本不完整"},
       {"neither UTF-8 nor GBK", "600519\n\xB9\xF3\xFF\xFF\n",
        "第 2 行：既不是 UTF-8 也不是 GBK 文本"},
+      {"51 groups", groups(51), "第 52 行：分组超过 50 个"},
+      // The store has three groups: the 48th new one would be the 51st.
+      {"groups beyond the store's bound", groups(48),
+       "第 49 行：分组“g48”：分组最多 50 个，已有 50 个"},
       {"empty", " \n\n", "文件中没有代码"},
   };
   FillStore(NewGlobal());
@@ -402,6 +415,32 @@ TEST_F(WatchGroupsTest, GroupRulesKeepTheStoreAndTheListInStep) {
   EXPECT_EQ(LoadPriceAlerts(again.SQLiteDB()).size(), 0u);
   EXPECT_THROW(again.WatchGroups().Remove(again.SQLiteDB(), back, 1), std::runtime_error);
   EXPECT_EQ(again.WatchGroups().Groups().size(), 1u);
+}
+
+TEST_F(WatchGroupsTest, TheFiftyFirstGroupIsRefused) {
+  TGlobal& g = NewGlobal();
+  TSQLiteDB& db = g.SQLiteDB();
+  TWatchGroups& groups = g.WatchGroups();
+  TShowStockList& list = g.ShowStockList();
+  groups.Load(db, list);
+  for (int i = 2; i <= kMaxWatchGroups; ++i) groups.Add(db, list, "g" + std::to_string(i));
+  std::string message;
+  try {
+    groups.Add(db, list, "one more");
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "分组最多 50 个");
+  EXPECT_EQ(LoadGroupsFromDB(db).size(), 50u);
+
+  // A store an older build filled beyond the bound: groups can still be deleted.
+  for (int i = 0; i < 10; ++i)
+    db.DoExecSQL("insert into Sys_Group(GroupName,OrderPos) values(:1,:2)",
+                 {"old" + std::to_string(i), int64_t{100 + i}});
+  groups.Load(db, list);
+  groups.Remove(db, list, groups.Groups().back().Id);
+  EXPECT_EQ(LoadGroupsFromDB(db).size(), 59u);
+  EXPECT_THROW(groups.Add(db, list, "one more"), std::runtime_error);
 }
 
 TEST_F(WatchGroupsTest, MovingIntoAFullGroupIsRefusedAndChangesNothing) {

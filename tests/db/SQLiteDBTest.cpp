@@ -100,11 +100,17 @@ TEST_F(SQLiteDBTest, VersionStepsRunOnlyForOlderOrUnreadableVersions) {
     const char* stored;
     // which steps run (the groups' step needs the list table)
     bool stockList, alerts, holdings, groups;
-  } cases[] = {{"20261218", false, false, false, false}, {"20991231", false, false, false, false},
-               {"20261217", true, false, false, true},   {"20261216", true, false, true, true},
-               {"20261215", true, true, true, true},     {"20240318", true, true, true, true},
-               {"20240317", true, true, true, true},     {"abc", true, true, true, true},
-               {"-5", true, true, true, true},           {"", true, true, true, true}};
+  } cases[] = {{"20261218", false, false, false, false},
+               {"20261217", true, false, false, true},
+               {"20261216", true, false, true, true},
+               {"20261215", true, true, true, true},
+               {"20240318", true, true, true, true},
+               {"20240317", true, true, true, true},
+               {"abc", true, true, true, true},
+               {"-5", true, true, true, true},
+               {"", true, true, true, true},
+               // last: a newer file is then only read, so the next case could not be set up
+               {"20991231", false, false, false, false}};
   for (const auto& c : cases) {
     {
       auto db = OpenStore();
@@ -167,6 +173,33 @@ TEST_F(SQLiteDBTest, WritesUpdateInPlaceOrInsertAndAreReadBackAtOnce) {
   EXPECT_EQ(Raw(*db, "CfgValue", "MainForm_Top"), "");
   EXPECT_EQ(db->GetSysConfigValueByKey("MainForm_Top", "10"), "");
   EXPECT_EQ(db->SqlResult("select count(*) from Sys_Config", 0).AsInteger(), 3);
+}
+
+// Another program adds or deletes a key after this store read its table: the write still
+// lands, neither failing on the key now taken nor updating a row that is gone.
+TEST_F(SQLiteDBTest, AWriteFindsTheKeyAsAnotherProgramLeftIt) {
+  auto db = OpenStore();
+  auto other = OpenStore();
+  const struct {
+    const char* what;
+    const char* otherSql;
+  } cases[] = {
+      {"added meanwhile",
+       "insert into Sys_Config(CfgKey,CfgValue) values('WatchList_ShownGroup','2')"},
+      {"deleted meanwhile", "delete from Sys_Config where CfgKey='WatchList_ShownGroup'"},
+  };
+  for (const auto& c : cases) {
+    db->GetSysConfigValueByKey("WatchList_ShownGroup", "");  // the table as it is now
+    other->DoExecSQL(c.otherSql);
+    db->UpdateSysValue("WatchList_ShownGroup", "3");
+    EXPECT_EQ(
+        other->SqlResult("select count(*) from Sys_Config where CfgKey='WatchList_ShownGroup'", 0)
+            .AsInteger(),
+        1)
+        << c.what;
+    other->RemoveTableCache(TSQLiteDBCacheName::Sys_Config);
+    EXPECT_EQ(other->GetSysConfigValueByKey("WatchList_ShownGroup", ""), "3") << c.what;
+  }
 }
 
 TEST_F(SQLiteDBTest, ReadsAreServedFromTheCacheUntilAWrite) {

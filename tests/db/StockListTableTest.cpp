@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "DBTestUtil.h"
+#include "db/HoldingTable.h"
+#include "db/PriceAlertTable.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
@@ -141,15 +144,20 @@ TEST_F(StockListTableTest, FailingInsertLeavesTheStoredListAsItWas) {
   auto dup = Many(5, 3, "sh");
   dup.push_back(dup[1]);
   dup.push_back({"sh999999", "after", false, 9});
-  try {
-    Save(dup);
-    FAIL();
-  } catch (const EDBError&) {
-    FAIL() << "expected a plain error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+  // The same with an entry that is stored already, listed twice.
+  auto dupStored = kThree;
+  dupStored.push_back(kThree[0]);
+  for (const auto& entries : {dup, dupStored}) {
+    try {
+      Save(entries);
+      ADD_FAILURE() << "saved " << entries.size() << " entries";
+    } catch (const EDBError&) {
+      ADD_FAILURE() << "expected a plain error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Stored(), kThree);
   }
-  EXPECT_EQ(Stored(), kThree);
   // The connection is usable afterwards and nothing of the failed save comes back later.
   Db->UpdateSysValue("MainForm_Left", "3");
   Db.reset();
@@ -292,6 +300,166 @@ TEST_F(StockListTableTest, GroupsKeepTheirEntriesOrderAndVisibleLimitEach) {
   LoadFromDB(merged, *Db);
   ASSERT_EQ(merged.StockList.size(), 12u);
   for (const auto& item : merged.StockList) EXPECT_EQ(item->GroupId, 1) << item->StockNum;
+}
+
+// A column this build does not know (written by a newer one) keeps its values through saves
+// that change, delete and add entries: rows are updated by the columns the list holds; so do
+// holdings and alerts written again.
+TEST_F(StockListTableTest, ColumnsTheListDoesNotKnowKeepTheirValues) {
+  Save(kThree);
+  Db->DoExecSQL("alter table Sys_StockList add column Note TEXT");
+  Db->DoExecSQL("update Sys_StockList set Note='note of '||StockNum");
+  TShowStockList list;
+  LoadFromDB(list, *Db);
+  list.StockList[0]->StockName = "浦发";             // changed
+  list.StockList.erase(list.StockList.begin() + 1);  // sz000002 deleted
+  auto added = std::make_unique<TStockInfo>();
+  added->StockNum = "sh601318";
+  added->StockName = "中国平安";
+  added->OrderPos = 9;
+  list.StockList.push_back(std::move(added));
+  SaveToDB(list, *Db);
+  TStringList notes;
+  Db->SetDBList(
+      "select StockNum||'/'||StockName||'/'||ifnull(Note,'-') from Sys_StockList order by OrderPos",
+      notes);
+  EXPECT_EQ(notes, (TStringList{"sh600000/浦发/note of sh600000",
+                                "bj830799/艾融软件/note of bj830799", "sh601318/中国平安/-"}));
+
+  // The same for a holding and an alert written again.
+  SaveHoldingRow(*Db, {"sh600000", "100", ""});
+  TPriceAlert alert;
+  alert.StockNum = "sh600000";
+  alert.Upper = 10;
+  SavePriceAlert(*Db, alert);
+  for (const char* table : {"Sys_Holding", "Sys_PriceAlert"})
+    Db->DoExecSQL(std::string("alter table ") + table + " add column Note TEXT; update " + table +
+                  " set Note='kept'");
+  SaveHoldingRow(*Db, {"sh600000", "200", "9.5"});
+  alert.Upper = 11;
+  SavePriceAlert(*Db, alert);
+  EXPECT_EQ(Db->SqlResult("select Quantity||'/'||Note from Sys_Holding", "").AsString(),
+            "200/kept");
+  EXPECT_EQ(Db->SqlResult("select UpperPrice||'/'||Note from Sys_PriceAlert", "").AsString(),
+            "11.0/kept");
+}
+
+// Two writers on one file: a list read before the other's save is not written over it.
+TEST_F(StockListTableTest, ASaveOverRowsChangedSinceTheListWasReadIsRefused) {
+  Save(kThree);
+  TSQLiteDB other(TSQLiteDB::DefaultFilePath(Dir.Path()), "test-pw");
+  other.Bootstrap();
+  const struct {
+    const char* what;
+    std::function<void()> change;  // by the other writer
+  } cases[] = {
+      {"an entry added",
+       [&] {
+         TShowStockList l;
+         LoadFromDB(l, other);
+         auto item = std::make_unique<TStockInfo>();
+         item->StockNum = "sh601318";
+         item->StockName = "中国平安";
+         l.StockList.push_back(std::move(item));
+         SaveToDB(l, other);
+       }},
+      {"a name changed", [&] { other.DoExecSQL("update Sys_StockList set StockName='x'"); }},
+      {"a group renamed", [&] { other.DoExecSQL("update Sys_Group set GroupName='港股'"); }},
+  };
+  for (const auto& c : cases) {
+    TShowStockList mine;
+    LoadFromDB(mine, *Db);
+    c.change();
+    const std::vector<Entry> stored = Stored();
+    mine.StockList[0]->bVisible = !mine.StockList[0]->bVisible;
+    EXPECT_THROW(SaveToDB(mine, *Db), EWatchListChanged) << c.what;
+    EXPECT_THROW(SaveToDB(LoadGroupsFromDB(*Db), mine, *Db), EWatchListChanged) << c.what;
+    EXPECT_EQ(Stored(), stored) << c.what;
+    // Read again, the same change is stored.
+    LoadFromDB(mine, *Db);
+    mine.StockList[0]->bVisible = !mine.StockList[0]->bVisible;
+    SaveToDB(mine, *Db);
+    EXPECT_EQ(Entries(mine), Stored()) << c.what;
+  }
+}
+
+// A file of a newer schema is read as it is and never written: every write is refused with
+// the store's reason, and the file keeps every byte (also a column this build does not know).
+TEST_F(StockListTableTest, AStoreOfANewerSchemaIsOnlyRead) {
+  Save(kThree);
+  SaveHoldingRow(*Db, {"sh600000", "100", "9.5"});
+  SaveHoldingRow(*Db, {"sz000001", "5", ""});  // an entry no longer listed
+  Db->DoExecSQL("alter table Sys_StockList add column Note TEXT");
+  Db->DoExecSQL("update Sys_StockList set Note='kept'");
+  Db->UpdateSysValue("DBVersion", "20991231");
+  Db.reset();
+  const std::string path = TSQLiteDB::DefaultFilePath(Dir.Path());
+  const std::string before = ReadFileBytes(path);
+
+  Open();
+  const std::string why = Db->ReadOnlyReason();
+  EXPECT_EQ(why.rfind("配置文件来自更新的版本（文件版本 20991231，本程序版本 " +
+                          std::to_string(kDBVersionCurrent) + "）",
+                      0),
+            0u)
+      << why;
+  EXPECT_NE(why.find("改动不会保存"), std::string::npos) << why;
+  TShowStockList list;
+  LoadFromDB(list, *Db);
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{kThree[0], kThree[1], kThree[2]}));
+  EXPECT_EQ(LoadHoldingRows(*Db).size(), 1u);
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } writes[] = {
+      {"the list", [&] { SaveToDB(list, *Db); }},
+      {"the groups",
+       [&] {
+         SaveToDB({{1, "自选"}, {2, "新"}}, list, *Db);
+       }},
+      {"a setting", [&] { Db->UpdateSysValue("MainForm_Left", "5"); }},
+      {"an alert",
+       [&] {
+         TPriceAlert a;
+         a.StockNum = "sh600000";
+         a.Upper = 10;
+         SavePriceAlert(*Db, a);
+       }},
+      {"a holding",
+       [&] {
+         SaveHoldingRow(*Db, {"sh600000", "1", ""});
+       }},
+      {"a holding deleted", [&] { DeleteHoldingRow(*Db, "sh600000"); }},
+      {"a statement", [&] { Db->DoExecSQL("update Sys_StockList set Note=null"); }},
+  };
+  for (const auto& w : writes) {
+    std::string message;
+    try {
+      w.write();
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, why) << w.what;
+  }
+  Db.reset();
+  EXPECT_TRUE(ReadFileBytes(path) == before);
+}
+
+// Loading the holdings writes nothing, so a read-only connection reads them; a holding left
+// behind by a deleted entry is left out until the list is saved.
+TEST_F(StockListTableTest, HoldingsLoadFromAReadOnlyConnection) {
+  Save(kThree);
+  SaveHoldingRow(*Db, {"sh600000", "100", "9.5"});
+  SaveHoldingRow(*Db, {"sz000001", "5", ""});  // not in the list
+  Db.reset();
+  TDBConnection conn;
+  conn.Params = {"Database=" + TSQLiteDB::DefaultFilePath(Dir.Path()), "ReadOnly=True",
+                 "Password=test-pw"};
+  TSQLiteDB readOnly(&conn);
+  const std::vector<THoldingRow> rows = LoadHoldingRows(readOnly);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].StockNum, "sh600000");
+  EXPECT_EQ(ReadHoldingRows(readOnly).size(), 2u);
 }
 
 }  // namespace

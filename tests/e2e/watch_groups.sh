@@ -6,7 +6,8 @@
 #   2. the window shows the first group; --group NAME switches the running window's rows;
 #      an unknown name exits 1 and changes nothing;
 #   3. --import of a plain list while the window runs: the rows of the shown group change;
-#   4. --print --group NAME prints that group; --export - writes every group.
+#   4. --print --group NAME prints that group; --export - writes every group;
+#   5. imports started together each keep their entries; a folder is named as one.
 #
 # usage: watch_groups.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT
 set -uo pipefail
@@ -99,3 +100,28 @@ PY
 "$QUOVIX" --quit || fail "--quit exited with $?"
 wait "$prog" || fail "the program ended with $?"
 echo "ok 4 - --print --group prints that group; --export writes every group"
+
+# 5. Two imports started together: each waits for the other's write, so both files land.
+for k in 1 2; do
+  for i in 0 1 2 3 4 5 6 7 8 9; do echo "60$((1000 + k * 100 + i))"; done >"$work/at-once$k.txt"
+done
+"$QUOVIX" --import "$work/at-once1.txt" >"$work/at-once1.out" 2>&1 &
+first=$!
+"$QUOVIX" --import "$work/at-once2.txt" >"$work/at-once2.out" 2>&1 &
+second=$!
+wait "$first" || fail "the first of two imports exited with $?: $(cat "$work/at-once1.out")"
+wait "$second" || fail "the second of two imports exited with $?: $(cat "$work/at-once2.out")"
+"$QUOVIX" --export - >"$work/at-once.json" || fail "--export - exited with $?"
+python3 - "$work/at-once.json" <<'PY' || fail "two imports at once lost entries"
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+codes = {e["code"] for g in d["groups"] for e in g["entries"]}
+wanted = {"sh60%d" % (1000 + k * 100 + i) for k in (1, 2) for i in range(10)}
+assert wanted <= codes, sorted(wanted - codes)
+PY
+mkdir "$work/folder"
+"$QUOVIX" --import "$work/folder" >"$work/folder.out" 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "a folder given to --import exited with $rc"
+grep -q '是文件夹，不是文件' "$work/folder.out" || fail "folder message: $(cat "$work/folder.out")"
+echo "ok 5 - imports started together keep both files' entries; a folder is named as one"

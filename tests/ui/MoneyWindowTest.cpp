@@ -1,8 +1,11 @@
 // The quote window with holdings on the offscreen platform: the holding's columns, the total
 // line, the tooltip's totals and the money mask (as --toggle-money and the money key do it).
+#include <unistd.h>
+
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -15,6 +18,7 @@
 #include "app/ShowMode.h"
 #include "db/HoldingTable.h"
 #include "db/SQLiteDB.h"
+#include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "rt/Clock.h"
@@ -75,6 +79,76 @@ class MoneyWindowTest : public QObject, TQuoteWindowFixture {
 
     frm.ToggleMoneyHidden();
     QCOMPARE(Lines(Col_TodayGain)[3], QStringLiteral("  -1,144.67 "));
+  }
+
+  // A store written by a newer build is only read: the window shows the list with its
+  // holdings (loading writes nothing, so nothing fails), says once that changes are not
+  // saved, and closing leaves the file as it was.
+  void aStoreOnlyReadShowsTheHoldingsAndSaysSoOnce() {
+    TRecordingMessages messages;
+    TMessageHandlerOverride recording(&messages);
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowQuantity":1})");
+      TShowStockList list;
+      SetDefaultWatchList(list);
+      SaveToDB(list, db);
+      SaveHoldingRow(db, {"sh000001", "100", "3000"});
+      SaveHoldingRow(db, {"sh600519", "5", ""});  // left behind by a deleted entry
+      db.UpdateSysValue(kDBVersionKey, "20991231");
+    });
+    const QString path = QString::fromStdString(GetGlobal().DatabasePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    frm.show();
+    Settle();
+    QCOMPARE(Lines(Col_Code), (QStringList{" 代码 ", " 000001 ", " 399001 "}));
+    QCOMPARE(Lines(Col_Quantity)[1], QStringLiteral("  100 "));
+    QTRY_COMPARE(messages.Shown.size(), size_t(1));
+    QCOMPARE(messages.Shown[0].second, MES_WARNING);
+    QVERIFY(messages.Shown[0].first.rfind("配置文件来自更新的版本", 0) == 0);
+    frm.move(frm.x() + 7, frm.y() + 5);
+    frm.close();
+    QCOMPARE(FTerminated, std::vector<int>{0});
+    QCOMPARE(messages.Shown.size(), size_t(1));  // no error box at close
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == before);
+  }
+
+  // Holdings that cannot be read are asked for at every repaint: the failure is logged once.
+  void aFailingHoldingsReadIsLoggedOnce() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowQuantity":1})");
+      db.DoExecSQL("drop table Sys_Holding; create table Sys_Holding(StockNum TEXT)");
+    });
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* captured = std::tmpfile();
+    QVERIFY(saved >= 0 && captured != nullptr);
+    dup2(fileno(captured), STDERR_FILENO);
+    frm.show();
+    Settle();
+    for (int i = 0; i < 3; ++i) {
+      frm.ShowQuotesAgain();
+      frm.RefreshStock(true);
+      Settle();
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(captured);
+    std::string log;
+    for (int c; (c = std::fgetc(captured)) != EOF;) log += static_cast<char>(c);
+    std::fclose(captured);
+    size_t lines = 0;
+    for (size_t at = 0; (at = log.find("the holdings could not be read", at)) != std::string::npos;
+         ++at)
+      ++lines;
+    QCOMPARE(lines, size_t(1));
+    QCOMPARE(Lines(Col_Code)[1], QStringLiteral(" 000001 "));  // the list still shows
   }
 
   // The day's total crossing a loss threshold shows the tip and sends the notification like a

@@ -7,10 +7,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 
 #include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "app/WatchGroups.h"
+#include "app/WatchListTransfer.h"
+#include "db/SQLiteDB.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "tests/ui/QuoteWindowFakes.h"
@@ -108,6 +111,48 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     dlg.DeleteGroup(true);
     QCOMPARE(ErrorCount(), size_t{1});  // "不能删除最后一个分组"
     QCOMPARE(FMessages.Messages.back().first, std::string("不能删除最后一个分组"));
+  }
+
+  // Another program (a command-line import) stores entries while the dialog is open: the
+  // window's reload shows them in the dialog's list too, and a change the dialog made on the
+  // list it read before is refused with the reason and shows the stored list.
+  void anImportElsewhereReachesTheOpenDialog() {
+    StoreList({"sh600519", "sz000002"});
+    NewWindow();
+    TFrm_SysConfig& dlg = ShowDialog();
+    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("sh600519"), QStringLiteral("sz000002")}));
+    const auto importElsewhere = [this](const char* codes) {
+      TSQLiteDB other(G().DatabasePath(), G().Options().DbPassword);
+      other.Bootstrap();
+      ImportWatchList(other, ParseWatchListFile(codes), 1);
+    };
+    importElsewhere("sh600036\n");
+    FWindow->ReloadWatchList();  // as the command "reload" does
+    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("sh600519"), QStringLiteral("sz000002"),
+                                     QStringLiteral("sh600036")}));
+
+    // Changes made on the list read before another import (its "reload" has not arrived).
+    const struct {
+      const char* what;
+      const char* imported;
+      std::function<void()> change;
+    } changes[] = {
+        {"a delete", "sh601318\n", [&] { dlg.btnDelClick(); }},
+        {"an alias", "sh601398\n", [&] { dlg.SetAlias(0, QStringLiteral("别名")); }},
+        {"a tick", "sh601988\n", [&] { dlg.scGPListBox1ItemCheckClick(0); }},
+    };
+    QStringList stored = Stored();
+    for (const auto& c : changes) {
+      importElsewhere(c.imported);
+      stored << QStringLiteral("%1:自选").arg(QString::fromLatin1(c.imported).trimmed());
+      FMessages.Messages.clear();
+      dlg.StockListBox()->setCurrentRow(0);
+      c.change();
+      QCOMPARE(ErrorCount(), size_t{1});
+      QVERIFY2(FMessages.Messages[0].first.find("已被另一个程序") != std::string::npos, c.what);
+      QCOMPARE(Rows(dlg).size(), stored.size());  // the stored list, the import's entry with it
+      QCOMPARE(Stored(), stored);
+    }
   }
 
   void windowMenuSwitchesTheShownGroup() {
