@@ -56,6 +56,7 @@ const std::array<TRow, kSettingCount>& Table() {
       Own(S::MoneyKey, kMoneyKeyConfigKey, B::Chord, 0, 0, 0),
       Own(S::GroupKey, kGroupKeyConfigKey, B::Chord, 0, 0, 0),
       Own(S::TrayIcon, kTrayIconConfigKey, B::Bool, 1, 0, 1),
+      Own(S::BackgroundOnlyAlpha, kBackgroundOnlyAlphaKey, B::Bool, 0, 0, 1),
       Own(S::WindowLeft, kWindowLeftKey, B::Int, 10, -kPositionBound, kPositionBound),
       Own(S::WindowTop, kWindowTopKey, B::Int, 10, -kPositionBound, kPositionBound),
       Display<&TShowMode::ShowCode>(S::ShowCode, "ShowCode", B::Bool, 1, 0, 1),

@@ -37,6 +37,8 @@ inline constexpr const char* kGroupKeyConfigKey = "NextGroupKey";         // "<m
 // "托盘图标": "0" keeps the icon out of the tray, anything else puts it there.
 inline constexpr const char* kTrayIconConfigKey = "TrayIcon";
 inline constexpr const char* kTrayIconDefault = "1";
+// "仅背景透明": "1" fades only the quote window's background by 界面透明度, its text stays whole.
+inline constexpr const char* kBackgroundOnlyAlphaKey = "BackgroundOnlyAlpha";
 inline constexpr const char* kWindowLeftKey = "MainForm_Left";  // the quote window's position
 inline constexpr const char* kWindowTopKey = "MainForm_Top";
 // The display settings' JSON record (TShowMode).
@@ -57,8 +59,9 @@ enum class TSetting : uint8_t {
   ShowHideKey,  // chords (TShowHideKey); none by default
   MoneyKey,
   GroupKey,
-  TrayIcon,    // "托盘图标"
-  WindowLeft,  // the quote window's position
+  TrayIcon,             // "托盘图标"
+  BackgroundOnlyAlpha,  // "仅背景透明"
+  WindowLeft,           // the quote window's position
   WindowTop,
   // Members of the display record.
   ShowCode,

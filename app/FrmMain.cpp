@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -142,11 +144,20 @@ void TFrmMain::FormCreate() {
     l->SetText("");
     l->resize(0, l->height());
   }
+  ApplyOpacity();  // before the native window is made: it decides its alpha channel
   if (FWindows) {
     FWindows->SetWindowClass(this, "TFrmMain");
     FWindows->HideFromTaskbar(this);
-    FWindows->SetOpacity(this, FGlobal.ShowMode()->AlphaBlendValue);
   }
+}
+
+void TFrmMain::paintEvent(QPaintEvent* event) {
+  if (!testAttribute(Qt::WA_TranslucentBackground)) return QWidget::paintEvent(event);
+  // A window with an alpha channel gets no background of Qt's: its colour at its own alpha
+  // replaces what lay there.
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(event->rect(), palette().color(QPalette::Window));
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -481,8 +492,36 @@ void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
   FTrace(rows);
 }
 
-void TFrmMain::SetAlphaBlend(int alpha) {
-  if (FWindows) FWindows->SetOpacity(this, alpha);
+void TFrmMain::ApplyOpacity() {
+  const bool backgroundOnly = FSettings->Bool(TSetting::BackgroundOnlyAlpha);
+  const int alpha = FSettings->Int(TSetting::AlphaBlend);
+  if (backgroundOnly != testAttribute(Qt::WA_TranslucentBackground)) {
+    // A window's alpha channel is chosen when its native window is made: one made already
+    // is made anew and given its place and kind again.
+    const bool shown = isVisible();
+    const QPoint at = pos();
+    setAttribute(Qt::WA_TranslucentBackground, backgroundOnly);
+    if (!backgroundOnly) setAttribute(Qt::WA_NoSystemBackground, false);
+    if (testAttribute(Qt::WA_WState_Created)) {
+      destroy();
+      create();
+      move(at);
+      if (FWindows) FWindows->SetWindowClass(this, "TFrmMain");
+      if (shown) show();
+      if (FWindows && shown) {
+        FWindows->HideFromTaskbar(this);
+        if (Topmost()) FWindows->SetTopmost(this, true);
+      }
+    }
+  }
+  // The background in the window's colour at the chosen alpha, the text whole; or the whole
+  // window at it.
+  QPalette pal = palette();
+  QColor background = pal.color(QPalette::Button);
+  background.setAlpha(backgroundOnly ? alpha : 255);
+  pal.setColor(QPalette::Window, background);
+  setPalette(pal);
+  if (FWindows) FWindows->SetOpacity(this, backgroundOnly ? 255 : alpha);
 }
 
 void TFrmMain::SetQuotesHidden(bool hidden) {

@@ -107,8 +107,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // The right-click menu's submenu of the groups (filled when the menu opens).
   QMenu* GroupMenu() const { return FMenu->GroupMenu(); }
 
-  // Window opacity, 0 to 255 (the settings dialog moves it live).
-  void SetAlphaBlend(int alpha);
+  // The window's opacity by 界面透明度 (0 to 255), or with "仅背景透明" its background's alone,
+  // as the settings say now (the settings dialog moves them live).
+  void ApplyOpacity();
 
   // What "设置" and the first-run prompt open (the program connects the settings dialog;
   // none: nothing opens).
@@ -164,6 +165,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -26,7 +26,8 @@ void TFrmMain::SubscribeSettings() {
         TSetting::ShowTodayGain, TSetting::ShowTotalGain, TSetting::ShowGainRate})
     on(id, [this] { RefreshStock(true); });
   on(TSetting::UpDownColor, [this] { RefreshStock(false); });
-  on(TSetting::AlphaBlend, [this] { SetAlphaBlend(FSettings->Int(TSetting::AlphaBlend)); });
+  for (TSetting id : {TSetting::AlphaBlend, TSetting::BackgroundOnlyAlpha})
+    on(id, [this] { ApplyOpacity(); });
   on(TSetting::HideMoney, [this] {
     ShowQuotesAgain();
     TFrm_TodayAlerts::RefillOpen();  // its amounts follow the mask too

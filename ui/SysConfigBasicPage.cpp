@@ -79,8 +79,22 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   scGPTrackBar_Alpha->setSingleStep(1);
   scGPTrackBar_Alpha->setPageStep(1);
   scGPTrackBar_Alpha->setFixedWidth(320);
+  // At its lowest values the whole window is hard to read; the background alone may fade.
+  chk_BackgroundOnlyAlpha = new QCheckBox(QStringLiteral("仅背景透明"), page);
+  chk_BackgroundOnlyAlpha->setFont(YaHeiFont(15));
+  chk_BackgroundOnlyAlpha->setToolTip(
+      QStringLiteral("只让行情窗口的背景按透明度变淡，文字保持清晰（需要桌面支持窗口合成）"));
+  connect(chk_BackgroundOnlyAlpha, &QCheckBox::toggled, this, [this](bool on) {
+    if (FFilling) return;
+    Guarded([this, on] { FSettings.SetBool(TSetting::BackgroundOnlyAlpha, on); });
+  });
+  auto* alphaRow = new QHBoxLayout;
+  alphaRow->addWidget(scGPTrackBar_Alpha);
+  alphaRow->addSpacing(16);
+  alphaRow->addWidget(chk_BackgroundOnlyAlpha);
+  alphaRow->addStretch(1);
   grid->addWidget(NewRowLabel(QStringLiteral("界面透明度"), page), 2, 0);
-  grid->addWidget(scGPTrackBar_Alpha, 2, 1, Qt::AlignLeft);
+  grid->addLayout(alphaRow, 2, 1);
 
   cmRefreshTime = new QComboBox(page);
   cmRefreshTime->setEditable(false);
@@ -262,6 +276,7 @@ void TSysConfigBasicPage::Load() {
 
   scGPTrackBar_FontSize->setValue(s.Int(TSetting::FontSize));
   scGPTrackBar_Alpha->setValue(s.Int(TSetting::AlphaBlend));
+  chk_BackgroundOnlyAlpha->setChecked(s.Bool(TSetting::BackgroundOnlyAlpha));
 
   chk_ShowHead->setChecked(s.Bool(TSetting::ShowHead));
   chk_ShowCode->setChecked(s.Bool(TSetting::ShowCode));

@@ -55,6 +55,7 @@ class TSysConfigBasicPage : public QWidget {
   QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
+  QCheckBox* BackgroundOnlyAlphaBox() const { return chk_BackgroundOnlyAlpha; }
   QLabel* TrayIconHint() const { return lblTrayIconHint; }
 
   // Handlers.
@@ -109,5 +110,6 @@ class TSysConfigBasicPage : public QWidget {
   TKeyChordEdit* edtGroupKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
   QCheckBox* chk_TrayIcon = nullptr;
+  QCheckBox* chk_BackgroundOnlyAlpha = nullptr;
   QLabel* lblTrayIconHint = nullptr;
 };

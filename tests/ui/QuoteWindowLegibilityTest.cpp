@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/AppSettings.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
 #include "app/QuoteLabel.h"
@@ -118,6 +119,41 @@ class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
     }
     // The red and green lines were among them when the mode colours them.
     QCOMPARE(colored > 0, upDownColor != UpDown_None);
+  }
+
+  // "仅背景透明": the text stays whole at the lowest opacity, the background alone fades by
+  // it; switched off, the whole window fades again, shown where it was.
+  void backgroundOnlyOpacityKeepsTheTextWhole() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      TShowMode mode = TShowMode::Default();
+      mode.AlphaBlendValue = 40;
+      db.UpdateSysValue(kShowModeKey, mode.toJson());
+      db.UpdateSysValue(kBackgroundOnlyAlphaKey, "1");
+    });
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    Settle();
+    QVERIFY(frm.testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(FWindows.Opacity.back(), 255);  // the window itself is not faded
+    const QImage image = frm.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int faded = 0, whole = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const int a = qAlpha(image.pixel(x, y));
+        if (a == 40) ++faded;
+        if (a == 255) ++whole;  // the text's own pixels, whole
+      }
+    QVERIFY2(faded > image.width() * image.height() / 2, qPrintable(QString::number(faded)));
+    QVERIFY2(whole > 20, qPrintable(QString::number(whole)));
+
+    const QPoint at = frm.pos();
+    frm.Settings().SetBool(TSetting::BackgroundOnlyAlpha, false);
+    QVERIFY(!frm.testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(FWindows.Opacity.back(), 40);
+    QVERIFY(frm.isVisible());
+    QCOMPARE(frm.pos(), at);
+    const QImage opaque = frm.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(opaque.pixel(opaque.width() - 1, opaque.height() - 1)), 255);
   }
 };
 
