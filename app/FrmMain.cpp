@@ -231,7 +231,12 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
           list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets)) {
     // A fetch is in flight: this one is skipped; its layout request runs when that one ends.
     if (calcWH) FLayoutPending = true;
+    return;
   }
+  // The next refresh falls due counted from this start; the timer's ticks are put on whole
+  // seconds from it, so that the tick that finds it due is not one late.
+  FLastStartTick = TRTClock::Instance().TickCount();
+  if (Timer1->isActive()) Timer1->start();
 }
 
 void TFrmMain::FetchApplied(bool calcWH) {
@@ -355,7 +360,7 @@ void TFrmMain::Timer1Timer() {
   const int64_t unixMs = clock.UnixMs();
   ShowMarketState(unixMs);
   if (FQuotesHidden && !FPriceAlerts->NeedsQuotes()) return;
-  if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), list.LastGetTime,
+  if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), FLastStartTick,
                              FGlobal.ShowMode()->RefreshTime))
     return;
   // Each market on its own clock: only the entries of the markets that are due are fetched

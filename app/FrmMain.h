@@ -214,7 +214,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   QTimer* Timer2 = nullptr;
   int FTag = 0;  // 1 once the show steps have run
   bool FLayoutPending = false;
-  bool FHaveQuotes = false;  // a fetch result has been shown
+  bool FHaveQuotes = false;      // a fetch result has been shown
+  uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;
   std::unique_ptr<IGlobalHotkey> FShowHideHotkey;

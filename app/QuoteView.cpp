@@ -267,11 +267,12 @@ TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int
   return colors;
 }
 
-bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime,
+bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStartTick,
                            int refreshTime) {
   if (noticeMode) return false;
-  const uint32_t elapsed = nowTick - lastGetTime;  // wraps like the tick count
-  return elapsed >= static_cast<uint32_t>(refreshTime) * 1000u;
+  const uint32_t elapsed = nowTick - lastStartTick;  // wraps like the tick count
+  const uint32_t interval = static_cast<uint32_t>(std::max(refreshTime, 1)) * 1000u;
+  return elapsed >= interval - kRefreshTickMs / 2;
 }
 
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,

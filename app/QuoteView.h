@@ -108,15 +108,21 @@ std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead
 TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int choice,
                                   const TMoneyView& money = {});
 
-// Whether the refresh interval allows a refresh now: never in notice mode, not before
-// refreshTime seconds since the last successful fetch (tick counts wrap).
-bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime,
+// The quote window's timer ticks every kRefreshTickMs; a refresh falls due at the tick nearest
+// refreshTime seconds after the previous one started (the timer is restarted when a refresh
+// starts, so that its ticks fall on whole seconds from that start).
+inline constexpr uint32_t kRefreshTickMs = 1000;
+// Whether the refresh interval allows a refresh now: never in notice mode, not before the tick
+// nearest refreshTime seconds after lastStartTick, the tick count at which the previous refresh
+// started (tick counts wrap): a tick that arrives a few milliseconds early still refreshes, so a
+// 3 s setting refreshes every 3 s, not every 4.
+bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStartTick,
                            int refreshTime);
 
 // Whether the one-second timer refreshes a list of A-shares now (now: Shanghai time): the
-// interval has passed (RefreshIntervalPassed), the exchanges are not closed today (closedDay:
-// a weekend or a listed closure; the first show fetches without asking), and the time is in
-// the A-shares' refresh hours (InRefreshHours: 09:00-15:59 before a first success, then the
+// interval since lastGetTime has passed (RefreshIntervalPassed), the exchanges are not closed today
+// (closedDay: a weekend or a listed closure; the first show fetches without asking), and the time
+// is in the A-shares' refresh hours (InRefreshHours: 09:00-15:59 before a first success, then the
 // sessions 09:11-11:34 and 12:56-15:04).
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
                    const TLocalTime& now, bool closedDay = false);

@@ -15,17 +15,20 @@ GET /appstock/app/minute/query?code=<code> is the minute-line service (quotes/Mi
 a code it knows (not a US one) the day's minutes of its market's sessions, rising from below
 the previous close in the morning and falling back in the afternoon, with the quote record
 whose field 4 is the previous close; for any other code {"code":-1,"msg":"param error"}.
-Appends every request target to the log file and writes its port to the port file once it
-listens. Runs until it is killed. With a prices file, each request first reads it: lines
+Appends every request target to the log file (with FAKE_TENCENT_TIMES set, also to that file,
+after the request's arrival in seconds since 1970: "1736906437.123 /q=...") and writes its port to
+the port file once it listens. Runs until it is killed. With a prices file, each request first reads it: lines
 "CODE PRICE CHANGE" (e.g. "sh600519 1342.25 2.10") replace the built-in quotes, so a test can
 move a price while the program runs.
 
 usage: fake_tencent.py PORT_FILE LOG_FILE [PRICES_FILE]
 """
 import http.server
+import os
 import re
 import socketserver
 import sys
+import time
 
 NAMES = {
     "sh000001": ("上证指数", "3050.12", "-0.39"),
@@ -108,8 +111,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def do_GET(self):
+        arrived = time.time()
         with open(sys.argv[2], "a", encoding="utf-8") as log:
             log.write(self.path + "\n")
+        if os.environ.get("FAKE_TENCENT_TIMES"):
+            with open(os.environ["FAKE_TENCENT_TIMES"], "a", encoding="utf-8") as log:
+                log.write("%.3f %s\n" % (arrived, self.path))
         body = ""
         table = quotes()
         minute = "/appstock/app/minute/query?code="
@@ -140,7 +147,6 @@ def main():
     server = Server(("127.0.0.1", 0), Handler)
     with open(sys.argv[1] + ".tmp", "w") as f:
         f.write(str(server.server_address[1]))
-    import os
     os.replace(sys.argv[1] + ".tmp", sys.argv[1])
     server.serve_forever()
 

@@ -215,11 +215,11 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     TFrmMain& frm = NewWindow();
     frm.show();
     Settle();
-    QCOMPARE(FSource->Fetches, 1);  // LastGetTime is now the manual tick count
-    FClock->Ticks += 9'999;
+    QCOMPARE(FSource->Fetches, 1);  // started at the manual tick count
+    FClock->Ticks += 9'000;
     frm.Timer1Timer();
     QCOMPARE(FSource->Fetches, 1);
-    FClock->Ticks += 1;
+    FClock->Ticks += 1'000;
     frm.Timer1Timer();
     Settle();
     QCOMPARE(FSource->Fetches, 2);
