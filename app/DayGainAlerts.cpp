@@ -133,7 +133,7 @@ std::vector<TDayGainEvent> TDayGainAlerts::Evaluate(const TShowStockList& list,
     if (slot.Rule.Empty() || !total.TodayGain) continue;
     const TMarket market = MarketOfCurrency(total.Currency);
     const TLocalTime now = MarketTime(market, unixMs);
-    if (!AlertsMayFire(market, now)) continue;
+    if (!AlertsMayFire(market, now) || holdings.AnyStale(list, total.Currency)) continue;
     const std::string today = TRTDate::GetCuryyyymmdd(now);
     auto fire = [&](bool gain, int64_t threshold, std::string& firedOn) {
       if (firedOn == today) return;

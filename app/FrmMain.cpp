@@ -246,8 +246,11 @@ void TFrmMain::FetchApplied(bool calcWH) {
     RefreshStock(true);
     return;
   }
-  FHaveQuotes = true;
   TShowStockList& list = FGlobal.ShowStockList();
+  // A failed first refresh leaves the codes and names with "--"; a failed later one keeps the
+  // last good quotes, marked (TStockInfo::Stale), and the tooltip says what failed.
+  FHaveQuotes = AnyQuoteShown(list);
+  FFailure = RefreshFailureText(list);
   if (FPriceAlerts->Apply(list)) calcWH = true;  // a mark came or went: lay out again
   const TRTClock& clock = TRTClock::Instance();
   if (list.LastErrorCode == E_None) {
@@ -257,8 +260,11 @@ void TFrmMain::FetchApplied(bool calcWH) {
   }
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   const TMoneyView money = MoneyView();
-  ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                  ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+  if (FHaveQuotes)
+    ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
+                    ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+  else
+    ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
   ShowMarketState(clock.UnixMs());
   ShowMarkTips();
   if (FLayoutPending) {
@@ -400,7 +406,7 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
       ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   if (FTrace) TraceRows(dimmed);
-  std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
+  std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate, FFailure);
   // The tooltip ends with the totals of the holdings, masked with the columns.
   if (money.Holdings != nullptr)
     for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))

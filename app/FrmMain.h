@@ -214,7 +214,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   QTimer* Timer2 = nullptr;
   int FTag = 0;  // 1 once the show steps have run
   bool FLayoutPending = false;
-  bool FHaveQuotes = false;      // a fetch result has been shown
+  bool FHaveQuotes = false;     // a fetch result has been shown
   uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;
@@ -227,6 +227,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TLocalTime FLastUpdate;
   uint64_t FUpdates = 0;  // successful fetches so far
   std::string FTipText;   // what the tooltip shows now
+  std::string FFailure;   // what the last refresh failed with (RefreshFailureText); empty: none
   std::function<void(const std::string&)> FTrace;
   std::string FTracedRows;
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;

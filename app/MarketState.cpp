@@ -72,16 +72,18 @@ bool InRefreshHours(const TMarketHours& h, int hm, bool afterSuccess) {
 }
 
 std::string MarketStateText(const std::vector<std::pair<TMarket, TMarketPhase>>& markets,
-                            bool hasUpdate, const TLocalTime& lastUpdate) {
+                            bool hasUpdate, const TLocalTime& lastUpdate,
+                            const std::string& failure) {
   std::string text;
   for (const auto& [market, phase] : markets)
     text += (text.empty() ? "" : " · ") + std::string(MarketName(market)) + " " + PhaseText(phase);
   if (text.empty()) text = PhaseText(TMarketPhase::Closed);
+  if (!failure.empty()) text += " · " + failure;
   if (!hasUpdate) return text + " · 尚未更新";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d %02d:%02d:%02d", lastUpdate.Month, lastUpdate.Day,
                 lastUpdate.Hour, lastUpdate.Min, lastUpdate.Sec);
-  return text + " · 更新于 " + buf;
+  return text + (failure.empty() ? " · 更新于 " : " · 行情停留在 ") + buf;
 }
 
 TMarketState::TMarketState(TLogSink log)

@@ -38,9 +38,12 @@ bool InRefreshHours(const TMarketHours& hours, int hm, bool afterSuccess);
 
 // The tooltip: each market present with its phase ("A股 交易中 · 港股 午休 · 美股 休市"),
 // then " · 更新于 MM-dd hh:mm:ss" of the last successful update, or " · 尚未更新" before the
-// first one.
+// first one. After a failed refresh (failure: what failed, RefreshFailureText) the update part
+// is " · <failure> · 行情停留在 MM-dd hh:mm:ss" (the quotes shown are of that time), or
+// " · <failure> · 尚未更新".
 std::string MarketStateText(const std::vector<std::pair<TMarket, TMarketPhase>>& markets,
-                            bool hasUpdate, const TLocalTime& lastUpdate);
+                            bool hasUpdate, const TLocalTime& lastUpdate,
+                            const std::string& failure = "");
 
 class TMarketState {
  public:

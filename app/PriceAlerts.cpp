@@ -176,7 +176,7 @@ std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, int64_t un
     }
     TPriceAlert& alert = it->second;
     const std::optional<double> price = ParseDecimal(item->CurPrice);
-    if (mayFire && item->GetResult && !item->NoTrade && price && *price > 0) {
+    if (mayFire && item->GetResult && !item->Stale && !item->NoTrade && price && *price > 0) {
       const std::optional<double> pct = ParseDecimal(item->CurOver);
       TAlertEvent event;
       std::string reasons;

@@ -289,12 +289,23 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
   for (const auto& item : list.StockList) {
     if (!list.Shows(*item) || (haveQuotes && !item->GetResult)) continue;
     if (!haveQuotes && shown++ == MaxShowStockCount) break;
-    dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))]);
+    dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))] ||
+                     (item->GetResult && item->Stale));
   }
-  // A currency belongs to one market (Holdings.h): its total is dimmed with that market.
+  // A currency belongs to one market (Holdings.h): its total is dimmed with that market, and
+  // while a held row of it shows a kept quote.
   for (const TCurrencyTotal& total : TotalsOf(list, money))
-    dimmed.push_back(!open[static_cast<size_t>(MarketOfCurrency(total.Currency))]);
+    dimmed.push_back(!open[static_cast<size_t>(MarketOfCurrency(total.Currency))] ||
+                     money.Holdings->AnyStale(list, total.Currency));
   return dimmed;
+}
+
+std::string RefreshFailureText(const TShowStockList& list) {
+  if (list.LastErrorCode == E_None) return "";
+  const std::string text = list.LastError();
+  const std::string& detail = list.LastErrorDetail();
+  if (list.LastErrorCode != E_Net || detail.empty() || detail == text) return text;
+  return text + "：" + detail;
 }
 
 std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQuotes, int line) {
@@ -307,6 +318,11 @@ std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQ
     if (shown++ == line) return item->StockNum;
   }
   return "";
+}
+
+bool AnyQuoteShown(const TShowStockList& list) {
+  return std::any_of(list.StockList.begin(), list.StockList.end(),
+                     [&](const auto& item) { return list.Shows(*item) && item->GetResult; });
 }
 
 TMarketFlags MarketsShown(const TShowStockList& list) {

@@ -127,10 +127,11 @@ bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStart
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
                    const TLocalTime& now, bool closedDay = false);
 
-// Whether a line of the column texts shows a closed market: one flag per line of
-// ComposeColumnTexts' text (haveQuotes) or ComposeWaitingTexts' text, the header line dimmed
-// only when every market is closed, a total line when its currency's market is closed.
-// open[market] says whether the market trades now.
+// Whether a line of the column texts is dimmed: one flag per line of ComposeColumnTexts' text
+// (haveQuotes) or ComposeWaitingTexts' text; a row of a closed market or with a kept quote
+// (TStockInfo::Stale), the header line only when every market is closed, a total line when
+// its currency's market is closed or a row of it is stale. open[market] says whether the
+// market trades now.
 std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
                                     const TMarketFlags& open, const TMoneyView& money = {});
 
@@ -138,6 +139,15 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
 // first when shown), laid out as ComposeColumnTexts (haveQuotes) or ComposeWaitingTexts lays
 // them out; empty for the header, a total line and past the rows.
 std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQuotes, int line);
+
+// What the last refresh of the list failed with, for the tooltip: "网络错误：<the error's own
+// message>" for a network error, else the list's LastError ("服务端异常", "未找到匹配项", a
+// source's own text); empty when it succeeded.
+std::string RefreshFailureText(const TShowStockList& list);
+
+// Whether an entry the window shows holds a quote (of the last refresh, or a kept one): until
+// one does, the window shows ComposeWaitingTexts (codes and names with "--").
+bool AnyQuoteShown(const TShowStockList& list);
 
 // The markets of the entries the window shows (the visible ones, at most MaxShowStockCount).
 TMarketFlags MarketsShown(const TShowStockList& list);

@@ -20,6 +20,7 @@ struct Step {
   const char* Usd = "0";
   std::vector<std::string> Fired = {};
   TAPIErrCode Error = E_None;
+  bool CnyStale = false;  // the A-share row keeps the quote of an earlier refresh
 };
 
 struct Case {
@@ -116,9 +117,10 @@ TEST_F(DayGainAlertsTest, FiresOncePerThresholdPerMarketDayWhenTheTotalIsBeyond)
          .Hour = 22,
          .Usd = "5",
          .Fired = {"合计 USD 今日盈亏 +500.00，盈利达到 100.00"}}}},
-      {"a source error, closed hours, a weekend and no result never fire",
+      {"a source error, a kept quote, closed hours, a weekend and no result never fire",
        Cny(100000, {}),
        {{.Cny = "50", .Error = E_Net},
+        {.Cny = "50", .CnyStale = true},
         {.Hour = 8, .Cny = "50"},
         {.Hour = 20, .Cny = "50"},
         {.Day = 17, .Cny = "50"},
@@ -142,6 +144,7 @@ TEST_F(DayGainAlertsTest, FiresOncePerThresholdPerMarketDayWhenTheTotalIsBeyond)
       SetChange(*list.StockList[0], s.Cny);
       SetChange(*list.StockList[1], s.Hkd);
       SetChange(*list.StockList[2], s.Usd);
+      list.StockList[0]->Stale = s.CnyStale;
       list.LastErrorCode = s.Error;
       EXPECT_EQ(Texts(alerts.Evaluate(list, holdings, FClock->UnixMs())), s.Fired)
           << c.Name << ", step " << i;

@@ -21,6 +21,7 @@ struct Step {
   TAPIErrCode Error = E_None;
   bool Result = true;
   bool NoTrade = false;
+  bool Stale = false;  // the quote is kept from an earlier refresh that failed
 };
 
 struct Case {
@@ -92,7 +93,7 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
        {},
        {},
        {{.Price = "1342.25", .Fired = {up}}, {.Day = 19, .Price = "1342.25", .Fired = {up}}}},
-      {"null price, no result, no trades and a source error never fire",
+      {"null price, no result, no trades, a kept quote and a source error never fire",
        1340,
        1300,
        1,
@@ -102,7 +103,8 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
         {.Min = 3, .Price = "1342.25", .Result = false},
         {.Min = 4, .Price = "1342.25", .NoTrade = true},
         {.Min = 5, .Price = "1342.25", .Error = E_Net},
-        {.Min = 6, .Price = "1342.25", .Change = "x", .Fired = {up}}}},
+        {.Min = 6, .Price = "1342.25", .Stale = true},
+        {.Min = 7, .Price = "1342.25", .Change = "x", .Fired = {up}}}},
       {"closed market never fires",
        1340,
        {},
@@ -140,6 +142,7 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
       item.CurOver = s.Change;
       item.GetResult = s.Result;
       item.NoTrade = s.NoTrade;
+      item.Stale = s.Stale;
       list.LastErrorCode = s.Error;
       EXPECT_EQ(Texts(alerts.Evaluate(list, FClock->Now)), s.Fired) << c.Name << ", step " << i;
       // The mark follows: set from a firing until the day ends.

@@ -361,6 +361,36 @@ TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
   const TMarketFlags open{true, false, true};
   EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
             (std::vector<bool>{false, false, true, false, false, true}));
+
+  // A failed refresh kept 600519's quote: its row and its currency's total keep their figures
+  // and are dimmed as well.
+  List.GetStockInfoItem("sh600519")->Stale = true;
+  EXPECT_EQ(ComposeColumnTexts(List, true, money), t);
+  EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
+            (std::vector<bool>{false, true, true, false, true, true}));
+}
+
+// What the tooltip says a failed refresh failed with: the network error's own message.
+TEST(RefreshFailure, NamesTheErrorItsOwnWay) {
+  struct Case {
+    TAPIErrCode Code;
+    const char* Detail;
+    const char* Text;
+  } cases[] = {
+      {E_None, "ignored", ""},
+      {E_Net, "Connection timed out after 51 milliseconds",
+       "网络错误：Connection timed out after 51 milliseconds"},
+      {E_Net, "", "网络错误"},
+      {E_Data, "未知错误", "服务端异常"},
+      {E_NONum, "", "未找到匹配项"},
+      {E_Other, "行情源不可用", "行情源不可用"},
+  };
+  for (const Case& c : cases) {
+    TShowStockList list;
+    list.LastErrorCode = c.Code;
+    list.SetLastError(c.Detail);
+    EXPECT_EQ(RefreshFailureText(list), c.Text) << c.Detail;
+  }
 }
 
 TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {

@@ -17,7 +17,8 @@ the previous close in the morning and falling back in the afternoon, with the qu
 whose field 4 is the previous close; for any other code {"code":-1,"msg":"param error"}.
 Appends every request target to the log file (with FAKE_TENCENT_TIMES set, also to that file,
 after the request's arrival in seconds since 1970: "1736906437.123 /q=...") and writes its port to
-the port file once it listens. Runs until it is killed. With a prices file, each request first reads it: lines
+the port file once it listens. While the file FAKE_TENCENT_DOWN names exists, every request is
+logged and its connection closed without an answer (the service is down). Runs until it is killed. With a prices file, each request first reads it: lines
 "CODE PRICE CHANGE" (e.g. "sh600519 1342.25 2.10") replace the built-in quotes, so a test can
 move a price while the program runs.
 
@@ -117,6 +118,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if os.environ.get("FAKE_TENCENT_TIMES"):
             with open(os.environ["FAKE_TENCENT_TIMES"], "a", encoding="utf-8") as log:
                 log.write("%.3f %s\n" % (arrived, self.path))
+        if os.environ.get("FAKE_TENCENT_DOWN") and os.path.exists(os.environ["FAKE_TENCENT_DOWN"]):
+            self.close_connection = True
+            return
         body = ""
         table = quotes()
         minute = "/appstock/app/minute/query?code="

@@ -65,6 +65,54 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(FSource->Fetches, 4);
     FSource->DuringFetch = nullptr;
   }
+
+  // The service fails after quotes were shown: every row stays with its price, dimmed, and
+  // the tooltip says what failed and since when (the rows used to vanish, and the tooltip to
+  // go on saying 更新于); the next good refresh clears the marks.
+  void failedRefreshKeepsTheRowsMarked() {
+    TFrmMain& frm = WindowRefreshingEvery(10);
+    frm.show();
+    Settle();
+    const std::string prices = " 当前价 <br> 3050.12 <br> 9532.77 ";
+    QCOMPARE(Text(Col_Price), prices);
+    QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
+    const auto quotes = FSource->Quotes;
+
+    FSource->Quotes.clear();  // both sources answer nothing usable
+    FClock->Ticks += 10'000;
+    FClock->Now.Min = 1;
+    frm.Timer1Timer();
+    Settle();
+    QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 000001 <br> 399001 "));
+    QCOMPARE(Text(Col_Price), prices);
+    for (int c : {Col_Code, Col_Name, Col_Price, Col_ZF})
+      QCOMPARE(frm.ColumnLabel(c)->DimmedLines(), (std::vector<bool>{false, true, true}));
+    QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 服务端异常 · 行情停留在 03-18 10:00:00"));
+
+    FSource->Quotes = quotes;
+    FSource->Quotes["sh000001"].Price = "3051.00";
+    FClock->Ticks += 10'000;
+    FClock->Now.Min = 2;
+    frm.Timer1Timer();
+    Settle();
+    QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> 3051.00 <br> 9532.77 "));
+    QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
+    QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 更新于 03-18 10:02:00"));
+  }
+
+  // Offline at the first start: the rows show each entry's code and stored name with "--", and
+  // the tooltip the reason (the window used to be a bare header saying only 尚未更新).
+  void firstStartOfflineShowsTheEntriesWaiting() {
+    TFrmMain& frm = WindowRefreshingEvery(10);
+    FSource->Quotes.clear();
+    frm.show();
+    Settle();
+    QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 000001 <br> 399001 "));
+    QCOMPARE(frm.ColumnLabel(Col_Name)->Lines().size(), 3);
+    QVERIFY(!frm.ColumnLabel(Col_Name)->Lines()[1].trimmed().isEmpty());
+    QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> -- <br> -- "));
+    QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 服务端异常 · 尚未更新"));
+  }
 };
 
 QTEST_MAIN(QuoteWindowFreshnessTest)
