@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/BackgroundRead.h"
+#include "app/DayProbeRunner.h"
 #include "app/Global.h"
 #include "app/Holdings.h"
 #include "app/PriceAlertPresenter.h"
@@ -113,12 +114,15 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
   SubscribeSettings();
+  // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
+  FMarket.AttachDayCheck(&FDayCheck);
 }
 
 TFrmMain::~TFrmMain() {
   // Results of fetches and reads still under way are dropped from here on.
   FPost->Close();
   FFetch.reset();
+  FDayProbe.reset();
   if (FHotkey) FHotkey->Unregister();
   if (FShowHideHotkey) FShowHideHotkey->Unregister();
   if (FMoneyHotkey) FMoneyHotkey->Unregister();
@@ -251,8 +255,9 @@ void TFrmMain::FetchApplied(bool calcWH) {
   // last good quotes, marked (TStockInfo::Stale), and the tooltip says what failed.
   FHaveQuotes = AnyQuoteShown(list);
   FFailure = RefreshFailureText(list);
-  if (FPriceAlerts->Apply(list)) calcWH = true;  // a mark came or went: lay out again
   const TRTClock& clock = TRTClock::Instance();
+  // A mark came or went: lay out again.
+  if (FPriceAlerts->Apply(list, ClosedByQuotes(clock.UnixMs()))) calcWH = true;
   if (list.LastErrorCode == E_None) {
     FHasUpdate = true;
     FLastUpdate = clock.LocalNow();
@@ -366,6 +371,7 @@ void TFrmMain::Timer1Timer() {
   const int64_t unixMs = clock.UnixMs();
   ShowMarketState(unixMs);
   if (FQuotesHidden && !FPriceAlerts->NeedsQuotes()) return;
+  if (!NoticeMode()) ProbeMarketDays(unixMs);
   if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), FLastStartTick,
                              FGlobal.ShowMode()->RefreshTime))
     return;
@@ -386,53 +392,6 @@ void TFrmMain::Timer1Timer() {
 void TFrmMain::Timer2Timer() {
   Timer2->stop();
   if (IsDefaultWatchList(FGlobal.ShowStockList()) && FShowConfig) FShowConfig();
-}
-
-void TFrmMain::ShowMarketState(int64_t unixMs) {
-  const TShowStockList& list = FGlobal.ShowStockList();
-  const TMarketFlags shown = MarketsShown(list);
-  TMarketFlags open{};
-  std::vector<std::pair<TMarket, TMarketPhase>> phases;
-  for (int i = 0; i < kMarketCount; ++i) {
-    if (!shown[i]) continue;
-    const auto market = static_cast<TMarket>(i);
-    const TMarketPhase phase = FMarket.Phase(market, MarketTime(market, unixMs));
-    open[i] = phase == TMarketPhase::Trading;
-    phases.emplace_back(market, phase);
-  }
-  // Runs every second: labels repaint and the tooltip is set only when they change.
-  const TMoneyView money = MoneyView();
-  const std::vector<bool> dimmed =
-      ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
-  for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
-  if (FTrace) TraceRows(dimmed);
-  std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate, FFailure);
-  // The tooltip ends with the totals of the holdings, masked with the columns.
-  if (money.Holdings != nullptr)
-    for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))
-      tip += "\n" + line;
-  if (tip == FTipText) return;
-  FTipText = std::move(tip);
-  setToolTip(QString::fromStdString(FTipText));
-  if (FTrace) FTrace("TIP " + FTipText);
-}
-
-void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
-  std::string rows;
-  const QStringList lines = FArrayLable[Col_Code]->Lines();
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    rows += "ROW " + std::to_string(i) + " " +
-            (i < static_cast<qsizetype>(dimmed.size()) && dimmed[i] ? "1 " : "0 ");
-    for (size_t c = 0; c < kColumnCount; ++c) {
-      const QStringList cells = FArrayLable[c]->Lines();
-      rows += (c > 0 ? "|" : "") + (i < cells.size() ? cells[i].trimmed().toStdString() : "");
-    }
-    rows += '\n';
-  }
-  if (rows == FTracedRows) return;
-  FTracedRows = rows;
-  if (!rows.empty()) rows.pop_back();
-  FTrace(rows);
 }
 
 void TFrmMain::SetAlphaBlend(int alpha) {

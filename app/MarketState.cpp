@@ -1,7 +1,9 @@
 #include "app/MarketState.h"
 
 #include <algorithm>
+
 #include <cstdio>
+#include "app/MarketDayCheck.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ const char* PhaseText(TMarketPhase phase) {
       return "交易中";
     case TMarketPhase::Lunch:
       return "午休";
+    case TMarketPhase::ClosedByQuotes:
+      return "休市（据行情时间）";
     case TMarketPhase::Closed:
       break;
   }
@@ -113,10 +117,18 @@ TMarketHours TMarketState::HoursOn(TMarket market, const TLocalTime& t) const {
 
 TMarketPhase TMarketState::Phase(TMarket market, const TLocalTime& t) {
   if (IsClosedDay(market, t)) return TMarketPhase::Closed;
+  if (FDayCheck != nullptr && FDayCheck->ClosedByQuotes(market, t))
+    return TMarketPhase::ClosedByQuotes;
   return PhaseAt(HoursOn(market, t), t.Hour * 100 + t.Min);
+}
+
+bool TMarketState::DayProbeDue(TMarket market, const TLocalTime& t) {
+  return FDayCheck != nullptr && !IsClosedDay(market, t) &&
+         FDayCheck->ProbeDue(market, t, HoursOn(market, t));
 }
 
 bool TMarketState::RefreshDue(TMarket market, const TLocalTime& t, bool afterSuccess) {
   if (IsClosedDay(market, t)) return false;
+  if (FDayCheck != nullptr && FDayCheck->ClosedByQuotes(market, t)) return false;
   return InRefreshHours(HoursOn(market, t), t.Hour * 100 + t.Min, afterSuccess);
 }

@@ -67,6 +67,11 @@ void TCurStockAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
   }
 }
 
+int TCurStockAPI::QuoteDate(TMarket market, std::string& error) {
+  std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[0]);
+  return FAPIList[0]->QuoteDate(market, error);
+}
+
 std::unique_ptr<TShowStockList> TCurStockAPI::QueryStock(const std::string& StockNum) {
   const TStockCodeInput input = ParseStockCode(StockNum);
   if (!input.Ok) throw std::runtime_error(input.Error);

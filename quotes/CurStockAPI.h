@@ -35,6 +35,11 @@ class TCurStockAPI {
   // asked then. The caller owns the result.
   std::unique_ptr<TShowStockList> QueryStock(const std::string& StockNum);
 
+  // The date (yyyymmdd) of the market's latest quote as the Tencent source's service stamps it
+  // (TBaseAPI::QuoteDate), asked while no fetch uses that source; 0 with the reason in error
+  // when it could not be had.
+  int QuoteDate(TMarket market, std::string& error);
+
   // Whether a fetch on List is running (the caller is inside its wait).
   bool IsFetching(const TShowStockList& List) const;
 

@@ -10,15 +10,15 @@
 #
 # Uses build/ (BUILD=... for another build folder); needs Xvfb, xdotool and libfaketime.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 2
 BUILD=${BUILD:-build}
 QUOVIX=$BUILD/app/quovix
 CONFIG=$BUILD/tests/e2e/e2e_config
 FAKE=tests/e2e/fake_tencent.py
-[ -x "$QUOVIX" ] && [ -x "$CONFIG" ] || {
+if [ ! -x "$QUOVIX" ] || [ ! -x "$CONFIG" ]; then
   echo "build $QUOVIX and $CONFIG first (cmake --build $BUILD)" >&2
   exit 2
-}
+fi
 settings=("$@")
 [ ${#settings[@]} -gt 0 ] || settings=(3 5 10)
 

@@ -152,6 +152,20 @@ TEST_F(DayGainAlertsTest, FiresOncePerThresholdPerMarketDayWhenTheTotalIsBeyond)
   }
 }
 
+// A currency whose market the quote service showed closed today fires nothing.
+TEST_F(DayGainAlertsTest, AMarketTheQuotesShowClosedNeverFires) {
+  TGlobal& g = NewGlobal();
+  TDayGainAlerts alerts;
+  alerts.Set(g.SQLiteDB(), Cny(100000, {}));
+  THoldings holdings;
+  holdings.Assign("sh600519", THolding{100 * kDec4, std::nullopt});
+  TShowStockList list = ThreeMarketList();
+  SetChange(*list.StockList[0], "50");
+  FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, Weekday(18)};
+  EXPECT_TRUE(alerts.Evaluate(list, holdings, FClock->UnixMs(), {true, false, false}).empty());
+  EXPECT_EQ(alerts.Evaluate(list, holdings, FClock->UnixMs(), {false, true, true}).size(), 1u);
+}
+
 TEST_F(DayGainAlertsTest, ThresholdsAndFiredDaysSurviveARestartAndAChangedOneRearms) {
   TGlobal& g = NewGlobal();
   TDayGainRules rules = Cny(500000, 123450);

@@ -197,6 +197,23 @@ TEST_F(PriceAlertsTest, MarkLastsTheDayAndFiredDaysSurviveARestart) {
             std::vector<std::string>{"贵州茅台 1400.00 突破上限 1350.00"});
 }
 
+// A market the quote service showed closed today fires nothing, though its calendar calls the
+// day a trading day and the quote at hand is beyond the threshold; the others still fire.
+TEST_F(PriceAlertsTest, AMarketTheQuotesShowClosedNeverFires) {
+  TGlobal& g = NewGlobal();
+  TPriceAlert a;
+  a.StockNum = kCode;
+  a.Upper = 1340;
+  g.PriceAlerts().Set(g.SQLiteDB(), a);
+  TShowStockList list = OneEntryList();
+  list.StockList[0]->CurPrice = "1342.25";
+  list.StockList[0]->GetResult = true;
+  FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
+  const int64_t now = ShanghaiWallToUnixMs(FClock->Now);
+  EXPECT_TRUE(g.PriceAlerts().Evaluate(list, now, TMarketFlags{true, false, false}).empty());
+  EXPECT_EQ(g.PriceAlerts().Evaluate(list, now, TMarketFlags{false, true, true}).size(), 1u);
+}
+
 // The alert text names the entry as the window does: by its alias when one is set (cleaned
 // like every shown name), else by its name.
 TEST_F(PriceAlertsTest, TextNamesTheEntryByItsAlias) {

@@ -113,6 +113,43 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> -- <br> -- "));
     QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 服务端异常 · 尚未更新"));
   }
+
+  // A day the calendar calls a trading day (Monday 18 March 2024, 10:00), on which the
+  // index's latest quote is of the Friday before: after the probe the A-shares are closed for
+  // the day by the quotes, their rows dimmed and nothing more is fetched; with that
+  // day's date they trade on.
+  void theQuotesDateRevealsAClosedDay_data() {
+    QTest::addColumn<int>("quoteYmd");
+    QTest::addColumn<bool>("closed");
+    QTest::addRow("the Friday before") << 20240315 << true;
+    QTest::addRow("that day") << 20240318 << false;
+  }
+
+  void theQuotesDateRevealsAClosedDay() {
+    QFETCH(int, quoteYmd);
+    QFETCH(bool, closed);
+    TFrmMain& frm = WindowRefreshingEvery(10);
+    FSource->QuoteYmd = quoteYmd;
+    frm.show();
+    Settle();
+    QCOMPARE(FSource->Fetches, 1);
+    auto tick = [&] {
+      FClock->Ticks += 10'000;
+      FClock->Now.Sec += 10;
+      frm.Timer1Timer();
+      Settle();
+    };
+    tick();  // probes, and refreshes while the answer is out
+    QTRY_COMPARE(FSource->DateProbes.load(), 1);
+    const QString state =
+        closed ? QStringLiteral("A股 休市（据行情时间）") : QStringLiteral("A股 交易中");
+    QTRY_VERIFY(frm.toolTip().startsWith(state + QStringLiteral(" · 更新于 03-18 10:00:")));
+    const int fetches = FSource->Fetches;
+    for (int i = 0; i < 3; ++i) tick();
+    QCOMPARE(FSource->Fetches, closed ? fetches : fetches + 3);
+    QCOMPARE(FSource->DateProbes.load(), 1);  // the next probe waits its 15 minutes
+    QCOMPARE(frm.ColumnLabel(Col_Price)->Dimmed(), closed);
+  }
 };
 
 QTEST_MAIN(QuoteWindowFreshnessTest)
