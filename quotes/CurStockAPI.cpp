@@ -68,8 +68,19 @@ void TCurStockAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
 }
 
 int TCurStockAPI::QuoteDate(TMarket market, std::string& error) {
-  std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[0]);
-  return FAPIList[0]->QuoteDate(market, error);
+  std::string errors;
+  for (size_t index = 0; index < FAPIList.size(); ++index) {
+    std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[index]);
+    TBaseAPI* api = FAPIList[index].get();
+    // The XueQiu source needs its loader (CanConeectServer makes it); Tencent is always asked.
+    if (index > 0 && !api->CanConeectServer()) continue;
+    std::string reason;
+    const int date = api->QuoteDate(market, reason);
+    if (date != 0) return date;
+    errors += (errors.empty() ? "" : "；") + reason;
+  }
+  error = errors;
+  return 0;
 }
 
 std::unique_ptr<TShowStockList> TCurStockAPI::QueryStock(const std::string& StockNum) {
