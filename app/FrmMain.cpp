@@ -394,6 +394,53 @@ void TFrmMain::Timer2Timer() {
   if (IsDefaultWatchList(FGlobal.ShowStockList()) && FShowConfig) FShowConfig();
 }
 
+void TFrmMain::ShowMarketState(int64_t unixMs) {
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const TMarketFlags shown = MarketsShown(list);
+  TMarketFlags open{};
+  std::vector<std::pair<TMarket, TMarketPhase>> phases;
+  for (int i = 0; i < kMarketCount; ++i) {
+    if (!shown[i]) continue;
+    const auto market = static_cast<TMarket>(i);
+    const TMarketPhase phase = FMarket.Phase(market, MarketTime(market, unixMs));
+    open[i] = phase == TMarketPhase::Trading;
+    phases.emplace_back(market, phase);
+  }
+  // Runs every second: labels repaint and the tooltip is set only when they change.
+  const TMoneyView money = MoneyView();
+  const std::vector<bool> dimmed =
+      ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
+  for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
+  if (FTrace) TraceRows(dimmed);
+  std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate, FFailure);
+  // The tooltip ends with the totals of the holdings, masked with the columns.
+  if (money.Holdings != nullptr)
+    for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))
+      tip += "\n" + line;
+  if (tip == FTipText) return;
+  FTipText = std::move(tip);
+  setToolTip(QString::fromStdString(FTipText));
+  if (FTrace) FTrace("TIP " + FTipText);
+}
+
+void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
+  std::string rows;
+  const QStringList lines = FArrayLable[Col_Code]->Lines();
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    rows += "ROW " + std::to_string(i) + " " +
+            (i < static_cast<qsizetype>(dimmed.size()) && dimmed[i] ? "1 " : "0 ");
+    for (size_t c = 0; c < kColumnCount; ++c) {
+      const QStringList cells = FArrayLable[c]->Lines();
+      rows += (c > 0 ? "|" : "") + (i < cells.size() ? cells[i].trimmed().toStdString() : "");
+    }
+    rows += '\n';
+  }
+  if (rows == FTracedRows) return;
+  FTracedRows = rows;
+  if (!rows.empty()) rows.pop_back();
+  FTrace(rows);
+}
+
 void TFrmMain::SetAlphaBlend(int alpha) {
   if (FWindows) FWindows->SetOpacity(this, alpha);
 }
