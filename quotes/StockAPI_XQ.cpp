@@ -149,17 +149,22 @@ std::string TStockAPI_XQ::RequestUrl(const TShowStockList& List) const {
 
 namespace {
 
-// The stored code of the market's main index, whose stamp tells the market's trading day.
-std::string IndexOf(TMarket market) {
+// The market's main index, whose stamp tells the market's trading day: its stored code and its
+// symbol (as Symbol maps the one to the other).
+struct TIndex {
+  const char* StockNum;
+  const char* Symbol;
+};
+TIndex IndexOf(TMarket market) {
   switch (market) {
     case TMarket::HongKong:
-      return "hkHSI";
+      return {"hkHSI", "HKHSI"};
     case TMarket::US:
-      return "usINX";
+      return {"usINX", ".INX"};
     case TMarket::AShare:
       break;
   }
-  return "sh000001";
+  return {"sh000001", "SH000001"};
 }
 
 }  // namespace
@@ -169,7 +174,7 @@ int TStockAPI_XQ::ParseQuoteDate(const std::string& Text, TMarket Market) {
   if (text.empty() || text.front() != '{' || text.find("\"data\"") == std::string::npos) return 0;
   const std::unique_ptr<TXueQiuData> answer = TXueQiuData::LoadByJson(text);
   for (const TXueQiuDataItem& item : answer->data) {
-    if (StockNumOfSymbol(item.symbol) != IndexOf(Market) || !item.timestamp) continue;
+    if (StockNumOfSymbol(item.symbol) != IndexOf(Market).StockNum || !item.timestamp) continue;
     const double ms = *item.timestamp;
     // From 2000 to 2100: a stamp beyond is no quote time.
     if (!(ms >= 946684800000.0 && ms < 4102444800000.0)) return 0;
@@ -191,7 +196,7 @@ int TStockAPI_XQ::QuoteDate(TMarket Market, std::string& error) {
       FWaiting = true;
       TScopeGuard mark([this] { FWaiting = false; });
       text =
-          FetchAnswerText(FBaseUrl + QuotePath + "?symbol=" + RTUrlPiece(Symbol(IndexOf(Market))));
+          FetchAnswerText(FBaseUrl + QuotePath + "?symbol=" + RTUrlPiece(IndexOf(Market).Symbol));
     }
     const int date = ParseQuoteDate(text, Market);
     if (date == 0) error = "Error Message TStockAPI_XQ: no quote date in the answer";
