@@ -1,11 +1,13 @@
 // What the quote window shows without the focus and after the close: its tooltip appears
 // over the rows while another window is active, and the rows of a closed market, dimmed,
-// keep a contrast of at least 3:1 against the window's background in every colour mode.
+// keep a contrast of at least 3:1 against the window's background in every colour mode, as
+// do the rows that keep their last quote after a failed refresh.
 #include <QApplication>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -63,17 +65,24 @@ class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
   void dimmedRowsKeepThreeToOne_data() {
     QTest::addColumn<int>("upDownColor");
     QTest::addColumn<bool>("dark");
-    for (bool dark : {false, true}) {
-      const char* theme = dark ? "dark" : "light";
-      QTest::addRow("none, %s", theme) << int(UpDown_None) << dark;
-      QTest::addRow("red up, %s", theme) << int(UpDown_RedUp) << dark;
-      QTest::addRow("green up, %s", theme) << int(UpDown_GreenUp) << dark;
+    QTest::addColumn<bool>("stale");
+    for (bool stale : {false, true}) {
+      for (bool dark : {false, true}) {
+        const char* theme = dark ? "dark" : "light";
+        const char* why = stale ? "kept quotes" : "closed";
+        QTest::addRow("none, %s, %s", theme, why) << int(UpDown_None) << dark << stale;
+        QTest::addRow("red up, %s, %s", theme, why) << int(UpDown_RedUp) << dark << stale;
+        QTest::addRow("green up, %s, %s", theme, why) << int(UpDown_GreenUp) << dark << stale;
+      }
     }
   }
 
   void dimmedRowsKeepThreeToOne() {
     QFETCH(int, upDownColor);
     QFETCH(bool, dark);
+    QFETCH(bool, stale);
+    // Kept quotes: a trading Monday morning whose second refresh fails.
+    if (stale) FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
     if (dark) {
       QPalette p;
       p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
@@ -89,12 +98,21 @@ class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
     });
     frm.show();
     Settle();
+    if (stale) {
+      FSource->Quotes.clear();
+      frm.RefreshStock(false);
+      Settle();
+    }
     const uint32_t background = frm.palette().color(frm.backgroundRole()).rgb() & 0xFFFFFF;
     int colored = 0;
     for (int c = 0; c < Col_Count; ++c) {
       const TQuoteLabel* label = frm.ColumnLabel(c);
       if (!label->isVisible()) continue;
-      QVERIFY(label->Dimmed());  // the market is closed on a Saturday
+      // Closed on a Saturday: every line; kept quotes: every row under the header.
+      const std::vector<bool>& dimmed = label->DimmedLines();
+      QVERIFY(dimmed.size() > 1);
+      QVERIFY(std::all_of(dimmed.begin() + 1, dimmed.end(), [](bool d) { return d; }));
+      QCOMPARE(dimmed.front(), !stale);
       for (qsizetype i = 0; i < label->Lines().size(); ++i) {
         const uint32_t drawn = label->LineColor(i).rgb() & 0xFFFFFF;
         const double ratio = ContrastRatio(drawn, background);
