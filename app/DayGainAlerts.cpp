@@ -125,7 +125,8 @@ bool TDayGainAlerts::Any() const {
 }
 
 std::vector<TDayGainEvent> TDayGainAlerts::Evaluate(const TShowStockList& list,
-                                                    const THoldings& holdings, int64_t unixMs) {
+                                                    const THoldings& holdings, int64_t unixMs,
+                                                    const TMarketFlags& closedByQuotes) {
   std::vector<TDayGainEvent> events;
   if (list.LastErrorCode != E_None || !Any()) return events;
   for (const TCurrencyTotal& total : holdings.Totals(list)) {
@@ -134,7 +135,9 @@ std::vector<TDayGainEvent> TDayGainAlerts::Evaluate(const TShowStockList& list,
     if (slot.Rule.Empty() || !total.TodayGain || IsOverflowFigure(total.TodayGain)) continue;
     const TMarket market = MarketOfCurrency(total.Currency);
     const TLocalTime now = MarketTime(market, unixMs);
-    if (!AlertsMayFire(market, now)) continue;
+    if (!AlertsMayFire(market, now) || closedByQuotes[static_cast<size_t>(market)] ||
+        holdings.AnyStale(list, total.Currency))
+      continue;
     const std::string today = TRTDate::GetCuryyyymmdd(now);
     auto fire = [&](bool gain, int64_t threshold, std::string& firedOn) {
       if (firedOn == today) return;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "app/BackgroundRead.h"
+#include "app/DayProbeRunner.h"
 #include "app/Global.h"
 #include "app/Holdings.h"
 #include "app/PriceAlertPresenter.h"
@@ -120,12 +121,15 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
   SubscribeSettings();
+  // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
+  FMarket.AttachDayCheck(&FDayCheck);
 }
 
 TFrmMain::~TFrmMain() {
   // Results of fetches and reads still under way are dropped from here on.
   FPost->Close();
   FFetch.reset();
+  FDayProbe.reset();
   if (FHotkey) FHotkey->Unregister();
   if (FShowHideHotkey) FShowHideHotkey->Unregister();
   if (FMoneyHotkey) FMoneyHotkey->Unregister();
@@ -251,7 +255,12 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
           list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets)) {
     // A fetch is in flight: this one is skipped; its layout request runs when that one ends.
     if (calcWH) FLayoutPending = true;
+    return;
   }
+  // The next refresh falls due counted from this start; the timer's ticks are put on whole
+  // seconds from it, so that the tick that finds it due is not one late.
+  FLastStartTick = TRTClock::Instance().TickCount();
+  if (Timer1->isActive()) Timer1->start();
 }
 
 void TFrmMain::FetchApplied(bool calcWH) {
@@ -261,10 +270,14 @@ void TFrmMain::FetchApplied(bool calcWH) {
     RefreshStock(true);
     return;
   }
-  FHaveQuotes = true;
   TShowStockList& list = FGlobal.ShowStockList();
-  if (FPriceAlerts->Apply(list)) calcWH = true;  // a mark came or went: lay out again
+  // A failed first refresh leaves the codes and names with "--"; a failed later one keeps the
+  // last good quotes, marked (TStockInfo::Stale), and the tooltip says what failed.
+  FHaveQuotes = AnyQuoteShown(list);
+  FFailure = RefreshFailureText(list);
   const TRTClock& clock = TRTClock::Instance();
+  // A mark came or went: lay out again.
+  if (FPriceAlerts->Apply(list, ClosedByQuotes(clock.UnixMs()))) calcWH = true;
   if (list.LastErrorCode == E_None) {
     FHasUpdate = true;
     FLastUpdate = clock.LocalNow();
@@ -272,8 +285,11 @@ void TFrmMain::FetchApplied(bool calcWH) {
   }
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   const TMoneyView money = MoneyView();
-  ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                  ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+  if (FHaveQuotes)
+    ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
+                    ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+  else
+    ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
   ShowMarketState(clock.UnixMs());
   ShowMarkTips();
   if (FLayoutPending) {
@@ -416,7 +432,8 @@ void TFrmMain::Timer1Timer() {
   const int64_t unixMs = clock.UnixMs();
   ShowMarketState(unixMs);
   if (FQuotesHidden && !FPriceAlerts->NeedsQuotes()) return;
-  if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), list.LastGetTime,
+  if (!NoticeMode()) ProbeMarketDays(unixMs);
+  if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), FLastStartTick,
                              FGlobal.ShowMode()->RefreshTime))
     return;
   // Each market on its own clock: only the entries of the markets that are due are fetched
@@ -456,7 +473,7 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
       ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   if (FTrace) TraceRows(dimmed);
-  std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate);
+  std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate, FFailure);
   const std::string gap = FMarket.CalendarGapText(shown, unixMs);
   if (!gap.empty()) tip += "\n" + gap;
   // Which group the rows are of, once there is more than one.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MarketDayCheck.h"
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
 #include "app/QuoteWindowMenu.h"
@@ -29,6 +30,7 @@ class TUiThreadPost;
 class IGlobalHotkey;
 class IWindowService;
 class TPriceAlertPresenter;
+class TDayProbeRunner;
 
 // The window owns the program's settings service (TAppSettings) and follows every change of it:
 // the columns, font, opacity and colours, the money mask, its global keys and its tray icon.
@@ -202,6 +204,11 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
   void TraceRows(const std::vector<bool>& dimmed);
+  // Asks the quote service for the quote date of each shown market whose probe is due
+  // (TMarketDayCheck), one market at a time.
+  void ProbeMarketDays(int64_t unixMs);
+  // The markets the quote service showed closed today, at the instant unixMs.
+  TMarketFlags ClosedByQuotes(int64_t unixMs);
   // Gives the name column's marked lines the tooltips of their alerts.
   void ShowMarkTips();
   // Follows the settings: each change reaches the part it concerns.
@@ -227,7 +234,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   QTimer* Timer2 = nullptr;
   int FTag = 0;  // 1 once the show steps have run
   bool FLayoutPending = false;
-  bool FHaveQuotes = false;    // a fetch result has been shown
+  bool FHaveQuotes = false;     // a fetch result has been shown
+  uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started
   std::string FHoldingsError;  // the failure to read the holdings last logged
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;
@@ -235,11 +243,14 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FShowHideKeyFailed = false;
   bool FQuotesHidden = false;
   QPoint FShownPos;
+  TMarketDayCheck FDayCheck;  // what the quote service showed of each market's day
   TMarketState FMarket;
+  std::unique_ptr<TDayProbeRunner> FDayProbe;
   bool FHasUpdate = false;  // a fetch has succeeded; FLastUpdate is its local time
   TLocalTime FLastUpdate;
   uint64_t FUpdates = 0;  // successful fetches so far
   std::string FTipText;   // what the tooltip shows now
+  std::string FFailure;   // what the last refresh failed with (RefreshFailureText); empty: none
   std::function<void(const std::string&)> FTrace;
   std::string FTracedRows;
   std::unique_ptr<TPriceAlertPresenter> FPriceAlerts;

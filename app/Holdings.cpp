@@ -349,6 +349,14 @@ bool THoldings::AnyShown(const TShowStockList& list) const {
   return false;
 }
 
+bool THoldings::AnyStale(const TShowStockList& list, TCurrency currency) const {
+  for (const auto& item : list.StockList)
+    if (list.Shows(*item) && item->GetResult && item->Stale &&
+        CurrencyOfStockNum(item->StockNum) == currency && Find(item->StockNum) != nullptr)
+      return true;
+  return false;
+}
+
 std::vector<TCurrencyTotal> THoldings::Totals(const TShowStockList& list) const {
   std::array<std::optional<TCurrencyTotal>, kCurrencyCount> totals;
   auto add = [](std::optional<int64_t>& sum, const std::optional<int64_t>& v) {

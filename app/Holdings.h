@@ -162,6 +162,9 @@ class THoldings {
   bool Empty() const { return FHoldings.empty(); }
   // Whether an entry the list shows (ticked, in the shown group) has a holding.
   bool AnyShown(const TShowStockList& list) const;
+  // Whether a shown entry with a holding in that currency shows a kept quote of an earlier
+  // refresh (TStockInfo::Stale): its totals are then not today's latest.
+  bool AnyStale(const TShowStockList& list, TCurrency currency) const;
   // One total per currency present among the shown entries with a holding, in the order
   // CNY, HKD, USD; empty when there is none.
   std::vector<TCurrencyTotal> Totals(const TShowStockList& list) const;

@@ -1,10 +1,12 @@
 #include "app/MarketState.h"
 
 #include <algorithm>
+
 #include <cstdio>
 #include <map>
 
 #include "rt/MarketTime.h"
+#include "app/MarketDayCheck.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ const char* PhaseText(TMarketPhase phase) {
       return "交易中";
     case TMarketPhase::Lunch:
       return "午休";
+    case TMarketPhase::ClosedByQuotes:
+      return "休市（据行情时间）";
     case TMarketPhase::Closed:
       break;
   }
@@ -75,16 +79,18 @@ bool InRefreshHours(const TMarketHours& h, int hm, bool afterSuccess) {
 }
 
 std::string MarketStateText(const std::vector<std::pair<TMarket, TMarketPhase>>& markets,
-                            bool hasUpdate, const TLocalTime& lastUpdate) {
+                            bool hasUpdate, const TLocalTime& lastUpdate,
+                            const std::string& failure) {
   std::string text;
   for (const auto& [market, phase] : markets)
     text += (text.empty() ? "" : " · ") + std::string(MarketName(market)) + " " + PhaseText(phase);
   if (text.empty()) text = PhaseText(TMarketPhase::Closed);
+  if (!failure.empty()) text += " · " + failure;
   if (!hasUpdate) return text + " · 尚未更新";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d %02d:%02d:%02d", lastUpdate.Month, lastUpdate.Day,
                 lastUpdate.Hour, lastUpdate.Min, lastUpdate.Sec);
-  return text + " · 更新于 " + buf;
+  return text + (failure.empty() ? " · 更新于 " : " · 行情停留在 ") + buf;
 }
 
 TMarketState::TMarketState(TLogSink log)
@@ -114,11 +120,19 @@ TMarketHours TMarketState::HoursOn(TMarket market, const TLocalTime& t) const {
 
 TMarketPhase TMarketState::Phase(TMarket market, const TLocalTime& t) {
   if (IsClosedDay(market, t)) return TMarketPhase::Closed;
+  if (FDayCheck != nullptr && FDayCheck->ClosedByQuotes(market, t))
+    return TMarketPhase::ClosedByQuotes;
   return PhaseAt(HoursOn(market, t), t.Hour * 100 + t.Min);
+}
+
+bool TMarketState::DayProbeDue(TMarket market, const TLocalTime& t) {
+  return FDayCheck != nullptr && !IsClosedDay(market, t) &&
+         FDayCheck->ProbeDue(market, t, HoursOn(market, t));
 }
 
 bool TMarketState::RefreshDue(TMarket market, const TLocalTime& t, bool afterSuccess) {
   if (IsClosedDay(market, t)) return false;
+  if (FDayCheck != nullptr && FDayCheck->ClosedByQuotes(market, t)) return false;
   return InRefreshHours(HoursOn(market, t), t.Hour * 100 + t.Min, afterSuccess);
 }
 

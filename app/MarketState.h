@@ -14,8 +14,10 @@
 #include "rt/Market.h"
 
 // Where a market stands at a time of its clock: in a session, between the two sessions of a
-// trading day, or closed (before the first, after the last, or all day).
-enum class TMarketPhase { Closed = 0, Trading = 1, Lunch = 2 };
+// trading day, or closed (before the first, after the last, or all day); ClosedByQuotes: the
+// calendar calls the day a trading day, but the quote service showed no trading that day
+// (TMarketDayCheck).
+enum class TMarketPhase { Closed = 0, Trading = 1, Lunch = 2, ClosedByQuotes = 3 };
 
 // A trading day's sessions, as hours * 100 + minutes of the exchange's clock; a market with
 // one session has Open2 = Close2 = 0.
@@ -37,11 +39,17 @@ TMarketPhase PhaseAt(const TMarketHours& hours, int hm);
 // (A-shares 09:11-11:34 and 12:56-15:04), so that the last trades are picked up.
 bool InRefreshHours(const TMarketHours& hours, int hm, bool afterSuccess);
 
-// The tooltip: each market present with its phase ("A股 交易中 · 港股 午休 · 美股 休市"),
+// The tooltip: each market present with its phase ("A股 交易中 · 港股 午休 · 美股 休市", a
+// closure the quotes revealed "A股 休市（据行情时间）"),
 // then " · 更新于 MM-dd hh:mm:ss" of the last successful update, or " · 尚未更新" before the
-// first one.
+// first one. After a failed refresh (failure: what failed, RefreshFailureText) the update part
+// is " · <failure> · 行情停留在 MM-dd hh:mm:ss" (the quotes shown are of that time), or
+// " · <failure> · 尚未更新".
 std::string MarketStateText(const std::vector<std::pair<TMarket, TMarketPhase>>& markets,
-                            bool hasUpdate, const TLocalTime& lastUpdate);
+                            bool hasUpdate, const TLocalTime& lastUpdate,
+                            const std::string& failure = "");
+
+class TMarketDayCheck;
 
 class TMarketState {
  public:
@@ -62,7 +70,7 @@ class TMarketState {
     return Phase(market, t) == TMarketPhase::Trading;
   }
   // Whether the market's entries are due for a refresh at its own time t (InRefreshHours on a
-  // day that is not closed).
+  // day that is not closed, by the calendar or by the quotes).
   bool RefreshDue(TMarket market, const TLocalTime& t, bool afterSuccess);
 
   // The tooltip's line about the shown markets whose calendar does not list the year of their
@@ -70,6 +78,12 @@ class TMarketState {
   // are named before it ("A股 2027 年…") when other shown markets are covered. Empty when every
   // shown market is covered.
   std::string CalendarGapText(const TMarketFlags& shown, int64_t unixMs) const;
+  // The closures the quote service reveals (none until a check is attached, as for --print):
+  // Phase says ClosedByQuotes, RefreshDue false on such a day. The check must outlive this.
+  void AttachDayCheck(TMarketDayCheck* check) { FDayCheck = check; }
+  // Whether the market's index is due to be asked for its quote date at its own time t: a day
+  // the calendar calls a trading day, as the attached check schedules it.
+  bool DayProbeDue(TMarket market, const TLocalTime& t);
 
   // The A-shares at the Shanghai time t (the forms of the single-market window).
   bool IsClosedDay(const TLocalTime& t) { return IsClosedDay(TMarket::AShare, t); }
@@ -83,4 +97,5 @@ class TMarketState {
   std::array<const TTradingCalendar*, kMarketCount> FCalendars;
   TLogSink FLog;
   std::array<bool, kMarketCount> FEndLogged{};
+  TMarketDayCheck* FDayCheck = nullptr;
 };

@@ -48,7 +48,7 @@ bool TPriceAlertPresenter::NeedsQuotes() {
   }
 }
 
-bool TPriceAlertPresenter::Apply(TShowStockList& list) {
+bool TPriceAlertPresenter::Apply(TShowStockList& list, const TMarketFlags& closedByQuotes) {
   std::vector<bool> marks;
   for (const auto& item : list.StockList) marks.push_back(item->AlertFiredToday);
   auto marksChanged = [&] {
@@ -58,8 +58,8 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
   };
 
   std::vector<TFired> fired;
-  ApplyPriceAlerts(list, fired);
-  ApplyDayGainAlerts(list, fired);
+  ApplyPriceAlerts(list, closedByQuotes, fired);
+  ApplyDayGainAlerts(list, closedByQuotes, fired);
   if (fired.empty()) return marksChanged();
 
   // The money mask covers the alerts' amounts as it covers the columns.
@@ -91,11 +91,12 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list) {
   return marksChanged();
 }
 
-void TPriceAlertPresenter::ApplyPriceAlerts(TShowStockList& list, std::vector<TFired>& fired) {
+void TPriceAlertPresenter::ApplyPriceAlerts(TShowStockList& list, const TMarketFlags& closed,
+                                            std::vector<TFired>& fired) {
   std::vector<TAlertEvent> events;
   try {
     TPriceAlerts& alerts = FGlobal.PriceAlerts();
-    events = alerts.Evaluate(list, TRTClock::Instance().UnixMs());
+    events = alerts.Evaluate(list, TRTClock::Instance().UnixMs(), closed);
     if (events.empty()) return;
     alerts.SaveFired(FGlobal.SQLiteDB(), events);
   } catch (const std::exception& e) {
@@ -112,12 +113,13 @@ void TPriceAlertPresenter::ApplyPriceAlerts(TShowStockList& list, std::vector<TF
 }
 
 void TPriceAlertPresenter::ApplyDayGainAlerts(const TShowStockList& list,
+                                              const TMarketFlags& closed,
                                               std::vector<TFired>& fired) {
   std::vector<TDayGainEvent> events;
   try {
     TDayGainAlerts& alerts = FGlobal.DayGainAlerts();
     if (!alerts.Any()) return;
-    events = alerts.Evaluate(list, FGlobal.Holdings(), TRTClock::Instance().UnixMs());
+    events = alerts.Evaluate(list, FGlobal.Holdings(), TRTClock::Instance().UnixMs(), closed);
     if (events.empty()) return;
     alerts.SaveFired(FGlobal.SQLiteDB());
   } catch (const std::exception& e) {

@@ -36,7 +36,8 @@ class TPriceAlertPresenter {
   // until clicked or TFrm_OKTips::kAlertHoldMs have passed. Errors are logged, never raised: a
   // refresh never fails for an alert. Returns whether an entry's mark came or went, so that the
   // window lays out again.
-  bool Apply(TShowStockList& list);
+  // Nothing fires in a market flagged in closedByQuotes (closed, as the quotes showed).
+  bool Apply(TShowStockList& list, const TMarketFlags& closedByQuotes = {});
   // Whether an alert waits for quotes (a price alert, or a day-gain threshold with holdings),
   // so that the window fetches while it is hidden.
   bool NeedsQuotes();
@@ -53,8 +54,10 @@ class TPriceAlertPresenter {
     std::string Text;
     std::string MaskedText;  // the amounts as "****"
   };
-  void ApplyPriceAlerts(TShowStockList& list, std::vector<TFired>& fired);
-  void ApplyDayGainAlerts(const TShowStockList& list, std::vector<TFired>& fired);
+  void ApplyPriceAlerts(TShowStockList& list, const TMarketFlags& closed,
+                        std::vector<TFired>& fired);
+  void ApplyDayGainAlerts(const TShowStockList& list, const TMarketFlags& closed,
+                          std::vector<TFired>& fired);
 
   QWidget& FWindow;
   TGlobal& FGlobal;

@@ -162,13 +162,15 @@ const TPriceAlert* TPriceAlerts::Find(const std::string& stockNum) const {
   return it == FAlerts.end() ? nullptr : &it->second;
 }
 
-std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, int64_t unixMs) {
+std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, int64_t unixMs,
+                                                const TMarketFlags& closedByQuotes) {
   std::vector<TAlertEvent> events;
   for (const auto& item : list.StockList) {
     const TMarket market = MarketOfStockNum(item->StockNum);
     const TLocalTime now = MarketTime(market, unixMs);
     const std::string today = TRTDate::GetCuryyyymmdd(now);
-    const bool mayFire = list.LastErrorCode == E_None && AlertsMayFire(market, now);
+    const bool mayFire = list.LastErrorCode == E_None && AlertsMayFire(market, now) &&
+                         !closedByQuotes[static_cast<size_t>(market)];
     auto it = FAlerts.find(item->StockNum);
     if (it == FAlerts.end()) {
       item->AlertFiredToday = false;
@@ -176,7 +178,7 @@ std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, int64_t un
     }
     TPriceAlert& alert = it->second;
     const std::optional<double> price = ParseDecimal(item->CurPrice);
-    if (mayFire && item->GetResult && !item->NoTrade && price && *price > 0) {
+    if (mayFire && item->GetResult && !item->Stale && !item->NoTrade && price && *price > 0) {
       const std::optional<double> pct = ParseDecimal(item->CurOver);
       TAlertEvent event;
       std::string reasons;

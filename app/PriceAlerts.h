@@ -78,9 +78,12 @@ class TPriceAlerts {
   // (TStockInfo::AlertFiredToday), then, when the fetch succeeded and AlertsMayFire for the
   // entry's market, fires every threshold that the entry's price or change is at or beyond
   // and that has not fired today, and records today as its fired day. An entry without a
-  // price (no result, not a positive number) or without trades today never fires; a change
-  // that is not a number fires no change threshold.
-  std::vector<TAlertEvent> Evaluate(TShowStockList& list, int64_t unixMs);
+  // price (no result, not a positive number), with a kept quote of an earlier refresh
+  // (TStockInfo::Stale) or without trades today never fires; a change
+  // that is not a number fires no change threshold. Nothing fires in a market flagged in
+  // closedByQuotes (the quote service showed it does not trade today: TMarketDayCheck).
+  std::vector<TAlertEvent> Evaluate(TShowStockList& list, int64_t unixMs,
+                                    const TMarketFlags& closedByQuotes = {});
   // The same at the Shanghai wall-clock time now.
   std::vector<TAlertEvent> Evaluate(TShowStockList& list, const TLocalTime& now) {
     return Evaluate(list, ShanghaiWallToUnixMs(now));

@@ -19,7 +19,7 @@ std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
     copy->StockList.push_back(std::move(entry));
   }
   copy->LastErrorCode = list.LastErrorCode;
-  copy->SetLastError(list.LastError());
+  copy->SetLastError(list.LastErrorDetail());
   copy->LastGetTime = list.LastGetTime;
   copy->ShownGroup = list.ShownGroup;
   return copy;
@@ -29,15 +29,21 @@ void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched) {
   for (const auto& item : list.StockList) {
     const TStockInfo* got = fetched.GetStockInfoItem(item->StockNum);
     if (got == nullptr) continue;
+    if (!got->GetResult) {
+      // A failed refresh, or a code the answer left out: the last good quote stays, marked.
+      item->Stale = item->GetResult;
+      continue;
+    }
     item->CurPrice = got->CurPrice;
     item->CurOver = got->CurOver;
     item->CurChange = got->CurChange;
     item->StockName = got->StockName;
-    item->GetResult = got->GetResult;
+    item->GetResult = true;
+    item->Stale = false;
     item->NoTrade = got->NoTrade;
   }
   list.LastErrorCode = fetched.LastErrorCode;
-  list.SetLastError(fetched.LastError());
+  list.SetLastError(fetched.LastErrorDetail());
   list.LastGetTime = fetched.LastGetTime;
 }
 

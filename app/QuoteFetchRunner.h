@@ -23,8 +23,10 @@ std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
                                               const TMarketFlags& markets);
 
 // Applies a fetched copy to the list it was made from: quotes, names and result flags of the
-// entries still in the list (matched by StockNum), and the fetch's outcome and time. Entries
-// added or removed meanwhile, and the user's visibility and order, stay as they are.
+// entries still in the list (matched by StockNum), and the fetch's outcome and time. An entry
+// the fetch did not fill keeps the quote it holds, marked Stale (an entry that never had one
+// stays without). Entries added or removed meanwhile, and the user's visibility and order, stay
+// as they are.
 void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched);
 
 class TQuoteFetchRunner {

@@ -27,8 +27,9 @@ class TQuoteLabel : public QWidget {
   bool Differs(const std::string& text, const std::vector<uint32_t>& lineColors) const {
     return text != FText || lineColors != FLineColors;
   }
-  // Draws the lines flagged here in a dimmed colour (their market is closed; lines past the
-  // list are not dimmed); repaints only on a change.
+  // Draws the lines flagged here in a dimmed colour (their market is closed, or they show the
+  // quote kept from an earlier refresh; lines past the list are not dimmed); repaints only on a
+  // change.
   void SetDimmedLines(std::vector<bool> dimmed);
   const std::vector<bool>& DimmedLines() const { return FDimmed; }
   // Whether every line is dimmed.

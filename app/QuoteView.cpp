@@ -282,11 +282,12 @@ TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int
   return colors;
 }
 
-bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime,
+bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStartTick,
                            int refreshTime) {
   if (noticeMode) return false;
-  const uint32_t elapsed = nowTick - lastGetTime;  // wraps like the tick count
-  return elapsed >= static_cast<uint32_t>(refreshTime) * 1000u;
+  const uint32_t elapsed = nowTick - lastStartTick;  // wraps like the tick count
+  const uint32_t interval = static_cast<uint32_t>(std::max(refreshTime, 1)) * 1000u;
+  return elapsed >= interval - kRefreshTickMs / 2;
 }
 
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
@@ -303,12 +304,23 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
   for (const auto& item : list.StockList) {
     if (!list.Shows(*item) || (haveQuotes && !item->GetResult)) continue;
     if (!haveQuotes && shown++ == MaxShowStockCount) break;
-    dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))]);
+    dimmed.push_back(!open[static_cast<size_t>(MarketOfStockNum(item->StockNum))] ||
+                     (item->GetResult && item->Stale));
   }
-  // A currency belongs to one market (Holdings.h): its total is dimmed with that market.
+  // A currency belongs to one market (Holdings.h): its total is dimmed with that market, and
+  // while a held row of it shows a kept quote.
   for (const TCurrencyTotal& total : TotalsOf(list, money))
-    dimmed.push_back(!open[static_cast<size_t>(MarketOfCurrency(total.Currency))]);
+    dimmed.push_back(!open[static_cast<size_t>(MarketOfCurrency(total.Currency))] ||
+                     money.Holdings->AnyStale(list, total.Currency));
   return dimmed;
+}
+
+std::string RefreshFailureText(const TShowStockList& list) {
+  if (list.LastErrorCode == E_None) return "";
+  const std::string text = list.LastError();
+  const std::string& detail = list.LastErrorDetail();
+  if (list.LastErrorCode != E_Net || detail.empty() || detail == text) return text;
+  return text + "：" + detail;
 }
 
 std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQuotes, int line) {
@@ -321,6 +333,11 @@ std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQ
     if (shown++ == line) return item->StockNum;
   }
   return "";
+}
+
+bool AnyQuoteShown(const TShowStockList& list) {
+  return std::any_of(list.StockList.begin(), list.StockList.end(),
+                     [&](const auto& item) { return list.Shows(*item) && item->GetResult; });
 }
 
 TMarketFlags MarketsShown(const TShowStockList& list) {

@@ -114,23 +114,30 @@ std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead
 TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int choice,
                                   const TMoneyView& money = {});
 
-// Whether the refresh interval allows a refresh now: never in notice mode, not before
-// refreshTime seconds since the last successful fetch (tick counts wrap).
-bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime,
+// The quote window's timer ticks every kRefreshTickMs; a refresh falls due at the tick nearest
+// refreshTime seconds after the previous one started (the timer is restarted when a refresh
+// starts, so that its ticks fall on whole seconds from that start).
+inline constexpr uint32_t kRefreshTickMs = 1000;
+// Whether the refresh interval allows a refresh now: never in notice mode, not before the tick
+// nearest refreshTime seconds after lastStartTick, the tick count at which the previous refresh
+// started (tick counts wrap): a tick that arrives a few milliseconds early still refreshes, so a
+// 3 s setting refreshes every 3 s, not every 4.
+bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStartTick,
                            int refreshTime);
 
 // Whether the one-second timer refreshes a list of A-shares now (now: Shanghai time): the
-// interval has passed (RefreshIntervalPassed), the exchanges are not closed today (closedDay:
-// a weekend or a listed closure; the first show fetches without asking), and the time is in
-// the A-shares' refresh hours (InRefreshHours: 09:00-15:59 before a first success, then the
+// interval since lastGetTime has passed (RefreshIntervalPassed), the exchanges are not closed today
+// (closedDay: a weekend or a listed closure; the first show fetches without asking), and the time
+// is in the A-shares' refresh hours (InRefreshHours: 09:00-15:59 before a first success, then the
 // sessions 09:11-11:34 and 12:56-15:04).
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
                    const TLocalTime& now, bool closedDay = false);
 
-// Whether a line of the column texts shows a closed market: one flag per line of
-// ComposeColumnTexts' text (haveQuotes) or ComposeWaitingTexts' text, the header line dimmed
-// only when every market is closed, a total line when its currency's market is closed.
-// open[market] says whether the market trades now.
+// Whether a line of the column texts is dimmed: one flag per line of ComposeColumnTexts' text
+// (haveQuotes) or ComposeWaitingTexts' text; a row of a closed market or with a kept quote
+// (TStockInfo::Stale), the header line only when every market is closed, a total line when
+// its currency's market is closed or a row of it is stale. open[market] says whether the
+// market trades now.
 std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
                                     const TMarketFlags& open, const TMoneyView& money = {});
 
@@ -138,6 +145,15 @@ std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, b
 // first when shown), laid out as ComposeColumnTexts (haveQuotes) or ComposeWaitingTexts lays
 // them out; empty for the header, a total line and past the rows.
 std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQuotes, int line);
+
+// What the last refresh of the list failed with, for the tooltip: "网络错误：<the error's own
+// message>" for a network error, else the list's LastError ("服务端异常", "未找到匹配项", a
+// source's own text); empty when it succeeded.
+std::string RefreshFailureText(const TShowStockList& list);
+
+// Whether an entry the window shows holds a quote (of the last refresh, or a kept one): until
+// one does, the window shows ComposeWaitingTexts (codes and names with "--").
+bool AnyQuoteShown(const TShowStockList& list);
 
 // The markets of the entries the window shows (the visible ones, at most MaxShowStockCount).
 TMarketFlags MarketsShown(const TShowStockList& list);

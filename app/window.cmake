@@ -11,6 +11,7 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainAlerts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMainMarkets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlertPresenter.h

@@ -4,6 +4,11 @@
 
 void TBaseAPI::InnerShowStockList(TShowStockList& /*List*/, TQueryMode /*QueryMode*/) {}
 
+int TBaseAPI::QuoteDate(TMarket /*market*/, std::string& error) {
+  error = "Error Message QuoteDate: the source stamps no quote dates";
+  return 0;
+}
+
 void TBaseAPI::ShowStockList(TShowStockList& List, TQueryMode QueryMode) {
   List.LastErrorCode = E_Other;
   List.SetLastError("未知错误");

@@ -24,6 +24,11 @@ class TBaseAPI {
   // Attempts since the source last succeeded or last answered that no code exists.
   uint32_t GetErrorCount() const { return FGetErrorCount; }
 
+  // The date (yyyymmdd, the market's own date) of the latest quote of the market's main index
+  // as the service stamps it, from one small request; 0, with the reason in error, when the
+  // source cannot tell (this base class: never) or the request failed. Blocks; never raises.
+  virtual int QuoteDate(TMarket market, std::string& error);
+
  protected:
   // The request's code list: Piece of each visible entry's StockNum, at most MaxShowStockCount
   // of them (the first ones in list order), joined by ",".

@@ -103,6 +103,22 @@ void TCurStockAPI::AskForTheRest(TShowStockList& List, size_t index) {
   }
 }
 
+int TCurStockAPI::QuoteDate(TMarket market, std::string& error) {
+  std::string errors;
+  for (size_t index = 0; index < FAPIList.size(); ++index) {
+    std::lock_guard<std::recursive_mutex> sourceLock(*FAPILocks[index]);
+    TBaseAPI* api = FAPIList[index].get();
+    // The XueQiu source needs its loader (CanConeectServer makes it); Tencent is always asked.
+    if (index > 0 && !api->CanConeectServer()) continue;
+    std::string reason;
+    const int date = api->QuoteDate(market, reason);
+    if (date != 0) return date;
+    errors += (errors.empty() ? "" : "；") + reason;
+  }
+  error = errors;
+  return 0;
+}
+
 std::unique_ptr<TShowStockList> TCurStockAPI::QueryStock(const std::string& StockNum) {
   const TStockCodeInput input = ParseStockCode(StockNum);
   if (!input.Ok) throw std::runtime_error(input.Error);

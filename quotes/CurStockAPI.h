@@ -38,6 +38,12 @@ class TCurStockAPI {
   // asked then. The caller owns the result.
   std::unique_ptr<TShowStockList> QueryStock(const std::string& StockNum);
 
+  // The date (yyyymmdd) of the market's latest quote as the services stamp it
+  // (TBaseAPI::QuoteDate): the Tencent source's, else the XueQiu source's when it is available,
+  // each asked while no fetch uses it; 0 with the sources' reasons in error when neither could
+  // tell.
+  int QuoteDate(TMarket market, std::string& error);
+
   // Whether a fetch on List is running (the caller is inside its wait).
   bool IsFetching(const TShowStockList& List) const;
 

@@ -40,6 +40,38 @@ constexpr size_t kChangeField = 4;
 constexpr size_t kChangePercentField = 5;
 constexpr size_t kVolumeField = 6;
 
+// The full records (a code without "s_") carry the time of the latest quote in field 30, in
+// each market's own form and on its exchange's clock:
+//   A-shares:  "20250102150003", yyyyMMddhhmmss - easyquotation (shidenggui/easyquotation,
+//              easyquotation/tencent.py) reads stock[30] with '%Y%m%d%H%M%S';
+//   Hong Kong: "2025/01/02 16:08:10" - peers' parsers of the r_hk records read fields[30] with
+//              "%Y/%m/%d %H:%M:%S" on Hong Kong time;
+//   US:        "2025-01-02 16:00:01" - a peer's index reader of this service (sh000001, hkHSI,
+//              usDJI, ...) reads values[30] with "%Y%m%d%H%M%S", "%Y/%m/%d %H:%M:%S" and
+//              "%Y-%m-%d %H:%M:%S" for the three, on Shanghai, Hong Kong and New York time.
+constexpr size_t kQuoteTimeField = 30;
+
+// The date, yyyymmdd, at the start of field 30 in the market's form; 0 when it is not one.
+int QuoteTimeDate(std::string_view field, TMarket market) {
+  const bool compact = market == TMarket::AShare;
+  const char separator = market == TMarket::HongKong ? '/' : '-';
+  const size_t length = compact ? 8 : 10;
+  if (field.size() < length) return 0;
+  int value = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = field[i];
+    if (!compact && (i == 4 || i == 7)) {
+      if (c != separator) return 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  const int month = value / 100 % 100, day = value % 100;
+  if (value < 19000101 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+  return value;
+}
+
 // Whether field 2 of a record names the entry's code. A-shares: the six digits; Hong Kong:
 // the code after "hk" (00700, HSI); US: the ticker, alone, after "." (the indices: .INX) or
 // followed by "." and an exchange suffix without a further "." (AAPL.OQ, BRK.B.N).
@@ -205,36 +237,77 @@ size_t TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) 
   return malformed;
 }
 
+std::string TStockAPI_TX::Get(const std::string& url) {
+  // Made at the first fetch, on the fetch's thread: libcurl's global set-up (and the TLS
+  // library's with it) stays out of the window's start.
+  if (!FHttp) FHttp = RTCurlNewEasy(3);
+  CURL* h = FHttp.get();
+  TCappedBody answer(MaxAnswerBytes);
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  RTCurl().easy_setopt(h, CURLOPT_URL, url.c_str());
+  RTCurl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  RTCurl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+  RTCurl().easy_setopt(h, CURLOPT_TIMEOUT_MS, RequestTimeoutMs);
+  answer.AttachTo(h);
+  RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  CURLcode rc = RTCurl().easy_perform(h);
+  RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  answer.Detach(h);
+  if (answer.Exceeded(rc))
+    throw std::runtime_error("Error Message TStockAPI_TX: " + answer.TooLargeMessage());
+  if (rc != CURLE_OK)
+    throw std::runtime_error(errbuf[0] != '\0' ? errbuf : RTCurl().easy_strerror(rc));
+  // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
+  return RTDecodeLenient(answer.Body(), "GBK");
+}
+
 void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMode*/) {
   try {
-    // Made at the first fetch, on the fetch's thread: libcurl's global set-up (and the TLS
-    // library's with it) stays out of the window's start.
-    if (!FHttp) FHttp = RTCurlNewEasy(3);
-    CURL* h = FHttp.get();
-    TCappedBody answer(MaxAnswerBytes);
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    std::string url = RequestUrl(List);
-    RTCurl().easy_setopt(h, CURLOPT_URL, url.c_str());
-    RTCurl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    RTCurl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-    RTCurl().easy_setopt(h, CURLOPT_TIMEOUT_MS, RequestTimeoutMs);
-    answer.AttachTo(h);
-    RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-    CURLcode rc = RTCurl().easy_perform(h);
-    RTCurl().easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    answer.Detach(h);
-    if (answer.Exceeded(rc))
-      throw std::runtime_error("Error Message TStockAPI_TX: " + answer.TooLargeMessage());
-    if (rc != CURLE_OK)
-      throw std::runtime_error(errbuf[0] != '\0' ? errbuf : RTCurl().easy_strerror(rc));
-    // Undecodable bytes become U+FFFD, as the Windows code-page conversion does.
-    if (ParseAnswer(RTDecodeLenient(answer.Body(), "GBK"), List) > 0 && !FMalformedSaid) {
+    if (ParseAnswer(Get(RequestUrl(List)), List) > 0 && !FMalformedSaid) {
       FMalformedSaid = true;
       std::fprintf(stderr,
                    "quovix: the Tencent answer holds a malformed record; its entry is asked of "
-                   "the other source (said once)\n");
+                   "the other source (said once)
+");
     }
   } catch (...) {
     RecordCurrentError(List);
   }
+}
+
+std::string TStockAPI_TX::DateProbeCode(TMarket Market) {
+  switch (Market) {
+    case TMarket::HongKong:
+      return "r_hkHSI";
+    case TMarket::US:
+      return "usINX";
+    case TMarket::AShare:
+      break;
+  }
+  return "sh000001";
+}
+
+int TStockAPI_TX::ParseQuoteDate(const std::string& Text, TMarket Market) {
+  const std::string name = "v_" + DateProbeCode(Market);
+  for (const std::string& record : SplitPieces(RTTrimView(Text), ';')) {
+    if (RecordName(record) != name) continue;
+    const std::vector<std::string> fields = SplitPieces(record, '~');
+    if (fields.size() <= kQuoteTimeField) return 0;
+    return QuoteTimeDate(fields[kQuoteTimeField], Market);
+  }
+  return 0;
+}
+
+int TStockAPI_TX::QuoteDate(TMarket Market, std::string& error) {
+  try {
+    const int date =
+        ParseQuoteDate(Get(FBaseUrl + "/q=" + RTUrlPiece(DateProbeCode(Market))), Market);
+    if (date == 0) error = "Error Message TStockAPI_TX: no quote date in the answer";
+    return date;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "未知错误";
+  }
+  return 0;
 }

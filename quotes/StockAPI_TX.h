@@ -65,6 +65,17 @@ class TStockAPI_TX : public TBaseAPI {
   // raises. Returns how many records were malformed.
   static size_t ParseAnswer(const std::string& Text, TShowStockList& List);
 
+  // The full-form request code of the market's main index, whose record stamps its latest
+  // quote with date and time (field 30): "sh000001", "r_hkHSI", "usINX".
+  static std::string DateProbeCode(TMarket Market);
+  // The date of the latest quote, yyyymmdd, from a decoded answer to DateProbeCode(Market):
+  // field 30 of its record, in the market's form (StockAPI_TX.cpp); 0 when the answer holds no
+  // such record or the field is not a date of that form.
+  static int ParseQuoteDate(const std::string& Text, TMarket Market);
+  // One GET of DateProbeCode(Market) and its date (ParseQuoteDate); 0 and the reason in error
+  // when the request failed or the answer held no date.
+  int QuoteDate(TMarket Market, std::string& error) override;
+
   // Splits text at sep; blanks and control characters (bytes <= 0x20) around each piece are
   // dropped, those inside a piece are kept. Two separators in a row give an empty piece, and a
   // separator at the very end one more.
@@ -74,6 +85,10 @@ class TStockAPI_TX : public TBaseAPI {
   void InnerShowStockList(TShowStockList& List, TQueryMode QueryMode) override;
 
  private:
+  // One GET of url on the kept connection, the answer decoded from GBK. Raises
+  // std::runtime_error with the transfer's message when it fails or the answer is too large.
+  std::string Get(const std::string& url);
+
   std::string FBaseUrl;
   // Made at the first fetch and reused for every request, so the connection is kept alive.
   TCurlEasyPtr FHttp;

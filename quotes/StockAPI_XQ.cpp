@@ -14,6 +14,7 @@
 #include "quotes/StockCode.h"
 #include "quotes/XueQiuData.h"
 #include "rt/Market.h"
+#include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTCurl.h"
 #include "rt/RTLog.h"
@@ -144,6 +145,68 @@ std::string TStockAPI_XQ::RequestUrl(const TShowStockList& List) const {
   return FBaseUrl + QuotePath + "?symbol=" + JoinRequestedCodes(List, [](const std::string& code) {
            return RTUrlPiece(Symbol(code));
          });
+}
+
+namespace {
+
+// The market's main index, whose stamp tells the market's trading day: its stored code and its
+// symbol (as Symbol maps the one to the other).
+struct TIndex {
+  const char* StockNum;
+  const char* Symbol;
+};
+TIndex IndexOf(TMarket market) {
+  switch (market) {
+    case TMarket::HongKong:
+      return {"hkHSI", "HKHSI"};
+    case TMarket::US:
+      return {"usINX", ".INX"};
+    case TMarket::AShare:
+      break;
+  }
+  return {"sh000001", "SH000001"};
+}
+
+}  // namespace
+
+int TStockAPI_XQ::ParseQuoteDate(const std::string& Text, TMarket Market) {
+  const std::string text = RTTrim(Text);
+  if (text.empty() || text.front() != '{' || text.find("\"data\"") == std::string::npos) return 0;
+  const std::unique_ptr<TXueQiuData> answer = TXueQiuData::LoadByJson(text);
+  for (const TXueQiuDataItem& item : answer->data) {
+    if (StockNumOfSymbol(item.symbol) != IndexOf(Market).StockNum || !item.timestamp) continue;
+    const double ms = *item.timestamp;
+    // From 2000 to 2100: a stamp beyond is no quote time.
+    if (!(ms >= 946684800000.0 && ms < 4102444800000.0)) return 0;
+    const TLocalTime t = MarketTime(Market, static_cast<int64_t>(ms));
+    return t.Year * 10000 + t.Month * 100 + t.Day;
+  }
+  return 0;
+}
+
+int TStockAPI_XQ::QuoteDate(TMarket Market, std::string& error) {
+  if (FWaiting) {
+    error = "Error Message TStockAPI_XQ: a fetch is already waiting";
+    return 0;
+  }
+  try {
+    EnsureLoader();
+    std::string text;
+    {
+      FWaiting = true;
+      TScopeGuard mark([this] { FWaiting = false; });
+      text =
+          FetchAnswerText(FBaseUrl + QuotePath + "?symbol=" + RTUrlPiece(IndexOf(Market).Symbol));
+    }
+    const int date = ParseQuoteDate(text, Market);
+    if (date == 0) error = "Error Message TStockAPI_XQ: no quote date in the answer";
+    return date;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "未知错误";
+  }
+  return 0;
 }
 
 std::string TStockAPI_XQ::FormatNumber(double Value) {

@@ -49,6 +49,14 @@ class TStockAPI_XQ : public TBaseAPI {
   static std::string Symbol(const std::string& StockNum);
   static std::string StockNumOfSymbol(const std::string& Symbol);
 
+  // The date (yyyymmdd, on the market's own clock) of the latest quote of the market's main
+  // index (sh000001, hkHSI, usINX) in a quote answer: its item's "timestamp" (XueQiuData.h);
+  // 0 when the answer has no such item or stamp.
+  static int ParseQuoteDate(const std::string& Text, TMarket Market);
+  // One request of the market's main index and its date (ParseQuoteDate); 0 and the reason in
+  // error when the source is unavailable, the request failed or the answer held no date.
+  int QuoteDate(TMarket Market, std::string& error) override;
+
   // General format: up to 15 significant digits, no trailing zeros, no thousands separator,
   // "." as the decimal separator (11.00 -> "11", -0.50 -> "-0.5").
   static std::string FormatNumber(double Value);

@@ -23,6 +23,7 @@ void TStockInfo::Assign(const TStockInfo& other) {
   StockName = other.StockName;
   StockCustomName = other.StockCustomName;
   GetResult = other.GetResult;
+  Stale = other.Stale;
   NoTrade = other.NoTrade;
   AlertFiredToday = other.AlertFiredToday;
   GroupId = other.GroupId;

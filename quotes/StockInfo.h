@@ -25,7 +25,13 @@ class TStockInfo {
   // usINX (rt/Market.h, quotes/StockCode.h).
   std::string StockNum;
   std::string StockName;
-  bool GetResult = false;  // this fetch filled CurPrice and CurOver
+  // CurPrice and CurOver hold a quote: this fetch filled them, or (in the quote window's list,
+  // with Stale) an earlier one did.
+  bool GetResult = false;
+  // The quote window's list: the latest refresh that asked for this entry did not fill it (the
+  // service failed or left it out), so CurPrice and CurOver are the last good quote, kept and
+  // shown marked; no alert fires on it. The next refresh that fills the entry clears it.
+  bool Stale = false;
   // The user's alias, shown in place of StockName when not empty; quote fetches and code
   // lookups never change it.
   std::string StockCustomName;

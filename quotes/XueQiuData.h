@@ -1,6 +1,10 @@
 // The answer of the XueQiu quote service, e.g.
 //   {"data":[{"symbol":"SH000001","current":3016.48,"percent":0.86,"chg":25.79,...}],
 //    "error_code":0,"error_description":null}
+// and "timestamp": the time of the latest quote in milliseconds since 1970 UTC, as a peer's
+// recorded answer of the realtime service shows it ({"symbol":"SZ002418","current":2.68,
+// "percent":0.75,"chg":0.02,"timestamp":1583719068000,...}: 09:57:48 of that trading day in
+// Shenzhen).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -18,12 +22,14 @@ class TXueQiuDataItem {
   std::optional<double> current;
   std::optional<double> percent;
   std::optional<double> chg;
+  std::optional<double> timestamp;  // milliseconds since 1970 UTC; exact in a double
 
   static constexpr auto JsonFields() {
     return std::make_tuple(JsonField("symbol", &TXueQiuDataItem::symbol),
                            JsonField("current", &TXueQiuDataItem::current),
                            JsonField("percent", &TXueQiuDataItem::percent),
-                           JsonField("chg", &TXueQiuDataItem::chg));
+                           JsonField("chg", &TXueQiuDataItem::chg),
+                           JsonField("timestamp", &TXueQiuDataItem::timestamp));
   }
 };
 

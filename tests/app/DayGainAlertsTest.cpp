@@ -20,6 +20,7 @@ struct Step {
   const char* Usd = "0";
   std::vector<std::string> Fired = {};
   TAPIErrCode Error = E_None;
+  bool CnyStale = false;  // the A-share row keeps the quote of an earlier refresh
 };
 
 struct Case {
@@ -117,9 +118,10 @@ TEST_F(DayGainAlertsTest, FiresOncePerThresholdPerMarketDayWhenTheTotalIsBeyond)
          .Hour = 22,
          .Usd = "5",
          .Fired = {"合计 USD 今日盈亏 +500.00，盈利达到 100.00"}}}},
-      {"a source error, closed hours, a weekend and no result never fire",
+      {"a source error, a kept quote, closed hours, a weekend and no result never fire",
        Cny(100000, {}),
        {{.Cny = "50", .Error = E_Net},
+        {.Cny = "50", .CnyStale = true},
         {.Hour = 8, .Cny = "50"},
         {.Hour = 20, .Cny = "50"},
         {.Day = 17, .Cny = "50"},
@@ -150,11 +152,26 @@ TEST_F(DayGainAlertsTest, FiresOncePerThresholdPerMarketDayWhenTheTotalIsBeyond)
       SetChange(*list.StockList[0], s.Cny);
       SetChange(*list.StockList[1], s.Hkd);
       SetChange(*list.StockList[2], s.Usd);
+      list.StockList[0]->Stale = s.CnyStale;
       list.LastErrorCode = s.Error;
       EXPECT_EQ(Texts(alerts.Evaluate(list, holdings, FClock->UnixMs())), s.Fired)
           << c.Name << ", step " << i;
     }
   }
+}
+
+// A currency whose market the quote service showed closed today fires nothing.
+TEST_F(DayGainAlertsTest, AMarketTheQuotesShowClosedNeverFires) {
+  TGlobal& g = NewGlobal();
+  TDayGainAlerts alerts;
+  alerts.Set(g.SQLiteDB(), Cny(100000, {}));
+  THoldings holdings;
+  holdings.Assign("sh600519", THolding{100 * kDec4, std::nullopt});
+  TShowStockList list = ThreeMarketList();
+  SetChange(*list.StockList[0], "50");
+  FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, Weekday(18)};
+  EXPECT_TRUE(alerts.Evaluate(list, holdings, FClock->UnixMs(), {true, false, false}).empty());
+  EXPECT_EQ(alerts.Evaluate(list, holdings, FClock->UnixMs(), {false, true, true}).size(), 1u);
 }
 
 TEST_F(DayGainAlertsTest, ThresholdsAndFiredDaysSurviveARestartAndAChangedOneRearms) {

@@ -113,6 +113,11 @@ TEST(MarketState, TooltipTexts) {
           false, t),
       "A股 交易中 · 港股 午休 · 美股 休市 · 尚未更新");
   EXPECT_EQ(MarketStateText({}, false, t), "休市 · 尚未更新");
+  // After a failed refresh: what failed, and the time of the quotes still shown.
+  EXPECT_EQ(MarketStateText({{TMarket::AShare, P::Trading}}, true,
+                            TLocalTime{2026, 3, 2, 10, 0, 37, 0, 1}, "网络错误：连接超时"),
+            "A股 交易中 · 网络错误：连接超时 · 行情停留在 03-02 10:00:37");
+  EXPECT_EQ(MarketStateText(ashare, false, t, "服务端异常"), "A股 休市 · 服务端异常 · 尚未更新");
 }
 
 // Each market at instants of one clock (UTC), whatever the machine's zone: the phase and

@@ -21,6 +21,7 @@ struct Step {
   TAPIErrCode Error = E_None;
   bool Result = true;
   bool NoTrade = false;
+  bool Stale = false;  // the quote is kept from an earlier refresh that failed
 };
 
 struct Case {
@@ -92,7 +93,7 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
        {},
        {},
        {{.Price = "1342.25", .Fired = {up}}, {.Day = 19, .Price = "1342.25", .Fired = {up}}}},
-      {"null price, no result, no trades and a source error never fire",
+      {"null price, no result, no trades, a kept quote and a source error never fire",
        1340,
        1300,
        1,
@@ -102,7 +103,8 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
         {.Min = 3, .Price = "1342.25", .Result = false},
         {.Min = 4, .Price = "1342.25", .NoTrade = true},
         {.Min = 5, .Price = "1342.25", .Error = E_Net},
-        {.Min = 6, .Price = "1342.25", .Change = "x", .Fired = {up}}}},
+        {.Min = 6, .Price = "1342.25", .Stale = true},
+        {.Min = 7, .Price = "1342.25", .Change = "x", .Fired = {up}}}},
       {"closed market never fires",
        1340,
        {},
@@ -140,6 +142,7 @@ TEST_F(PriceAlertsTest, FiresOncePerThresholdPerTradingDayWhenPriceOrChangeIsBey
       item.CurOver = s.Change;
       item.GetResult = s.Result;
       item.NoTrade = s.NoTrade;
+      item.Stale = s.Stale;
       list.LastErrorCode = s.Error;
       EXPECT_EQ(Texts(alerts.Evaluate(list, FClock->Now)), s.Fired) << c.Name << ", step " << i;
       // The mark follows: set from a firing until the day ends.
@@ -192,6 +195,23 @@ TEST_F(PriceAlertsTest, MarkLastsTheDayAndFiredDaysSurviveARestart) {
   again.PriceAlerts().Set(again.SQLiteDB(), a);
   EXPECT_EQ(Texts(again.PriceAlerts().Evaluate(list, FClock->Now)),
             std::vector<std::string>{"贵州茅台 1400.00 突破上限 1350.00"});
+}
+
+// A market the quote service showed closed today fires nothing, though its calendar calls the
+// day a trading day and the quote at hand is beyond the threshold; the others still fire.
+TEST_F(PriceAlertsTest, AMarketTheQuotesShowClosedNeverFires) {
+  TGlobal& g = NewGlobal();
+  TPriceAlert a;
+  a.StockNum = kCode;
+  a.Upper = 1340;
+  g.PriceAlerts().Set(g.SQLiteDB(), a);
+  TShowStockList list = OneEntryList();
+  list.StockList[0]->CurPrice = "1342.25";
+  list.StockList[0]->GetResult = true;
+  FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
+  const int64_t now = ShanghaiWallToUnixMs(FClock->Now);
+  EXPECT_TRUE(g.PriceAlerts().Evaluate(list, now, TMarketFlags{true, false, false}).empty());
+  EXPECT_EQ(g.PriceAlerts().Evaluate(list, now, TMarketFlags{false, true, true}).size(), 1u);
 }
 
 // The alert text names the entry as the window does: by its alias when one is set (cleaned

@@ -148,6 +148,71 @@ TEST(QuoteFetchCopyTest, CopyIsDeepAndCarriesTheOutcome) {
   EXPECT_EQ(copy->LastGetTime, 77u);
 }
 
+// A refresh that fails, or leaves an entry out, keeps the entry's last good quote and marks
+// it; the next one that fills it clears the mark. An entry that never had a quote stays
+// without (it used to lose its quote, and the window its row, at every failure).
+TEST(QuoteFetchResult, AnEntryNotFilledKeepsItsLastQuoteMarked) {
+  TShowStockList list;
+  for (const char* code : {"sh600519", "sz000002", "sh600000"}) {
+    auto e = std::make_unique<TStockInfo>();
+    e->StockNum = code;
+    e->bVisible = true;
+    list.StockList.push_back(std::move(e));
+  }
+  auto fill = [](TShowStockList& fetched, const char* code, const char* price) {
+    TStockInfo& e = *fetched.GetStockInfoItem(code);
+    e.CurPrice = price;
+    e.CurOver = "0.52";
+    e.GetResult = true;
+  };
+  struct Step {
+    const char* What;
+    std::vector<std::pair<const char*, const char*>> Filled;  // code, price
+    TAPIErrCode Outcome;
+    std::vector<std::string> Prices;  // of the three entries after the step ("" none)
+    std::vector<bool> Stale;
+  } steps[] = {
+      {"first refresh: two of three",
+       {{"sh600519", "1342.25"}, {"sz000002", "7.10"}},
+       E_None,
+       {"1342.25", "7.10", ""},
+       {false, false, false}},
+      {"the service fails", {}, E_Net, {"1342.25", "7.10", ""}, {true, true, false}},
+      {"it fails again", {}, E_Data, {"1342.25", "7.10", ""}, {true, true, false}},
+      {"back, one left out",
+       {{"sh600519", "1343.00"}, {"sh600000", "9.80"}},
+       E_None,
+       {"1343.00", "7.10", "9.80"},
+       {false, true, false}},
+      {"all back",
+       {{"sh600519", "1343.50"}, {"sz000002", "7.20"}, {"sh600000", "9.90"}},
+       E_None,
+       {"1343.50", "7.20", "9.90"},
+       {false, false, false}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    auto fetched = CopyStockList(list);
+    for (auto& e : fetched->StockList) e->GetResult = false;  // as every source attempt starts
+    for (const auto& [code, price] : s.Filled) fill(*fetched, code, price);
+    fetched->LastErrorCode = s.Outcome;
+    ApplyFetchResult(list, *fetched);
+    for (size_t i = 0; i < list.StockList.size(); ++i) {
+      const TStockInfo& e = *list.StockList[i];
+      EXPECT_EQ(e.GetResult ? e.CurPrice : "", s.Prices[i]) << e.StockNum;
+      EXPECT_EQ(e.Stale, s.Stale[i]) << e.StockNum;
+    }
+  }
+  // A network error's own message reaches the list with it (the window's tooltip names it);
+  // only the code's text used to arrive.
+  auto fetched = CopyStockList(list);
+  fetched->LastErrorCode = E_Net;
+  fetched->SetLastError("Empty reply from server");
+  ApplyFetchResult(list, *fetched);
+  EXPECT_EQ(list.LastErrorDetail(), "Empty reply from server");
+  EXPECT_EQ(CopyStockList(list)->LastErrorDetail(), "Empty reply from server");
+}
+
 }  // namespace
 
 namespace {

@@ -156,13 +156,31 @@ TEST(RefreshSchedule, TradingHoursTable) {
 
 TEST(RefreshSchedule, IntervalNoticeModeAndTickWrap) {
   const TLocalTime t = At(10, 0);
-  EXPECT_FALSE(ShouldRefresh(false, 1000 + 9'999, 1000, 10, t));
+  EXPECT_FALSE(ShouldRefresh(false, 1000 + 9'000, 1000, 10, t));
   EXPECT_TRUE(ShouldRefresh(false, 1000 + 10'000, 1000, 10, t));
   EXPECT_TRUE(ShouldRefresh(false, 1000 + 3'000, 1000, 3, t));
   EXPECT_FALSE(ShouldRefresh(true, 1000 + 60'000, 1000, 10, t));
   // The tick count wrapped past 2^32 since the last fetch: 5 s and 11 s later.
   EXPECT_FALSE(ShouldRefresh(false, 1000, 0xFFFFFFFFu - 3'999, 10, t));
   EXPECT_TRUE(ShouldRefresh(false, 7000, 0xFFFFFFFFu - 3'999, 10, t));
+}
+
+// The one-second timer's ticks come a few milliseconds early or late; the tick nearest the due
+// instant refreshes. A tick 1 ms early used to wait a whole further second (3 s gave 4 s).
+TEST(RefreshSchedule, TheTickNearestTheDueInstantRefreshes) {
+  struct Case {
+    uint32_t elapsedMs;
+    int refreshTime;
+    bool due;
+  } cases[] = {
+      {1'999, 3, false}, {2'499, 3, false},  {2'500, 3, true},    {2'999, 3, true},
+      {3'000, 3, true},  {4'499, 5, false},  {4'998, 5, true},    {9'499, 10, false},
+      {9'950, 10, true}, {29'700, 30, true}, {28'600, 30, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.elapsedMs << " ms of " << c.refreshTime << " s");
+    EXPECT_EQ(RefreshIntervalPassed(false, 5'000 + c.elapsedMs, 5'000, c.refreshTime), c.due);
+  }
 }
 
 TEST(FirstRun, OnlyTheUntouchedDefaultListOpensTheSettings) {
@@ -343,6 +361,36 @@ TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
   const TMarketFlags open{true, false, true};
   EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
             (std::vector<bool>{false, false, true, false, false, true}));
+
+  // A failed refresh kept 600519's quote: its row and its currency's total keep their figures
+  // and are dimmed as well.
+  List.GetStockInfoItem("sh600519")->Stale = true;
+  EXPECT_EQ(ComposeColumnTexts(List, true, money), t);
+  EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
+            (std::vector<bool>{false, true, true, false, true, true}));
+}
+
+// What the tooltip says a failed refresh failed with: the network error's own message.
+TEST(RefreshFailure, NamesTheErrorItsOwnWay) {
+  struct Case {
+    TAPIErrCode Code;
+    const char* Detail;
+    const char* Text;
+  } cases[] = {
+      {E_None, "ignored", ""},
+      {E_Net, "Connection timed out after 51 milliseconds",
+       "网络错误：Connection timed out after 51 milliseconds"},
+      {E_Net, "", "网络错误"},
+      {E_Data, "未知错误", "服务端异常"},
+      {E_NONum, "", "未找到匹配项"},
+      {E_Other, "行情源不可用", "行情源不可用"},
+  };
+  for (const Case& c : cases) {
+    TShowStockList list;
+    list.LastErrorCode = c.Code;
+    list.SetLastError(c.Detail);
+    EXPECT_EQ(RefreshFailureText(list), c.Text) << c.Detail;
+  }
 }
 
 // A figure beyond 64 bits (10^11 shares stored by an earlier build, at 10^6 a share): "溢出"

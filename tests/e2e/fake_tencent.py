@@ -9,23 +9,34 @@ samples show them; quotes/StockAPI_TX.h):
   s_r_hk00700  v_s_r_hk00700="100~腾讯控股~00700~478.800~-0.400~-0.08~16319939.0~...";
   s_usAAPL     v_s_usAAPL="200~苹果~AAPL.OQ~134.18~5.14~3.98~152470142~...";
   s_usINX      v_s_usINX="200~标普500~.INX~7744.06~25.12~0.33~3428090891~...";
+A code asked without "s_" (sh000001, r_hkHSI, usINX) gets the full record, 50 fields, whose
+field 30 stamps the latest quote in its market's form (quotes/StockAPI_TX.cpp):
+"20270308150003", "2027/03/08 16:08:10", "2027-03-08 16:00:01"; its date is the one
+(yyyymmdd) in the file FAKE_TENCENT_QUOTE_DATE names, read at each request, else today's on the
+market's own clock.
 Besides the codes of NAMES it knows every six-digit A-share code of sh, sz and bj (named
 "测试" and the code's last four digits), so that any watch list of A-shares fills.
 GET /appstock/app/minute/query?code=<code> is the minute-line service (quotes/MinuteLine.h): for
 a code it knows (not a US one) the day's minutes of its market's sessions, rising from below
 the previous close in the morning and falling back in the afternoon, with the quote record
 whose field 4 is the previous close; for any other code {"code":-1,"msg":"param error"}.
-Appends every request target to the log file and writes its port to the port file once it
-listens. Runs until it is killed. With a prices file, each request first reads it: lines
+Appends every request target to the log file (with FAKE_TENCENT_TIMES set, also to that file,
+after the request's arrival in seconds since 1970: "1736906437.123 /q=...") and writes its port to
+the port file once it listens. While the file FAKE_TENCENT_DOWN names exists, every request is
+logged and its connection closed without an answer (the service is down). Runs until it is killed. With a prices file, each request first reads it: lines
 "CODE PRICE CHANGE" (e.g. "sh600519 1342.25 2.10") replace the built-in quotes, so a test can
 move a price while the program runs.
 
 usage: fake_tencent.py PORT_FILE LOG_FILE [PRICES_FILE]
 """
+import datetime
 import http.server
+import os
 import re
 import socketserver
 import sys
+import time
+import zoneinfo
 
 NAMES = {
     "sh000001": ("上证指数", "3050.12", "-0.39"),
@@ -53,9 +64,38 @@ def quotes():
     return table
 
 
+ZONES = {"hk": "Asia/Hong_Kong", "us": "America/New_York"}
+
+
+def full_record(asked, num, name, price, zf):
+    """The full record of a code asked without "s_", field 30 stamping its latest quote."""
+    market = num[:2] if num[:2] in ZONES else "sh"
+    date = ""
+    try:
+        with open(os.environ.get("FAKE_TENCENT_QUOTE_DATE", ""), encoding="utf-8") as f:
+            date = f.read().strip()
+    except OSError:
+        pass
+    if len(date) != 8:
+        date = datetime.datetime.now(
+            zoneinfo.ZoneInfo(ZONES.get(market, "Asia/Shanghai"))).strftime("%Y%m%d")
+    y, m, d = date[:4], date[4:6], date[6:8]
+    stamp = {"hk": "%s/%s/%s 16:08:10", "us": "%s-%s-%s 16:00:01"}.get(market, "%s%s%s150003")
+    fields = ["1", name, num[2:], price, price, price] + [str(i) for i in range(6, 50)]
+    fields[30] = stamp % (y, m, d)
+    fields[32] = zf
+    return 'v_%s="%s";\n' % (asked, "~".join(fields))
+
+
 def record(asked, table):
     """The record answering the request code asked (s_sh600519, s_r_hk00700, s_usAAPL)."""
-    num = asked[2:] if asked.startswith("s_") else asked
+    if not asked.startswith("s_"):
+        num = asked[2:] if asked.startswith("r_") else asked
+        if num not in table and not A_SHARE.match(num):
+            return 'v_pv_none_match="1";\n'
+        name, price, zf = table.get(num, ("测试" + num[-4:], "10.00", "0.00"))
+        return full_record(asked, num, name, price, zf)
+    num = asked[2:]
     if num.startswith("r_hk"):
         num = num[2:]
     if num in table:
@@ -108,8 +148,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def do_GET(self):
+        arrived = time.time()
         with open(sys.argv[2], "a", encoding="utf-8") as log:
             log.write(self.path + "\n")
+        if os.environ.get("FAKE_TENCENT_TIMES"):
+            with open(os.environ["FAKE_TENCENT_TIMES"], "a", encoding="utf-8") as log:
+                log.write("%.3f %s\n" % (arrived, self.path))
+        if os.environ.get("FAKE_TENCENT_DOWN") and os.path.exists(os.environ["FAKE_TENCENT_DOWN"]):
+            self.close_connection = True
+            return
         body = ""
         table = quotes()
         minute = "/appstock/app/minute/query?code="
@@ -140,7 +187,6 @@ def main():
     server = Server(("127.0.0.1", 0), Handler)
     with open(sys.argv[1] + ".tmp", "w") as f:
         f.write(str(server.server_address[1]))
-    import os
     os.replace(sys.argv[1] + ".tmp", sys.argv[1])
     server.serve_forever()
 

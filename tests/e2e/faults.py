@@ -141,7 +141,9 @@ class Case:
             if not xq:
                 self.fail("the XueQiu source was never asked")
             return
-        tx = L.requests(self.tencent_log, "/q=")
+        # The quote requests ("/q=s_..."); the probe of the index's quote date ("/q=sh000001")
+        # is no attempt of the chain.
+        tx = L.requests(self.tencent_log, "/q=s_")
         self.facts["Tencent requests"] = len(tx)
         if len(tx) != TENCENT_PRECEDENCE:
             self.fail("the Tencent service saw %d requests, not %d" % (len(tx), TENCENT_PRECEDENCE))

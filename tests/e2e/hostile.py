@@ -10,7 +10,8 @@ RefreshTime 3 and ten watch-list entries:
   tencent-names   names "A<br>B<br>C" and 5,000 characters long: the window stays narrower
                   than the screen
   tencent-late    both sources fail at the first show, good quotes come later: the window
-                  grows to show them
+                  shows the rows (codes and names with "--") from the first paint and keeps
+                  them
   readonly-close  the store cannot be written when F2 closes the program after the window
                   was moved (a position to store): the error box
                   appears once and the exit code is 0 (on a display of its own, as F2 is a
@@ -28,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[3] if len(sys.argv) 
 import faults_lib as L  # noqa: E402
 
 SCREEN_WIDTH = 1280  # the Xvfb screen of faults_lib
+MIN_WINDOW_HEIGHT = 20  # the quote window's least client height
 MEMORY_BOUND_KB = 100 * 1024
 STORE_FOLDER = "{YS_0QY580K7-7235-95G2-W41Q-07T58305491T}"
 REFUSED = "http://127.0.0.1:9"
@@ -127,9 +129,11 @@ class LateCase(Case):
     def check_more(self, hwm):
         if not self.first_size:
             return self.fail("no window size at the first paint")
-        # Header line only at first, then the header and ten rows.
-        if self.size[1] < 5 * self.first_size[1]:
-            self.fail("the window did not grow: %s -> %s" % (self.first_size, self.size))
+        # The header and ten rows from the first paint on (codes and names with "--" while
+        # both sources fail), the same rows with the late quotes: the height never changes,
+        # and is many times the window's least height.
+        if self.first_size[1] < 5 * MIN_WINDOW_HEIGHT or self.size[1] != self.first_size[1]:
+            self.fail("the rows did not stay: %s -> %s" % (self.first_size, self.size))
 
 
 CASES = [

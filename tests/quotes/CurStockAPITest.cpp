@@ -30,10 +30,16 @@ class TScriptedAPI : public TBaseAPI {
   bool Available = true;
   int CanConnectCalls = 0;
   std::function<void()> DuringFetch;
+  int Date = 0;  // what QuoteDate answers (0: it fails)
 
   bool CanConeectServer() override {
     ++CanConnectCalls;
     return Available;
+  }
+  int QuoteDate(TMarket, std::string& error) override {
+    FLog.push_back(FName + " date");
+    if (Date == 0) error = FName + " has no date";
+    return Date;
   }
 
  protected:
@@ -346,4 +352,31 @@ TEST_F(CurStockAPITest, ANestedFetchOnTheSameListIsRefused) {
   Chain->ShowStockList(*list, TimeShow);
   EXPECT_EQ(list->LastErrorCode, E_None);
   EXPECT_FALSE(Chain->IsFetching(*list));
+}
+
+// The quote date comes from Tencent, else from XueQiu when it is available; when neither
+// tells, both reasons are given.
+TEST_F(CurStockAPITest, QuoteDateFallsOverToXueQiu) {
+  struct Case {
+    int TxDate, XqDate;
+    bool XqAvailable;
+    int Date;
+    std::vector<std::string> Asked;
+    std::string Error;
+  } cases[] = {
+      {20260310, 20260309, true, 20260310, {"tx date"}, ""},
+      {0, 20260309, true, 20260309, {"tx date", "xq date"}, ""},
+      {0, 20260309, false, 0, {"tx date"}, "tx has no date"},
+      {0, 0, true, 0, {"tx date", "xq date"}, "tx has no date；xq has no date"},
+  };
+  for (const Case& c : cases) {
+    Log.clear();
+    Tx->Date = c.TxDate;
+    Xq->Date = c.XqDate;
+    Xq->Available = c.XqAvailable;
+    std::string error;
+    EXPECT_EQ(Chain->QuoteDate(TMarket::AShare, error), c.Date);
+    EXPECT_EQ(Log, c.Asked);
+    EXPECT_EQ(error, c.Error);
+  }
 }

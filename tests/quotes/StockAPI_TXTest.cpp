@@ -502,3 +502,51 @@ TEST(StockAPI_TX, HostileHongKongAndUSRecordsAreCleanedOrRefused) {
   EXPECT_EQ(list->StockList[1]->CurPrice, kNoQuoteNumber);
   EXPECT_EQ(list->StockList[1]->CurOver, kNoQuoteNumber);
 }
+
+// The full records of the markets' main indices stamp their latest quote in field 30, each
+// market in its own form; the probe reads the date from it and asks for nothing else.
+TEST(StockAPI_TX, QuoteDateIsReadFromFieldThirtyOfTheIndexRecord) {
+  // A full record with field 30 set and 50 fields in all.
+  auto full = [](const std::string& code, const std::string& stamp) {
+    std::string r = "v_" + code + "=\"1~指数~000001~3050.12~3062.00~3055.00";
+    for (int i = 6; i < 50; ++i) r += "~" + (i == 30 ? stamp : std::to_string(i));
+    return r + "\";\n";
+  };
+  struct Case {
+    TMarket Market;
+    std::string Answer;
+    int Ymd;
+  } cases[] = {
+      {TMarket::AShare, full("sh000001", "20270308150003"), 20270308},
+      {TMarket::HongKong, full("r_hkHSI", "2027/03/08 16:08:10"), 20270308},
+      {TMarket::US, full("usINX", "2027-03-08 16:00:01"), 20270308},
+      // Another market's form, another record, a short record, a date that is none: no date.
+      {TMarket::AShare, full("sh000001", "2027-03-08 15:00:03"), 0},
+      {TMarket::HongKong, full("r_hkHSI", "20270308160810"), 0},
+      {TMarket::AShare, full("sz399001", "20270308150003"), 0},
+      {TMarket::AShare, "v_sh000001=\"1~上证指数~000001~3050.12~-12~-0.39~1~1~~1~ZS\";", 0},
+      {TMarket::US, full("usINX", "2027-13-08 16:00:01"), 0},
+      {TMarket::AShare, full("sh000001", ""), 0},
+      {TMarket::AShare, "v_pv_none_match=\"1\";", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Answer.substr(0, 40));
+    EXPECT_EQ(TStockAPI_TX::ParseQuoteDate(c.Answer, c.Market), c.Ymd);
+  }
+
+  TxServer tx;
+  tx.AnswerText(full("r_hkHSI", "2027/03/08 16:08:10"));
+  TStockAPI_TX api(tx.Server().BaseUrl());
+  std::string error;
+  EXPECT_EQ(api.QuoteDate(TMarket::HongKong, error), 20270308);
+  ASSERT_EQ(tx.Server().RequestCount(), 1u);
+  EXPECT_EQ(tx.Server().Requests()[0].Target, "/q=r_hkHSI");
+  tx.AnswerText("v_pv_none_match=\"1\";");
+  EXPECT_EQ(api.QuoteDate(TMarket::HongKong, error), 0);
+  EXPECT_FALSE(error.empty());
+  FakeRefusedPort refused;
+  TStockAPI_TX down(refused.BaseUrl());
+  error.clear();
+  EXPECT_EQ(down.QuoteDate(TMarket::AShare, error), 0);
+  EXPECT_FALSE(error.empty());
+}

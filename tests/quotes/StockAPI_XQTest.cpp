@@ -573,3 +573,30 @@ TEST(CurlDocumentLoader, TheBudgetEndsAStalledLoadAndANewNavigationReplacesTheOl
   EXPECT_EQ(patient.BodyText(), "{\"data\":[]}");
   EXPECT_EQ(completions, 2);
 }
+
+// The quote date of a market's main index from its item's stamp, on the market's own clock.
+TEST(StockAPI_XQ, QuoteDateIsTheIndexStampOnTheMarketsClock) {
+  struct Case {
+    TMarket Market;
+    std::string Answer;
+    int Ymd;
+  } cases[] = {
+      // 2026-03-10 01:57:48 UTC: 09:57 in Shanghai and Hong Kong, 21:57 of the 9th in New York.
+      {TMarket::AShare,
+       R"({"data":[{"symbol":"SH000001","current":3050.1,"timestamp":1773107868000}]})", 20260310},
+      {TMarket::HongKong,
+       R"({"data":[{"symbol":"HKHSI","current":21999.6,"timestamp":1773107868000}]})", 20260310},
+      {TMarket::US, R"({"data":[{"symbol":".INX","current":7744.1,"timestamp":1773107868000}]})",
+       20260309},
+      // Another symbol, no stamp, a stamp that is no time, no data: no date.
+      {TMarket::AShare, R"({"data":[{"symbol":"SZ399001","timestamp":1773107868000}]})", 0},
+      {TMarket::AShare, R"({"data":[{"symbol":"SH000001","current":3050.1}]})", 0},
+      {TMarket::AShare, R"({"data":[{"symbol":"SH000001","timestamp":1e300}]})", 0},
+      {TMarket::AShare, R"({"data":[],"error_code":0})", 0},
+      {TMarket::AShare, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    EXPECT_EQ(TStockAPI_XQ::ParseQuoteDate(c.Answer, c.Market), c.Ymd);
+  }
+}

@@ -1,11 +1,13 @@
 // What the quote window shows without the focus and after the close: its tooltip appears
 // over the rows while another window is active, and the rows of a closed market, dimmed,
-// keep a contrast of at least 3:1 against the window's background in every colour mode.
+// keep a contrast of at least 3:1 against the window's background in every colour mode, as
+// do the rows that keep their last quote after a failed refresh.
 #include <QApplication>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -64,25 +66,25 @@ class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
   void rowsKeepThreeToOne_data() {
     QTest::addColumn<int>("upDownColor");
     QTest::addColumn<bool>("dark");
-    QTest::addColumn<bool>("closed");
-    for (bool closed : {true, false})
+    // The rows' state: 0 closed (a Saturday), 1 live, 2 kept quotes of a failed refresh.
+    QTest::addColumn<int>("state");
+    for (int state : {0, 1, 2})
       for (bool dark : {false, true}) {
         const char* theme = dark ? "dark" : "light";
-        const char* state = closed ? "dimmed" : "live";
-        QTest::addRow("none, %s, %s", theme, state) << int(UpDown_None) << dark << closed;
-        QTest::addRow("red up, %s, %s", theme, state) << int(UpDown_RedUp) << dark << closed;
-        QTest::addRow("green up, %s, %s", theme, state) << int(UpDown_GreenUp) << dark << closed;
+        const char* why = state == 0 ? "closed" : state == 1 ? "live" : "kept quotes";
+        QTest::addRow("none, %s, %s", theme, why) << int(UpDown_None) << dark << state;
+        QTest::addRow("red up, %s, %s", theme, why) << int(UpDown_RedUp) << dark << state;
+        QTest::addRow("green up, %s, %s", theme, why) << int(UpDown_GreenUp) << dark << state;
       }
   }
 
   void rowsKeepThreeToOne() {
     QFETCH(int, upDownColor);
     QFETCH(bool, dark);
-    QFETCH(bool, closed);
-    if (!closed) {
-      EndCase();
-      StartCase();  // a Monday at 10:00: the markets trade
-    }
+    QFETCH(int, state);
+    const bool stale = state == 2;
+    // Live and kept quotes: a trading Monday morning (whose second refresh fails).
+    if (state != 0) FClock->Now = TLocalTime{2024, 3, 18, 10, 0, 0, 0, 1};
     if (dark) {
       QPalette p;
       p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
@@ -98,12 +100,25 @@ class QuoteWindowLegibilityTest : public QObject, TQuoteWindowFixture {
     });
     frm.show();
     Settle();
+    if (stale) {
+      FSource->Quotes.clear();
+      frm.RefreshStock(false);
+      Settle();
+    }
     const uint32_t background = frm.palette().color(frm.backgroundRole()).rgb() & 0xFFFFFF;
     int colored = 0;
     for (int c = 0; c < Col_Count; ++c) {
       const TQuoteLabel* label = frm.ColumnLabel(c);
       if (!label->isVisible()) continue;
-      QCOMPARE(label->Dimmed(), closed);  // the market is closed on a Saturday
+      // Closed on a Saturday: every line; kept quotes: every row under the header; live: none.
+      const std::vector<bool>& dimmed = label->DimmedLines();
+      if (state == 1) {
+        QVERIFY(std::none_of(dimmed.begin(), dimmed.end(), [](bool d) { return d; }));
+      } else {
+        QVERIFY(dimmed.size() > 1);
+        QVERIFY(std::all_of(dimmed.begin() + 1, dimmed.end(), [](bool d) { return d; }));
+        QCOMPARE(dimmed.front(), !stale);
+      }
       for (qsizetype i = 0; i < label->Lines().size(); ++i) {
         const uint32_t drawn = label->LineColor(i).rgb() & 0xFFFFFF;
         const double ratio = ContrastRatio(drawn, background);

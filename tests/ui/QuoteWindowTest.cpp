@@ -193,7 +193,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
   void nothingToShowGivesTheSmallestWindow() {
     TFrmMain& frm = NewWindow();
     Mode().ShowHead = 0;
-    FSource->Quotes.clear();  // every fetch fails
+    for (auto& item : GetGlobal().ShowStockList().StockList) item->bVisible = false;
     frm.show();
     Settle();
     for (int c = 0; c < 4; ++c) QCOMPARE(Text(c), std::string());
@@ -201,19 +201,21 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QVERIFY(frm.height() >= 20);
   }
 
-  // Both sources failed at the first show, good answers came with a later timer refresh: the
-  // window used to stay header-sized with the rows drawn clipped over the header.
+  // Both sources failed at the first show (codes and names with "--"), good answers came
+  // with a later timer refresh: the window used to keep its first size with the rows drawn
+  // clipped over each other.
   void lateQuotesGrowTheWindow() {
     TFrmMain& frm = NewWindow();
     const auto quotes = FSource->Quotes;
     FSource->Quotes.clear();
     frm.show();
     Settle();
-    const QSize headerOnly = frm.size();
+    QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> -- <br> -- "));
+    const QSize waiting = frm.size();
     FSource->Quotes = quotes;
     frm.RefreshStock(false);  // what the refresh timer does
     Settle();
-    QVERIFY(frm.height() > headerOnly.height());
+    QVERIFY(frm.width() > waiting.width());                     // "3050.12" is wider than "--"
     QCOMPARE(frm.height(), frm.ColumnLabel(Col_ZF)->height());  // header and two rows
     int right = 0;
     for (int c = 0; c < 4; ++c) {
@@ -223,11 +225,12 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
       right = l->x() + l->width();
     }
     QVERIFY(frm.width() >= right);
-    // And back: when the quotes go, the window shrinks again.
+    // A refresh that fails again keeps the rows, and the window its size.
+    const QSize shown = frm.size();
     FSource->Quotes.clear();
     frm.RefreshStock(false);
     Settle();
-    QCOMPARE(frm.size(), headerOnly);
+    QCOMPARE(frm.size(), shown);
   }
 
   void unchangedQuotesAreNotAssignedAgain() {
@@ -249,11 +252,11 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     TFrmMain& frm = NewWindow();
     frm.show();
     Settle();
-    QCOMPARE(FSource->Fetches, 1);  // LastGetTime is now the manual tick count
-    FClock->Ticks += 9'999;
+    QCOMPARE(FSource->Fetches, 1);  // started at the manual tick count
+    FClock->Ticks += 9'000;
     frm.Timer1Timer();
     QCOMPARE(FSource->Fetches, 1);
-    FClock->Ticks += 1;
+    FClock->Ticks += 1'000;
     frm.Timer1Timer();
     Settle();
     QCOMPARE(FSource->Fetches, 2);

@@ -1,6 +1,7 @@
 // A quote source for window tests: answers from a table that the test edits and counts its
 // fetches.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,15 @@ class TScriptedSource : public TBaseAPI {
   int Fetches = 0;
   std::vector<std::string> LastCodes;  // the visible entries of the last fetch
   std::function<void()> DuringFetch;
+  // The date its markets' latest quotes carry (yyyymmdd; 0: none), and the probes asked.
+  std::atomic<int> QuoteYmd{0};
+  std::atomic<int> DateProbes{0};
+
+  int QuoteDate(TMarket, std::string& error) override {
+    ++DateProbes;
+    if (QuoteYmd == 0) error = "no quote date scripted";
+    return QuoteYmd;
+  }
 
  protected:
   void InnerShowStockList(TShowStockList& List, TQueryMode) override {
