@@ -267,8 +267,7 @@ void TStockAPI_TX::InnerShowStockList(TShowStockList& List, TQueryMode /*QueryMo
       FMalformedSaid = true;
       std::fprintf(stderr,
                    "quovix: the Tencent answer holds a malformed record; its entry is asked of "
-                   "the other source (said once)
-");
+                   "the other source (said once)\n");
     }
   } catch (...) {
     RecordCurrentError(List);
