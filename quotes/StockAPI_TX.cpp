@@ -288,9 +288,9 @@ std::string TStockAPI_TX::DateProbeCode(TMarket Market) {
 
 int TStockAPI_TX::ParseQuoteDate(const std::string& Text, TMarket Market) {
   const std::string name = "v_" + DateProbeCode(Market);
-  for (const std::string& record : SplitPieces(RTTrimView(Text), ';')) {
-    if (RecordName(record) != name) continue;
-    const std::vector<std::string> fields = SplitPieces(record, '~');
+  for (const TRecord& record : SplitRecords(Text)) {
+    if (!record.Framed || record.Name != name) continue;
+    const std::vector<std::string> fields = SplitPieces(record.Value, '~');
     if (fields.size() <= kQuoteTimeField) return 0;
     return QuoteTimeDate(fields[kQuoteTimeField], Market);
   }

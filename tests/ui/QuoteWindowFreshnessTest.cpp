@@ -22,6 +22,9 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
   Q_OBJECT
 
   std::string Text(int column) { return FFrm->ColumnLabel(column)->Text(); }
+  // The tooltip's line of the markets' state (a line about a year the calendars do not list
+  // may follow: the cases' 2024 lies before them).
+  static QString StateLine(const TFrmMain& frm) { return frm.toolTip().section('\n', 0, 0); }
 
   // The window with a refresh time of seconds.
   TFrmMain& WindowRefreshingEvery(int seconds) {
@@ -87,7 +90,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(Text(Col_Price), prices);
     for (int c : {Col_Code, Col_Name, Col_Price, Col_ZF})
       QCOMPARE(frm.ColumnLabel(c)->DimmedLines(), (std::vector<bool>{false, true, true}));
-    QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 服务端异常 · 行情停留在 03-18 10:00:00"));
+    QCOMPARE(StateLine(frm), QStringLiteral("A股 交易中 · 服务端异常 · 行情停留在 03-18 10:00:00"));
 
     FSource->Quotes = quotes;
     FSource->Quotes["sh000001"].Price = "3051.00";
@@ -97,7 +100,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     Settle();
     QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> 3051.00 <br> 9532.77 "));
     QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
-    QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 更新于 03-18 10:02:00"));
+    QCOMPARE(StateLine(frm), QStringLiteral("A股 交易中 · 更新于 03-18 10:02:00"));
   }
 
   // Offline at the first start: the rows show each entry's code and stored name with "--", and
@@ -111,7 +114,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(frm.ColumnLabel(Col_Name)->Lines().size(), 3);
     QVERIFY(!frm.ColumnLabel(Col_Name)->Lines()[1].trimmed().isEmpty());
     QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> -- <br> -- "));
-    QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 服务端异常 · 尚未更新"));
+    QCOMPARE(StateLine(frm), QStringLiteral("A股 交易中 · 服务端异常 · 尚未更新"));
   }
 
   // A day the calendar calls a trading day (Monday 18 March 2024, 10:00), on which the
