@@ -8,7 +8,8 @@
 #   bash scripts/fuzz.sh 1800 tencent_answer  # a long run of one target (half an hour)
 #   bash scripts/fuzz.sh 3600                 # the long run before a release: an hour each
 #
-# Targets: tencent_answer show_mode announcement xueqiu_answer decipher remote_page. Each
+# Targets: tencent_answer show_mode announcement xueqiu_answer decipher remote_page
+# minute_answer suggest_answer. Each
 # runs with a dictionary of its input's tokens (tests/fuzz/dict/).
 # Inputs found on the way are kept in build-fuzz/corpus/<target>/, so later runs go on from
 # there. An input that makes a target fail is written to tests/fuzz/regressions/<target>/
@@ -21,7 +22,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
 shift || true
 ALL_TARGETS=(tencent_answer show_mode announcement xueqiu_answer decipher remote_page
-  minute_answer)
+  minute_answer suggest_answer)
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
 else
@@ -47,6 +48,7 @@ dicts_of() {
   case "$1" in
     tencent_answer) echo tencent_answer ;;
     show_mode | announcement | xueqiu_answer | minute_answer) echo json ;;
+    suggest_answer) echo suggest_answer ;;
     decipher) echo cipher ;;
     remote_page) echo cipher json ;;
   esac

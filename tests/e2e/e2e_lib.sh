@@ -49,14 +49,16 @@ start_fake_tencent() {
   port=$(cat "$work/port")
 }
 
-# Points the program at the display, a temporary data folder and the fake service (quotes and
-# minute lines); the XueQiu service and the remote-info page are unreachable.
+# Points the program at the display, a temporary data folder and the fake service (quotes,
+# minute lines and the suggest service); the XueQiu service and the remote-info page are
+# unreachable.
 use_test_environment() {
   mkdir -p "$work/run" && chmod 700 "$work/run"
   export DISPLAY=$display
   export QUOVIX_DATA_DIR=$work/data
   export QUOVIX_TENCENT_URL=http://127.0.0.1:$port
   export QUOVIX_TENCENT_MINUTE_URL=http://127.0.0.1:$port
+  export QUOVIX_TENCENT_SUGGEST_URL=http://127.0.0.1:$port
   export QUOVIX_XUEQIU_URL=http://127.0.0.1:9
   export QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:9/hq
   export QUOVIX_REMOTE_INFO_URL=

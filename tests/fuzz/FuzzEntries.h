@@ -38,6 +38,10 @@ int FuzzRemotePage(const uint8_t* data, size_t size);
 // chart axis.
 int FuzzMinuteAnswer(const uint8_t* data, size_t size);
 
+// A suggest answer (finding a security by name): GBK bytes decoded as the source does, read
+// into matches.
+int FuzzSuggestAnswer(const uint8_t* data, size_t size);
+
 // Raised (instead of aborting) when a check fails while failures are set to throw; the
 // regression test sets that so one bad input shows as a failed case with its file name.
 class TFuzzFailure : public std::runtime_error {
