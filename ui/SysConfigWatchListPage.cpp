@@ -64,7 +64,7 @@ TSysConfigWatchListPage::TSysConfigWatchListPage(TGlobal& global, ISettingsHost*
   edtCode->setMaxLength(static_cast<int>(MaxStockCodeInputChars));
   edtCode->setFixedWidth(330);
   edtCode->setFont(YaHeiFont(16));
-  edtCode->setPlaceholderText(QStringLiteral("6位A股代码、港股00700、美股AAPL"));
+  edtCode->setPlaceholderText(QStringLiteral("代码600519、00700、AAPL或名称"));
   // The characters of the code forms (quotes/StockCode.h; the form itself is judged there)
   // and of the names found by the suggest service.
   edtCode->setValidator(new QRegularExpressionValidator(
