@@ -40,7 +40,7 @@ sleep 0.3
 xdotool mousemove --window "$cfg" 234 102 click 1
 sleep 0.3
 
-suggest=/s3/?v=2\&q=gzmt\&t=all
+suggest='/s3/?v=2&q=gzmt&t=all'
 xdotool type --delay 50 gzmt
 wait_for 50 asked_at_least "$suggest" 1 || fail "the initials were not asked of the suggest service"
 sleep 0.5
