@@ -53,8 +53,10 @@ TSuggestAnswer ParseSuggestAnswer(const std::string& text);
 // on a worker thread, one call at a time.
 class TStockSuggest {
  public:
+  // Connection time-out and the whole request's time-out. The list waits for no more; closing
+  // the settings dialog waits for a question under way, so the whole stays short.
   static constexpr long ConnectTimeoutMs = 1000;
-  static constexpr long RequestTimeoutMs = 3000;
+  static constexpr long RequestTimeoutMs = 1500;
 
   // BaseUrl: scheme and host of the service, e.g. "https://smartbox.gtimg.cn".
   explicit TStockSuggest(std::string BaseUrl);
