@@ -6,7 +6,11 @@
 #include "rt/RTLog.h"
 
 TCodeLookup::TCodeLookup(TCurStockAPI& chain, TPost post)
-    : FChain(chain), FPost(std::move(post)), FAlive(std::make_shared<bool>(true)) {}
+    : TCodeLookup([&chain](const std::string& text) { return chain.QueryStock(text); },
+                  std::move(post)) {}
+
+TCodeLookup::TCodeLookup(TQuery query, TPost post)
+    : FQuery(std::move(query)), FPost(std::move(post)), FAlive(std::make_shared<bool>(true)) {}
 
 TCodeLookup::~TCodeLookup() {
   *FAlive = false;
@@ -55,7 +59,7 @@ void TCodeLookup::Run() {
     }
     auto answer = std::make_shared<TShowStockList>();
     try {
-      answer = std::shared_ptr<TShowStockList>(FChain.QueryStock(text));
+      if (std::unique_ptr<TShowStockList> got = FQuery(text)) answer = std::move(got);
     } catch (const std::exception& e) {
       // The refusal of a text of no code form; nothing was asked.
       answer->LastErrorCode = E_Other;

@@ -1,5 +1,6 @@
 // Looks up the code typed into the settings dialog's code field off the user-interface
-// thread, through the chain's QueryStock (the Tencent source, quotes/CurStockAPI.h). The answer
+// thread, through the chain's QueryStock (the Tencent source, quotes/CurStockAPI.h), or
+// through another query of the same kind (the matches of a name, quotes/StockSuggest.h). The answer
 // comes back through Post on the owner's thread, only for the text still asked about: typing
 // on (Start again) or clearing the field (Cancel) drops the answer under way, so a late answer
 // never replaces what the user typed since. One lookup runs at a time; a text asked for while
@@ -27,7 +28,11 @@ class TCodeLookup {
   // service's error, or the refusal of a text of no code form, in LastError.
   using TFound = std::function<void(const TShowStockList&)>;
 
+  // Runs on the worker thread: the answer for a text; may raise (the message is the error).
+  using TQuery = std::function<std::unique_ptr<TShowStockList>(const std::string&)>;
+
   TCodeLookup(TCurStockAPI& chain, TPost post);
+  TCodeLookup(TQuery query, TPost post);
   // Waits for a running lookup to end; its answer is dropped.
   ~TCodeLookup();
   TCodeLookup(const TCodeLookup&) = delete;
@@ -43,7 +48,7 @@ class TCodeLookup {
 
  private:
   void Run();
-  TCurStockAPI& FChain;
+  TQuery FQuery;
   TPost FPost;
   uint64_t FLast = 0;            // owner's thread: the number of the last Start
   uint64_t FAwaited = 0;         // owner's thread: the Start whose answer is wanted; 0: none

@@ -75,6 +75,7 @@ TGlobalOptions TGlobalOptions::FromSettings(const TQuovixSettings& settings) {
   o.DbPassword = settings.DbPassword;
   o.RemoteInfoUrl = settings.RemoteInfoUrl;
   o.NoticePublicKey = settings.NoticePublicKey;
+  o.SuggestUrl = settings.TencentSuggestUrl;
   return o;
 }
 

@@ -38,6 +38,9 @@ struct TGlobalOptions {
   std::string DbPassword;       // password of the encrypted database file
   std::string RemoteInfoUrl;    // address of the remote-info page; empty: no daily read
   std::string NoticePublicKey;  // hex Ed25519 key the page must be signed with
+  // Base address of the suggest service that finds a security by its name
+  // (quotes/StockSuggest.h); empty: the code field looks up codes only.
+  std::string SuggestUrl;
   // Makes the quote source chain; empty: the chain on the configured quote addresses.
   std::function<std::unique_ptr<TCurStockAPI>()> MakeCurStockAPI;
 

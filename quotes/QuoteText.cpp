@@ -109,6 +109,61 @@ std::string QuoteNameText(std::string_view raw, size_t maxChars) {
   return out;
 }
 
+namespace {
+
+// The value of four hex digits at text[at], or -1.
+int HexQuad(std::string_view text, size_t at) {
+  if (at + 4 > text.size()) return -1;
+  int value = 0;
+  for (size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// The escape "\uXXXX" at text[at]: its value, or -1.
+int EscapeAt(std::string_view text, size_t at) {
+  if (at + 1 >= text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  return HexQuad(text, at + 2);
+}
+
+}  // namespace
+
+std::string DecodeUnicodeEscapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const int unit = EscapeAt(text, i);
+    if (unit < 0) {
+      out += text[i++];
+      continue;
+    }
+    i += 6;
+    char32_t cp = static_cast<char32_t>(unit);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const int low = EscapeAt(text, i);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+             (static_cast<char32_t>(low) - 0xDC00);
+        i += 6;
+      } else {
+        cp = kReplacement;
+      }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      cp = kReplacement;
+    }
+    Encode(cp, out);
+  }
+  return out;
+}
+
 std::string QuoteNumberText(std::string_view raw) {
   if (raw.empty() || raw.size() > MaxQuoteNumberChars) return kNoQuoteNumber;
   // Only these characters: from_chars alone would also take "inf", "nan" and hex digits.

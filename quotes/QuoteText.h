@@ -25,6 +25,12 @@ inline constexpr const char* kNoQuoteNumber = "--";
 // replaced by U+FFFD, blanks trimmed from both ends, and cut to maxChars.
 std::string QuoteNameText(std::string_view raw, size_t maxChars = MaxQuoteNameChars);
 
+// Text with JavaScript's "\uXXXX" escapes (four hex digits, either case), as a service writes
+// the names in a script answer, with each escape replaced by its character in UTF-8; a pair of
+// escapes of a surrogate pair gives the one character, a lone surrogate U+FFFD. A backslash
+// that starts no such escape stays as it is. Other bytes pass unchanged.
+std::string DecodeUnicodeEscapes(std::string_view text);
+
 // A price or a change as a service sent it, or kNoQuoteNumber when it is not a plain finite
 // decimal number (optional sign, digits, optional fraction and exponent) of at most
 // MaxQuoteNumberChars characters.

@@ -54,6 +54,7 @@ TQuovixSettings TQuovixSettings::FromEnvironment() {
   TQuovixSettings s;
   s.TencentUrl = EnvOr("QUOVIX_TENCENT_URL", quovix_build::kTencentUrl);
   s.TencentMinuteUrl = EnvOr("QUOVIX_TENCENT_MINUTE_URL", quovix_build::kTencentMinuteUrl);
+  s.TencentSuggestUrl = EnvOr("QUOVIX_TENCENT_SUGGEST_URL", quovix_build::kTencentSuggestUrl);
   s.XueQiuUrl = EnvOr("QUOVIX_XUEQIU_URL", quovix_build::kXueQiuUrl);
   s.XueQiuHomeUrl = EnvOr("QUOVIX_XUEQIU_HOME_URL", quovix_build::kXueQiuHomeUrl);
   s.RemoteInfoUrl = EnvOr("QUOVIX_REMOTE_INFO_URL", quovix_build::kRemoteInfoUrl);

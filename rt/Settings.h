@@ -13,6 +13,10 @@ struct TQuovixSettings {
   // QUOVIX_TENCENT_MINUTE_URL: base address of the minute-line service, the query path is
   // appended (quotes/MinuteLine.h)
   std::string TencentMinuteUrl;
+  // QUOVIX_TENCENT_SUGGEST_URL: base address of the suggest service that finds a security by
+  // its name or pinyin initials, the query path is appended (quotes/StockSuggest.h); empty:
+  // no search by name
+  std::string TencentSuggestUrl;
   std::string XueQiuUrl;      // QUOVIX_XUEQIU_URL: base address, the quote path is appended
   std::string XueQiuHomeUrl;  // QUOVIX_XUEQIU_HOME_URL: full address of the cookie page
   std::string RemoteInfoUrl;  // QUOVIX_REMOTE_INFO_URL: full address; empty = no daily read

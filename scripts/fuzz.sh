@@ -9,7 +9,8 @@
 #   bash scripts/fuzz.sh 3600                 # the long run before a release: an hour each
 #
 # Targets: tencent_answer show_mode announcement xueqiu_answer decipher remote_page
-# minute_answer money. Each runs with a dictionary of its input's tokens (tests/fuzz/dict/).
+# minute_answer money suggest_answer. Each runs with a dictionary of its input's tokens
+# (tests/fuzz/dict/).
 # Inputs found on the way are kept in build-fuzz/corpus/<target>/, so later runs go on from
 # there. An input that makes a target fail is written to tests/fuzz/regressions/<target>/
 # (crash-..., leak-..., timeout-...); give it a telling name, fix the fault and commit the
@@ -21,7 +22,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
 shift || true
 ALL_TARGETS=(tencent_answer show_mode announcement xueqiu_answer decipher remote_page
-  minute_answer money)
+  minute_answer money suggest_answer)
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
 else
@@ -47,6 +48,7 @@ dicts_of() {
   case "$1" in
     tencent_answer) echo tencent_answer ;;
     show_mode | announcement | xueqiu_answer | minute_answer) echo json ;;
+    suggest_answer) echo suggest_answer ;;
     decipher) echo cipher ;;
     remote_page) echo cipher json ;;
     money) echo money ;;

@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -25,7 +27,9 @@
 #include "quotes/QuoteText.h"
 #include "quotes/StockCode.h"
 #include "quotes/StockInfo.h"
+#include "quotes/StockSuggest.h"
 #include "rt/RTCore.h"
+#include "ui/CodeSuggestList.h"
 #include "ui/FrmAlias.h"
 #include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
@@ -61,10 +65,11 @@ TSysConfigWatchListPage::TSysConfigWatchListPage(TGlobal& global, ISettingsHost*
   edtCode->setMaxLength(static_cast<int>(MaxStockCodeInputChars));
   edtCode->setFixedWidth(330);
   edtCode->setFont(YaHeiFont(16));
-  edtCode->setPlaceholderText(QStringLiteral("6位A股代码、港股00700、美股AAPL"));
-  // The characters of the code forms (quotes/StockCode.h); the form itself is judged there.
+  edtCode->setPlaceholderText(QStringLiteral("代码600519、00700、AAPL或名称"));
+  // The characters of the code forms (quotes/StockCode.h; the form itself is judged there)
+  // and of the names found by the suggest service.
   edtCode->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9A-Za-z.]*")), edtCode));
+      QRegularExpression(QStringLiteral("[0-9A-Za-z.\\p{Han}]*")), edtCode));
   lblCodeHint = new QLabel(codeBar);
   lblCodeHint->setTextFormat(Qt::RichText);
   lblCodeHint->setFont(YaHeiFont(15));
@@ -102,6 +107,14 @@ TSysConfigWatchListPage::TSysConfigWatchListPage(TGlobal& global, ISettingsHost*
   body->addWidget(lblLimit, 1);
 
   CreatePopupMenu();
+
+  FSuggestList = new TCodeSuggestList(edtCode, page);
+  connect(FSuggestList, &TCodeSuggestList::Chosen, this,
+          [this](const QString& code) { ChooseSuggestion(code); });
+  FSuggestPause = new QTimer(this);
+  FSuggestPause->setSingleShot(true);
+  FSuggestPause->setInterval(kSuggestPauseMs);
+  connect(FSuggestPause, &QTimer::timeout, this, [this] { StartSuggest(); });
 
   connect(edtCode, &QLineEdit::textChanged, this, [this] { edtCodeChange(); });
   connect(edtCode, &QLineEdit::returnPressed, this, [this] { edtCodeChange(true); });
@@ -184,11 +197,31 @@ bool TSysConfigWatchListPage::CodeLookupBusy() const {
   return FCodeLookup && FCodeLookup->Busy();
 }
 
+bool TSysConfigWatchListPage::SuggestBusy() const {
+  return FSuggestPause->isActive() || (FSuggestLookup && FSuggestLookup->Busy());
+}
+
+const std::shared_ptr<TUiThreadPost>& TSysConfigWatchListPage::Post() {
+  if (!FPost) FPost = std::make_shared<TUiThreadPost>(this);
+  return FPost;
+}
+
 void TSysConfigWatchListPage::edtCodeChange(bool OnEnter) {
   // The text changed: an answer for the text before is not wanted (and never replaces it).
   if (FCodeLookup) FCodeLookup->Cancel();
+  FSuggestPause->stop();
+  if (FSuggestLookup) FSuggestLookup->Cancel();
+  FSuggestList->Dismiss();
   GuardedChange([this, OnEnter] {
     const TStockCodeInput input = ParseStockCode(S(edtCode->text()));
+    // A name or pinyin initials: their matches are asked for once the typing pauses.
+    const bool suggest =
+        !OnEnter && !FGlobal.Options().SuggestUrl.empty() && IsSuggestText(S(edtCode->text()));
+    if (suggest) FSuggestPause->start();
+    if (!input.Ok && suggest) {
+      lblCodeHint->setText(QStringLiteral("<font color=gray> 查找中… </font>"));
+      return;
+    }
     if (!input.Ok) {
       lblCodeHint->setText(RedHint(Q(input.Error)));
       return;
@@ -197,11 +230,9 @@ void TSysConfigWatchListPage::edtCodeChange(bool OnEnter) {
       lblCodeHint->setText(QStringLiteral("<font color=gray> 按回车键查找 </font>"));
       return;
     }
-    if (!FCodeLookup) {
-      FPost = std::make_shared<TUiThreadPost>(this);
+    if (!FCodeLookup)
       FCodeLookup =
-          std::make_unique<TCodeLookup>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(FPost));
-    }
+          std::make_unique<TCodeLookup>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(Post()));
     lblCodeHint->setText(QStringLiteral("<font color=gray> 查找中… </font>"));
     FCodeLookup->Start(input.Code, [this](const TShowStockList& found) {
       GuardedChange([this, &found] { AddFoundCodes(found); });
@@ -236,6 +267,74 @@ void TSysConfigWatchListPage::AddFoundCodes(const TShowStockList& found) {
   SaveWatchList();
   edtCode->clear();
   lblCodeHint->clear();
+}
+
+void TSysConfigWatchListPage::StartSuggest() {
+  const std::string text = S(edtCode->text());
+  if (!IsSuggestText(text)) return;
+  if (!FSuggestLookup) {
+    auto source = std::make_shared<TStockSuggest>(FGlobal.Options().SuggestUrl);
+    FSuggestLookup = std::make_unique<TCodeLookup>(
+        [source](const std::string& asked) { return source->Query(asked); },
+        TUiThreadPost::Poster(Post()));
+  }
+  FSuggestLookup->Start(text, [this](const TShowStockList& matches) {
+    Guarded([this, &matches] { ShowSuggestions(matches); });
+  });
+}
+
+void TSysConfigWatchListPage::ShowSuggestions(const TShowStockList& matches) {
+  const bool codeForm = ParseStockCode(S(edtCode->text())).Ok;
+  if (matches.LastErrorCode == E_NONum) {
+    // A ticker form that names nothing: Enter still looks it up as a code.
+    lblCodeHint->setText(codeForm ? QStringLiteral("<font color=gray> 按回车键查找 </font>")
+                                  : RedHint(Q(matches.LastError())));
+    return;
+  }
+  if (matches.LastErrorCode != E_None) {
+    std::fprintf(stderr, "quovix: the suggest service failed: %s (%s)\n",
+                 matches.LastError().c_str(), matches.LastErrorDetail().c_str());
+    lblCodeHint->setText(RedHint(QStringLiteral("名称查找失败：") + Q(matches.LastError())));
+    return;
+  }
+  // Text of a code form keeps its Enter (the code is looked up); for a name Enter takes the
+  // first match unless another is chosen.
+  FSuggestList->ShowMatches(matches, !codeForm);
+  lblCodeHint->setText(
+      codeForm ? QStringLiteral("<font color=gray> ↑↓选择名称，或按回车键查找代码 </font>")
+               : QStringLiteral("<font color=gray> ↑↓选择，按回车键添加 </font>"));
+}
+
+void TSysConfigWatchListPage::ChooseSuggestion(const QString& code) {
+  Guarded([this, code] {
+    FSuggestPause->stop();
+    if (FSuggestLookup) FSuggestLookup->Cancel();
+    FSuggestList->Dismiss();
+    const std::string chosen = S(code);
+    // The lookup of the code as typed: six digits for an A-share (the answer is narrowed to
+    // the chosen market below), the stored code of the others.
+    const std::string asked =
+        MarketOfStockNum(chosen) == TMarket::AShare ? chosen.substr(2) : chosen;
+    if (!FCodeLookup)
+      FCodeLookup =
+          std::make_unique<TCodeLookup>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(Post()));
+    lblCodeHint->setText(QStringLiteral("<font color=gray> 查找中… </font>"));
+    FCodeLookup->Start(asked, [this, chosen](const TShowStockList& found) {
+      GuardedChange([this, &found, &chosen] {
+        TShowStockList only;
+        only.LastErrorCode = found.LastErrorCode;
+        only.SetLastError(found.LastErrorDetail());
+        for (const auto& candidate : found.StockList)
+          if (candidate->StockNum == chosen) {
+            only.StockList.push_back(std::make_unique<TStockInfo>());
+            only.StockList.back()->Assign(*candidate);
+          }
+        const bool known = !only.StockList.empty() && only.StockList.front()->GetResult;
+        if (only.LastErrorCode == E_None && !known) only.LastErrorCode = E_NONum;
+        AddFoundCodes(only);
+      });
+    });
+  });
 }
 
 void TSysConfigWatchListPage::scGPListBox1ItemCheckClick(int row) {

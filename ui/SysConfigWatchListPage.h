@@ -17,6 +17,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
+class TCodeSuggestList;
 class TStockListBox;
 class TGlobal;
 class ISettingsHost;
@@ -53,11 +55,19 @@ class TSysConfigWatchListPage : public QWidget {
   QMenu* PopupMenu() const { return PopupMenu1; }
   // Whether the answer of a code lookup is awaited (the lookup runs off this thread).
   bool CodeLookupBusy() const;
+  // The matches of a name typed into the code field, and whether they are awaited.
+  TCodeSuggestList* SuggestList() const { return FSuggestList; }
+  bool SuggestBusy() const;
+  // How long the field waits after the last change before it asks for the matches of a name.
+  static constexpr int kSuggestPauseMs = 300;
 
   // Handlers (see TFrm_SysConfig).
   void edtCodeChange(bool OnEnter = false);
   // The code lookup's answer: its entries join the selected group, or its error is shown.
   void AddFoundCodes(const TShowStockList& found);
+  // A match chosen in the list under the field: its code is looked up as a typed code is, and
+  // only that code is added.
+  void ChooseSuggestion(const QString& code);
   void btnDelClick();
   void btnSortClick();
   void scGPListBox1ItemCheckClick(int row);
@@ -104,6 +114,10 @@ class TSysConfigWatchListPage : public QWidget {
   void FillMoveMenu();
   // The watch list changed in the store (an import): read it again and show it.
   void ReloadWatchList();
+  // The pause after typing a name ran out: ask for its matches; and their answer.
+  void StartSuggest();
+  void ShowSuggestions(const TShowStockList& matches);
+  const std::shared_ptr<TUiThreadPost>& Post();
 
   TGlobal& FGlobal;
   ISettingsHost* FHost;
@@ -125,4 +139,7 @@ class TSysConfigWatchListPage : public QWidget {
   int64_t FSelectedGroup = 0;
   std::shared_ptr<TUiThreadPost> FPost;      // the code lookup's answers come back through it
   std::unique_ptr<TCodeLookup> FCodeLookup;  // made at the first lookup
+  TCodeSuggestList* FSuggestList = nullptr;
+  QTimer* FSuggestPause = nullptr;
+  std::unique_ptr<TCodeLookup> FSuggestLookup;  // the matches of a name; made at the first
 };

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -159,6 +161,31 @@ TEST_F(CodeLookupTest, TheAnswerCarriesTheServicesErrorOrTheRefusal) {
     EXPECT_EQ(Answers[0].rfind(c.Answer, 0), 0u) << c.Typed << ": " << Answers[0];
   }
   EXPECT_EQ(Tencent.Targets().size(), 1u);
+}
+
+// A query of its own (the matches of a name) goes the same way: its list, or its error.
+TEST_F(CodeLookupTest, AQueryOfItsOwnIsAnsweredTheSameWay) {
+  std::vector<std::string> asked;  // on the worker, read after each answer
+  TCodeLookup lookup(
+      [&asked](const std::string& text) -> std::unique_ptr<TShowStockList> {
+        asked.push_back(text);
+        if (text == "raises") throw std::runtime_error("名称查找失败");
+        if (text == "nothing") return nullptr;
+        auto list = std::make_unique<TShowStockList>();
+        list->StockList.push_back(std::make_unique<TStockInfo>());
+        list->StockList.back()->StockNum = "sh600519";
+        list->StockList.back()->StockName = text;
+        list->StockList.back()->GetResult = true;
+        return list;
+      },
+      Poster());
+  for (const char* text : {"茅台", "raises", "nothing"}) {
+    lookup.Start(text, Note());
+    Queue.RunNext();
+  }
+  EXPECT_EQ(Answers, (std::vector<std::string>{"sh600519 茅台;", "名称查找失败", ""}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"茅台", "raises", "nothing"}));
+  EXPECT_TRUE(Tencent.Targets().empty());
 }
 
 TEST_F(CodeLookupTest, ALookupGoneDuringTheWaitDropsItsAnswer) {

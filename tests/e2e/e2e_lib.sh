@@ -50,10 +50,10 @@ start_fake_tencent() {
   port=$(cat "$work/port")
 }
 
-# Points the program at the display, a temporary data folder and the fake service (quotes and
-# minute lines); the XueQiu service and the remote-info page are unreachable. No session bus
-# of the machine is reached (a desktop's own tray, portal or notification daemon): a test
-# that needs one starts its own (dbus_lib.sh).
+# Points the program at the display, a temporary data folder and the fake service (quotes,
+# minute lines and the suggest service); the XueQiu service and the remote-info page are
+# unreachable. No session bus of the machine is reached (a desktop's own tray, portal or
+# notification daemon): a test that needs one starts its own (dbus_lib.sh).
 use_test_environment() {
   unset DBUS_SESSION_BUS_ADDRESS
   mkdir -p "$work/run" && chmod 700 "$work/run"
@@ -61,6 +61,7 @@ use_test_environment() {
   export QUOVIX_DATA_DIR=$work/data
   export QUOVIX_TENCENT_URL=http://127.0.0.1:$port
   export QUOVIX_TENCENT_MINUTE_URL=http://127.0.0.1:$port
+  export QUOVIX_TENCENT_SUGGEST_URL=http://127.0.0.1:$port
   export QUOVIX_XUEQIU_URL=http://127.0.0.1:9
   export QUOVIX_XUEQIU_HOME_URL=http://127.0.0.1:9/hq
   export QUOVIX_REMOTE_INFO_URL=

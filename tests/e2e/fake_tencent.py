@@ -20,6 +20,9 @@ GET /appstock/app/minute/query?code=<code> is the minute-line service (quotes/Mi
 a code it knows (not a US one) the day's minutes of its market's sessions, rising from below
 the previous close in the morning and falling back in the afternoon, with the quote record
 whose field 4 is the previous close; for any other code {"code":-1,"msg":"param error"}.
+GET /s3/?v=2&q=<text>&t=all is the suggest service (quotes/StockSuggest.h): the matches of
+the names and pinyin initials in SUGGEST, in the service's layout with the names in \\u escapes
+(v_hint="sh~600519~\\u8d35\\u5dde\\u8305\\u53f0~gzmt~GP-A"), and v_hint="N" for any other text.
 Appends every request target to the log file (with FAKE_TENCENT_TIMES set, also to that file,
 after the request's arrival in seconds since 1970: "1736906437.123 /q=...") and writes its port to
 the port file once it listens. While the file FAKE_TENCENT_DOWN names exists, every request is
@@ -37,6 +40,7 @@ import socketserver
 import sys
 import time
 import zoneinfo
+import urllib.parse
 
 NAMES = {
     "sh000001": ("上证指数", "3050.12", "-0.39"),
@@ -46,6 +50,10 @@ NAMES = {
     "hkHSI": ("恒生指数", "21999.62", "0.36"),
     "usAAPL": ("苹果", "134.18", "3.98"),
     "usINX": ("标普500", "7744.06", "0.33"),
+}
+# Pinyin initials (or names, percent-encoded as they are asked) and their matches.
+SUGGEST = {
+    "gzmt": [("sh", "600519", "贵州茅台", "gzmt", "GP-A")],
 }
 A_SHARE = re.compile(r"^(sh|sz|bj)[0-9]{6}$")
 
@@ -144,6 +152,21 @@ def minute_answer(code, table):
         code, ",".join(lines), code, name, code[2:], price, prev)
 
 
+def suggest_answer(query):
+    """The suggest answer for the query string of /s3/?..., names in \\u escapes."""
+    asked = urllib.parse.parse_qs(query).get("q", [""])[0]
+    matches = SUGGEST.get(asked, [])
+    if not matches:
+        return 'v_hint="N";\n'
+    return 'v_hint="%s";\n' % "^".join(
+        "~".join((m, code, escaped(name), pinyin, kind)) for m, code, name, pinyin, kind in matches)
+
+
+def escaped(name):
+    """name with every character outside ASCII as a \\u escape."""
+    return "".join("\\u%04x" % ord(c) if ord(c) > 127 else c for c in name)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -164,6 +187,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/q="):
             for asked in self.path[3:].split(","):
                 body += record(asked, table)
+        elif self.path.startswith("/s3/?"):
+            body = suggest_answer(self.path[len("/s3/?"):])
         elif self.path.startswith(minute):
             body = minute_answer(self.path[len(minute):], table)
             content_type = "application/json; charset=utf-8"

@@ -22,6 +22,8 @@
 #include "quotes/QuoteText.h"
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockAPI_XQ.h"
+#include "quotes/StockCode.h"
+#include "quotes/StockSuggest.h"
 #include "quotes/XueQiuData.h"
 #include "rt/RTCore.h"
 #include "rt/RTEncoding.h"
@@ -413,6 +415,27 @@ int FuzzMoney(const uint8_t* data, size_t size) {
       Check(IsOverflowFigure(total), "a total of an overflowed row");
     else
       CheckFigure(total, row ? 3 * L(*row) : 0, "a total is not the sum of its rows");
+int FuzzSuggestAnswer(const uint8_t* data, size_t size) {
+  const std::string text = RTDecodeLenient(Bytes(data, size), "GBK");
+  Check(IsUtf8(DecodeUnicodeEscapes(text)), "decoding the escapes of UTF-8 text gave no UTF-8");
+  const TSuggestAnswer answer = ParseSuggestAnswer(text);
+  Check(answer.Ok == answer.Error.empty(), "a refused answer without a reason, or one with it");
+  Check(answer.Ok || answer.Matches.empty(), "a refused answer with matches");
+  Check(text.size() <= MaxSuggestAnswerBytes || !answer.Ok, "an answer past the limit is read");
+  Check(answer.Matches.size() <= MaxSuggestMatches, "more matches than kept");
+  for (size_t i = 0; i < answer.Matches.size(); ++i) {
+    const TSuggestMatch& m = answer.Matches[i];
+    Check(!m.Name.empty() && QuoteNameText(m.Name) == m.Name &&
+              m.Name.find_first_of("<>\n\r") == std::string::npos,
+          "a match's name is not clean");
+    Check(m.Market == MarketOfStockNum(m.Code), "a match's market is not its code's");
+    // A stored code of the watch list: what the code field makes of the same form.
+    const std::string prefix = m.Code.substr(0, 2);
+    const bool aShare = prefix == "sh" || prefix == "sz" || prefix == "bj";
+    const TStockCodeInput form = ParseStockCode(aShare ? m.Code.substr(2) : m.Code);
+    Check(form.Ok && (aShare ? prefix + form.Code : form.Code) == m.Code,
+          "a match's code is no stored code form");
+    for (size_t k = 0; k < i; ++k) Check(answer.Matches[k].Code != m.Code, "a code matched twice");
   }
   return 0;
 }
@@ -427,6 +450,7 @@ const std::vector<TFuzzEntry>& FuzzEntries() {
       {"remote_page", FuzzRemotePage},
       {"minute_answer", FuzzMinuteAnswer},
       {"money", FuzzMoney},
+      {"suggest_answer", FuzzSuggestAnswer},
   };
   return entries;
 }

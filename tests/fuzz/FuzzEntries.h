@@ -42,6 +42,9 @@ int FuzzMinuteAnswer(const uint8_t* data, size_t size);
 // the holding dialog (and an import) and as a stored row; every figure of the row and of a
 // total is the exact one or, beyond 64 bits, the overflow mark, never a wrapped number.
 int FuzzMoney(const uint8_t* data, size_t size);
+// A suggest answer (finding a security by name): GBK bytes decoded as the source does, read
+// into matches.
+int FuzzSuggestAnswer(const uint8_t* data, size_t size);
 
 // Raised (instead of aborting) when a check fails while failures are set to throw; the
 // regression test sets that so one bad input shows as a failed case with its file name.

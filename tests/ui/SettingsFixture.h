@@ -151,6 +151,8 @@ class TSettingsFixture {
   std::unique_ptr<TRecordingHost> FLink;
   // The settings the dialog edits when there is no window.
   std::unique_ptr<TAppSettings> FSettings;
+  // The suggest service's address the context is given (empty: no search by name).
+  std::string FSuggestUrl;
 
   TGlobal& G() { return GetGlobal(); }
 
@@ -178,6 +180,7 @@ class TSettingsFixture {
     TGlobalOptions o;
     o.DataDir = FDir->path().toStdString();
     o.DbPassword = "Test4Pass9";
+    o.SuggestUrl = FSuggestUrl;
     const std::string url = FTencent->BaseUrl();
     o.MakeCurStockAPI = [url] {
       return std::make_unique<TCurStockAPI>(std::make_unique<TStockAPI_TX>(url),
