@@ -415,6 +415,10 @@ int FuzzMoney(const uint8_t* data, size_t size) {
       Check(IsOverflowFigure(total), "a total of an overflowed row");
     else
       CheckFigure(total, row ? 3 * L(*row) : 0, "a total is not the sum of its rows");
+  }
+  return 0;
+}
+
 int FuzzSuggestAnswer(const uint8_t* data, size_t size) {
   const std::string text = RTDecodeLenient(Bytes(data, size), "GBK");
   Check(IsUtf8(DecodeUnicodeEscapes(text)), "decoding the escapes of UTF-8 text gave no UTF-8");
