@@ -105,7 +105,7 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
   // code lookup and closes the list.
   void typingANameOffersItsMatchesAndEnterAddsTheFirst() {
     TFrm_SysConfig& dlg = Open();
-    dlg.PageControl()->setCurrentWidget(&dlg.WatchListPage());
+    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageWatchList);
     Type(dlg, QStringLiteral("茅台"));
     QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("茅台"));
     QCOMPARE(dlg.CodeHint()->text(), kSearchingHint);
