@@ -87,20 +87,26 @@ int ShowGroupCommand(const std::string& name) {
   return 1;
 }
 
+// A path in UTF-8, as the command line gives it, as the file system takes it (on Windows
+// through the wide-character calls, not the ANSI code page).
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // Writes the text to path through a file beside it, so that a failure part-way leaves what
 // was there.
 void WriteWholeFile(const std::string& path, const std::string& text) {
   const std::string temp = path + ".quovix-tmp";
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Utf8Path(temp), std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
     if (!out) throw std::runtime_error("无法写入“" + temp + "”");
   }
   std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
+  std::filesystem::rename(Utf8Path(temp), Utf8Path(path), ec);
   if (ec) {
-    std::filesystem::remove(temp, ec);
+    std::filesystem::remove(Utf8Path(temp), ec);
     throw std::runtime_error("无法写入“" + path + "”");
   }
 }
@@ -108,7 +114,8 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
 int ExportCommand(const std::string& file) {
   try {
     std::error_code ec;
-    if (file != "-" && std::filesystem::equivalent(file, GetGlobal().DatabasePath(), ec))
+    if (file != "-" &&
+        std::filesystem::equivalent(Utf8Path(file), Utf8Path(GetGlobal().DatabasePath()), ec))
       throw std::runtime_error("不能导出到配置文件本身");
     const std::string text = ExportWatchList(GetGlobal().SQLiteDB());
     if (file == "-") {
@@ -134,7 +141,7 @@ std::string ReadImportBytes(const std::string& file) {
     if (std::ferror(stdin)) throw std::runtime_error("无法读取标准输入");
     return bytes;
   }
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(Utf8Path(file), std::ios::binary);
   if (!in) throw std::runtime_error("无法读取“" + file + "”");
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));
