@@ -30,6 +30,10 @@ void TPriceAlertPresenter::SetNotifier(std::unique_ptr<INotifier> notifier) {
   FNotifier = std::move(notifier);
 }
 
+void TPriceAlertPresenter::SetTrayIcon(QSystemTrayIcon* icon) {
+  if (FNotifier) FNotifier->SetTrayIcon(icon);
+}
+
 bool TPriceAlertPresenter::NeedsQuotes() {
   try {
     if (FGlobal.PriceAlerts().Count() > 0) return true;

@@ -13,6 +13,7 @@ class QWidget;
 class TGlobal;
 class TShowStockList;
 class INotifier;
+class QSystemTrayIcon;
 
 // The summary of every price-alert notification; its body is the alert's text ("贵州茅台
 // 1342.25 突破上限 1340.00"), the same as the tip's.
@@ -41,6 +42,8 @@ class TPriceAlertPresenter {
   bool NeedsQuotes();
 
   void SetNotifier(std::unique_ptr<INotifier> notifier);
+  // The tray icon while it is shown (nullptr otherwise), for notifiers that need one.
+  void SetTrayIcon(QSystemTrayIcon* icon);
 
  private:
   struct TFired {

@@ -9,21 +9,9 @@
 #include "app/AppSettings.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/PriceAlertPresenter.h"
 #include "app/PrintCommand.h"
 #include "ui/DM_Image.h"
-
-namespace {
-
-// The program's icon at the sizes trays ask for (the installed icons, packaging/icons).
-QIcon ProgramIcon() {
-  InitQuovixResources();
-  QIcon icon;
-  for (int size : {16, 32, 48, 64})
-    icon.addFile(QStringLiteral(":/icons/quovix-%1.png").arg(size), QSize(size, size));
-  return icon;
-}
-
-}  // namespace
 
 TTrayIcon::TTrayIcon(TFrmMain& window, TGlobal& global, bool available)
     : FWindow(window), FGlobal(global), FAvailable(available), FMenu(std::make_unique<QMenu>()) {
@@ -42,7 +30,7 @@ TTrayIcon::~TTrayIcon() = default;
 
 void TTrayIcon::SetShown(bool shown) {
   if (!shown || !FAvailable) {
-    FIcon.reset();  // leaves the tray
+    FIcon.reset();  // leaves the tray; the notifier's balloons come from an icon of its own
     return;
   }
   if (FIcon) return;
@@ -55,6 +43,7 @@ void TTrayIcon::SetShown(bool shown) {
             if (reason == QSystemTrayIcon::Trigger) FWindow.ToggleQuotesHidden();
           });
   FIcon->show();
+  FWindow.PriceAlertPresenter().SetTrayIcon(FIcon.get());  // the balloons come from here
 }
 
 void TTrayIcon::ShowQuotes() {

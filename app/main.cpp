@@ -28,6 +28,9 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#ifdef _WIN32
+#include "platform/ParentConsole.h"
+#endif
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
@@ -277,7 +280,12 @@ class TEarlyDatabaseOpen {
 // Qt's messages, formatted as Qt writes them, go to standard error whatever the desktop's
 // journal: from there they reach the log file.
 void QtMessageToStderr(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+#ifdef _WIN32
+  // As the program's own lines: UTF-8 (the ANSI code page cannot hold every text).
+  std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, msg).toUtf8().constData());
+#else
   std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, msg).toLocal8Bit().constData());
+#endif
 }
 
 // The window's log file (rt/RTLog.h): everything written to standard error from here on is
@@ -331,7 +339,13 @@ int main(int argc, char** argv) {
   // The test clock serves --print too (its status-bar class reads the markets' state).
   if (EnvFlag("QUOVIX_ALWAYS_TRADING"))
     TRTClock::SetInstance(std::make_shared<TTradingHoursClock>());
-  if (cmd.Action != TCommandAction::Run) return RunCommandLine(cmd);
+  if (cmd.Action != TCommandAction::Run) {
+#ifdef _WIN32
+    // The text and the messages go to the console the command was typed in.
+    const TParentConsole console;
+#endif
+    return RunCommandLine(cmd);
+  }
   ApplyQtPlatformChoice();
 #ifndef _WIN32
   // Before any thread runs: it sets the environment when there is no session bus.

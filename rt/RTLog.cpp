@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
+
+#include "rt/win32/StdStream.h"
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -170,18 +174,145 @@ void TRTLog::AddLog(const std::string& text) {
 
 #ifdef _WIN32
 
-TRTStderrTee::~TRTStderrTee() = default;
-
-bool TRTStderrTee::Start(std::string& error) {
-  error = "standard error is not copied into the log file on this system";
-  return false;
+TRTStderrTee::~TRTStderrTee() {
+  Stop();
 }
 
-void TRTStderrTee::Drain() {}
-void TRTStderrTee::Stop() {}
-void TRTStderrTee::Run() {}
+namespace {
+// The handle behind a C runtime descriptor, or nullptr (a GUI program without a console has
+// none behind 0, 1 and 2).
+HANDLE HandleOfFd(int fd) {
+  const intptr_t h = _get_osfhandle(fd);
+  return h == -1 || h == -2 ? nullptr : reinterpret_cast<HANDLE>(h);
+}
+
+// fd, or a copy of it above 2 when it took the place of a closed standard descriptor (a
+// program without a console): the pipe must not be what standard error is replaced with.
+int AboveStandardFds(int fd) {
+  int low[3];
+  int n = 0;
+  while (fd >= 0 && fd <= 2 && n < 3) {
+    low[n++] = fd;
+    fd = _dup(fd);
+  }
+  for (int i = 0; i < n; ++i) _close(low[i]);
+  return fd;
+}
+}  // namespace
+
+bool TRTStderrTee::Start(std::string& error) {
+  if (FThread.joinable()) return true;
+  int data[2] = {-1, -1};
+  // Not inherited: a child holding the pipe would keep text from the log.
+  if (_pipe(data, 64 * 1024, _O_BINARY | _O_NOINHERIT) != 0) {
+    error = std::string("no pipe for standard error: ") + std::strerror(errno);
+    return false;
+  }
+  data[0] = AboveStandardFds(data[0]);
+  data[1] = AboveStandardFds(data[1]);
+  if (data[0] < 0 || data[1] < 0) {
+    error = std::string("no pipe for standard error: ") + std::strerror(errno);
+    for (int fd : data)
+      if (fd >= 0) _close(fd);
+    return false;
+  }
+  // No standard error (started without a console): nothing to forward to, the log alone.
+  const int saved = HandleOfFd(2) != nullptr ? _dup(2) : -1;
+  FSavedHandle = GetStdHandle(STD_ERROR_HANDLE);
+  std::fflush(stderr);
+  if (_dup2(data[1], 2) != 0) {
+    error = std::string("standard error cannot be replaced: ") + std::strerror(errno);
+    for (int fd : {data[0], data[1], saved})
+      if (fd >= 0) _close(fd);
+    return false;
+  }
+  // A GUI program's stream stderr had no descriptor (tests/platform/win32 starts one so).
+  TieStreamToDescriptor(stderr, 2);
+  // What writes to the handle rather than the descriptor (other runtimes, Qt) comes too.
+  SetStdHandle(STD_ERROR_HANDLE, HandleOfFd(2));
+  // A stream that failed while there was nothing behind it would fail on.
+  std::clearerr(stderr);
+  FPipeRead = data[0];
+  FWakeWrite = data[1];
+  FSavedStderr = saved;
+  FStopping = false;
+  FLog.SetReport([saved](const std::string& line) {
+    const std::string text = line + "\n";
+    if (saved >= 0) WriteAll(saved, text.data(), text.size());
+  });
+  FThread = std::thread([this] { Run(); });
+  return true;
+}
+
+bool TRTStderrTee::SendMarkAndWait() {
+  uint64_t mark = 0;
+  {
+    // Marks go in in the order of their numbers; written without FReadLock, which the reader
+    // needs to empty a full pipe.
+    std::lock_guard<std::mutex> w(FMarkWriteLock);
+    {
+      std::lock_guard<std::mutex> g(FReadLock);
+      mark = ++FMarksSent;
+    }
+    const char zero = 0;
+    if (_write(FWakeWrite, &zero, 1) != 1) return false;
+  }
+  // The reader logs everything before the mark; a reader that is gone cannot.
+  std::unique_lock<std::mutex> g(FReadLock);
+  return FMarkSeen.wait_for(g, std::chrono::seconds(2), [&] { return FMarksSeen >= mark; });
+}
+
+void TRTStderrTee::Stop() {
+  if (!FThread.joinable()) return;
+  std::fflush(stderr);
+  // From here on the program writes to the former standard error directly (or, without
+  // one, nowhere, as before).
+  const int former = FSavedStderr >= 0 ? FSavedStderr : _open("NUL", _O_WRONLY);
+  if (former >= 0) {
+    _dup2(former, 2);
+    if (former != FSavedStderr) _close(former);
+  }
+  SetStdHandle(STD_ERROR_HANDLE, FSavedHandle);
+  FStopping = true;
+  // The reader ends at the mark, however long it takes to get there; a mark that cannot be
+  // written means a pipe without reader, which has ended already.
+  SendMarkAndWait();
+  FThread.join();
+  FLog.SetReport([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  for (int fd : {FPipeRead, FWakeWrite, FSavedStderr})
+    if (fd >= 0) _close(fd);
+  FPipeRead = FWakeWrite = FSavedStderr = -1;
+}
+
+void TRTStderrTee::Drain() {
+  std::fflush(stderr);
+  if (FThread.joinable()) SendMarkAndWait();
+}
+
+void TRTStderrTee::Run() {
+  char buf[16384];
+  for (;;) {
+    const int n = _read(FPipeRead, buf, sizeof buf);
+    if (n <= 0) return;  // every writer is gone
+    std::lock_guard<std::mutex> g(FReadLock);
+    const char* begin = buf;
+    const char* end = buf + n;
+    bool marked = false;
+    for (const char* p = begin; p != end; ++p) {
+      if (*p != '\0') continue;
+      TakeLocked(begin, static_cast<size_t>(p - begin));
+      FlushPartialLocked();
+      ++FMarksSeen;
+      marked = true;
+      begin = p + 1;
+    }
+    TakeLocked(begin, static_cast<size_t>(end - begin));
+    if (marked) FMarkSeen.notify_all();
+    if (marked && FStopping) return;
+  }
+}
+
 void TRTStderrTee::ReadAvailableLocked(bool) {}
-void TRTStderrTee::Forward(const char*, size_t) {}
 
 #else
 
@@ -271,35 +402,43 @@ void TRTStderrTee::Run() {
   }
 }
 
-void TRTStderrTee::Forward(const char* data, size_t n) {
-  // A former standard error that is closed or broken loses the text; the log still has it.
-  WriteAll(FSavedStderr, data, n);
-}
-
 void TRTStderrTee::ReadAvailableLocked(bool endOfInput) {
   char buf[16384];
   for (;;) {
     const ssize_t n = ::read(FPipeRead, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // EAGAIN: nothing more for now; 0: every writer is gone
-    Forward(buf, static_cast<size_t>(n));
-    FPartial.append(buf, static_cast<size_t>(n));
-    size_t begin = 0;
-    for (size_t nl; (nl = FPartial.find('\n', begin)) != std::string::npos; begin = nl + 1) {
-      size_t end = nl;
-      if (end > begin && FPartial[end - 1] == '\r') --end;
-      FLog.AddLog(FPartial.substr(begin, end - begin));
-    }
-    FPartial.erase(0, begin);
-    if (FPartial.size() > kLogLineMaxBytes) {  // a line without end: logged in parts
-      FLog.AddLog(FPartial);
-      FPartial.clear();
-    }
+    TakeLocked(buf, static_cast<size_t>(n));
   }
-  if (endOfInput && !FPartial.empty()) {
+  if (endOfInput) FlushPartialLocked();
+}
+
+#endif
+
+void TRTStderrTee::Forward(const char* data, size_t n) {
+  // A former standard error that is closed or broken loses the text; the log still has it.
+  if (FSavedStderr >= 0) WriteAll(FSavedStderr, data, n);
+}
+
+void TRTStderrTee::TakeLocked(const char* data, size_t n) {
+  if (n == 0) return;
+  Forward(data, n);
+  FPartial.append(data, n);
+  size_t begin = 0;
+  for (size_t nl; (nl = FPartial.find('\n', begin)) != std::string::npos; begin = nl + 1) {
+    size_t end = nl;
+    if (end > begin && FPartial[end - 1] == '\r') --end;
+    FLog.AddLog(FPartial.substr(begin, end - begin));
+  }
+  FPartial.erase(0, begin);
+  if (FPartial.size() > kLogLineMaxBytes) {  // a line without end: logged in parts
     FLog.AddLog(FPartial);
     FPartial.clear();
   }
 }
 
-#endif
+void TRTStderrTee::FlushPartialLocked() {
+  if (FPartial.empty()) return;
+  FLog.AddLog(FPartial);
+  FPartial.clear();
+}

@@ -9,6 +9,7 @@
 // like) write no log file.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -57,9 +58,11 @@ class TRTLog {
   std::function<void(const std::string&)> FReport;
 };
 
-// Puts a pipe in place of standard error (file descriptor 2): what the program, Qt and the
-// libraries write there still reaches the former standard error, unchanged, and each line
-// also goes into the log. POSIX only; on Windows Start says it is not available.
+// Puts a pipe in place of standard error (file descriptor 2, and on Windows the process's
+// standard error handle too): what the program, Qt and the libraries write there still
+// reaches the former standard error, unchanged, and each line also goes into the log. A
+// Windows program started without a console has no standard error: its lines go into the log
+// alone.
 class TRTStderrTee {
  public:
   explicit TRTStderrTee(TRTLog& log) : FLog(log) {}
@@ -78,6 +81,9 @@ class TRTStderrTee {
  private:
   void Run();
   void ReadAvailableLocked(bool endOfInput);  // with FReadLock held
+  // With FReadLock held: forwards data and logs its finished lines; the rest waits in FPartial.
+  void TakeLocked(const char* data, size_t n);
+  void FlushPartialLocked();  // logs an unfinished last line
   void Forward(const char* data, size_t n);
   TRTLog& FLog;
   std::mutex FReadLock;  // one reader of the pipe at a time; guards FPartial
@@ -86,4 +92,14 @@ class TRTStderrTee {
   int FWakeRead = -1, FWakeWrite = -1;
   int FSavedStderr = -1;
   std::thread FThread;
+#ifdef _WIN32
+  // The reader blocks on the pipe; a zero byte written through FWakeWrite (never part of the
+  // text) marks a point that Drain and Stop wait for: everything before it is logged.
+  std::condition_variable FMarkSeen;
+  std::mutex FMarkWriteLock;
+  uint64_t FMarksSent = 0, FMarksSeen = 0;  // guarded by FReadLock
+  std::atomic<bool> FStopping{false};
+  void* FSavedHandle = nullptr;  // the former standard error handle
+  bool SendMarkAndWait();
+#endif
 };

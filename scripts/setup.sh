@@ -27,6 +27,8 @@ PACKAGES=(
   # the Windows build (scripts/windows/): cross compiler, Wine, installer, source packages
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
   qt6-base-dev-tools wine64 nsis dpkg-dev npm
+  # the opacity check of the Windows program (a compositor on Xvfb, scripts/windows/)
+  xcompmgr
   # npm's registry and the other downloads are HTTPS
   ca-certificates
   # the prebuilt Windows dependencies (scripts/windows/shared-cache.sh)

@@ -22,7 +22,20 @@ void InitQuovixResources() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Each resource file of this static library registers itself only when called here: the
+  // linker leaves out a resource nothing refers to.
   Q_INIT_RESOURCE(quovix);
+#ifdef QUOVIX_PNG_PICTURES
+  Q_INIT_RESOURCE(pictures_png);
+#endif
+}
+
+QIcon ProgramIcon() {
+  InitQuovixResources();
+  QIcon icon;
+  for (int size : {16, 32, 48, 64})
+    icon.addFile(QStringLiteral(":/icons/quovix-%1.png").arg(size), QSize(size, size));
+  return icon;
 }
 
 TDM_Image::TDM_Image(QObject* parent) : QObject(parent) {

@@ -45,3 +45,7 @@ bool ApplyVisualStyle(const QString& name);
 
 // Makes the program's resources (pictures, style) available; safe to call repeatedly.
 void InitQuovixResources();
+
+// The program's icon at the sizes trays and window lists ask for (the installed icons,
+// packaging/icons): the application's window icon and the tray icon's picture.
+QIcon ProgramIcon();

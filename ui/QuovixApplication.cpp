@@ -4,8 +4,12 @@
 #include <exception>
 
 #include "rt/RTCore.h"
+#include "ui/DM_Image.h"
 
-TQuovixApplication::TQuovixApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TQuovixApplication::TQuovixApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Every window's icon, and the picture of a notification's balloon on Windows.
+  setWindowIcon(ProgramIcon());
+}
 
 bool TQuovixApplication::notify(QObject* receiver, QEvent* event) {
   std::string message;

@@ -1,6 +1,6 @@
 // The application object. Every exception that escapes an event handler is caught where Qt
 // delivers the event and shown in the error box; the program then goes on with the next
-// event.
+// event. Its windows carry the program's icon.
 #pragma once
 #include <QApplication>
 

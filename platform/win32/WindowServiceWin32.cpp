@@ -1,5 +1,5 @@
 // Window services on Windows: a registered window class for FindWindow, the tool-window
-// style for no taskbar entry, HWND_TOPMOST, a layered window for the opacity, and the work
+// style for no taskbar entry, HWND_TOPMOST, Qt's layered window for the opacity, and the work
 // area from SystemParametersInfo.
 #include <windows.h>
 
@@ -42,13 +42,13 @@ class TWindowServiceWin32 : public IWindowService {
   }
 
   void SetOpacity(QWidget* window, int alpha) override {
-    HWND h = HandleOf(window);
-    if (h == nullptr) return;
+    if (window == nullptr) return;
     if (alpha < 0) alpha = 0;
     if (alpha > 255) alpha = 255;
-    LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
-    if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(h, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(h, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    // Through Qt: it owns the window's extended style and writes it anew from its own record
+    // (opaque unless told) whenever it updates the window, which drops a WS_EX_LAYERED set
+    // here behind its back. Told, it keeps the window layered at this alpha.
+    window->setWindowOpacity(alpha / 255.0);
   }
 
   QRect WorkArea() override {

@@ -46,6 +46,8 @@ start_xvfb
 start_fake_tencent tests/e2e/fake_tencent.py
 export DISPLAY=$display WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
+bash scripts/windows/wine-fonts.sh "$WINE" >>"$work/wineboot.log" 2>&1 ||
+  fail "the Wine prefix took no Chinese font"
 
 # 1. Silent per-user install.
 "$WINE" "$setup" /S >"$work/setup.log" 2>&1 || fail "the installer failed"

@@ -72,6 +72,8 @@ fi
 # output open once the script has ended, and it is ended with the script.
 "$WINESERVER" -p 60 </dev/null >/dev/null 2>&1 || true
 trap '"$WINESERVER" -k >/dev/null 2>&1; kill ${xvfb:-} 2>/dev/null; rm -f "${dfile:-}"' EXIT
+# The Chinese font a Chinese Windows has, so that windows and screenshots show the text.
+bash "$HERE/wine-fonts.sh" "$WINE" || echo "windows: the Wine prefix has no Chinese font"
 # The announcement tool's test drives the tool through POSIX shell redirection, which cmd.exe
 # under Wine does not take: it runs on Linux only.
 echo "windows: announce_tool_test not run under Wine (it needs a POSIX shell)"
@@ -100,6 +102,7 @@ if [ -f "$QUOVIX_WIN_QT_PREFIX/.done" ]; then
   (cd build-win-app && ctest --output-on-failure -L ui -j "$JOBS" --timeout 300)
   echo "== windows: the program under Wine on Xvfb"
   bash "$HERE/e2e.sh"
+  bash "$HERE/e2e-opacity.sh"
 else
   echo "windows: GUI end-to-end SKIPPED: no cross-built Qt in $QUOVIX_WIN_QT_PREFIX and no" \
     "archive of it in $QUOVIX_WIN_SHARED (made by: bash scripts/windows/build-deps.sh --qt," \

@@ -145,7 +145,6 @@ TEST_F(RTLogTest, AnUnwritableFolderIsReportedOnceAndNeverRaises) {
   EXPECT_NE(reports[0].find("quovix.log cannot be opened"), std::string::npos) << reports[0];
 }
 
-#ifndef _WIN32
 // Standard error goes into a file for the test, so that what the tee forwards can be read.
 class RTStderrTeeTest : public RTLogTest {
  protected:
@@ -154,7 +153,7 @@ class RTStderrTeeTest : public RTLogTest {
     fs::create_directories(dir_);
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
-    FILE* f = std::fopen((dir_ / "stderr.txt").string().c_str(), "w");
+    FILE* f = std::fopen((dir_ / "stderr.txt").string().c_str(), "wb");
     dup2(fileno(f), STDERR_FILENO);
     std::fclose(f);
   }
@@ -210,6 +209,28 @@ TEST_F(RTStderrTeeTest, ALogThatCannotBeWrittenIsReportedOnTheFormerStandardErro
   ASSERT_NE(report, got.end());
   got.erase(report);
   EXPECT_EQ(got, (std::vector<std::string>{"message 0", "message 1", "message 2"}));
+}
+
+#ifdef _WIN32
+// A window started without a console has nothing behind standard error: the lines still go
+// into the log, and after the tee standard error is as empty as before.
+TEST_F(RTStderrTeeTest, WithoutStandardErrorTheLinesGoIntoTheLogAlone) {
+  std::fflush(stderr);
+  close(STDERR_FILENO);
+  const fs::path file = dir_ / "quovix.log";
+  TRTLog log(file.string());
+  {
+    TRTStderrTee tee(log);
+    std::string why;
+    ASSERT_TRUE(tee.Start(why)) << why;
+    std::fprintf(stderr, "quovix: no console\n");
+    tee.Drain();
+    EXPECT_EQ(ReadFile(file), std::string(kStamp) + "quovix: no console\n");
+  }
+  std::fputs("nowhere\n", stderr);
+  std::fflush(stderr);
+  EXPECT_EQ(Lines(ReadFile(file)).size(), 1u);
+  EXPECT_EQ(ReadFile(dir_ / "stderr.txt"), "");
 }
 #endif
 
