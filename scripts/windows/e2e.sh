@@ -22,7 +22,8 @@
 #      shows it again;
 #  10. --import adds a group, --group switches the running window to it (an unknown name exits
 #      1), --export writes every group to a file and to standard output;
-#  11. --print with the Tencent service down takes the quotes from the fake XueQiu service.
+#  11. --print with the Tencent service down takes the quotes from the fake XueQiu service;
+#  12. a price crossing an alert's limit shows the alert's tip.
 # Every process started here is ended on exit.
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
@@ -43,7 +44,8 @@ x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/hotkey_probe.exe" \
 CONFIG=$ROOT/build/tests/e2e/e2e_config
 
 start_xvfb
-start_fake_tencent tests/e2e/fake_tencent.py
+# The fake service's quotes may be moved through the prices file (fake_tencent.py).
+start_fake_tencent tests/e2e/fake_tencent.py "$work/prices"
 export DISPLAY=$display WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
 bash scripts/windows/wine-fonts.sh "$WINE" >>"$work/wineboot.log" 2>&1 ||
@@ -179,6 +181,7 @@ echo "ok 6 - F2 is held while it runs; quovix.exe --quit ends it through the com
 QUOVIX_DATA_DIR=$store "$CONFIG" list sh600519 sh000001 || fail "could not store the second list"
 QUOVIX_DATA_DIR=$store "$CONFIG" holding sh600519 100 1600 || fail "could not store a holding"
 QUOVIX_DATA_DIR=$store "$CONFIG" holding sh000001 200 3000 || fail "could not store a holding"
+QUOVIX_DATA_DIR=$store "$CONFIG" alert sh600519 1700 1600 "" || fail "could not store the alert"
 QUOVIX_DATA_DIR=$store "$CONFIG" set ShowMode_Json \
   '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3,"ShowChange":1,"ShowQuantity":1,"ShowTodayGain":1,"ShowTotalGain":1,"ShowGainRate":1}' ||
   fail "could not store the display settings"
@@ -294,6 +297,15 @@ rc=$?
 grep -aq 'quotec.json' "$work/xq.log" || fail "the XueQiu service was not asked"
 grep -aq '+0.25%' "$work/xq-print.out" || fail "--print did not show XueQiu's quotes: $(cat "$work/xq-print.out")"
 echo "ok 11 - with Tencent down --print takes the quotes from XueQiu: $(tr -d '\r' <"$work/xq-print.out")"
+
+# 12. A price alert: back on the first group, the price rises across the upper limit and the
+#     tip shows the alert's text (its window title too).
+"$WINE" "$exe" --group 自选 >"$work/group2.out" 2>&1 || fail "--group 自选 exited with $?: $(cat "$work/group2.out")"
+expected='贵州茅台 1702.50 突破上限 1700.00'
+echo "sh600519 1702.50 0.85" >"$work/prices.tmp" && mv "$work/prices.tmp" "$work/prices"
+has_tip() { [ -n "$(win_by_name "^${expected}\$")" ]; }
+wait_for 200 has_tip || fail "no tip '$expected' appeared"
+echo "ok 12 - a price crossing the alert's upper limit shows the tip '$expected'"
 
 "$WINE" "$exe" --quit >"$work/quit2.log" 2>&1 || fail "the second run's --quit exited with $?"
 wait_for 200 bash -c "! kill -0 $prog 2>/dev/null" || fail "--quit did not end the second run"

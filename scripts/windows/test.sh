@@ -84,6 +84,8 @@ python3 "$HERE/shell_bridge.py" "$bridge_port" </dev/null >/dev/null 2>&1 &
 bridge=$!
 trap '"$WINESERVER" -k >/dev/null 2>&1; kill ${xvfb:-} $bridge 2>/dev/null; rm -f "${dfile:-}" "$bridge_port"' EXIT
 for _ in $(seq 100); do [ -s "$bridge_port" ] && break; sleep 0.1; done
+[ -s "$bridge_port" ] ||
+  echo "windows: the shell bridge did not start: the store's tests that read with a shell skip"
 for shell in sqlcipher sqlite3; do
   command -v "$shell" >/dev/null ||
     echo "windows: no $shell shell on this machine: the store's tests that read with it skip"
