@@ -98,6 +98,12 @@ int ShowGroupCommand(const std::string& name) {
   return 1;
 }
 
+// A path in UTF-8, as the command line gives it, as the file system takes it (on Windows
+// through the wide-character calls, not the ANSI code page).
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // A closed standard output is refused before anything is opened: a file opened later would
 // get its number, and the export would be written into that file.
 void RequireStdoutOpen() {
@@ -128,7 +134,8 @@ void WriteToStdout(const std::string& text) {
 int ExportCommand(const std::string& file) {
   try {
     std::error_code ec;
-    if (file != "-" && std::filesystem::equivalent(file, GetGlobal().DatabasePath(), ec))
+    if (file != "-" &&
+        std::filesystem::equivalent(Utf8Path(file), Utf8Path(GetGlobal().DatabasePath()), ec))
       throw std::runtime_error("不能导出到配置文件本身");
     if (file == "-") {
       RequireStdoutOpen();
@@ -157,9 +164,9 @@ std::string ReadImportBytes(const std::string& file) {
   }
   // A folder opens as a stream on some systems and reads as nothing.
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec))
+  if (std::filesystem::is_directory(Utf8Path(file), ec))
     throw std::runtime_error("“" + file + "”是文件夹，不是文件");
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(Utf8Path(file), std::ios::binary);
   if (!in) throw std::runtime_error("无法读取“" + file + "”");
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));

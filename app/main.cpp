@@ -1,6 +1,10 @@
 // Program entry: one instance per session, then the quote window and the image/style module,
 // then the event loop. The process ends from the quote window's close handler.
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
 #include <QEvent>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
@@ -30,7 +34,13 @@
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+// (needs <windows.h> first)
+#include <shellapi.h>
+
+#include "rt/win32/Win32Text.h"
+#else
 #include "platform/linux/SessionBus.h"
 #endif
 #include "rt/Clock.h"
@@ -61,8 +71,10 @@ void InstallDialogHooks(TFrmMain& frm, TGlobal& global) {
 //   QUOVIX_TRACE           prints "FIRST_PAINT <unix-ns>" when the quote window first paints,
 //                          "TICK <unix-ns>" after every tick of the refresh timer and
 //                          "PAINT <column>" for every paint of a column label, "TIP <text>"
-//                          when the tooltip changes and "ROW <n> <dimmed> <cells>" lines when
-//                          the rows or their dimming change;
+//                          when the tooltip changes, "ROW <n> <dimmed> <cells>" lines when
+//                          the rows or their dimming change, "MENUITEM <label> <x> <y>"
+//                          for each item of a menu when it opens and "BUTTON <text> <x> <y>"
+//                          for each button of a dialog when it opens;
 //   QUOVIX_ALWAYS_TRADING  the clock reports 10:00 of today, or of the latest trading day
 //                          before it when the exchanges are closed today, so the window
 //                          refreshes at any hour and on any day;
@@ -116,6 +128,44 @@ class TFirstPaintProbe : public QObject {
       watched->removeEventFilter(this);
     }
     return false;
+  }
+};
+
+// QUOVIX_TRACE: when a menu (the window's, the tray icon's) opens, a line "MENUITEM <label>
+// <x> <y>" for each of its items, and when a dialog opens, a line "BUTTON <text> <x> <y>" for
+// each of its buttons and check boxes that shows, with the control's centre on the screen, so
+// that a test driving the program from outside clicks a control by its text.
+class TControlProbe : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        Print("MENUITEM", a->text(), menu->mapToGlobal(menu->actionGeometry(a).center()));
+      }
+    } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+      // Once the dialog has been laid out and placed.
+      QTimer::singleShot(0, dialog, [dialog] {
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+          // A check box takes a click on its box and text only, which its size hint spans.
+          const QRect hit(QPoint(0, 0), b->size().boundedTo(b->sizeHint()));
+          if (b->isVisible() && !b->text().isEmpty())
+            Print("BUTTON", b->text(), b->mapToGlobal(hit.center()));
+        }
+      });
+    }
+    return false;
+  }
+
+ private:
+  static void Print(const char* kind, const QString& text, QPoint centre) {
+    const QString label = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    std::printf("%s %s %d %d\n", kind, label.toUtf8().constData(), centre.x(), centre.y());
+    std::fflush(stdout);
   }
 };
 
@@ -187,6 +237,7 @@ void InstallHeartbeat(QObject* owner) {
 
 void InstallTrace(TFrmMain& frm) {
   frm.installEventFilter(new TFirstPaintProbe(&frm));
+  QCoreApplication::instance()->installEventFilter(new TControlProbe(&frm));
   frm.SetStateTrace([](const std::string& lines) {
     std::printf("%s\n", lines.c_str());
     std::fflush(stdout);
@@ -253,9 +304,37 @@ TRTStderrTee* StartLogFile(const std::string& path) {
   static_cast<void>(log.release());  // the tee writes into it until the process ends
   return tee.release();
 }
+
+#ifdef _WIN32
+// The command line in UTF-8, the program's text everywhere: the char arguments of a Windows
+// program are in the ANSI code page, which has no "港美" on most systems and loses every
+// character outside it on any (a group name, a file name). Qt reads the wide line itself.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  int n = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  std::vector<std::string> args;
+  if (wide == nullptr) {
+    std::fprintf(stderr, "quovix: the command line could not be read: %s\n",
+                 Win32ErrorText(GetLastError()).c_str());
+    args.assign(argv, argv + argc);
+    return args;
+  }
+  for (int i = 0; i < n; ++i) args.push_back(Win32Utf8(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+#endif
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  std::vector<std::string> utf8Args = Utf8Arguments(argc, argv);
+  std::vector<char*> utf8Argv;
+  for (std::string& a : utf8Args) utf8Argv.push_back(a.data());
+  utf8Argv.push_back(nullptr);
+  argc = static_cast<int>(utf8Args.size());
+  argv = utf8Argv.data();
+#endif
   // Commands for the running program, --print and the like end here, without a window.
   const TCommandLine cmd = ParseCommandLine(argc, argv);
   // The test clock serves --print too (its status-bar class reads the markets' state).

@@ -34,7 +34,7 @@ command -v ccache >/dev/null &&
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$HERE/mingw-w64.cmake" \
   -DQUOVIX_WIN_PREFIX="$PREFIX" -DQUOVIX_WIN_QT_PREFIX="$QT" -DQUOVIX_WIN_PNG_DIR="$PWD/$OUT/png" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQUOVIX_BUILD_TESTS=OFF -DQUOVIX_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DQUOVIX_BUILD_TESTS=ON -DQUOVIX_BUILD_BENCH=OFF \
   "${launcher[@]}" >/dev/null
 nice -n 10 cmake --build "$OUT" -j "$JOBS" --target quovix quovix-announce
 

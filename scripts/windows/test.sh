@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows check: cross-builds the Qt-free core and its test programs for Windows
 # (build-win/) and runs every one of them under wine64; then, when the cross-built Qt is in
-# the cache, the program end to end under Wine on Xvfb (scripts/windows/e2e.sh).
+# the cache, the program and its dialog and window tests (build-win-app/, scripts/windows/
+# build.sh), those tests under Wine on Xvfb, and the installed program end to end
+# (scripts/windows/e2e.sh).
 # Dependencies come from the cache of scripts/windows/build-deps.sh (built on the first run).
 # Exit status: 0 passed or skipped for a reason outside the project (said on the output),
 # 1 a build or test of the project failed.
@@ -75,10 +77,31 @@ bash "$HERE/wine-fonts.sh" "$WINE" || echo "windows: the Wine prefix has no Chin
 # The announcement tool's test drives the tool through POSIX shell redirection, which cmd.exe
 # under Wine does not take: it runs on Linux only.
 echo "windows: announce_tool_test not run under Wine (it needs a POSIX shell)"
-(cd build-win && ctest --output-on-failure -L core -E '^announce_tool_test$' -j "$JOBS" \
-  --timeout 300)
+# The store's tests read the files the Windows program wrote with the sqlcipher and sqlite3
+# shells of this machine, run on the Linux side by shell_bridge.py on 127.0.0.1.
+bridge_port=$(mktemp)
+python3 "$HERE/shell_bridge.py" "$bridge_port" </dev/null >/dev/null 2>&1 &
+bridge=$!
+trap '"$WINESERVER" -k >/dev/null 2>&1; kill ${xvfb:-} $bridge 2>/dev/null; rm -f "${dfile:-}" "$bridge_port"' EXIT
+for _ in $(seq 100); do [ -s "$bridge_port" ] && break; sleep 0.1; done
+[ -s "$bridge_port" ] ||
+  echo "windows: the shell bridge did not start: the store's tests that read with a shell skip"
+for shell in sqlcipher sqlite3; do
+  command -v "$shell" >/dev/null ||
+    echo "windows: no $shell shell on this machine: the store's tests that read with it skip"
+done
+(cd build-win && QUOVIX_SHELL_BRIDGE=$(cat "$bridge_port") ctest --output-on-failure -L core \
+  -E '^announce_tool_test$' -j "$JOBS" --timeout 300)
 
 if [ -f "$QUOVIX_WIN_QT_PREFIX/.done" ]; then
+  echo "== windows: the dialog and window tests under Wine (build-win-app/)"
+  JOBS=$JOBS bash "$HERE/build.sh" >build-win/build-app.log 2>&1 || { cat build-win/build-app.log; exit 1; }
+  # The tests of the Windows build's ui label: each on Qt's offscreen platform, and those
+  # that need real windows or the tray once more on Qt's windows platform (<name>_windows).
+  mapfile -t ui_tests < <(cd build-win-app && ctest -N -L ui | awk '/Test +#/ {print $3}' |
+    sed 's/_windows$//' | sort -u)
+  nice -n 10 cmake --build build-win-app -j "$JOBS" --target "${ui_tests[@]}"
+  (cd build-win-app && ctest --output-on-failure -L ui -j "$JOBS" --timeout 300)
   echo "== windows: the program under Wine on Xvfb"
   bash "$HERE/e2e.sh"
   bash "$HERE/e2e-opacity.sh"

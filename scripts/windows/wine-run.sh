@@ -7,9 +7,15 @@
 set -u
 wine=$1
 shift
+# QUOVIX_TEST_LOG names a report file the program writes itself (Qt Test's -o): printed after
+# the program's own output.
 out=$(mktemp "${TMPDIR:-/tmp}/quovix-wine-run.XXXXXX") || exit 1
+[ -n "${QUOVIX_TEST_LOG:-}" ] && rm -f "$QUOVIX_TEST_LOG"
 "$wine" "$@" </dev/null >"$out" 2>&1
 rc=$?
 cat "$out"
 rm -f "$out"
+if [ -n "${QUOVIX_TEST_LOG:-}" ]; then
+  cat "$QUOVIX_TEST_LOG" 2>/dev/null || echo "wine-run: the program wrote no report $QUOVIX_TEST_LOG"
+fi
 exit "$rc"

@@ -64,9 +64,9 @@ TEST_F(HoldingSchemaTest, ReleaseFileIsUpgradedKeepingEveryRow) {
     SaveHoldingRow(db, {"usAAPL", "0.3752", "189.1234"});
     SaveHoldingRow(db, {"sh600519", "100", ""});
   }
-  if (system("command -v sqlcipher >/dev/null") != 0) GTEST_SKIP() << "sqlcipher shell missing";
+  if (!HaveShell("sqlcipher")) GTEST_SKIP() << "sqlcipher shell missing";
   auto [rc, out] =
-      RunShell("sqlcipher '" + Path + "'",
+      RunShell("sqlcipher", Path,
                ShellKeyStatement(kPassword) +
                    "SELECT StockNum, OrderPos FROM Sys_StockList ORDER BY OrderPos;\n"
                    "SELECT StockNum, UpperPrice FROM Sys_PriceAlert;\n"

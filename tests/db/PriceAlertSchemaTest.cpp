@@ -17,7 +17,7 @@ const std::string kPassword = TQuovixSettings::Current().DbPassword;
 class PriceAlertSchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (system("command -v sqlcipher >/dev/null") != 0) GTEST_SKIP() << "sqlcipher shell missing";
+    if (!HaveShell("sqlcipher")) GTEST_SKIP() << "sqlcipher shell missing";
     Path = TSQLiteDB::DefaultFilePath(Dir.Path());
     // A file as the build before the alerts left it: its watch list and settings, version
     // 20240318, no alert table.
@@ -39,7 +39,7 @@ class PriceAlertSchemaTest : public ::testing::Test {
   }
 
   std::pair<int, std::string> Shell(const std::string& sql) {
-    return RunShell("sqlcipher '" + Path + "'", ShellKeyStatement(kPassword) + sql);
+    return RunShell("sqlcipher", Path, ShellKeyStatement(kPassword) + sql);
   }
 
   TTempDir Dir;

@@ -361,21 +361,20 @@ TEST_F(SQLiteDBTest, StatementsWaitForAnotherConnectionsLock) {
 }
 
 TEST_F(SQLiteDBTest, RealClientsNeedTheRawKey) {
-  if (system("command -v sqlcipher >/dev/null && command -v sqlite3 >/dev/null") != 0)
+  if (!HaveShell("sqlcipher") || !HaveShell("sqlite3"))
     GTEST_SKIP() << "sqlcipher or sqlite3 shell missing";
   OpenStore()->UpdateSysValue("MainForm_Left", "42");
-  const std::string file = "'" + Path + "'";
 
   auto [rc, out] = RunShell(
-      "sqlcipher " + file,
+      "sqlcipher", Path,
       ShellKeyStatement(kPassword) + "SELECT CfgKey, CfgValue FROM Sys_Config ORDER BY RecID;\n");
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("DBVersion|~12~"), std::string::npos) << out;
   const auto line = out.substr(out.find("MainForm_Left|") + 14);
   EXPECT_EQ(TRT_Encrypt::DesDecrypt(line.substr(0, line.find('\n')), ""), "42");
 
-  for (const char* shell : {"sqlcipher ", "sqlite3 "}) {
-    auto [rc2, out2] = RunShell(shell + file, "SELECT CfgKey FROM Sys_Config;\n");
+  for (const char* shell : {"sqlcipher", "sqlite3"}) {
+    auto [rc2, out2] = RunShell(shell, Path, "SELECT CfgKey FROM Sys_Config;\n");
     EXPECT_NE(out2.find("not a database"), std::string::npos) << shell << out2;
     EXPECT_EQ(out2.find("DBVersion"), std::string::npos) << shell << out2;
   }

@@ -19,7 +19,7 @@ const std::string kPassword = TQuovixSettings::Current().DbPassword;
 class WatchGroupSchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (system("command -v sqlcipher >/dev/null") != 0) GTEST_SKIP() << "sqlcipher shell missing";
+    if (!HaveShell("sqlcipher")) GTEST_SKIP() << "sqlcipher shell missing";
     Path = TSQLiteDB::DefaultFilePath(Dir.Path());
     TSQLiteDB db(Path, kPassword);
     db.initial();
@@ -48,7 +48,7 @@ class WatchGroupSchemaTest : public ::testing::Test {
   }
 
   std::pair<int, std::string> Shell(const std::string& sql) {
-    return RunShell("sqlcipher '" + Path + "'", ShellKeyStatement(kPassword) + sql);
+    return RunShell("sqlcipher", Path, ShellKeyStatement(kPassword) + sql);
   }
 
   TTempDir Dir;

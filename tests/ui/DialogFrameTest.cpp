@@ -124,7 +124,8 @@ class DialogFrameTest : public QObject {
       QVERIFY(box->OkButton()->isVisible());
       QVERIFY(!box->CancelButton()->isVisible());
       QCOMPARE(box->OkButton()->text(), QStringLiteral("确 定"));
-      QVERIFY(box->OkButton()->hasFocus());
+      // On a real window system the focus follows the activation, which may come later.
+      QTRY_VERIFY(box->OkButton()->hasFocus());
       QVERIFY(!box->MemoShown());
       QTest::keyClick(box, Qt::Key_Return);
     });

@@ -50,7 +50,11 @@ class TOsDescriptionTest : public QObject {
   void runningSystem() {
     const QString d = QString::fromStdString(OsDescription());
     QVERIFY2(d.contains("-bit Edition)"), qPrintable(d));
+#ifdef _WIN32
+    QVERIFY2(d.startsWith("Windows ") && d.contains(" (Build "), qPrintable(d));
+#else
     QVERIFY2(d.contains("Kernel "), qPrintable(d));
+#endif
   }
 };
 

@@ -383,6 +383,10 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
 
   // Without a window manager that moves windows, the window follows the mouse.
   void draggingAColumnMovesTheWindow() {
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+      QSKIP(
+          "Windows moves the window in its own move loop, which events sent to a widget do "
+          "not start; the end-to-end run under Wine drags the window with the mouse");
     TFrmMain& frm = NewWindow();
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));

@@ -218,13 +218,15 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
     QVERIFY(!dlg->TrayIconBox()->isEnabled());
     QVERIFY(dlg->TrayIconHint()->text().contains(QStringLiteral("AppIndicator")));
-    // Without a window the dialog asks Qt: the offscreen platform has no tray.
+    // Without a window the dialog asks Qt: the offscreen platform has no tray, Windows (and
+    // Wine) has one.
     TFrm_SysConfig::DestroyInstance();
     TSQLiteDB& db = GetGlobal().SQLiteDB();
     TAppSettings own(db, *GetGlobal().ShowMode());
     own.Load();
     TFrm_SysConfig::ShowConfig(GetGlobal(), own, nullptr);
-    QVERIFY(!TFrm_SysConfig::Instance()->TrayIconBox()->isEnabled());
+    QCOMPARE(TFrm_SysConfig::Instance()->TrayIconBox()->isEnabled(),
+             QSystemTrayIcon::isSystemTrayAvailable());
     TFrm_SysConfig::DestroyInstance();
   }
 };
