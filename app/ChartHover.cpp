@@ -108,11 +108,13 @@ void TChartHover::HoverRested() {
   auto show = [this, market, upDown](const TMinuteLine& line) {
     FChart->View()->SetChart(BuildMinuteChart(line, market), upDown);
   };
-  if (MinuteRequestCode(code).empty()) {
-    show(TMinuteLine{});  // no form of the service is known for this market
+  // A US row is asked for by the code its last Tencent quote qualified (AAPL.OQ).
+  const std::string request = MinuteRequestCode(code, item->QuoteCode);
+  if (request.empty()) {
+    show(TMinuteLine{});  // no quote record named the code to ask for
   } else {
     FChart->View()->SetLoading();
-    FRunner->Request(code, [this, code, show](const TMinuteLine& line) {
+    FRunner->Request(request, [this, code, show](const TMinuteLine& line) {
       if (FShownCode == code) show(line);
     });
   }

@@ -2,7 +2,9 @@
 // opens the chart of that row's security beside the window (ui/FrmMinuteChart.h); moving to
 // another row closes it and starts over, leaving the window (or hiding it) closes it. The
 // minute lines are fetched on a worker thread only while hovering, each code at most once a
-// minute (TMinuteFetchRunner); US rows say "暂无分时数据" without a fetch (MinuteRequestCode).
+// minute (TMinuteFetchRunner); a US row is asked for by the exchange-qualified code of its
+// last Tencent quote, and says "暂无分时数据" without a fetch while it has none
+// (MinuteRequestCode).
 //
 //   new TChartHover(frm, global, fetch);   // owned by frm, watches its columns
 #pragma once
@@ -26,8 +28,8 @@ class TChartHover : public QObject {
   static constexpr int HoverDelayMs = 500;
   using TFetch = std::function<TMinuteLine(const std::string&)>;
 
-  // fetch runs on the worker thread; by default Tencent's minute-line service at
-  // QUOVIX_TENCENT_MINUTE_URL.
+  // fetch runs on the worker thread with a request code (MinuteRequestCode); by default
+  // Tencent's minute-line service at QUOVIX_TENCENT_MINUTE_URL.
   TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch = {});
   ~TChartHover() override;
 

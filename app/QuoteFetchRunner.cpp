@@ -35,6 +35,7 @@ void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched) {
     item->StockName = got->StockName;
     item->GetResult = got->GetResult;
     item->NoTrade = got->NoTrade;
+    item->QuoteCode = got->QuoteCode;  // the US minute line is asked for by it
   }
   list.LastErrorCode = fetched.LastErrorCode;
   list.SetLastError(fetched.LastError());

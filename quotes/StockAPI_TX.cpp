@@ -131,6 +131,8 @@ void TStockAPI_TX::ParseAnswer(const std::string& Text, TShowStockList& List) {
       if (!CodeFieldMatches(*item, Field(fields, kCodeField))) continue;
       // Prices keep the decimals the service sends (HK three, US two to four).
       item->CurPrice = QuoteNumberText(Field(fields, kPriceField));
+      // Kept for the US minute line, which is asked for by this qualified code.
+      item->QuoteCode = Field(fields, kCodeField);
       item->StockName = QuoteNameText(Field(fields, kNameField));
       // The change against the previous close in the price's unit (the layouts above: [4]
       // change); a short record may leave it empty.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The day's chart on hover in the real program under its own Xvfb, with the fake Tencent
 # service answering the quotes and the minute lines (fake_tencent.py) and a watch list of an
-# A-share, a Hong Kong and a US security:
+# A-share, a Hong Kong and two US securities (a NASDAQ and a NYSE class share):
 #   1. the rows are shown and no minute line is asked for while nothing is hovered;
 #   2. resting the pointer on the A-share row opens the chart window "贵州茅台 600519" beside
 #      the quote window, one minute request for sh600519, the focus where it was;
 #   3. the Hong Kong row opens "腾讯控股 00700" in its place (one request for hk00700);
 #   4. moving between the rows again within the minute asks nothing more;
-#   5. the US row opens "苹果 AAPL" without a request (no known form of the service);
+#   5. the US rows open "苹果 AAPL" and "伯克希尔B BRK.B", each with one request of the US
+#      form by the code field 2 of its quote record gave: usAAPL.OQ, usBRK.B.N;
 #   6. leaving the window closes the chart.
 # A screenshot of step 2 is kept in SHOTS_DIR (default /work/shots) as chart.png when that
 # folder can be made.
@@ -28,13 +29,14 @@ start_session "$FAKE"
 export QUOVIX_TRACE=1
 
 minute_requests() { grep -c "^/appstock/app/minute/query?code=$1\$" "$work/requests.log"; }
-all_minute_requests() { grep -c '^/appstock/app/minute/' "$work/requests.log"; }
+us_minute_requests() { grep -c "^/appstock/app/UsMinute/query?code=$1\$" "$work/requests.log"; }
+all_minute_requests() { grep -ci '^/appstock/app/[a-z]*minute/' "$work/requests.log"; }
 chart_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 has_chart() { [ -n "$(chart_window "$1")" ]; }
 no_chart() { [ -z "$(chart_window "$1")" ]; }
 
 # 1. Start with three markets' rows under the header, colours on.
-"$CONFIG" list sh600519 hk00700 usAAPL || fail "could not store the watch list"
+"$CONFIG" list sh600519 hk00700 usAAPL usBRK.B || fail "could not store the watch list"
 store_show_mode \
   '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":1}'
 "$QUOVIX" >"$work/quovix.log" 2>&1 &
@@ -42,13 +44,13 @@ pids+=($!)
 wait_for 100 has_quote_window || fail "the quote window did not appear"
 win=$(quote_window)
 xdotool windowmove --sync "$win" 100 100 2>/dev/null || xdotool windowmove "$win" 100 100
-wait_for 100 grep -q '^ROW 3 [01] AAPL|苹果|' "$work/quovix.log" || fail "the rows were not shown"
+wait_for 100 grep -q '^ROW 4 [01] BRK.B|伯克希尔B|' "$work/quovix.log" || fail "the rows were not shown"
 sleep 1
 [ "$(all_minute_requests)" = 0 ] || fail "minute lines were asked for without a hover"
 echo "ok 1 - the rows are shown, no minute line is asked for"
 
 eval "$(xdotool getwindowgeometry --shell "$win")"
-line=$((HEIGHT / 4))  # the header and three rows
+line=$((HEIGHT / 5))  # the header and four rows
 row_y() { echo $((Y + line * $1 + line / 2)); }
 focus_before=$(xdotool getwindowfocus 2>/dev/null)
 
@@ -85,16 +87,20 @@ wait_for 30 has_chart '腾讯控股 00700' || fail "the Hong Kong chart did not 
   fail "asked again within the minute: sh600519 $(minute_requests sh600519), hk00700 $(minute_requests hk00700)"
 echo "ok 4 - one minute request per code within the minute"
 
-# 5. The US row: a chart that says there is no data, nothing asked.
+# 5. The US rows: the US form, asked for by the exchange-qualified codes of the quote records.
 xdotool mousemove $((X + 10)) "$(row_y 3)"
 wait_for 50 has_chart '苹果 AAPL' || fail "no chart window for the US row"
+wait_for 30 test "$(us_minute_requests usAAPL.OQ)" = 1 || fail "usAAPL.OQ was asked $(us_minute_requests usAAPL.OQ) times"
+xdotool mousemove $((X + 10)) "$(row_y 4)"
+wait_for 50 has_chart '伯克希尔B BRK.B' || fail "no chart window for the NYSE row"
+wait_for 30 test "$(us_minute_requests usBRK.B.N)" = 1 || fail "usBRK.B.N was asked $(us_minute_requests usBRK.B.N) times"
 sleep 0.5
-[ "$(all_minute_requests)" = 2 ] || fail "the US row was asked for: $(grep minute "$work/requests.log")"
-echo "ok 5 - the US row opens its chart without a request"
+[ "$(all_minute_requests)" = 4 ] || fail "other minute requests: $(grep -i minute "$work/requests.log")"
+echo "ok 5 - the US rows open their charts, asked for as usAAPL.OQ and usBRK.B.N"
 
 # 6. Leaving the window.
 xdotool mousemove 1200 750
-wait_for 30 no_chart '苹果 AAPL' || fail "the chart stayed open after leaving the window"
+wait_for 30 no_chart '伯克希尔B BRK.B' || fail "the chart stayed open after leaving the window"
 grep -q '^CHART -$' "$work/quovix.log" || fail "no closing trace line"
 echo "ok 6 - leaving the window closes the chart"
 exit 0

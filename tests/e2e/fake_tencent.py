@@ -15,6 +15,10 @@ GET /appstock/app/minute/query?code=<code> is the minute-line service (quotes/Mi
 a code it knows (not a US one) the day's minutes of its market's sessions, rising from below
 the previous close in the morning and falling back in the afternoon, with the quote record
 whose field 4 is the previous close; for any other code {"code":-1,"msg":"param error"}.
+GET /appstock/app/UsMinute/query?code=us<field 2> is its US form: for the exchange-qualified
+code of a US security it knows (usAAPL.OQ, usBRK.B.N) the 09:30-16:00 minutes without an
+amount column and a pre-market pandata block ("tag":"before"); for any other code, the bare
+ticker among them, {"code":-1,"msg":"param error"}.
 Appends every request target to the log file and writes its port to the port file once it
 listens. Runs until it is killed. With a prices file, each request first reads it: lines
 "CODE PRICE CHANGE" (e.g. "sh600519 1342.25 2.10") replace the built-in quotes, so a test can
@@ -34,6 +38,7 @@ NAMES = {
     "hk00700": ("腾讯控股", "478.800", "-0.08"),
     "hkHSI": ("恒生指数", "21999.62", "0.36"),
     "usAAPL": ("苹果", "134.18", "3.98"),
+    "usBRK.B": ("伯克希尔B", "497.9500", "-0.88"),
     "usINX": ("标普500", "7744.06", "0.33"),
 }
 A_SHARE = re.compile(r"^(sh|sz|bj)[0-9]{6}$")
@@ -69,19 +74,32 @@ def record(asked, table):
         return 'v_%s="100~%s~%s~%s~0.400~%s~16319939.0~7803757295.250~~43488.0714";\n' % (
             asked, name, code, price, zf)
     if num.startswith("us"):
-        field2 = "." + code if code in ("DJI", "IXIC", "INX") else code + ".OQ"
+        field2 = us_field2(code)
         return 'v_%s="200~%s~%s~%s~5.14~%s~152470142~20266788153~22948.18280~";\n' % (
             asked, name, field2, price, zf)
     return 'v_%s="1~%s~%s~%s~0.01~%s~1~1~~1~ZS";\n' % (asked, name, code, price, zf)
 
 
-SESSIONS = {"hk": [(930, 1200), (1300, 1600)]}
+def us_field2(code):
+    """Field 2 of a US record: the ticker with its exchange suffix, an index with a dot."""
+    if code in ("DJI", "IXIC", "INX"):
+        return "." + code
+    return code + (".N" if code == "BRK.B" else ".OQ")
+
+
+SESSIONS = {"hk": [(930, 1200), (1300, 1600)], "us": [(930, 1600)]}
 A_SESSIONS = [(930, 1130), (1300, 1500)]
 
 
-def minute_answer(code, table):
+def minute_answer(code, table, us=False):
     """The minute-line answer for code, in the layout peers' parsers read."""
-    if code.startswith("us") or (code not in table and not A_SHARE.match(code)):
+    asked = code
+    if us:
+        stored = [n for n in table if n.startswith("us") and "us" + us_field2(n[2:]) == code]
+        if not stored:
+            return '{"code":-1,"msg":"param error"}'
+        code = stored[0]
+    elif code.startswith("us") or (code not in table and not A_SHARE.match(code)):
         return '{"code":-1,"msg":"param error"}'
     name, price, _ = table.get(code, ("测试" + code[-4:], "10.00", "0.00"))
     prev = float(price)
@@ -95,13 +113,21 @@ def minute_answer(code, table):
             # Below the close at the open, 2 % above it at the lunch break, back at the close.
             t = i / total
             p = prev * (0.99 + 0.03 * (t * 2 if t < 0.5 else 2 - t * 2) - (0.01 if t >= 0.5 else 0))
-            lines.append('"%02d%02d %.2f %d %.2f"' % (m // 60, m % 60, p, 100 * (i + 1), p * 100))
+            if us:  # no amount column
+                lines.append('"%02d%02d %.2f %d"' % (m // 60, m % 60, p, 100 * (i + 1)))
+            else:
+                lines.append('"%02d%02d %.2f %d %.2f"' % (m // 60, m % 60, p, 100 * (i + 1), p * 100))
             m += 1
             i += 1
         i -= 1  # the afternoon's open continues where the morning closed
+    pandata = ""
+    if us:
+        pandata = (',"pandata":{"last":"%.2f","volume":"51730","pct":"1.00","netchange":"%.2f",'
+                   '"time":"2026-12-16 08:13:52","tag":"before","season":"EST"}') % (
+            prev * 1.01, prev * 0.01)
     return ('{"code":0,"msg":"","data":{"%s":{"data":{"data":[%s],"date":"20261216"},'
-            '"qt":{"%s":["1","%s","%s","%s","%.2f"]}}}}') % (
-        code, ",".join(lines), code, name, code[2:], price, prev)
+            '"qt":{"%s":["1","%s","%s","%s","%.2f"]}%s}}}') % (
+        asked, ",".join(lines), asked, name, asked[2:], price, prev, pandata)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -113,12 +139,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = ""
         table = quotes()
         minute = "/appstock/app/minute/query?code="
+        us_minute = "/appstock/app/UsMinute/query?code="
         content_type = "text/html; charset=GBK"
         if self.path.startswith("/q="):
             for asked in self.path[3:].split(","):
                 body += record(asked, table)
         elif self.path.startswith(minute):
             body = minute_answer(self.path[len(minute):], table)
+            content_type = "application/json; charset=utf-8"
+        elif self.path.startswith(us_minute):
+            body = minute_answer(self.path[len(us_minute):], table, us=True)
             content_type = "application/json; charset=utf-8"
         data = body.encode("gbk" if "GBK" in content_type else "utf-8")
         self.send_response(200)

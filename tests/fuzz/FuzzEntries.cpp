@@ -297,8 +297,12 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
 
 int FuzzMinuteAnswer(const uint8_t* data, size_t size) {
   const std::string text = Bytes(data, size);
-  for (const char* code : {"sh600519", "hk00700"}) {
+  for (const char* code : {"sh600519", "hk00700", "usAAPL.OQ"}) {
     const TMinuteLine line = ParseMinuteAnswer(text, code);
+    Check(!line.Extended ||
+              (line.Ok && line.Extended->Last > 0 && std::isfinite(line.Extended->Last) &&
+               line.Extended->Session != TExtendedSession::None),
+          "an extended quote without a line, a session or a positive price");
     Check(line.Ok == !line.Points.empty(), "a read line has points exactly when it is Ok");
     Check(line.Ok || !line.Error.empty(), "a failed read says why");
     Check(line.Points.size() <= MaxMinutePoints, "more minute lines than a day has");
