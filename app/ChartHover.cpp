@@ -11,6 +11,8 @@
 #include "app/QuoteLabel.h"
 #include "app/ShowMode.h"
 #include "quotes/StockInfo.h"
+#include "rt/Clock.h"
+#include "rt/MarketTime.h"
 #include "rt/Settings.h"
 #include "ui/FrmMinuteChart.h"
 #include "ui/MinuteChartView.h"
@@ -27,6 +29,10 @@ TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch)
   FTimer->setSingleShot(true);
   FTimer->setInterval(HoverDelayMs);
   connect(FTimer, &QTimer::timeout, this, &TChartHover::HoverRested);
+  FExtendedTimer = new QTimer(this);
+  FExtendedTimer->setInterval(1000);
+  connect(FExtendedTimer, &QTimer::timeout, this, &TChartHover::ExtendedTick);
+  FExtendedTimer->start();
   frm.setMouseTracking(true);
   frm.installEventFilter(this);
   for (int c = 0; c < static_cast<int>(kColumnCount); ++c) {
@@ -105,8 +111,14 @@ void TChartHover::HoverRested() {
   FChart->SetTitle(title);
   FShownCode = code;
   const int upDown = FGlobal.ShowMode()->UpDownColor;
-  auto show = [this, market, upDown](const TMinuteLine& line) {
-    FChart->View()->SetChart(BuildMinuteChart(line, market), upDown);
+  auto show = [this, code, market, upDown](const TMinuteLine& line) {
+    TMinuteChart chart = BuildMinuteChart(line, market);
+    if (market == TMarket::US && line.Ok) {
+      FExtended.Put(code, line, TRTClock::Instance().TickCount());
+      if (const TExtendedQuote* q = FExtended.Shown(code, UsSessionNow()))
+        chart.Extended = ExtendedQuoteText(*q);
+    }
+    FChart->View()->SetChart(std::move(chart), upDown);
   };
   // A US row is asked for by the code its last Tencent quote qualified (AAPL.OQ).
   const std::string request = MinuteRequestCode(code, item->QuoteCode);
@@ -130,4 +142,30 @@ void TChartHover::CloseChart() {
   if (!FChart || !FChart->isVisible()) return;
   FChart->hide();
   if (FTrace) FTrace("CHART -");
+}
+
+TExtendedSession TChartHover::UsSessionNow() {
+  const TLocalTime ny = MarketTime(TMarket::US, TRTClock::Instance().UnixMs());
+  return UsExtendedSessionAt(ny, FMarket.IsClosedDay(TMarket::US, ny));
+}
+
+void TChartHover::ExtendedTick() {
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const TExtendedSession session = UsSessionNow();
+  FExtended.Prune(list);
+  FFrm.ColumnLabel(Col_Price)->SetLineTips(
+      ComposeExtendedTips(list, FGlobal.ShowMode()->ShowHead == 1, FExtended, session));
+  // Only while no chart is open or about to open: the runner answers one question at a time.
+  if (!FShownCode.empty() || FTimer->isActive() || FRunner->Busy() || !FFrm.isVisible() ||
+      FFrm.NoticeMode())
+    return;
+  const std::string due = FExtended.NextDue(list, session, TRTClock::Instance().TickCount());
+  const TStockInfo* item = due.empty() ? nullptr : list.GetStockInfoItem(due);
+  if (item == nullptr) return;
+  // A line the hover fetched within the minute comes from the runner at once.
+  FRunner->Request(MinuteRequestCode(due, item->QuoteCode), [this, due](const TMinuteLine& line) {
+    FExtended.Put(due, line, TRTClock::Instance().TickCount());
+    const TExtendedQuote* q = FExtended.Shown(due, UsSessionNow());
+    if (FTrace && q != nullptr) FTrace("EXT " + due + " " + ExtendedQuoteText(*q));
+  });
 }

@@ -9,7 +9,12 @@
 #   4. moving between the rows again within the minute asks nothing more;
 #   5. the US rows open "苹果 AAPL" and "伯克希尔B BRK.B", each with one request of the US
 #      form by the code field 2 of its quote record gave: usAAPL.OQ, usBRK.B.N;
-#   6. leaving the window closes the chart.
+#   6. leaving the window closes the chart;
+#   7. in New York's pre-market, without a hover, each US row is asked for once within the
+#      minute and its quote "盘前 ..." comes (EXT trace lines).
+# The program runs at 02:00 UTC on Tuesday 13 January 2026 (libfaketime): 10:00 in Shanghai and
+# Hong Kong, 21:00 of Monday in New York, outside its extended sessions; step 7 at 13:00 UTC,
+# 08:00 in New York.
 # A screenshot of step 2 is kept in SHOTS_DIR (default /work/shots) as chart.png when that
 # folder can be made.
 #
@@ -26,7 +31,12 @@ work=$(mktemp -d /tmp/quovix-chart-XXXXXX)
 source "$(dirname "$0")/e2e_lib.sh"
 
 start_session "$FAKE"
-export QUOVIX_TRACE=1
+export QUOVIX_TRACE=1 TZ=UTC
+# libfaketime preloaded into the program itself (as markets_e2e.sh does).
+libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
+[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
+# Run in the background, exec makes $! the program itself.
+clock() { exec env LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 "${@:2}"; }
 
 minute_requests() { grep -c "^/appstock/app/minute/query?code=$1\$" "$work/requests.log"; }
 us_minute_requests() { grep -c "^/appstock/app/UsMinute/query?code=$1\$" "$work/requests.log"; }
@@ -39,8 +49,9 @@ no_chart() { [ -z "$(chart_window "$1")" ]; }
 "$CONFIG" list sh600519 hk00700 usAAPL usBRK.B || fail "could not store the watch list"
 store_show_mode \
   '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"UpDownColor":1}'
-"$QUOVIX" >"$work/quovix.log" 2>&1 &
-pids+=($!)
+clock "2026-01-13 02:00:00" "$QUOVIX" >"$work/quovix.log" 2>&1 &
+first=$!
+pids+=("$first")
 wait_for 100 has_quote_window || fail "the quote window did not appear"
 win=$(quote_window)
 xdotool windowmove --sync "$win" 100 100 2>/dev/null || xdotool windowmove "$win" 100 100
@@ -103,4 +114,20 @@ xdotool mousemove 1200 750
 wait_for 30 no_chart '伯克希尔B BRK.B' || fail "the chart stayed open after leaving the window"
 grep -q '^CHART -$' "$work/quovix.log" || fail "no closing trace line"
 echo "ok 6 - leaving the window closes the chart"
+
+# 7. Pre-market in New York: the US rows' quotes without a hover, each row asked once.
+kill "$first" 2>/dev/null
+wait "$first" 2>/dev/null
+: >"$work/requests.log"
+clock "2026-01-13 13:00:00" "$QUOVIX" >"$work/pre.log" 2>&1 &
+pids+=($!)
+wait_for 100 has_quote_window || fail "the quote window did not appear in the pre-market"
+wait_for 100 grep -q '^EXT usBRK.B 盘前 ' "$work/pre.log" || fail "no pre-market quote of usBRK.B"
+grep -q '^EXT usAAPL 盘前 135.52 1.34 1.00% (美东 08:13)$' "$work/pre.log" ||
+  fail "no pre-market quote of usAAPL: $(grep EXT "$work/pre.log")"
+sleep 3
+[ "$(us_minute_requests usAAPL.OQ)" = 1 ] && [ "$(us_minute_requests usBRK.B.N)" = 1 ] &&
+  [ "$(all_minute_requests)" = 2 ] ||
+  fail "asked other than once per US row: $(grep -i minute "$work/requests.log")"
+echo "ok 7 - in the pre-market each US row's quote comes, asked once within the minute"
 exit 0
