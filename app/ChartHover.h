@@ -19,13 +19,13 @@
 
 #include "app/ExtendedHours.h"
 #include "app/MarketState.h"
+#include "app/MinuteFetchRunner.h"
 #include "quotes/MinuteLine.h"
 
 class QTimer;
 class TFrmMain;
 class TGlobal;
 class TFrm_MinuteChart;
-class TMinuteFetchRunner;
 class TUiThreadPost;
 
 class TChartHover : public QObject {

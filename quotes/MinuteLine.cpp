@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "quotes/KLine.h"
 #include "quotes/QuoteText.h"
 #include "rt/JsonUnit.h"
 #include "rt/Market.h"
@@ -215,9 +216,31 @@ std::string TMinuteLineSource::RequestUrl(const std::string& requestCode) const 
 TMinuteLine TMinuteLineSource::Fetch(const std::string& requestCode) {
   const std::string url = RequestUrl(requestCode);
   if (url.empty()) return Failed("no minute line is asked for " + requestCode);
+  std::string body;
+  if (std::string why = Load(url, body); !why.empty()) return Failed(std::move(why));
+  return ParseMinuteAnswer(body, requestCode);
+}
+
+std::string TMinuteLineSource::KLineUrl(const std::string& requestCode) const {
+  return IsMinuteRequestCode(requestCode) ? FBaseUrl + KLineQuery(requestCode) : "";
+}
+
+TKLine TMinuteLineSource::FetchKLine(const std::string& requestCode) {
+  TKLine failed;
+  const std::string url = KLineUrl(requestCode);
+  if (url.empty()) {
+    failed.Error = "no K-line is asked for " + requestCode;
+    return failed;
+  }
+  std::string body;
+  failed.Error = Load(url, body);
+  return failed.Error.empty() ? ParseKLineAnswer(body, requestCode) : failed;
+}
+
+std::string TMinuteLineSource::Load(const std::string& url, std::string& body) {
   try {
     if (!FLoader) FLoader = FLoaderFactory();
-    if (!FLoader) return Failed("no document loader");
+    if (!FLoader) return "no document loader";
     // Shared with the handler: a completion that comes after the wait gave up finds it alive.
     struct TWait {
       std::mutex Lock;
@@ -238,9 +261,10 @@ TMinuteLine TMinuteLineSource::Fetch(const std::string& requestCode) {
                                     [&] { return wait->Completed; });
     }
     if (!arrived) FLoader->Stop();
-    if (!arrived) return Failed("no answer within " + std::to_string(BudgetMs) + " ms");
-    return ParseMinuteAnswer(FLoader->BodyText(), requestCode);
+    if (!arrived) return "no answer within " + std::to_string(BudgetMs) + " ms";
+    body = FLoader->BodyText();
+    return "";
   } catch (const std::exception& e) {
-    return Failed(e.what());
+    return e.what();
   }
 }

@@ -16,6 +16,7 @@
 
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/DocumentLoader.h"
+#include "quotes/KLine.h"
 
 // One minute of the line: the exchange's wall-clock time as hours * 100 + minutes, and the
 // last price of that minute.
@@ -91,8 +92,14 @@ class TMinuteLineSource {
   std::string RequestUrl(const std::string& requestCode) const;
   // The day's line of requestCode; !Ok with the reason when it could not be had.
   TMinuteLine Fetch(const std::string& requestCode);
+  // The daily K-line of requestCode (quotes/KLine.h), at the same address.
+  std::string KLineUrl(const std::string& requestCode) const;
+  TKLine FetchKLine(const std::string& requestCode);
 
  private:
+  // GETs url within the budget into body; the reason when it could not, else "".
+  std::string Load(const std::string& url, std::string& body);
+
   std::string FBaseUrl;
   TLoaderFactory FLoaderFactory;
   std::unique_ptr<IDocumentLoader> FLoader;  // made on the first fetch, kept (connection)

@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
 shift || true
 ALL_TARGETS=(tencent_answer show_mode announcement xueqiu_answer decipher remote_page
-  minute_answer)
+  minute_answer kline_answer)
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
 else
@@ -46,7 +46,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 dicts_of() {
   case "$1" in
     tencent_answer) echo tencent_answer ;;
-    show_mode | announcement | xueqiu_answer | minute_answer) echo json ;;
+    show_mode | announcement | xueqiu_answer | minute_answer | kline_answer) echo json ;;
     decipher) echo cipher ;;
     remote_page) echo cipher json ;;
   esac
