@@ -1,11 +1,19 @@
 #include "app/ChartHover.h"
 
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/Holdings.h"
+#include "app/KLineChart.h"
 #include "app/MinuteChart.h"
 #include "app/MinuteFetchRunner.h"
 #include "app/QuoteLabel.h"
@@ -15,16 +23,25 @@
 #include "rt/MarketTime.h"
 #include "rt/Settings.h"
 #include "ui/FrmMinuteChart.h"
+#include "ui/KLineView.h"
 #include "ui/MinuteChartView.h"
 #include "ui/UiThreadPost.h"
 
-TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch)
+TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch, TKLineFetch klineFetch)
     : QObject(&frm), FFrm(frm), FGlobal(global), FPost(std::make_shared<TUiThreadPost>(this)) {
+  const std::string url = TQuovixSettings::Current().TencentMinuteUrl;
   if (!fetch) {
-    auto source = std::make_shared<TMinuteLineSource>(TQuovixSettings::Current().TencentMinuteUrl);
+    auto source = std::make_shared<TMinuteLineSource>(url);
     fetch = [source](const std::string& code) { return source->Fetch(code); };
   }
+  if (!klineFetch) {
+    // A source of its own: each runner's worker keeps its own connection.
+    auto source = std::make_shared<TMinuteLineSource>(url);
+    klineFetch = [source](const std::string& code) { return source->FetchKLine(code); };
+  }
   FRunner = std::make_unique<TMinuteFetchRunner>(std::move(fetch), TUiThreadPost::Poster(FPost));
+  FKLineRunner = std::make_unique<TKLineFetchRunner>(
+      std::move(klineFetch), TUiThreadPost::Poster(FPost), TKLineCache(), "K-line");
   FTimer = new QTimer(this);
   FTimer->setSingleShot(true);
   FTimer->setInterval(HoverDelayMs);
@@ -45,6 +62,7 @@ TChartHover::~TChartHover() {
   // Lines still on their way are dropped from here on.
   FPost->Close();
   FRunner.reset();
+  FKLineRunner.reset();
 }
 
 TFrm_MinuteChart* TChartHover::ChartWindow() const {
@@ -62,15 +80,33 @@ int TChartHover::LineAt(int y) const {
 bool TChartHover::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseMove: {
+      if (watched == FChart.get()) break;  // not a row of the window
       auto* widget = static_cast<QWidget*>(watched);
       const QPoint at =
           widget->mapTo(&FFrm, static_cast<QMouseEvent*>(event)->position().toPoint());
       PointerAt(at.y());
       break;
     }
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_K && ChartWindow() != nullptr) {
+        TogglePage();
+        return true;
+      }
+      break;
     case QEvent::Leave:
+      // Into the chart window (to click its title bar): it stays until the pointer leaves it.
+      if (watched == FChart.get()) {
+        if (!FFrm.frameGeometry().contains(QCursor::pos())) {
+          FLine = -1;
+          CloseChart();
+        }
+        break;
+      }
+      if (watched == &FFrm && ChartWindow() != nullptr && PointerOnChart()) break;
+      [[fallthrough]];
     case QEvent::Hide:
     case QEvent::MouseButtonPress:
+      if (watched == FChart.get()) break;
       // The window's own leave (moving between its columns leaves only a column), its
       // hiding, or a click (a drag or the menu): the chart goes.
       if (watched == &FFrm || event->type() == QEvent::MouseButtonPress) {
@@ -106,7 +142,12 @@ void TChartHover::HoverRested() {
   if (item == nullptr) return;
   const std::string code = item->StockNum;
   const TMarket market = item->Market();
-  if (!FChart) FChart = std::make_unique<TFrm_MinuteChart>();
+  if (!FChart) {
+    FChart = std::make_unique<TFrm_MinuteChart>();
+    FChart->installEventFilter(this);
+    connect(FChart.get(), &TFrm_MinuteChart::PageToggleRequested, this, &TChartHover::TogglePage);
+  }
+  FChart->SetPage(static_cast<TFrm_MinuteChart::TPage>(FPage));
   const QString title = QString::fromStdString(item->DisplayName() + " " + item->RealStock6Num());
   FChart->SetTitle(title);
   FShownCode = code;
@@ -122,6 +163,9 @@ void TChartHover::HoverRested() {
   };
   // A US row is asked for by the code its last Tencent quote qualified (AAPL.OQ).
   const std::string request = MinuteRequestCode(code, item->QuoteCode);
+  FShownRequest = request;
+  FShownMarket = market;
+  if (FPage == TFrm_MinuteChart::Page_KLine) ShowKLine();
   if (request.empty()) {
     show(TMinuteLine{});  // no quote record named the code to ask for
   } else {
@@ -138,7 +182,9 @@ void TChartHover::HoverRested() {
 
 void TChartHover::CloseChart() {
   FRunner->Cancel();
+  FKLineRunner->Cancel();
   FShownCode.clear();
+  FShownRequest.clear();
   if (!FChart || !FChart->isVisible()) return;
   FChart->hide();
   if (FTrace) FTrace("CHART -");
@@ -167,5 +213,41 @@ void TChartHover::ExtendedTick() {
     FExtended.Put(due, line, TRTClock::Instance().TickCount());
     const TExtendedQuote* q = FExtended.Shown(due, UsSessionNow());
     if (FTrace && q != nullptr) FTrace("EXT " + due + " " + ExtendedQuoteText(*q));
+  });
+}
+
+bool TChartHover::PointerOnChart() const {
+  // The gap between the two windows counts as the chart's.
+  return FChart && FChart->frameGeometry().adjusted(-12, -12, 12, 12).contains(QCursor::pos());
+}
+
+void TChartHover::TogglePage() {
+  FPage = FPage == TFrm_MinuteChart::Page_KLine ? TFrm_MinuteChart::Page_Minute
+                                                : TFrm_MinuteChart::Page_KLine;
+  if (!FChart) return;
+  FChart->SetPage(static_cast<TFrm_MinuteChart::TPage>(FPage));
+  if (FPage == TFrm_MinuteChart::Page_KLine && !FShownCode.empty()) ShowKLine();
+  if (FTrace && ChartWindow() != nullptr)
+    FTrace(FPage == TFrm_MinuteChart::Page_KLine ? "PAGE 日K" : "PAGE 分时");
+}
+
+void TChartHover::ShowKLine() {
+  const std::string code = FShownCode;
+  if (FShownRequest.empty()) {
+    FChart->KLine()->SetChart({}, 0);  // no code to ask for
+    return;
+  }
+  // The holding's cost, unless the money is hidden.
+  std::optional<double> cost;
+  try {
+    if (const THolding* h = FGlobal.Holdings().Find(code)) cost = CostPrice(h->Cost);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
+  }
+  const bool hidden = FGlobal.ShowMode()->HideMoney == 1;
+  const int upDown = FGlobal.ShowMode()->UpDownColor;
+  FChart->KLine()->SetLoading();
+  FKLineRunner->Request(FShownRequest, [this, code, cost, hidden, upDown](const TKLine& k) {
+    if (FShownCode == code) FChart->KLine()->SetChart(BuildKLineChart(k, cost, hidden), upDown);
   });
 }

@@ -10,6 +10,12 @@
 // (TExtendedQuotes): their extended-hours quotes become the tooltips of the rows' prices and a
 // line of their charts.
 //
+// The chart window's second page, the daily K-line (日K), is switched to and back by a click
+// on its title bar or the key K on the quote window; the page chosen stays for the next
+// charts. Its K-lines are fetched only while it is shown, each code once per market day
+// (TKLineFetchRunner). The pointer may move from the row into the chart window: the chart
+// stays open until it leaves both.
+//
 //   new TChartHover(frm, global, fetch);   // owned by frm, watches its columns
 #pragma once
 #include <QObject>
@@ -33,15 +39,19 @@ class TChartHover : public QObject {
  public:
   static constexpr int HoverDelayMs = 500;
   using TFetch = std::function<TMinuteLine(const std::string&)>;
+  using TKLineFetch = std::function<TKLine(const std::string&)>;
 
-  // fetch runs on the worker thread with a request code (MinuteRequestCode); by default
-  // Tencent's minute-line service at QUOVIX_TENCENT_MINUTE_URL.
-  TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch = {});
+  // fetch and klineFetch run on worker threads with a request code (MinuteRequestCode); by
+  // default Tencent's services at QUOVIX_TENCENT_MINUTE_URL.
+  TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch = {}, TKLineFetch klineFetch = {});
   ~TChartHover() override;
 
   // The chart window while it is open, else nullptr.
   TFrm_MinuteChart* ChartWindow() const;
   const TMinuteFetchRunner& Runner() const { return *FRunner; }
+  const TKLineFetchRunner& KLineRunner() const { return *FKLineRunner; }
+  // Shows the other page of the chart window (and of the charts after it).
+  void TogglePage();
   // Diagnostics: trace receives "CHART <title>" when the chart opens, "CHART -" when it
   // closes, and "EXT <code> <quote>" when a US row's extended-hours quote of the session came.
   void SetTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
@@ -60,11 +70,19 @@ class TChartHover : public QObject {
   void HoverRested();
   void CloseChart();
   TExtendedSession UsSessionNow();
+  // Fills the K-line page of the entry shown, fetching its line when none is kept.
+  void ShowKLine();
+  // Whether the pointer is over the chart window (or in the gap beside it).
+  bool PointerOnChart() const;
 
   TFrmMain& FFrm;
   TGlobal& FGlobal;
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TMinuteFetchRunner> FRunner;
+  std::unique_ptr<TKLineFetchRunner> FKLineRunner;
+  std::string FShownRequest;  // the request code of the entry whose chart is open
+  TMarket FShownMarket = TMarket::AShare;
+  int FPage = 0;  // TFrm_MinuteChart::TPage of the charts
   std::unique_ptr<TFrm_MinuteChart> FChart;
   QTimer* FTimer = nullptr;
   int FLine = -1;          // the line under the pointer
