@@ -64,8 +64,9 @@ void TFrm_MinuteChart::ShowCaption() {
 }
 
 bool TFrm_MinuteChart::eventFilter(QObject* watched, QEvent* event) {
+  // A second click soon after the first comes as a double click: it switches back.
   if ((watched == TitleBar() || watched == Caption()) &&
-      event->type() == QEvent::MouseButtonPress &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     emit PageToggleRequested();
     return true;

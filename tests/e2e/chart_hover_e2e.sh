@@ -9,11 +9,14 @@
 #   4. moving between the rows again within the minute asks nothing more;
 #   5. the US rows open "苹果 AAPL" and "伯克希尔B BRK.B", each with one request of the US
 #      form by the code field 2 of its quote record gave: usAAPL.OQ, usBRK.B.N;
-#   6. leaving the window closes the chart;
-#   7. in New York's pre-market, without a hover, each US row is asked for once within the
+#   6. moving into the chart window and clicking its title bar shows the daily K-line (one
+#      K-line request, usBRK.B.N), clicking again the minute chart, and again the K-line
+#      without another request within the day;
+#   7. leaving the window closes the chart;
+#   8. in New York's pre-market, without a hover, each US row is asked for once within the
 #      minute and its quote "盘前 ..." comes (EXT trace lines).
 # The program runs at 02:00 UTC on Tuesday 13 January 2026 (libfaketime): 10:00 in Shanghai and
-# Hong Kong, 21:00 of Monday in New York, outside its extended sessions; step 7 at 13:00 UTC,
+# Hong Kong, 21:00 of Monday in New York, outside its extended sessions; step 8 at 13:00 UTC,
 # 08:00 in New York.
 # A screenshot of step 2 is kept in SHOTS_DIR (default /work/shots) as chart.png when that
 # folder can be made.
@@ -40,6 +43,7 @@ clock() { exec env LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_M
 
 minute_requests() { grep -c "^/appstock/app/minute/query?code=$1\$" "$work/requests.log"; }
 us_minute_requests() { grep -c "^/appstock/app/UsMinute/query?code=$1\$" "$work/requests.log"; }
+kline_requests() { grep -c "^/appstock/app/fqkline/get?param=$1,day,,,120,qfq\$" "$work/requests.log"; }
 all_minute_requests() { grep -ci '^/appstock/app/[a-z]*minute/' "$work/requests.log"; }
 chart_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 has_chart() { [ -n "$(chart_window "$1")" ]; }
@@ -109,13 +113,32 @@ sleep 0.5
 [ "$(all_minute_requests)" = 4 ] || fail "other minute requests: $(grep -i minute "$work/requests.log")"
 echo "ok 5 - the US rows open their charts, asked for as usAAPL.OQ and usBRK.B.N"
 
-# 6. Leaving the window.
+# 6. The daily K-line: into the chart window, a click on its title bar.
+chart=$(chart_window '伯克希尔B BRK.B')
+eval "$(xdotool getwindowgeometry --shell "$chart" | sed 's/^/C_/')"
+xdotool mousemove $((C_X + 60)) $((C_Y + 10))
+sleep 0.5
+has_chart '伯克希尔B BRK.B' || fail "the chart closed when the pointer moved into it"
+pages() { grep -c '^PAGE ' "$work/quovix.log"; }
+xdotool click 1
+wait_for 30 grep -q '^PAGE 日K$' "$work/quovix.log" || fail "a click on the title bar showed no K-line"
+wait_for 30 test "$(kline_requests usBRK.B.N)" = 1 || fail "usBRK.B.N's K-line was asked $(kline_requests usBRK.B.N) times"
+xdotool click 1
+wait_for 30 test "$(pages)" = 2 || fail "the second click did not switch back"
+xdotool click 1
+wait_for 30 test "$(pages)" = 3 || fail "the third click did not switch to the K-line"
+sleep 1
+[ "$(kline_requests usBRK.B.N)" = 1 ] || fail "the K-line was asked again within the day"
+[ "$(grep -c '^/appstock/app/fqkline/' "$work/requests.log")" = 1 ] || fail "other K-line requests"
+echo "ok 6 - the title bar switches to the K-line, asked once within the day"
+
+# 7. Leaving the window.
 xdotool mousemove 1200 750
 wait_for 30 no_chart '伯克希尔B BRK.B' || fail "the chart stayed open after leaving the window"
 grep -q '^CHART -$' "$work/quovix.log" || fail "no closing trace line"
-echo "ok 6 - leaving the window closes the chart"
+echo "ok 7 - leaving the window closes the chart"
 
-# 7. Pre-market in New York: the US rows' quotes without a hover, each row asked once.
+# 8. Pre-market in New York: the US rows' quotes without a hover, each row asked once.
 kill "$first" 2>/dev/null
 wait "$first" 2>/dev/null
 : >"$work/requests.log"
@@ -129,5 +152,5 @@ sleep 3
 [ "$(us_minute_requests usAAPL.OQ)" = 1 ] && [ "$(us_minute_requests usBRK.B.N)" = 1 ] &&
   [ "$(all_minute_requests)" = 2 ] ||
   fail "asked other than once per US row: $(grep -i minute "$work/requests.log")"
-echo "ok 7 - in the pre-market each US row's quote comes, asked once within the minute"
+echo "ok 8 - in the pre-market each US row's quote comes, asked once within the minute"
 exit 0

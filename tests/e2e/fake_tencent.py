@@ -19,6 +19,10 @@ GET /appstock/app/UsMinute/query?code=us<field 2> is its US form: for the exchan
 code of a US security it knows (usAAPL.OQ, usBRK.B.N) the 09:30-16:00 minutes without an
 amount column and a pre-market pandata block ("tag":"before"); for any other code, the bare
 ticker among them, {"code":-1,"msg":"param error"}.
+GET /appstock/app/fqkline/get?param=<code>,day,,,<N>,qfq is the K-line service (quotes/KLine.h):
+for a code the minute-line service knows (the US ones by their exchange-qualified code) N days
+of [date, open, close, high, low, volume] rows under "qfqday", rising to the quote's price;
+for any other code {"code":1,"msg":"param error"}.
 Appends every request target to the log file and writes its port to the port file once it
 listens. Runs until it is killed. With a prices file, each request first reads it: lines
 "CODE PRICE CHANGE" (e.g. "sh600519 1342.25 2.10") replace the built-in quotes, so a test can
@@ -130,6 +134,28 @@ def minute_answer(code, table, us=False):
         asked, ",".join(lines), asked, name, asked[2:], price, prev, pandata)
 
 
+def kline_answer(param, table):
+    """The K-line answer for param "<code>,day,,,<N>,qfq"."""
+    parts = param.split(",")
+    if len(parts) != 6 or parts[1] != "day" or parts[5] != "qfq" or not parts[4].isdigit():
+        return '{"code":1,"msg":"param error"}'
+    code, days = parts[0], min(int(parts[4]), 640)
+    stored = [n for n in table if n.startswith("us") and "us" + us_field2(n[2:]) == code]
+    num = stored[0] if stored else code
+    if num.startswith("us") and not stored:
+        return '{"code":1,"msg":"param error"}'
+    if num not in table and not A_SHARE.match(num):
+        return '{"code":1,"msg":"param error"}'
+    price = float(table.get(num, ("", "10.00", ""))[1])
+    rows = []
+    for i in range(days):
+        close = price * (0.8 + 0.2 * (i + 1) / days)
+        day = "%04d-%02d-%02d" % (2025 + i // 336, 1 + i // 28 % 12, 1 + i % 28)
+        rows.append('["%s","%.2f","%.2f","%.2f","%.2f","%d.00"]' % (
+            day, close * 0.99, close, close * 1.01, close * 0.98, 1000 * (i + 1)))
+    return '{"code":0,"msg":"","data":{"%s":{"qfqday":[%s]}}}' % (code, ",".join(rows))
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -140,12 +166,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         table = quotes()
         minute = "/appstock/app/minute/query?code="
         us_minute = "/appstock/app/UsMinute/query?code="
+        kline = "/appstock/app/fqkline/get?param="
         content_type = "text/html; charset=GBK"
         if self.path.startswith("/q="):
             for asked in self.path[3:].split(","):
                 body += record(asked, table)
         elif self.path.startswith(minute):
             body = minute_answer(self.path[len(minute):], table)
+            content_type = "application/json; charset=utf-8"
+        elif self.path.startswith(kline):
+            body = kline_answer(self.path[len(kline):], table)
             content_type = "application/json; charset=utf-8"
         elif self.path.startswith(us_minute):
             body = minute_answer(self.path[len(us_minute):], table, us=True)
