@@ -164,7 +164,6 @@ void TChartHover::HoverRested() {
   // A US row is asked for by the code its last Tencent quote qualified (AAPL.OQ).
   const std::string request = MinuteRequestCode(code, item->QuoteCode);
   FShownRequest = request;
-  FShownMarket = market;
   if (FPage == TFrm_MinuteChart::Page_KLine) ShowKLine();
   if (request.empty()) {
     show(TMinuteLine{});  // no quote record named the code to ask for

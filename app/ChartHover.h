@@ -81,8 +81,7 @@ class TChartHover : public QObject {
   std::unique_ptr<TMinuteFetchRunner> FRunner;
   std::unique_ptr<TKLineFetchRunner> FKLineRunner;
   std::string FShownRequest;  // the request code of the entry whose chart is open
-  TMarket FShownMarket = TMarket::AShare;
-  int FPage = 0;  // TFrm_MinuteChart::TPage of the charts
+  int FPage = 0;              // TFrm_MinuteChart::TPage of the charts
   std::unique_ptr<TFrm_MinuteChart> FChart;
   QTimer* FTimer = nullptr;
   int FLine = -1;          // the line under the pointer
