@@ -18,7 +18,8 @@ namespace chr = std::chrono;
 
 int64_t UtcMs(int y, unsigned m, unsigned d, int hour, int min) {
   const chr::sys_days day{chr::year(y) / chr::month(m) / chr::day(d)};
-  return (static_cast<int64_t>(day.time_since_epoch().count()) * 86400 + hour * 3600 + min * 60) *
+  return (static_cast<int64_t>(day.time_since_epoch().count()) * 86400 + int64_t{hour} * 3600 +
+          int64_t{min} * 60) *
          1000;
 }
 
