@@ -375,6 +375,55 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
     QTest::mouseClick(hover->ChartWindow()->TitleBar(), Qt::LeftButton);
     QCOMPARE(hover->ChartWindow()->Page(), TFrm_MinuteChart::Page_Minute);
   }
+
+  // New York's pre-market: the US row's price gets the quote as its tooltip, asked once a
+  // minute; at the opening the tip goes and nothing more is asked.
+  void usRowGetsItsPreMarketQuoteAsThePricesTooltip() {
+    StartCase();
+    // Wednesday 2026-10-28, 08:13 UTC: 04:13 in New York (EDT).
+    FClock->Unix = int64_t{1793175180} * 1000;
+    NewContext();
+    TFrmMain frm(GetGlobal(), nullptr, nullptr);
+    GetGlobal().ShowMode()->ShowHead = 0;
+    auto us = std::make_unique<TStockInfo>();
+    us->StockNum = "usAAPL";
+    us->QuoteCode = "AAPL.OQ";  // as the last Tencent quote gave it
+    us->bVisible = true;
+    GetGlobal().ShowStockList().StockList.push_back(std::move(us));
+    GetGlobal().CurStockAPI();
+    FSource->Quotes["usAAPL"] = {"苹果", "347.10", "0.93"};
+    std::vector<std::string> asked;
+    auto* hover = new TChartHover(frm, GetGlobal(), [&asked](const std::string& code) {
+      asked.push_back(code);  // read on the test's thread once the line has arrived
+      TMinuteLine line = Day();
+      line.Extended = TExtendedQuote{TExtendedSession::PreMarket, 346.10, "-1.00", "-0.29",
+                                     "2026-10-28 04:13:52"};
+      return line;
+    });
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QTRY_VERIFY(!frm.Refreshing());
+    QTRY_COMPARE(frm.ColumnLabel(Col_Code)->Lines().size(), qsizetype(3));
+    const std::vector<std::string> tips = {"", "", "盘前 346.10 -1.00 -0.29% (美东 04:13)"};
+    hover->ExtendedTick();
+    QTRY_VERIFY(!hover->Runner().Busy());
+    hover->ExtendedTick();
+    QCOMPARE(frm.ColumnLabel(Col_Price)->LineTips(), tips);
+    QCOMPARE(asked, std::vector<std::string>{"usAAPL.OQ"});
+    hover->ExtendedTick();
+    QCOMPARE(hover->Runner().Fetches(), size_t(1));  // not again within the minute
+    FClock->Ticks += TExtendedQuotes::MinFetchGapMs;
+    FClock->Unix = *FClock->Unix + TExtendedQuotes::MinFetchGapMs;
+    hover->ExtendedTick();
+    QTRY_COMPARE(hover->Runner().Fetches(), size_t(2));
+    QTRY_VERIFY(!hover->Runner().Busy());
+    // 09:30 in New York: the regular session.
+    FClock->Ticks += 2 * TExtendedQuotes::MinFetchGapMs;
+    FClock->Unix = int64_t{1793194200} * 1000;
+    hover->ExtendedTick();
+    QVERIFY(frm.ColumnLabel(Col_Price)->LineTips().empty());
+    QCOMPARE(hover->Runner().Fetches(), size_t(2));
+  }
 };
 
 QTEST_MAIN(MinuteChartTest)
