@@ -195,6 +195,10 @@ TExtendedSession TChartHover::UsSessionNow() {
 }
 
 void TChartHover::ExtendedTick() {
+  // The money mask switched while the K-line shows: drawn again (from the kept line).
+  if (ChartWindow() != nullptr && FPage == TFrm_MinuteChart::Page_KLine &&
+      FKLineHidden != (FGlobal.ShowMode()->HideMoney == 1))
+    ShowKLine();
   const TShowStockList& list = FGlobal.ShowStockList();
   const TExtendedSession session = UsSessionNow();
   FExtended.Prune(list);
@@ -244,6 +248,7 @@ void TChartHover::ShowKLine() {
     std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
   }
   const bool hidden = FGlobal.ShowMode()->HideMoney == 1;
+  FKLineHidden = hidden;
   const int upDown = FGlobal.ShowMode()->UpDownColor;
   FChart->KLine()->SetLoading();
   FKLineRunner->Request(FShownRequest, [this, code, cost, hidden, upDown](const TKLine& k) {

@@ -57,8 +57,9 @@ class TChartHover : public QObject {
   void SetTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   // The line of the window's columns at the window's y coordinate (-1 above the first).
   int LineAt(int y) const;
-  // Every second: asks for the next US row due for its extended-hours quote, and gives the
-  // price column the quotes' tooltips. Public so that tests can drive it with a manual clock.
+  // Every second: asks for the next US row due for its extended-hours quote, gives the price
+  // column the quotes' tooltips, and draws the K-line page again when the money mask changed.
+  // Public so that tests can drive it with a manual clock.
   void ExtendedTick();
   const TExtendedQuotes& ExtendedQuotes() const { return FExtended; }
 
@@ -82,6 +83,7 @@ class TChartHover : public QObject {
   std::unique_ptr<TKLineFetchRunner> FKLineRunner;
   std::string FShownRequest;  // the request code of the entry whose chart is open
   int FPage = 0;              // TFrm_MinuteChart::TPage of the charts
+  bool FKLineHidden = false;  // the money mask the K-line page was drawn under
   std::unique_ptr<TFrm_MinuteChart> FChart;
   QTimer* FTimer = nullptr;
   int FLine = -1;          // the line under the pointer

@@ -13,6 +13,7 @@
 #include "app/ChartHover.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/Holdings.h"
 #include "app/KLineChart.h"
 #include "app/MinuteChart.h"
 #include "app/MinuteFetchRunner.h"
@@ -370,6 +371,18 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
     QTRY_VERIFY(hover->ChartWindow() != nullptr);
     QCOMPARE(hover->ChartWindow()->KLine()->Message(), QString());  // the kept K-line, at once
     QCOMPARE(klines, (std::vector<std::string>{"sh000001", "sz399001"}));
+    QCOMPARE(hover->KLineRunner().Fetches(), size_t(2));
+    // 隐藏金额 switched on while the K-line shows: it is drawn again without the cost.
+    const std::optional<int64_t> cost = 20 * int64_t{10000};
+    GetGlobal().Holdings().Assign("sh000001", THolding{100 * int64_t{10000}, cost});
+    GetGlobal().ShowMode()->HideMoney = 1;
+    hover->ExtendedTick();
+    QTRY_COMPARE(hover->ChartWindow()->KLine()->Message(), QString());
+    QVERIFY(!hover->ChartWindow()->KLine()->Chart().Cost.has_value());
+    GetGlobal().ShowMode()->HideMoney = 0;
+    hover->ExtendedTick();
+    QTRY_VERIFY(hover->ChartWindow()->KLine()->Chart().Cost.has_value());
+    QCOMPARE(*hover->ChartWindow()->KLine()->Chart().Cost, 20.0);
     QCOMPARE(hover->KLineRunner().Fetches(), size_t(2));
     // A click on the title bar goes back to the minute chart.
     QTest::mouseClick(hover->ChartWindow()->TitleBar(), Qt::LeftButton);
