@@ -47,6 +47,9 @@ struct TMinuteChart {
   size_t HighIndex = 0, LowIndex = 0;  // the first point at the high and at the low
   double ScaleTop = 0, ScaleBottom = 0;
   std::vector<TChartTick> Ticks;
+  // A US security's extended-hours quote while its session lasts ("盘前 346.10 -1.00 -0.29%
+  // (美东 04:13)", ExtendedQuoteText), else "".
+  std::string Extended;
 };
 
 // The chart of a line of the market. The scale spans the low and the high of the day and the

@@ -5,13 +5,17 @@
 
 #include "rt/Clock.h"
 
-TMinuteFetchRunner::TMinuteFetchRunner(TFetch fetch, TPost post)
+template <class TLine, class TCache>
+TFetchRunner<TLine, TCache>::TFetchRunner(TFetch fetch, TPost post, TCache cache, const char* what)
     : FFetch(std::move(fetch)),
       FPost(std::move(post)),
+      FCache(std::move(cache)),
+      FWhat(what),
       FAlive(std::make_shared<bool>(true)),
       FWorker([this] { Run(); }) {}
 
-TMinuteFetchRunner::~TMinuteFetchRunner() {
+template <class TLine, class TCache>
+TFetchRunner<TLine, TCache>::~TFetchRunner() {
   *FAlive = false;
   {
     std::lock_guard<std::mutex> guard(FLock);
@@ -21,11 +25,12 @@ TMinuteFetchRunner::~TMinuteFetchRunner() {
   FWorker.join();
 }
 
-void TMinuteFetchRunner::Request(const std::string& code, TReady ready) {
+template <class TLine, class TCache>
+void TFetchRunner<TLine, TCache>::Request(const std::string& code, TReady ready) {
   FWanted = code;
   FReady = std::move(ready);
   const uint32_t now = TRTClock::Instance().TickCount();
-  if (const TMinuteLine* kept = FCache.Find(code, now)) {
+  if (const TLine* kept = FCache.Find(code, now)) {
     TReady call = FReady;
     call(*kept);
     return;
@@ -33,12 +38,14 @@ void TMinuteFetchRunner::Request(const std::string& code, TReady ready) {
   if (FInFlight.empty()) Start(code);  // else the code follows the running fetch
 }
 
-void TMinuteFetchRunner::Cancel() {
+template <class TLine, class TCache>
+void TFetchRunner<TLine, TCache>::Cancel() {
   FWanted.clear();
   FReady = nullptr;
 }
 
-void TMinuteFetchRunner::Start(const std::string& code) {
+template <class TLine, class TCache>
+void TFetchRunner<TLine, TCache>::Start(const std::string& code) {
   FInFlight = code;
   ++FFetches;
   {
@@ -48,7 +55,8 @@ void TMinuteFetchRunner::Start(const std::string& code) {
   FJob.notify_all();
 }
 
-void TMinuteFetchRunner::Run() {
+template <class TLine, class TCache>
+void TFetchRunner<TLine, TCache>::Run() {
   while (true) {
     std::string code;
     {
@@ -57,7 +65,7 @@ void TMinuteFetchRunner::Run() {
       if (FQuit) return;
       code = std::exchange(FJobCode, "");
     }
-    TMinuteLine line = FFetch(code);
+    TLine line = FFetch(code);
     // Read and written on the owner's thread only, where the runner also goes away.
     FPost([this, alive = FAlive, code, line = std::move(line)]() mutable {
       if (*alive) Applied(code, std::move(line));
@@ -65,10 +73,11 @@ void TMinuteFetchRunner::Run() {
   }
 }
 
-void TMinuteFetchRunner::Applied(const std::string& code, TMinuteLine line) {
+template <class TLine, class TCache>
+void TFetchRunner<TLine, TCache>::Applied(const std::string& code, TLine line) {
   FInFlight.clear();
   if (!line.Ok)
-    std::fprintf(stderr, "quovix: no minute line of %s: %s\n", code.c_str(), line.Error.c_str());
+    std::fprintf(stderr, "quovix: no %s of %s: %s\n", FWhat, code.c_str(), line.Error.c_str());
   const uint32_t now = TRTClock::Instance().TickCount();
   FCache.Prune(now);
   FCache.Put(code, std::move(line), now);
@@ -81,3 +90,6 @@ void TMinuteFetchRunner::Applied(const std::string& code, TMinuteLine line) {
   TReady call = FReady;
   if (call) call(*FCache.Find(code, now));
 }
+
+template class TFetchRunner<TMinuteLine, TMinuteLineCache>;
+template class TFetchRunner<TKLine, TKLineCache>;

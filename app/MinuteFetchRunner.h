@@ -7,6 +7,8 @@
 //
 //   TMinuteFetchRunner runner(fetch, post);           // post: runs a task on the UI thread
 //   runner.Request("sh600519", [&](const TMinuteLine& line) { chart.Show(line); });
+// The daily K-lines of the chart's second page go the same way (TKLineFetchRunner), kept for
+// the market's day (TKLineCache).
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -16,21 +18,27 @@
 #include <string>
 #include <thread>
 
+#include "app/KLineChart.h"
 #include "app/MinuteChart.h"
+#include "quotes/KLine.h"
 #include "quotes/MinuteLine.h"
 
-class TMinuteFetchRunner {
+// TLine: a line with Ok and Error; TCache: Find(code, tick), Put(code, line, tick),
+// Prune(tick) and Size() (TMinuteLineCache, TKLineCache).
+template <class TLine, class TCache>
+class TFetchRunner {
  public:
   using TPost = std::function<void(std::function<void()>)>;
   // Fetches one code's line; runs on the worker thread.
-  using TFetch = std::function<TMinuteLine(const std::string&)>;
-  using TReady = std::function<void(const TMinuteLine&)>;
+  using TFetch = std::function<TLine(const std::string&)>;
+  using TReady = std::function<void(const TLine&)>;
 
-  TMinuteFetchRunner(TFetch fetch, TPost post);
+  // what names the line in the log of a failed fetch ("minute line").
+  TFetchRunner(TFetch fetch, TPost post, TCache cache = {}, const char* what = "minute line");
   // Waits for a running fetch to end; its line is dropped.
-  ~TMinuteFetchRunner();
-  TMinuteFetchRunner(const TMinuteFetchRunner&) = delete;
-  TMinuteFetchRunner& operator=(const TMinuteFetchRunner&) = delete;
+  ~TFetchRunner();
+  TFetchRunner(const TFetchRunner&) = delete;
+  TFetchRunner& operator=(const TFetchRunner&) = delete;
 
   // Owner's thread: ready receives code's line, at once when a fresh one is kept, else when
   // its fetch has run (unless another code was asked for or Cancel came first).
@@ -44,12 +52,13 @@ class TMinuteFetchRunner {
 
  private:
   void Start(const std::string& code);
-  void Applied(const std::string& code, TMinuteLine line);
+  void Applied(const std::string& code, TLine line);
   void Run();
 
   TFetch FFetch;
   TPost FPost;
-  TMinuteLineCache FCache;
+  TCache FCache;
+  const char* FWhat;
   std::string FWanted;  // the code asked for last (empty: none)
   TReady FReady;
   std::string FInFlight;  // the code being fetched (empty: none)
@@ -62,3 +71,6 @@ class TMinuteFetchRunner {
   bool FQuit = false;
   std::thread FWorker;  // last: started when everything above exists
 };
+
+using TMinuteFetchRunner = TFetchRunner<TMinuteLine, TMinuteLineCache>;
+using TKLineFetchRunner = TFetchRunner<TKLine, TKLineCache>;

@@ -17,11 +17,13 @@
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
+#include "quotes/MinuteLine.h"
 #include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
 #include "rt/RTText.h"
+#include "rt/Settings.h"
 
 namespace {
 
@@ -72,6 +74,13 @@ std::string MoneyText(const TStockInfo& item, const TShowMode& mode, const THold
 std::string Joined(std::string a, const std::string& b) {
   if (b.empty()) return a;
   return a.empty() ? b : a + " " + b;
+}
+
+// New York's extended session at the instant unixMs, on its calendar.
+TExtendedSession UsSessionAt(int64_t unixMs) {
+  TMarketState state([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  const TLocalTime ny = MarketTime(TMarket::US, unixMs);
+  return UsExtendedSessionAt(ny, state.IsClosedDay(TMarket::US, ny));
 }
 
 template <typename F>
@@ -139,12 +148,16 @@ std::string FormatQuoteLines(const TShowStockList& list, size_t maxEntries) {
 }
 
 std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
-                            const THoldings* holdings, bool allClosed) {
+                            const THoldings* holdings, bool allClosed,
+                            const TExtendedQuotes* extended, TExtendedSession session) {
   std::string tooltip;
   std::string cls;
   ForEachShown(list, [&](const TStockInfo& item) {
     if (!tooltip.empty()) tooltip += '\n';
     tooltip += Joined(QuoteLineText(item), MoneyText(item, mode, holdings, true));
+    const TExtendedQuote* q =
+        extended != nullptr ? extended->Shown(item.StockNum, session) : nullptr;
+    if (q != nullptr) tooltip += " " + ExtendedQuoteText(*q);
     if (cls.empty()) {
       const double v = std::strtod(item.CurOver.c_str(), nullptr);
       cls = v > 0 ? "up" : v < 0 ? "down" : "flat";
@@ -223,10 +236,27 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
       err += "（" + QuoteNameText(list.LastErrorDetail(), kMaxErrorDetailChars) + "）";
     return 1;
   }
-  out = (format == TPrintFormat::Json
-             ? FormatPrintJson(list, mode, &holdings,
-                               AllMarketsClosed(list, TRTClock::Instance().UnixMs()))
-             : FormatPrintText(list, mode, &holdings)) +
+  const int64_t now = TRTClock::Instance().UnixMs();
+  if (format != TPrintFormat::Json) {
+    out = FormatPrintText(list, mode, &holdings) + "\n";
+    return 0;
+  }
+  TExtendedQuotes extended;
+  const TExtendedSession session = UsSessionAt(now);
+  if (session != TExtendedSession::None) {
+    TMinuteLineSource source(TQuovixSettings::Current().TencentMinuteUrl);
+    ForEachShown(list, [&](const TStockInfo& item) {
+      const std::string request = MinuteRequestCode(item.StockNum, item.QuoteCode);
+      if (item.Market() != TMarket::US || request.empty()) return;
+      if (step) step("盘前盘后行情没有及时应答");
+      const TMinuteLine line = source.Fetch(request);
+      if (!line.Ok)
+        std::fprintf(stderr, "quovix: no extended-hours quote of %s: %s\n", item.StockNum.c_str(),
+                     line.Error.c_str());
+      extended.Put(item.StockNum, line, 0);
+    });
+  }
+  out = FormatPrintJson(list, mode, &holdings, AllMarketsClosed(list, now), &extended, session) +
         "\n";
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/ExtendedHours.h"
 
 class TShowMode;
 class TShowStockList;
@@ -30,11 +31,15 @@ std::string QuoteLineText(const TStockInfo& item);
 // (no line end after the last); empty when no entry has a quote. The tray icon's tooltip.
 std::string FormatQuoteLines(const TShowStockList& list, size_t maxEntries);
 // {"text": the line above, "tooltip": one line per entry with every column (QuoteLineText and
-// the holding's parts), then one total line per currency of the holdings (TotalLinesText),
-// "class": "up", "down" or "flat" by the sign of today's total (the first currency that has
-// one) when holdings are shown, else by the first entry's change; "closed" when allClosed}.
+// the holding's parts, then a US entry's extended-hours quote of session from extended:
+// "盘前 346.10 -1.00 -0.29% (美东 04:13)"), then one total line per currency of the holdings
+// (TotalLinesText), "class": "up", "down" or "flat" by the sign of today's total (the first
+// currency that has one) when holdings are shown, else by the first entry's change; "closed"
+// when allClosed}.
 std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
-                            const THoldings* holdings = nullptr, bool allClosed = false);
+                            const THoldings* holdings = nullptr, bool allClosed = false,
+                            const TExtendedQuotes* extended = nullptr,
+                            TExtendedSession session = TExtendedSession::None);
 // Whether no market of the entries the window shows trades at the instant unixMs, each on
 // its own exchange's clock and calendar.
 bool AllMarketsClosed(const TShowStockList& list, int64_t unixMs);
@@ -44,7 +49,10 @@ bool AllMarketsClosed(const TShowStockList& list, int64_t unixMs);
 using TPrintStep = std::function<void(const char* step)>;
 
 // The whole command: the printed text goes to out (with its line end), a failure's message
-// to err. Returns the exit code: 0 printed, 1 nothing could be read or fetched, or no group of
-// that name. Prints the group named group, or the shown group when it is empty.
+// to err. In New York's pre-market and after-hours sessions the JSON form also asks the US
+// minute-line service (QUOVIX_TENCENT_MINUTE_URL) for each shown US entry's extended-hours
+// quote, one entry after the other; an entry whose quote could not be had is printed without.
+// Returns the exit code: 0 printed, 1 nothing could be read or fetched, or no group of that name.
+// Prints the group named group, or the shown group when it is empty.
 int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::string& out,
                     std::string& err, const std::string& group = "", const TPrintStep& step = {});

@@ -41,6 +41,7 @@ void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched) {
     item->GetResult = true;
     item->Stale = false;
     item->NoTrade = got->NoTrade;
+    item->QuoteCode = got->QuoteCode;  // the US minute line is asked for by it
   }
   list.LastErrorCode = fetched.LastErrorCode;
   list.SetLastError(fetched.LastErrorDetail());

@@ -1,5 +1,6 @@
 #include "quotes/MinuteLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "quotes/KLine.h"
 #include "quotes/QuoteText.h"
 #include "rt/JsonUnit.h"
 #include "rt/Market.h"
@@ -35,6 +37,29 @@ using json_detail::Json;
 //   (pre_close = float(full_qt[4])) and an Emacs quote package ((nth 4 (... "qt" symbol)));
 //   field 4 of the service's quote record is the previous close in the qt.gtimg.cn layout as
 //   well (peers' parsers of the full record: "4 previous close").
+// The US form ("/appstock/app/UsMinute/query?code=usAAPL.OQ") has the same layout under the
+// exchange-qualified code, with two differences:
+//   {"code":0,"msg":"","data":{"usAAPL.OQ":{
+//      "data":{"data":["0930 343.61 306218", ...,"1600 347.10 39984395"],"date":"20261027"},
+//      "qt":{"usAAPL.OQ":["delay","苹果","AAPL.OQ","347.10","343.91", ...], ...},
+//      "pandata":{"last":"346.10","volume":"51730","pct":"-0.29","netchange":"-1.00",
+//                 "time":"2026-10-28 04:13:52","tag":"before","season":"EDT"}}}}
+// - the lines are "HHMM price cumulative-volume" without an amount, 0930-1600 New York time
+//   (391 one-minute lines), the last session kept over the weekend - go-stock
+//   (ArvinLovegood/go-stock, backend/data/stock_data_api.go, GetStockMinutePriceData: the
+//   UsMinute address for "us" codes, the amount read only when a line has a fourth column)
+//   and the probes of July 2026 in orzzzl/tuantuan-stock
+//   (tasks/v0.3/27-extended-hours-chart-data.md);
+// - pandata: the latest extended-hours quote only, not a series - the same probes ("pandata
+//   block is only the LATEST ext quote (last/pct/netchange/volume/time/tag/season)"); its
+//   values as the published captures give them: "tag":"before" in a pre-market capture
+//   (YcZzy/gold, tests/fixtures/markets/charts-raw-tencent-us-minute.json, time
+//   "2026-10-28 04:13:52") and "tag":"after" in an after-hours one (orzzzl/tuantuan-stock,
+//   test/fixtures/provider_v2/tencent_kline_day1_postmarket.json, time
+//   "2026-07-08 16:15:28"); "last" the price, "netchange" the change against the regular
+//   close and "pct" it in percent (346.10 - 347.10 = -1.00 = -0.29 %), "time" New York time.
+// field 4 of the US quote record is the previous close as well (the capture above: 347.10
+// price, 343.91 previous close, field 31 the change 3.19).
 constexpr size_t kPrevCloseField = 4;
 
 const Json* Member(const Json& object, const std::string& key) {
@@ -72,6 +97,40 @@ std::optional<TMinutePoint> MinutePoint(const Json& line) {
   return TMinutePoint{hm, *price};
 }
 
+// The pandata block: a quote of a known session with a positive price, else nullopt.
+std::optional<TExtendedQuote> ExtendedQuote(const Json* block) {
+  if (block == nullptr || !block->is_object()) return std::nullopt;
+  auto text = [&](const char* key) -> std::string {
+    const Json* v = Member(*block, key);
+    return v != nullptr && v->is_string() ? v->get<std::string>() : "";
+  };
+  TExtendedQuote q;
+  const std::string tag = text("tag");
+  if (tag == "before")
+    q.Session = TExtendedSession::PreMarket;
+  else if (tag == "after")
+    q.Session = TExtendedSession::AfterHours;
+  else
+    return std::nullopt;
+  const std::optional<double> last = PositiveNumber(text("last"));
+  if (!last) return std::nullopt;
+  q.Last = *last;
+  q.Change = QuoteNumberText(text("netchange"));
+  q.ChangePct = QuoteNumberText(text("pct"));
+  // "2026-10-28 04:13:52": digits, '-', ':' and one space, nothing else.
+  const std::string time = text("time");
+  const bool timeOk = time.size() == 19 && std::all_of(time.begin(), time.end(), [](char c) {
+                        return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == ' ';
+                      });
+  q.Time = timeOk ? time : "";
+  return q;
+}
+
+bool IsSuffixLetters(std::string_view text) {
+  return !text.empty() && text.size() <= 4 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 TMinuteLine Failed(std::string why) {
   TMinuteLine line;
   line.Error = std::move(why);
@@ -80,9 +139,23 @@ TMinuteLine Failed(std::string why) {
 
 }  // namespace
 
-std::string MinuteRequestCode(const std::string& stockNum) {
-  if (MarketOfStockNum(stockNum) == TMarket::US) return "";
-  return stockNum;
+std::string MinuteRequestCode(const std::string& stockNum, const std::string& quoteCode) {
+  if (MarketOfStockNum(stockNum) != TMarket::US) return stockNum;
+  const std::string ticker = stockNum.substr(2);
+  if (ticker.empty() || quoteCode.size() <= ticker.size() + 1 ||
+      quoteCode.compare(0, ticker.size(), ticker) != 0 || quoteCode[ticker.size()] != '.')
+    return "";
+  if (!IsSuffixLetters(std::string_view(quoteCode).substr(ticker.size() + 1))) return "";
+  return "us" + quoteCode;
+}
+
+bool IsMinuteRequestCode(const std::string& requestCode) {
+  if (requestCode.size() < 3) return false;
+  if (MarketOfStockNum(requestCode) != TMarket::US) return true;
+  const std::string_view code = std::string_view(requestCode).substr(2);
+  const size_t dot = code.rfind('.');
+  return dot != std::string_view::npos && dot > 0 && code[0] != '.' &&
+         IsSuffixLetters(code.substr(dot + 1));
 }
 
 TMinuteLine ParseMinuteAnswer(const std::string& text, const std::string& requestCode) {
@@ -117,6 +190,8 @@ TMinuteLine ParseMinuteAnswer(const std::string& text, const std::string& reques
     if (std::optional<TMinutePoint> p = MinutePoint(row)) line.Points.push_back(*p);
   }
   if (line.Points.empty()) return Failed("no well-formed minute line for " + requestCode);
+  if (MarketOfStockNum(requestCode) == TMarket::US)
+    line.Extended = ExtendedQuote(Member(*entry, "pandata"));
   line.Ok = true;
   return line;
 }
@@ -132,17 +207,40 @@ TMinuteLineSource::TMinuteLineSource(std::string BaseUrl, TLoaderFactory LoaderF
 
 TMinuteLineSource::~TMinuteLineSource() = default;
 
-std::string TMinuteLineSource::RequestUrl(const std::string& stockNum) const {
-  const std::string code = MinuteRequestCode(stockNum);
-  return code.empty() ? "" : FBaseUrl + QueryPath + RTUrlPiece(code);
+std::string TMinuteLineSource::RequestUrl(const std::string& requestCode) const {
+  if (!IsMinuteRequestCode(requestCode)) return "";
+  const bool us = MarketOfStockNum(requestCode) == TMarket::US;
+  return FBaseUrl + (us ? UsQueryPath : QueryPath) + RTUrlPiece(requestCode);
 }
 
-TMinuteLine TMinuteLineSource::Fetch(const std::string& stockNum) {
-  const std::string url = RequestUrl(stockNum);
-  if (url.empty()) return Failed("no minute line is asked for " + stockNum);
+TMinuteLine TMinuteLineSource::Fetch(const std::string& requestCode) {
+  const std::string url = RequestUrl(requestCode);
+  if (url.empty()) return Failed("no minute line is asked for " + requestCode);
+  std::string body;
+  if (std::string why = Load(url, body); !why.empty()) return Failed(std::move(why));
+  return ParseMinuteAnswer(body, requestCode);
+}
+
+std::string TMinuteLineSource::KLineUrl(const std::string& requestCode) const {
+  return IsMinuteRequestCode(requestCode) ? FBaseUrl + KLineQuery(requestCode) : "";
+}
+
+TKLine TMinuteLineSource::FetchKLine(const std::string& requestCode) {
+  TKLine failed;
+  const std::string url = KLineUrl(requestCode);
+  if (url.empty()) {
+    failed.Error = "no K-line is asked for " + requestCode;
+    return failed;
+  }
+  std::string body;
+  failed.Error = Load(url, body);
+  return failed.Error.empty() ? ParseKLineAnswer(body, requestCode) : failed;
+}
+
+std::string TMinuteLineSource::Load(const std::string& url, std::string& body) {
   try {
     if (!FLoader) FLoader = FLoaderFactory();
-    if (!FLoader) return Failed("no document loader");
+    if (!FLoader) return "no document loader";
     // Shared with the handler: a completion that comes after the wait gave up finds it alive.
     struct TWait {
       std::mutex Lock;
@@ -163,9 +261,10 @@ TMinuteLine TMinuteLineSource::Fetch(const std::string& stockNum) {
                                     [&] { return wait->Completed; });
     }
     if (!arrived) FLoader->Stop();
-    if (!arrived) return Failed("no answer within " + std::to_string(BudgetMs) + " ms");
-    return ParseMinuteAnswer(FLoader->BodyText(), MinuteRequestCode(stockNum));
+    if (!arrived) return "no answer within " + std::to_string(BudgetMs) + " ms";
+    body = FLoader->BodyText();
+    return "";
   } catch (const std::exception& e) {
-    return Failed(e.what());
+    return e.what();
   }
 }

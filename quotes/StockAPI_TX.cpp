@@ -126,6 +126,8 @@ bool FillFromRecord(const TStockAPI_TX::TRecord& record, TShowStockList& List) {
     if (!CodeFieldMatches(*item, fields[kCodeField])) continue;
     // Prices keep the decimals the service sends (HK three, US two to four).
     item->CurPrice = QuoteNumberText(fields[kPriceField]);
+    // Kept for the US minute line, which is asked for by this qualified code.
+    item->QuoteCode = fields[kCodeField];
     // A record without a name leaves the entry's own (stored) name.
     if (std::string name = QuoteNameText(fields[kNameField]); !name.empty())
       item->StockName = std::move(name);

@@ -17,6 +17,7 @@ void TStockInfo::Assign(const TStockInfo& other) {
   CurOver = other.CurOver;
   CurPrice = other.CurPrice;
   CurChange = other.CurChange;
+  QuoteCode = other.QuoteCode;
   OrderPos = other.OrderPos;
   bVisible = other.bVisible;
   StockNum = other.StockNum;

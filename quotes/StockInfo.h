@@ -46,6 +46,11 @@ class TStockInfo {
   // Change of the price since the previous close, in the price's unit, as the service gave
   // it; empty or "--" when the service gave none (the percent change then stands alone).
   std::string CurChange;
+  // The code field 2 of the Tencent quote record carries, as the service qualifies it: a US
+  // ticker with its exchange suffix (AAPL.OQ, BRK.B.N, SPY.AM) or an index name (.INX). Kept
+  // from the last Tencent quote (the other source leaves it as it was); the US minute line is
+  // asked for with it (quotes/MinuteLine.h).
+  std::string QuoteCode;
 
   // The code without its market prefix, as the window shows it: the last six characters of
   // an A-share StockNum (all of it when shorter), the part after "hk" or "us" of a Hong Kong

@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
 shift || true
 ALL_TARGETS=(tencent_answer show_mode announcement xueqiu_answer decipher remote_page
-  minute_answer money suggest_answer)
+  minute_answer money suggest_answer kline_answer)
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
 else
@@ -47,7 +47,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 dicts_of() {
   case "$1" in
     tencent_answer) echo tencent_answer ;;
-    show_mode | announcement | xueqiu_answer | minute_answer) echo json ;;
+    show_mode | announcement | xueqiu_answer | minute_answer | kline_answer) echo json ;;
     suggest_answer) echo suggest_answer ;;
     decipher) echo cipher ;;
     remote_page) echo cipher json ;;

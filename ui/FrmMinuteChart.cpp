@@ -2,11 +2,14 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/KLineView.h"
 #include "ui/MinuteChartView.h"
 #include "ui/UiFonts.h"
 
@@ -27,14 +30,48 @@ TFrm_MinuteChart::TFrm_MinuteChart(QWidget* parent) : TFrm_BaseStyleForm(parent)
   Caption()->setFont(YaHeiFont(15, true));
   auto* layout = new QVBoxLayout(ContentArea());
   layout->setContentsMargins(0, 0, 0, 0);
-  FView = new TMinuteChartView(ContentArea());
-  layout->addWidget(FView);
+  FPages = new QStackedWidget(ContentArea());
+  FView = new TMinuteChartView(FPages);
+  FKLine = new TKLineView(FPages);
+  FPages->addWidget(FView);
+  FPages->addWidget(FKLine);
+  layout->addWidget(FPages);
   setFixedSize(kWidth, kHeight);
+  // Before the frame's own filter (the drag): a click on the title bar switches the page.
+  TitleBar()->installEventFilter(this);
+  Caption()->installEventFilter(this);
 }
 
 void TFrm_MinuteChart::SetTitle(const QString& title) {
   setWindowTitle(title);
-  Caption()->setText(title);
+  FTitle = title;
+  ShowCaption();
+}
+
+void TFrm_MinuteChart::SetPage(TPage page) {
+  FPage = page;
+  FPages->setCurrentIndex(page);
+  ShowCaption();
+}
+
+QString TFrm_MinuteChart::CaptionText() const {
+  return FTitle + QStringLiteral("　") +
+         (FPage == Page_KLine ? QStringLiteral("日K") : QStringLiteral("分时"));
+}
+
+void TFrm_MinuteChart::ShowCaption() {
+  Caption()->setText(CaptionText());
+}
+
+bool TFrm_MinuteChart::eventFilter(QObject* watched, QEvent* event) {
+  // A second click soon after the first comes as a double click: it switches back.
+  if ((watched == TitleBar() || watched == Caption()) &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    emit PageToggleRequested();
+    return true;
+  }
+  return TFrm_BaseStyleForm::eventFilter(watched, event);
 }
 
 QPoint TFrm_MinuteChart::PlaceBeside(const QRect& anchor, int rowTop, const QRect& screen,

@@ -88,6 +88,13 @@ void TMinuteChartView::paintEvent(QPaintEvent*) {
   }
   if (!FChart.Date.empty())
     p.drawText(QPointF(kLeft, kTop - 5), QString::fromStdString(FChart.Date));
+  // The extended-hours quote at the top right, beside the date.
+  if (!FChart.Extended.empty()) {
+    const QString text = QString::fromStdString(FChart.Extended);
+    p.drawText(
+        QPointF(std::max(0, width() - kLeft - p.fontMetrics().horizontalAdvance(text)), kTop - 5),
+        text);
+  }
 
   const auto& pts = FChart.Points;
   const double highY = PlotPoint(0, pts[FChart.HighIndex].Y).y();

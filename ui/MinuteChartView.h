@@ -2,7 +2,8 @@
 // stretch in the up or down colour by its side of the previous close (neutral when the colours
 // are off), the previous close as a dashed grey line, the high and the low marked with their
 // prices, and the session's times under the axis. Without points it says "暂无分时数据"; while
-// the line is fetched, "加载中…".
+// the line is fetched, "加载中…". A US security's extended-hours quote, while its session lasts,
+// stands at the top right.
 #pragma once
 #include <QPointF>
 #include <QRectF>

@@ -162,6 +162,30 @@ TEST_F(PrintFormat, JsonHasTextTooltipAndTheFirstEntrysClass) {
   }
 }
 
+// A US entry's extended-hours quote ends its tooltip line, in its session only.
+TEST_F(PrintFormat, JsonTooltipCarriesTheExtendedHoursQuote) {
+  Add("sh600519", "贵州茅台", "1342.25", "0.52");
+  Add("usAAPL", "苹果", "347.10", "0.93");
+  TMinuteLine line;
+  line.Ok = true;
+  line.Points = {{1600, 347.10}};
+  line.Extended =
+      TExtendedQuote{TExtendedSession::PreMarket, 346.10, "-1.00", "-0.29", "2026-10-28 04:13:52"};
+  TExtendedQuotes extended;
+  extended.Put("usAAPL", line, 0);
+  auto tooltip = [&](TExtendedSession session) {
+    return nlohmann::json::parse(FormatPrintJson(FList, FMode, nullptr, false, &extended, session))
+        .at("tooltip")
+        .get<std::string>();
+  };
+  EXPECT_EQ(tooltip(TExtendedSession::PreMarket),
+            "600519 贵州茅台 1342.25 +0.52%\nAAPL 苹果 347.10 +0.93% 盘前 346.10 -1.00 -0.29% "
+            "(美东 04:13)");
+  EXPECT_EQ(tooltip(TExtendedSession::AfterHours),
+            "600519 贵州茅台 1342.25 +0.52%\nAAPL 苹果 347.10 +0.93%");
+  EXPECT_EQ(tooltip(TExtendedSession::None), tooltip(TExtendedSession::AfterHours));
+}
+
 TEST_F(PrintFormat, QuoteLinesAreTheFirstFetchedEntriesWithEveryQuoteColumn) {
   Add("sh000001", "上证指数", "3050.12", "-0.39");
   Add("sz000002", "万科A", "7.10", "0.00", false);  // hidden

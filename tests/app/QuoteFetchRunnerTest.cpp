@@ -238,6 +238,7 @@ TEST(QuoteFetchResult, AppliesEveryFetchedFieldAndKeepsTheUsersOwn) {
   got.StockName = "贵州茅台";
   got.GetResult = true;
   got.NoTrade = true;
+  got.QuoteCode = "600519";
   got.StockCustomName = "changed by nobody";
   fetched->LastErrorCode = E_None;
 
@@ -248,7 +249,8 @@ TEST(QuoteFetchResult, AppliesEveryFetchedFieldAndKeepsTheUsersOwn) {
   EXPECT_EQ(a.CurChange, "6.94");  // the gains of today are reckoned from it
   EXPECT_EQ(a.StockName, "贵州茅台");
   EXPECT_TRUE(a.GetResult);
-  EXPECT_TRUE(a.NoTrade);  // alerts must not fire on a price without trades
+  EXPECT_TRUE(a.NoTrade);            // alerts must not fire on a price without trades
+  EXPECT_EQ(a.QuoteCode, "600519");  // the US minute line's code comes from it
   EXPECT_EQ(a.StockCustomName, "mine");
   EXPECT_EQ(list.StockList[1]->StockName, "old");
   EXPECT_FALSE(list.StockList[1]->GetResult);

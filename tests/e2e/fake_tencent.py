@@ -20,6 +20,14 @@ GET /appstock/app/minute/query?code=<code> is the minute-line service (quotes/Mi
 a code it knows (not a US one) the day's minutes of its market's sessions, rising from below
 the previous close in the morning and falling back in the afternoon, with the quote record
 whose field 4 is the previous close; for any other code {"code":-1,"msg":"param error"}.
+GET /appstock/app/UsMinute/query?code=us<field 2> is its US form: for the exchange-qualified
+code of a US security it knows (usAAPL.OQ, usBRK.B.N) the 09:30-16:00 minutes without an
+amount column and a pre-market pandata block ("tag":"before"); for any other code, the bare
+ticker among them, {"code":-1,"msg":"param error"}.
+GET /appstock/app/fqkline/get?param=<code>,day,,,<N>,qfq is the K-line service (quotes/KLine.h):
+for a code the minute-line service knows (the US ones by their exchange-qualified code) N days
+of [date, open, close, high, low, volume] rows under "qfqday", rising to the quote's price;
+for any other code {"code":1,"msg":"param error"}.
 GET /s3/?v=2&q=<text>&t=all is the suggest service (quotes/StockSuggest.h): the matches of
 the names and pinyin initials in SUGGEST, in the service's layout with the names in \\u escapes
 (v_hint="sh~600519~\\u8d35\\u5dde\\u8305\\u53f0~gzmt~GP-A"), and v_hint="N" for any other text.
@@ -49,6 +57,7 @@ NAMES = {
     "hk00700": ("腾讯控股", "478.800", "-0.08"),
     "hkHSI": ("恒生指数", "21999.62", "0.36"),
     "usAAPL": ("苹果", "134.18", "3.98"),
+    "usBRK.B": ("伯克希尔B", "497.9500", "-0.88"),
     "usINX": ("标普500", "7744.06", "0.33"),
 }
 # Pinyin initials (or names, percent-encoded as they are asked) and their matches.
@@ -117,19 +126,32 @@ def record(asked, table):
         return 'v_%s="100~%s~%s~%s~0.400~%s~16319939.0~7803757295.250~~43488.0714";\n' % (
             asked, name, code, price, zf)
     if num.startswith("us"):
-        field2 = "." + code if code in ("DJI", "IXIC", "INX") else code + ".OQ"
+        field2 = us_field2(code)
         return 'v_%s="200~%s~%s~%s~5.14~%s~152470142~20266788153~22948.18280~";\n' % (
             asked, name, field2, price, zf)
     return 'v_%s="1~%s~%s~%s~0.01~%s~1~1~~1~ZS";\n' % (asked, name, code, price, zf)
 
 
-SESSIONS = {"hk": [(930, 1200), (1300, 1600)]}
+def us_field2(code):
+    """Field 2 of a US record: the ticker with its exchange suffix, an index with a dot."""
+    if code in ("DJI", "IXIC", "INX"):
+        return "." + code
+    return code + (".N" if code == "BRK.B" else ".OQ")
+
+
+SESSIONS = {"hk": [(930, 1200), (1300, 1600)], "us": [(930, 1600)]}
 A_SESSIONS = [(930, 1130), (1300, 1500)]
 
 
-def minute_answer(code, table):
+def minute_answer(code, table, us=False):
     """The minute-line answer for code, in the layout peers' parsers read."""
-    if code.startswith("us") or (code not in table and not A_SHARE.match(code)):
+    asked = code
+    if us:
+        stored = [n for n in table if n.startswith("us") and "us" + us_field2(n[2:]) == code]
+        if not stored:
+            return '{"code":-1,"msg":"param error"}'
+        code = stored[0]
+    elif code.startswith("us") or (code not in table and not A_SHARE.match(code)):
         return '{"code":-1,"msg":"param error"}'
     name, price, _ = table.get(code, ("测试" + code[-4:], "10.00", "0.00"))
     prev = float(price)
@@ -143,13 +165,43 @@ def minute_answer(code, table):
             # Below the close at the open, 2 % above it at the lunch break, back at the close.
             t = i / total
             p = prev * (0.99 + 0.03 * (t * 2 if t < 0.5 else 2 - t * 2) - (0.01 if t >= 0.5 else 0))
-            lines.append('"%02d%02d %.2f %d %.2f"' % (m // 60, m % 60, p, 100 * (i + 1), p * 100))
+            if us:  # no amount column
+                lines.append('"%02d%02d %.2f %d"' % (m // 60, m % 60, p, 100 * (i + 1)))
+            else:
+                lines.append('"%02d%02d %.2f %d %.2f"' % (m // 60, m % 60, p, 100 * (i + 1), p * 100))
             m += 1
             i += 1
         i -= 1  # the afternoon's open continues where the morning closed
+    pandata = ""
+    if us:
+        pandata = (',"pandata":{"last":"%.2f","volume":"51730","pct":"1.00","netchange":"%.2f",'
+                   '"time":"2026-12-16 08:13:52","tag":"before","season":"EST"}') % (
+            prev * 1.01, prev * 0.01)
     return ('{"code":0,"msg":"","data":{"%s":{"data":{"data":[%s],"date":"20261216"},'
-            '"qt":{"%s":["1","%s","%s","%s","%.2f"]}}}}') % (
-        code, ",".join(lines), code, name, code[2:], price, prev)
+            '"qt":{"%s":["1","%s","%s","%s","%.2f"]}%s}}}') % (
+        asked, ",".join(lines), asked, name, asked[2:], price, prev, pandata)
+
+
+def kline_answer(param, table):
+    """The K-line answer for param "<code>,day,,,<N>,qfq"."""
+    parts = param.split(",")
+    if len(parts) != 6 or parts[1] != "day" or parts[5] != "qfq" or not parts[4].isdigit():
+        return '{"code":1,"msg":"param error"}'
+    code, days = parts[0], min(int(parts[4]), 640)
+    stored = [n for n in table if n.startswith("us") and "us" + us_field2(n[2:]) == code]
+    num = stored[0] if stored else code
+    if num.startswith("us") and not stored:
+        return '{"code":1,"msg":"param error"}'
+    if num not in table and not A_SHARE.match(num):
+        return '{"code":1,"msg":"param error"}'
+    price = float(table.get(num, ("", "10.00", ""))[1])
+    rows = []
+    for i in range(days):
+        close = price * (0.8 + 0.2 * (i + 1) / days)
+        day = "%04d-%02d-%02d" % (2025 + i // 336, 1 + i // 28 % 12, 1 + i % 28)
+        rows.append('["%s","%.2f","%.2f","%.2f","%.2f","%d.00"]' % (
+            day, close * 0.99, close, close * 1.01, close * 0.98, 1000 * (i + 1)))
+    return '{"code":0,"msg":"","data":{"%s":{"qfqday":[%s]}}}' % (code, ",".join(rows))
 
 
 def suggest_answer(query):
@@ -183,6 +235,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = ""
         table = quotes()
         minute = "/appstock/app/minute/query?code="
+        us_minute = "/appstock/app/UsMinute/query?code="
+        kline = "/appstock/app/fqkline/get?param="
         content_type = "text/html; charset=GBK"
         if self.path.startswith("/q="):
             for asked in self.path[3:].split(","):
@@ -191,6 +245,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = suggest_answer(self.path[len("/s3/?"):])
         elif self.path.startswith(minute):
             body = minute_answer(self.path[len(minute):], table)
+            content_type = "application/json; charset=utf-8"
+        elif self.path.startswith(kline):
+            body = kline_answer(self.path[len(kline):], table)
+            content_type = "application/json; charset=utf-8"
+        elif self.path.startswith(us_minute):
+            body = minute_answer(self.path[len(us_minute):], table, us=True)
             content_type = "application/json; charset=utf-8"
         data = body.encode("gbk" if "GBK" in content_type else "utf-8")
         self.send_response(200)

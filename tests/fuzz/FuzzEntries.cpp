@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/Holdings.h"
+#include "app/KLineChart.h"
 #include "app/MinuteChart.h"
 #include "app/RemoteInfo.h"
 #include "app/ShowMode.h"
@@ -18,6 +19,7 @@
 #include "quotes/ContentTypeRegistry.h"
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/EventPump.h"
+#include "quotes/KLine.h"
 #include "quotes/MinuteLine.h"
 #include "quotes/QuoteText.h"
 #include "quotes/StockAPI_TX.h"
@@ -310,8 +312,12 @@ int FuzzRemotePage(const uint8_t* data, size_t size) {
 
 int FuzzMinuteAnswer(const uint8_t* data, size_t size) {
   const std::string text = Bytes(data, size);
-  for (const char* code : {"sh600519", "hk00700"}) {
+  for (const char* code : {"sh600519", "hk00700", "usAAPL.OQ"}) {
     const TMinuteLine line = ParseMinuteAnswer(text, code);
+    Check(!line.Extended ||
+              (line.Ok && line.Extended->Last > 0 && std::isfinite(line.Extended->Last) &&
+               line.Extended->Session != TExtendedSession::None),
+          "an extended quote without a line, a session or a positive price");
     Check(line.Ok == !line.Points.empty(), "a read line has points exactly when it is Ok");
     Check(line.Ok || !line.Error.empty(), "a failed read says why");
     Check(line.Points.size() <= MaxMinutePoints, "more minute lines than a day has");
@@ -419,6 +425,37 @@ int FuzzMoney(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int FuzzKLineAnswer(const uint8_t* data, size_t size) {
+  const std::string text = Bytes(data, size);
+  for (const char* code : {"sh600519", "usAAPL.OQ"}) {
+    const TKLine k = ParseKLineAnswer(text, code);
+    Check(k.Ok == !k.Bars.empty(), "a read K-line has bars exactly when it is Ok");
+    Check(k.Ok || !k.Error.empty(), "a failed read says why");
+    Check(k.Bars.size() <= MaxKLineBars, "more bars than an answer may have");
+    for (size_t i = 0; i < k.Bars.size(); ++i) {
+      const TDayBar& b = k.Bars[i];
+      Check(b.Low > 0 && b.Low <= std::min(b.Open, b.Close) &&
+                b.High >= std::max(b.Open, b.Close) && std::isfinite(b.High) && b.Volume >= 0 &&
+                std::isfinite(b.Volume),
+            "a bar whose high and low do not hold its open and close");
+      Check(i == 0 || k.Bars[i - 1].Date < b.Date, "bars out of the order of their days");
+    }
+    for (bool hide : {false, true}) {
+      const TKLineChart chart = BuildKLineChart(k, 100.0, hide);
+      Check(chart.Empty == !k.Ok, "a K-line chart without candles that is not empty");
+      for (const TCandle& c : chart.Candles)
+        Check(c.X >= 0 && c.X <= 1 && c.HighY >= c.LowY && c.LowY >= 0 && c.HighY <= 1 &&
+                  c.VolumeH >= 0 && c.VolumeH <= 1,
+              "a candle outside the plot");
+      for (const auto& ma : chart.Averages)
+        for (const TChartPoint& p : ma.Points)
+          Check(p.Y >= 0 && p.Y <= 1, "an average outside the plot");
+      Check(!hide || !chart.Cost, "the cost shown under the money mask");
+    }
+  }
+  return 0;
+}
+
 int FuzzSuggestAnswer(const uint8_t* data, size_t size) {
   const std::string text = RTDecodeLenient(Bytes(data, size), "GBK");
   Check(IsUtf8(DecodeUnicodeEscapes(text)), "decoding the escapes of UTF-8 text gave no UTF-8");
@@ -455,6 +492,7 @@ const std::vector<TFuzzEntry>& FuzzEntries() {
       {"minute_answer", FuzzMinuteAnswer},
       {"money", FuzzMoney},
       {"suggest_answer", FuzzSuggestAnswer},
+      {"kline_answer", FuzzKLineAnswer},
   };
   return entries;
 }

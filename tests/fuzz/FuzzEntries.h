@@ -34,9 +34,11 @@ int FuzzDecipher(const uint8_t* data, size_t size);
 // A remote-info page body: marker search, decipher and announcement extraction.
 int FuzzRemotePage(const uint8_t* data, size_t size);
 
-// A minute-line answer: read for an A-share and a Hong Kong code, then placed on each market's
-// chart axis.
+// A minute-line answer: read for an A-share, a Hong Kong and a US code, then placed on each
+// market's chart axis.
 int FuzzMinuteAnswer(const uint8_t* data, size_t size);
+// A K-line answer: read for an A-share and a US code, then drawn as the chart's candles.
+int FuzzKLineAnswer(const uint8_t* data, size_t size);
 
 // Money of a holding: lines of quantity, cost, price, change and change in percent, read as
 // the holding dialog (and an import) and as a stored row; every figure of the row and of a

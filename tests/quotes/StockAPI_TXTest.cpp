@@ -455,15 +455,17 @@ TEST(StockAPI_TX, HongKongAndUSRecordsFillTheirEntries) {
   auto list = MakeList({"hk00700", "hkHSI", "usAAPL", "usBRK.B", "usINX"});
   Fetch(api, *list);
   ASSERT_EQ(list->LastErrorCode, E_None);
+  // Field 2 stays on the entry as the service qualifies it (the US minute line's code).
   const std::vector<std::vector<std::string>> expected = {
-      {"腾讯控股", "478.800", "-0.08"},  // HK prices keep their three decimals
-      {"恒生指数", "21999.62", "0.36"},   {"苹果", "134.18", "3.98"},
-      {"伯克希尔B", "497.9500", "-0.88"},  // and US ones their two to four
-      {"标普500", "7744.06", "0.33"},
+      {"腾讯控股", "478.800", "-0.08", "00700"},  // HK prices keep their three decimals
+      {"恒生指数", "21999.62", "0.36", "HSI"},       {"苹果", "134.18", "3.98", "AAPL.OQ"},
+      {"伯克希尔B", "497.9500", "-0.88", "BRK.B.N"},  // and US ones their two to four
+      {"标普500", "7744.06", "0.33", ".INX"},
   };
   for (size_t i = 0; i < expected.size(); ++i) {
     const TStockInfo& e = *list->StockList[i];
-    EXPECT_EQ((std::vector<std::string>{e.StockName, e.CurPrice, e.CurOver}), expected[i])
+    EXPECT_EQ((std::vector<std::string>{e.StockName, e.CurPrice, e.CurOver, e.QuoteCode}),
+              expected[i])
         << e.StockNum;
     EXPECT_FALSE(e.NoTrade) << e.StockNum;
   }

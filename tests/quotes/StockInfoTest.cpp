@@ -48,11 +48,13 @@ TEST(StockInfo, RealStock6NumAndAssign) {
                  .StockName = "万 科Ａ",
                  .GetResult = true,
                  .StockCustomName = "万科",
-                 .CurChange = "-0.04"};
+                 .CurChange = "-0.04",
+                 .QuoteCode = "000002"};
   TStockInfo b;
   b.Assign(a);
   EXPECT_EQ(b.CurOver, "-0.39");
   EXPECT_EQ(b.CurChange, "-0.04");
+  EXPECT_EQ(b.QuoteCode, "000002");
   EXPECT_EQ(b.CurPrice, "11.2");
   EXPECT_EQ(b.OrderPos, 7);
   EXPECT_TRUE(b.bVisible);

@@ -2,8 +2,9 @@
 // minute-line source (libcurl's document loader) against a fake minute-line service on
 // 127.0.0.1 that answers some codes well and others with an error or with no JSON at all.
 // Every hover is answered (at once from the kept line, or after its fetch), each code reaches
-// the service at most once a minute, a US code never, and the kept lines never outgrow the
-// codes hovered; under AddressSanitizer and LeakSanitizer the run also shows no leak.
+// the service at most once a minute, a US ticker without its exchange suffix never, and the kept
+// lines never outgrow the codes hovered; under AddressSanitizer and LeakSanitizer the run also
+// shows no leak.
 #include <gtest/gtest.h>
 
 #include <map>
