@@ -179,10 +179,10 @@ TEST_F(PrintFormat, JsonTooltipCarriesTheExtendedHoursQuote) {
         .get<std::string>();
   };
   EXPECT_EQ(tooltip(TExtendedSession::PreMarket),
-            "600519 贵州茅台 1342.25 +0.52%\nAAPL 苹果 347.10 +0.93% 盘前 346.10 -1.00 -0.29% "
+            "600519 贵州茅台 1342.25 0.52%\nAAPL 苹果 347.10 0.93% 盘前 346.10 -1.00 -0.29% "
             "(美东 04:13)");
   EXPECT_EQ(tooltip(TExtendedSession::AfterHours),
-            "600519 贵州茅台 1342.25 +0.52%\nAAPL 苹果 347.10 +0.93%");
+            "600519 贵州茅台 1342.25 0.52%\nAAPL 苹果 347.10 0.93%");
   EXPECT_EQ(tooltip(TExtendedSession::None), tooltip(TExtendedSession::AfterHours));
 }
 
