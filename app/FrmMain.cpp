@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/BackgroundRead.h"
+#include "app/CaptureGuard.h"
 #include "app/Global.h"
 #include "app/Holdings.h"
 #include "app/PriceAlertPresenter.h"
@@ -24,6 +25,7 @@
 #include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/Notifier.h"
+#include "platform/ScreenPrivacy.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowDrag.h"
 #include "platform/WindowService.h"
@@ -168,6 +170,7 @@ void TFrmMain::FormShow() {
   move(ClampToWorkArea(left, area.left(), area.width(), width()),
        ClampToWorkArea(top, area.top(), area.height(), height()));
   Timer2->start();
+  StartAutoHide();
 }
 
 bool TFrmMain::NoticeMode() {
@@ -431,10 +434,18 @@ void TFrmMain::SetAlphaBlend(int alpha) {
 }
 
 void TFrmMain::SetQuotesHidden(bool hidden) {
-  if (hidden == FQuotesHidden) {
-    if (!hidden) raise();
+  if (hidden)
+    FAutoHide.UserHide();
+  else
+    FAutoHide.UserShow();
+  if (FAutoHide.Hidden() == FQuotesHidden) {
+    if (!FQuotesHidden) raise();
     return;
   }
+  MapQuotes(FAutoHide.Hidden());
+}
+
+void TFrmMain::MapQuotes(bool hidden) {
   FQuotesHidden = hidden;
   if (hidden) {
     FShownPos = pos();

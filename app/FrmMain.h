@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoHide.h"
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
 #include "app/QuoteWindowMenu.h"
@@ -28,6 +29,8 @@ class TQuoteFetchRunner;
 class TUiThreadPost;
 class IGlobalHotkey;
 class IWindowService;
+class IScreenPrivacy;
+class TCaptureGuard;
 class TPriceAlertPresenter;
 
 // The window owns the program's settings service (TAppSettings) and follows every change of it:
@@ -71,9 +74,20 @@ class TFrmMain : public QWidget, public ISettingsHost {
 
   // Hiding unmaps the window and fetches nothing while hidden; showing maps it where it
   // was and fetches at once. The show/hide key and "--toggle" share this action.
+  // The user's choice; the window also hides by itself (TAutoHide) while a full-screen window
+  // is in front and during the hide hours, and comes back when they end.
   void SetQuotesHidden(bool hidden);
   void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
   bool QuotesHidden() const { return FQuotesHidden; }
+  // What tells whether a full-screen window is in front and keeps the window, its chart and
+  // its tips out of screen captures (the program installs the platform's; none: neither).
+  void SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy);
+  const TAutoHide& AutoHide() const { return FAutoHide; }
+  QTimer* AutoHideTimer() const { return FAutoHideTimer; }
+  // Asks whether a full-screen window is in front and whether the hide hours hold (each when
+  // its setting is on), and hides or shows the window accordingly. Every second once the
+  // window has shown; public so that tests can drive it with a manual clock.
+  void CheckAutoHide();
   // Shows every quantity and money figure as "****" (or again as figures) in the columns and
   // the tooltip at once, and stores the choice ("隐藏金额", which --print follows too) through
   // the settings.
@@ -171,6 +185,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void FormCreate();
   void FormShow();
   void FormClose();
+  void StartAutoHide();
+  // Unmaps the window (hidden) or maps it where it was and fetches.
+  void MapQuotes(bool hidden);
   void NoticeDragEnded();
   void ApplyColumnSwitches();
   void ArrangeLabels(uint8_t fontSize);
@@ -235,5 +252,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FMoneyKeyFailed = false;
   bool FGroupKeyFailed = false;
   bool FHotkeysSuspended = false;
+  TAutoHide FAutoHide;
+  std::unique_ptr<IScreenPrivacy> FPrivacy;
+  std::unique_ptr<TCaptureGuard> FCaptureGuard;
+  QTimer* FAutoHideTimer = nullptr;
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

@@ -24,6 +24,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/ScreenPrivacy.h"
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
@@ -336,6 +337,7 @@ int main(int argc, char** argv) {
     std::_Exit(code);
   });
   InstallDialogHooks(*frm, GetGlobal());
+  frm->SetScreenPrivacy(CreateScreenPrivacy());
   // Qt decides once whether the desktop has a tray (a StatusNotifierItem host on the session
   // bus, an X tray, the Windows notification area): questions to the bus and the X server
   // that the first paint need not wait for.

@@ -1,0 +1,56 @@
+// The quote window's discretion: it hides by itself while a full-screen window is in front
+// and during the user's hide hours (TAutoHide), and keeps itself, its chart and its tips out
+// of screen captures where the desktop can (TCaptureGuard).
+#include <QTimer>
+#include <QToolTip>
+
+#include "app/CaptureGuard.h"
+#include "app/FrmMain.h"
+#include "platform/ScreenPrivacy.h"
+#include "rt/Clock.h"
+#include "rt/MarketTime.h"
+
+namespace {
+// A full-screen window is asked for once a second: two small X requests (or one shell query)
+// each time.
+constexpr int kAutoHideIntervalMs = 1000;
+}  // namespace
+
+void TFrmMain::SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy) {
+  FCaptureGuard.reset();
+  FPrivacy = std::move(privacy);
+  if (!FPrivacy) return;
+  FCaptureGuard = std::make_unique<TCaptureGuard>(*FPrivacy);
+  FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
+  FSettingSubscriptions.push_back(FSettings->Subscribe(TSetting::HideFromCapture, [this] {
+    if (FCaptureGuard) FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
+  }));
+}
+
+void TFrmMain::StartAutoHide() {
+  if (FAutoHideTimer != nullptr) return;
+  FAutoHideTimer = new QTimer(this);
+  FAutoHideTimer->setInterval(kAutoHideIntervalMs);
+  connect(FAutoHideTimer, &QTimer::timeout, this, &TFrmMain::CheckAutoHide);
+  // A change of the settings is followed at once, not a second later.
+  for (TSetting s :
+       {TSetting::HideOnFullScreen, TSetting::HideBySchedule, TSetting::HideFrom, TSetting::HideTo})
+    FSettingSubscriptions.push_back(FSettings->Subscribe(s, [this] { CheckAutoHide(); }));
+  FAutoHideTimer->start();
+  CheckAutoHide();
+}
+
+void TFrmMain::CheckAutoHide() {
+  const bool fullScreen =
+      FPrivacy && FSettings->Bool(TSetting::HideOnFullScreen) && FPrivacy->FullScreenInFront();
+  bool scheduled = false;
+  if (FSettings->Bool(TSetting::HideBySchedule)) {
+    const THideHours hours{FSettings->Int(TSetting::HideFrom), FSettings->Int(TSetting::HideTo)};
+    scheduled = InHideHours(hours, MarketTime(TMarket::AShare, TRTClock::Instance().UnixMs()));
+  }
+  FAutoHide.SetReason(TAutoHide::FullScreen, fullScreen);
+  FAutoHide.SetReason(TAutoHide::Schedule, scheduled);
+  if (FAutoHide.Hidden() == FQuotesHidden) return;
+  if (FAutoHide.Hidden() && QToolTip::isVisible()) QToolTip::hideText();
+  MapQuotes(FAutoHide.Hidden());
+}
