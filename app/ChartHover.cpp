@@ -104,7 +104,7 @@ void TChartHover::HoverRested() {
   const QString title = QString::fromStdString(item->DisplayName() + " " + item->RealStock6Num());
   FChart->SetTitle(title);
   FShownCode = code;
-  const int upDown = FGlobal.ShowMode()->UpDownColor;
+  const int upDown = FFrm.UpDownChoice();
   auto show = [this, market, upDown](const TMinuteLine& line) {
     FChart->View()->SetChart(BuildMinuteChart(line, market), upDown);
   };

@@ -115,6 +115,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
   SubscribeSettings();
+  SubscribeDiscretion();
 }
 
 TFrmMain::~TFrmMain() {
@@ -222,7 +223,7 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
     const TMoneyView money = MoneyView();
     if (FHaveQuotes)
       ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                      ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+                      ComposeColumnColors(list, showHead, UpDownChoice(), money));
     else
       ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
     ArrangeLabels(FGlobal.ShowMode()->FontSize);
@@ -256,7 +257,7 @@ void TFrmMain::FetchApplied(bool calcWH) {
   const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   const TMoneyView money = MoneyView();
   ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                  ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+                  ComposeColumnColors(list, showHead, UpDownChoice(), money));
   ShowMarketState(clock.UnixMs());
   ShowMarkTips();
   if (FLayoutPending) {
@@ -291,7 +292,9 @@ TMoneyView TFrmMain::MoneyView() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
   }
-  return MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
+  TMoneyView view = MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
+  view.NamesHidden = FSettings->Bool(TSetting::HideNames);
+  return view;
 }
 
 void TFrmMain::ShowQuotesAgain() {
@@ -300,7 +303,7 @@ void TFrmMain::ShowQuotesAgain() {
   const TMoneyView money = MoneyView();
   if (FHaveQuotes)
     ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                    ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+                    ComposeColumnColors(list, showHead, UpDownChoice(), money));
   else
     ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
   ShowMarketState(TRTClock::Instance().UnixMs());

@@ -88,6 +88,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // its setting is on), and hides or shows the window accordingly. Every second once the
   // window has shown; public so that tests can drive it with a manual clock.
   void CheckAutoHide();
+  // The up/down colour choice the window and its chart draw with: none in the low-key look
+  // (grey text on the window's background, no flash), else the display setting's.
+  int UpDownChoice() const;
   // Shows every quantity and money figure as "****" (or again as figures) in the columns and
   // the tooltip at once, and stores the choice ("隐藏金额", which --print follows too) through
   // the settings.
@@ -186,6 +189,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void FormShow();
   void FormClose();
   void StartAutoHide();
+  // Follows the discretion settings (low-key look, names, hiding).
+  void SubscribeDiscretion();
+  void ApplyLowKeyLook();
   // Unmaps the window (hidden) or maps it where it was and fetches.
   void MapQuotes(bool hidden);
   void NoticeDragEnded();

@@ -1,9 +1,11 @@
 // The quote window's discretion, through a scripted screen-privacy service: it hides while a
 // full-screen window is in front and comes back after, the show/hide key still decides, the
 // hide hours are judged on the A-shares' clock, and the window, its chart and its tooltips
-// (not the dialogs) are kept out of captures while that setting is on.
+// (not the dialogs) are kept out of captures while that setting is on; the low-key look is
+// grey and codes can show without names.
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -14,7 +16,12 @@
 #include "app/AppSettings.h"
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/QuoteLabel.h"
+#include "app/QuoteView.h"
+#include "app/ShowMode.h"
+#include "db/SQLiteDB.h"
 #include "platform/ScreenPrivacy.h"
+#include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
 #include "tests/support/TestClock.h"
@@ -140,6 +147,61 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
     // Switched off inside the hours: the window comes back at once.
     frm.Settings().SetBool(TSetting::HideBySchedule, false);
     QVERIFY(frm.isVisible());
+  }
+
+  // The low-key look: the window as drawn has no red or green pixel (nor any other colour),
+  // though the up/down colours are chosen; switched off, they are back.
+  void theLowKeyLookIsGrey() {
+    TFrmMain& frm = Shown([](TSQLiteDB& db) {
+      TShowMode mode = TShowMode::Default();
+      mode.UpDownColor = UpDown_RedUp;
+      db.UpdateSysValue(kShowModeKey, mode.toJson());
+    });
+    FSource->Quotes["sh000001"] = {"上证指数", "3000.00", "1.20"};
+    FSource->Quotes["sz399001"] = {"深证成指", "9000.00", "-0.80"};
+    frm.RefreshStock(false);
+    Settle();
+    // Pixels of a hue: red, green or any colour that is not a grey.
+    auto colouredPixels = [&frm] {
+      const QImage image = frm.grab().toImage();
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          const uint32_t rgb = c.rgb() & 0xFFFFFF;
+          if (rgb == kUpDownRed || rgb == kUpDownGreen ||
+              std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >
+                  40)
+            ++n;
+        }
+      return n;
+    };
+    QVERIFY(colouredPixels() > 0);
+    frm.Settings().SetBool(TSetting::LowKey, true);
+    QCOMPARE(colouredPixels(), 0);
+    // Grey, but readable on the background.
+    const uint32_t background = frm.palette().color(frm.backgroundRole()).rgb() & 0xFFFFFF;
+    const uint32_t text = frm.ColumnLabel(Col_Name)->LineColor(1).rgb() & 0xFFFFFF;
+    QVERIFY(ContrastRatio(text, background) >= kMinDimContrast);
+    QVERIFY(text != (frm.palette().color(QPalette::WindowText).rgb() & 0xFFFFFF));
+    frm.Settings().SetBool(TSetting::LowKey, false);
+    QVERIFY(colouredPixels() > 0);
+  }
+
+  // Codes without names: the name column keeps the aliases the user gave and nothing else.
+  void namesHiddenLeaveTheAliases() {
+    TFrmMain& frm = Shown();
+    GetGlobal().ShowStockList().GetStockInfoItem("sz399001")->StockCustomName = "深成";
+    frm.Settings().SetBool(TSetting::HideNames, true);
+    Settle();
+    const QStringList names = frm.ColumnLabel(Col_Name)->Lines();
+    QCOMPARE(names.size(), 3);  // the header and two rows
+    QCOMPARE(names[1].trimmed(), QString());
+    QCOMPARE(names[2].trimmed(), QStringLiteral("深成"));
+    QVERIFY(frm.ColumnLabel(Col_Code)->Lines()[1].contains(QStringLiteral("000001")));
+    frm.Settings().SetBool(TSetting::HideNames, false);
+    Settle();
+    QVERIFY(!frm.ColumnLabel(Col_Name)->Lines()[1].trimmed().isEmpty());
   }
 
   void theWindowItsToolWindowsAndTipsStayOutOfCaptures() {
