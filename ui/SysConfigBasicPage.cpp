@@ -15,6 +15,7 @@
 #include "app/QuoteView.h"
 #include "app/ShowHideKey.h"
 #include "ui/AutostartCheckBox.h"
+#include "ui/DiscretionRow.h"
 #include "ui/FrmDayGainAlert.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/SettingsHost.h"
@@ -175,6 +176,9 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   grid->addWidget(edtGroupKey, 10, 1, Qt::AlignLeft);
   grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 11, 0);
   grid->addLayout(CreateTrayIconRow(), 11, 1);
+  rowDiscretion = new TDiscretionRow(FSettings, page);
+  grid->addWidget(NewRowLabel(QStringLiteral("低调"), page), 12, 0);
+  grid->addWidget(rowDiscretion, 12, 1);
   grid->setColumnStretch(1, 1);
 
   // The handlers are connected before the controls are filled (Load): the events that filling
@@ -268,6 +272,7 @@ void TSysConfigBasicPage::Load() {
   for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
     chk_MoneyColumns[i]->setChecked(s.Bool(money[i]));
   chk_HideMoney->setChecked(s.Bool(TSetting::HideMoney));
+  rowDiscretion->Load();
   FFilling = false;
 }
 

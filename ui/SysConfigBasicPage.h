@@ -16,6 +16,7 @@ class QPushButton;
 class QSlider;
 class QToolButton;
 class TAutostartCheckBox;
+class TDiscretionRow;
 class TKeyChordEdit;
 class TGlobal;
 class ISettingsHost;
@@ -55,6 +56,7 @@ class TSysConfigBasicPage : public QWidget {
   QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
+  TDiscretionRow* DiscretionRow() const { return rowDiscretion; }
   QLabel* TrayIconHint() const { return lblTrayIconHint; }
 
   // Handlers.
@@ -108,5 +110,6 @@ class TSysConfigBasicPage : public QWidget {
   TKeyChordEdit* edtGroupKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
   QCheckBox* chk_TrayIcon = nullptr;
+  TDiscretionRow* rowDiscretion = nullptr;
   QLabel* lblTrayIconHint = nullptr;
 };
