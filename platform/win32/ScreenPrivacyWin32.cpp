@@ -49,13 +49,17 @@ class TScreenPrivacyWin32 : public IScreenPrivacy {
     // Windows before 10 2004 refuse the value: a black area in captures instead.
     const DWORD refused = GetLastError();
     if (FCalls.SetAffinity(window, kAffinityMonitor)) return TCaptureExclusion::Monitor;
-    std::fprintf(stderr, "quovix: the window cannot be kept out of captures (errors %lu, %lu)\n",
-                 refused, GetLastError());
+    // Said once: every tooltip would say it again.
+    if (!FRefusalSaid)
+      std::fprintf(stderr, "quovix: the windows cannot be kept out of captures (errors %lu, %lu)\n",
+                   refused, GetLastError());
+    FRefusalSaid = true;
     return TCaptureExclusion::Captured;
   }
 
  private:
   TScreenPrivacyCalls FCalls;
+  bool FRefusalSaid = false;
 };
 
 }  // namespace
