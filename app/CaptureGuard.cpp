@@ -27,25 +27,32 @@ void TCaptureGuard::SetOn(bool on) {
       if (w->isVisible() && Guarded(w)) Apply(w, true);
     return;
   }
-  std::vector<QPointer<QWidget>> excluded;
+  std::vector<TExcluded> excluded;
   excluded.swap(FExcluded);
-  for (const QPointer<QWidget>& w : excluded)
-    if (w) Apply(w, false);
+  for (const TExcluded& e : excluded)
+    if (e.Window) Apply(e.Window, false);
 }
 
 bool TCaptureGuard::eventFilter(QObject* watched, QEvent* event) {
   if (FOn && event->type() == QEvent::Show && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);
-    if (Guarded(w) && std::find(FExcluded.begin(), FExcluded.end(), w) == FExcluded.end())
-      Apply(w, true);
+    // Only then the native window: asking a child widget for it would make it one of its own.
+    if (Guarded(w)) {
+      const auto native = static_cast<uintptr_t>(w->winId());
+      if (std::none_of(FExcluded.begin(), FExcluded.end(),
+                       [&](const TExcluded& e) { return e.Window == w && e.Native == native; }))
+        Apply(w, true);
+    }
   }
   return QObject::eventFilter(watched, event);
 }
 
 void TCaptureGuard::Apply(QWidget* window, bool exclude) {
-  FPrivacy.ExcludeFromCapture(static_cast<uintptr_t>(window->winId()), exclude);
+  const auto native = static_cast<uintptr_t>(window->winId());
+  FPrivacy.ExcludeFromCapture(native, exclude);
   if (!exclude) return;
-  // The pointer list also forgets windows that are gone.
-  std::erase_if(FExcluded, [](const QPointer<QWidget>& w) { return w.isNull(); });
-  FExcluded.emplace_back(window);
+  // The list forgets windows that are gone and the window's earlier native window.
+  std::erase_if(FExcluded,
+                [window](const TExcluded& e) { return e.Window.isNull() || e.Window == window; });
+  FExcluded.push_back({window, native});
 }

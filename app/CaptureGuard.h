@@ -8,6 +8,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <vector>
 
 #include "platform/ScreenPrivacy.h"
@@ -32,5 +33,11 @@ class TCaptureGuard : public QObject {
 
   IScreenPrivacy& FPrivacy;
   bool FOn = false;
-  std::vector<QPointer<QWidget>> FExcluded;
+  // The windows excluded, with the native window each had then: Qt makes a new one when a
+  // window's flags change, and that one is excluded again when it shows.
+  struct TExcluded {
+    QPointer<QWidget> Window;
+    uintptr_t Native = 0;
+  };
+  std::vector<TExcluded> FExcluded;
 };

@@ -15,8 +15,8 @@
 #include "app/QuoteView.h"
 #include "app/ShowHideKey.h"
 #include "ui/AutostartCheckBox.h"
-#include "ui/DiscretionRow.h"
 #include "ui/FrmDayGainAlert.h"
+#include "ui/FrmDiscretion.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/SettingsHost.h"
 #include "ui/SysConfigPage.h"
@@ -176,9 +176,6 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   grid->addWidget(edtGroupKey, 10, 1, Qt::AlignLeft);
   grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 11, 0);
   grid->addLayout(CreateTrayIconRow(), 11, 1);
-  rowDiscretion = new TDiscretionRow(FSettings, page);
-  grid->addWidget(NewRowLabel(QStringLiteral("低调"), page), 12, 0);
-  grid->addWidget(rowDiscretion, 12, 1);
   grid->setColumnStretch(1, 1);
 
   // The handlers are connected before the controls are filled (Load): the events that filling
@@ -218,6 +215,12 @@ QLayout* TSysConfigBasicPage::CreateTrayIconRow() {
   row->addWidget(chk_TrayIcon);
   row->addSpacing(12);
   row->addWidget(lblTrayIconHint, 1);
+  btnDiscretion = new QPushButton(QStringLiteral("低调与隐藏…"), page);
+  btnDiscretion->setFont(YaHeiFont(15));
+  btnDiscretion->setAutoDefault(false);
+  connect(btnDiscretion, &QPushButton::clicked, this,
+          [this] { TFrm_Discretion::ShowModal(FSettings, this); });
+  row->addWidget(btnDiscretion);
   chk_TrayIcon->setChecked(FSettings.Bool(TSetting::TrayIcon));
   // The window knows what Qt found at start; without a window Qt is asked.
   if (!(FHost != nullptr ? FHost->TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable())) {
@@ -272,7 +275,6 @@ void TSysConfigBasicPage::Load() {
   for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
     chk_MoneyColumns[i]->setChecked(s.Bool(money[i]));
   chk_HideMoney->setChecked(s.Bool(TSetting::HideMoney));
-  rowDiscretion->Load();
   FFilling = false;
 }
 

@@ -16,7 +16,6 @@ class QPushButton;
 class QSlider;
 class QToolButton;
 class TAutostartCheckBox;
-class TDiscretionRow;
 class TKeyChordEdit;
 class TGlobal;
 class ISettingsHost;
@@ -56,7 +55,7 @@ class TSysConfigBasicPage : public QWidget {
   QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
-  TDiscretionRow* DiscretionRow() const { return rowDiscretion; }
+  QPushButton* DiscretionButton() const { return btnDiscretion; }
   QLabel* TrayIconHint() const { return lblTrayIconHint; }
 
   // Handlers.
@@ -110,6 +109,6 @@ class TSysConfigBasicPage : public QWidget {
   TKeyChordEdit* edtGroupKey = nullptr;
   TAutostartCheckBox* chk_Autostart = nullptr;
   QCheckBox* chk_TrayIcon = nullptr;
-  TDiscretionRow* rowDiscretion = nullptr;
+  QPushButton* btnDiscretion = nullptr;  // opens 低调与隐藏
   QLabel* lblTrayIconHint = nullptr;
 };

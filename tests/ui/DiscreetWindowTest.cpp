@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -216,6 +217,14 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
     QVERIFY(Excluded(chart));
     QVERIFY(Excluded(tip));
     QVERIFY(!Excluded(dialog));
+    // A window whose native window is made again (Qt does so when it moves it to another
+    // parent or screen kind) is excluded again as it shows.
+    const WId before = chart.winId();
+    chart.hide();
+    chart.windowHandle()->destroy();
+    chart.show();
+    QVERIFY(chart.winId() != before);
+    QVERIFY(Excluded(chart));
 
     frm.Settings().SetBool(TSetting::HideFromCapture, false);
     QVERIFY(!Excluded(frm));

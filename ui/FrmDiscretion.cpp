@@ -1,10 +1,12 @@
-#include "ui/DiscretionRow.h"
+#include "ui/FrmDiscretion.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTime>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 #include "app/AppSettings.h"
 #include "ui/SysConfigPage.h"
@@ -22,15 +24,23 @@ int MinuteOfTime(const QTime& t) {
 
 }  // namespace
 
-TDiscretionRow::TDiscretionRow(TAppSettings& settings, QWidget* parent)
-    : QWidget(parent), FSettings(settings) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  auto box = [this, row](const QString& text, const QString& tip) {
-    auto* c = new QCheckBox(text, this);
+void TFrm_Discretion::ShowModal(TAppSettings& settings, QWidget* parent) {
+  TFrm_Discretion dialog(settings, parent);
+  dialog.exec();
+}
+
+TFrm_Discretion::TFrm_Discretion(TAppSettings& settings, QWidget* parent)
+    : TFrm_BaseStyleForm(parent), FSettings(settings) {
+  setWindowTitle(QStringLiteral("低调与隐藏"));
+  SetResizable(false);
+  auto* content = new QVBoxLayout(ContentArea());
+  content->setContentsMargins(24, 12, 24, 6);
+  content->setSpacing(10);
+  auto box = [this, content](const QString& text, const QString& tip) {
+    auto* c = new QCheckBox(text, ContentArea());
     c->setFont(YaHeiFont(15));
     c->setToolTip(tip);
-    row->addWidget(c);
+    content->addWidget(c);
     connect(c, &QCheckBox::toggled, this, [this] { Store(); });
     return c;
   };
@@ -44,10 +54,12 @@ TDiscretionRow::TDiscretionRow(TAppSettings& settings, QWidget* parent)
 #ifndef _WIN32
   chk_HideFromCapture->setEnabled(false);  // X11 and Wayland cannot keep a window out
 #endif
-  row->addSpacing(12);
-  chk_HideBySchedule = box(QStringLiteral("定时隐藏"), QStringLiteral("按北京时间"));
+  chk_HideBySchedule = box(QStringLiteral("定时隐藏（北京时间）"), QStringLiteral("托盘图标保留"));
+  auto* row = new QHBoxLayout;
+  content->addLayout(row);
+  row->addSpacing(24);
   auto timeEdit = [this, row] {
-    auto* e = new QTimeEdit(this);
+    auto* e = new QTimeEdit(ContentArea());
     e->setDisplayFormat(QStringLiteral("HH:mm"));
     e->setFont(YaHeiFont(15));
     row->addWidget(e);
@@ -55,14 +67,17 @@ TDiscretionRow::TDiscretionRow(TAppSettings& settings, QWidget* parent)
     return e;
   };
   edtHideFrom = timeEdit();
-  auto* dash = new QLabel(QStringLiteral("-"), this);
-  row->addWidget(dash);
+  row->addWidget(new QLabel(QStringLiteral("至"), ContentArea()));
   edtHideTo = timeEdit();
   row->addStretch(1);
+  content->addStretch(1);
+  QPushButton* ok = AddOkCancelButtons(false, false).first;
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   Load();
+  resize(420, 360);
 }
 
-void TDiscretionRow::Load() {
+void TFrm_Discretion::Load() {
   FFilling = true;
   chk_LowKey->setChecked(FSettings.Bool(TSetting::LowKey));
   chk_HideNames->setChecked(FSettings.Bool(TSetting::HideNames));
@@ -74,7 +89,7 @@ void TDiscretionRow::Load() {
   FFilling = false;
 }
 
-void TDiscretionRow::Store() {
+void TFrm_Discretion::Store() {
   if (FFilling) return;
   Guarded([this] {
     FSettings.SetBool(TSetting::LowKey, chk_LowKey->isChecked());
