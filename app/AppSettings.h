@@ -49,6 +49,16 @@ inline constexpr const char* kRemoteInfoKey = "RemoteInfo";          // JSON of 
 // Time and version the newest page taken names ("2027-01-04T06:45:56Z 1.1").
 inline constexpr const char* kRemoteInfoStampKey = "RemoteInfoStamp";
 inline constexpr const char* kLastDBVKey = "LastDBV";  // version set by others
+// Discretion: the window hides while a full-screen window is in front, stays out of screen
+// captures (Windows), looks low-key (grey, no flash), shows codes without names, and hides
+// during the hours from HideFrom to HideTo (minutes of the day, the A-shares' clock).
+inline constexpr const char* kHideOnFullScreenKey = "HideOnFullScreen";
+inline constexpr const char* kHideFromCaptureKey = "HideFromCapture";
+inline constexpr const char* kLowKeyKey = "LowKeyLook";
+inline constexpr const char* kHideNamesKey = "HideNames";
+inline constexpr const char* kHideByScheduleKey = "HideBySchedule";
+inline constexpr const char* kHideFromKey = "HideFrom";
+inline constexpr const char* kHideToKey = "HideTo";
 
 inline bool TrayIconSettingOn(const std::string& stored) {
   return stored != "0";
@@ -79,6 +89,14 @@ enum class TSetting : uint8_t {
   ShowTotalGain,
   ShowGainRate,
   HideMoney,
+  // Own keys again: discretion.
+  HideOnFullScreen,
+  HideFromCapture,
+  LowKey,     // "低调模式"
+  HideNames,  // codes (or aliases) without names
+  HideBySchedule,
+  HideFrom,  // minute of the day, 0..1439
+  HideTo,
   Count
 };
 inline constexpr size_t kSettingCount = static_cast<size_t>(TSetting::Count);

@@ -155,7 +155,7 @@ void TChartHover::HoverRested() {
   const QString title = QString::fromStdString(item->DisplayName() + " " + item->RealStock6Num());
   FChart->SetTitle(title);
   FShownCode = code;
-  const int upDown = FGlobal.ShowMode()->UpDownColor;
+  const int upDown = FFrm.UpDownChoice();
   auto show = [this, code, market, upDown](const TMinuteLine& line) {
     TMinuteChart chart = BuildMinuteChart(line, market);
     if (market == TMarket::US && line.Ok) {

@@ -14,6 +14,7 @@
 
 #include "app/BackgroundRead.h"
 #include "app/DayProbeRunner.h"
+#include "app/CaptureGuard.h"
 #include "app/Global.h"
 #include "app/Holdings.h"
 #include "app/PriceAlertPresenter.h"
@@ -29,6 +30,7 @@
 #include "db/StockListTable.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/Notifier.h"
+#include "platform/ScreenPrivacy.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowDrag.h"
 #include "platform/WindowService.h"
@@ -123,6 +125,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   SubscribeSettings();
   // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
   FMarket.AttachDayCheck(&FDayCheck);
+  SubscribeDiscretion();
 }
 
 TFrmMain::~TFrmMain() {
@@ -192,6 +195,7 @@ void TFrmMain::FormShow() {
   // its list.
   if (const std::string why = FGlobal.SQLiteDB().ReadOnlyReason(); !why.empty())
     QTimer::singleShot(0, this, [why] { TRTCore::ShowMsg(why, MES_WARNING); });
+  StartAutoHide();
 }
 
 bool TFrmMain::NoticeMode() {
@@ -243,7 +247,7 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
     const TMoneyView money = MoneyView();
     if (FHaveQuotes)
       ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                      ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+                      ComposeColumnColors(list, showHead, UpDownChoice(), money));
     else
       ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
     ArrangeLabels(FGlobal.ShowMode()->FontSize);
@@ -287,7 +291,7 @@ void TFrmMain::FetchApplied(bool calcWH) {
   const TMoneyView money = MoneyView();
   if (FHaveQuotes)
     ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                    ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+                    ComposeColumnColors(list, showHead, UpDownChoice(), money));
   else
     ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
   ShowMarketState(clock.UnixMs());
@@ -328,7 +332,9 @@ TMoneyView TFrmMain::MoneyView() {
       std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
     FHoldingsError = e.what();
   }
-  return MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
+  TMoneyView view = MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
+  view.NamesHidden = FSettings->Bool(TSetting::HideNames);
+  return view;
 }
 
 void TFrmMain::ShowQuotesAgain() {
@@ -337,7 +343,7 @@ void TFrmMain::ShowQuotesAgain() {
   const TMoneyView money = MoneyView();
   if (FHaveQuotes)
     ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                    ComposeColumnColors(list, showHead, FGlobal.ShowMode()->UpDownColor, money));
+                    ComposeColumnColors(list, showHead, UpDownChoice(), money));
   else
     ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
   ShowMarketState(TRTClock::Instance().UnixMs());
@@ -542,10 +548,18 @@ void TFrmMain::ApplyOpacity() {
 }
 
 void TFrmMain::SetQuotesHidden(bool hidden) {
-  if (hidden == FQuotesHidden) {
-    if (!hidden) raise();
+  if (hidden)
+    FAutoHide.UserHide();
+  else
+    FAutoHide.UserShow();
+  if (FAutoHide.Hidden() == FQuotesHidden) {
+    if (!FQuotesHidden) raise();
     return;
   }
+  MapQuotes(FAutoHide.Hidden());
+}
+
+void TFrmMain::MapQuotes(bool hidden) {
   FQuotesHidden = hidden;
   if (hidden) {
     FShownPos = pos();

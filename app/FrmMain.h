@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/MarketDayCheck.h"
+#include "app/AutoHide.h"
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
 #include "app/QuoteWindowMenu.h"
@@ -29,6 +30,8 @@ class TQuoteFetchRunner;
 class TUiThreadPost;
 class IGlobalHotkey;
 class IWindowService;
+class IScreenPrivacy;
+class TCaptureGuard;
 class TPriceAlertPresenter;
 class TDayProbeRunner;
 
@@ -73,9 +76,23 @@ class TFrmMain : public QWidget, public ISettingsHost {
 
   // Hiding unmaps the window and fetches nothing while hidden; showing maps it where it
   // was and fetches at once. The show/hide key and "--toggle" share this action.
+  // The user's choice; the window also hides by itself (TAutoHide) while a full-screen window
+  // is in front and during the hide hours, and comes back when they end.
   void SetQuotesHidden(bool hidden);
   void ToggleQuotesHidden() { SetQuotesHidden(!FQuotesHidden); }
   bool QuotesHidden() const { return FQuotesHidden; }
+  // What tells whether a full-screen window is in front and keeps the window, its chart and
+  // its tips out of screen captures (the program installs the platform's; none: neither).
+  void SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy);
+  const TAutoHide& AutoHide() const { return FAutoHide; }
+  QTimer* AutoHideTimer() const { return FAutoHideTimer; }
+  // Asks whether a full-screen window is in front and whether the hide hours hold (each when
+  // its setting is on), and hides or shows the window accordingly. Every second once the
+  // window has shown; public so that tests can drive it with a manual clock.
+  void CheckAutoHide();
+  // The up/down colour choice the window and its chart draw with: none in the low-key look
+  // (grey text on the window's background, no flash), else the display setting's.
+  int UpDownChoice() const;
   // Shows every quantity and money figure as "****" (or again as figures) in the columns and
   // the tooltip at once, and stores the choice ("隐藏金额", which --print follows too) through
   // the settings.
@@ -176,6 +193,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void FormCreate();
   void FormShow();
   void FormClose();
+  void StartAutoHide();
+  // Follows the discretion settings (low-key look, names, hiding).
+  void SubscribeDiscretion();
+  void ApplyLowKeyLook();
+  // Unmaps the window (hidden) or maps it where it was and fetches.
+  void MapQuotes(bool hidden);
   void NoticeDragEnded();
   void ApplyColumnSwitches();
   // Lays the labels out at the font size, or at the largest smaller one (down to
@@ -261,5 +284,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FMoneyKeyFailed = false;
   bool FGroupKeyFailed = false;
   bool FHotkeysSuspended = false;
+  TAutoHide FAutoHide;
+  std::unique_ptr<IScreenPrivacy> FPrivacy;
+  std::unique_ptr<TCaptureGuard> FCaptureGuard;
+  QTimer* FAutoHideTimer = nullptr;
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

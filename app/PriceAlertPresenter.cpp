@@ -85,7 +85,7 @@ bool TPriceAlertPresenter::Apply(TShowStockList& list, const TMarketFlags& close
   TFrm_TodayAlerts::RefillOpen();
   // A hidden window has nothing to flash and no place for a tip.
   if (FWindow.isVisible()) {
-    FlashWindowFrame(static_cast<TWindowHandle>(FWindow.winId()));
+    if (FFlash) FlashWindowFrame(static_cast<TWindowHandle>(FWindow.winId()));
     TFrm_OKTips::ShowAlertTip(texts.join(QStringLiteral("；")));
   }
   return marksChanged();

@@ -27,6 +27,8 @@ class TPriceAlertPresenter {
   // notifier: where desktop notifications go (nullptr: none).
   TPriceAlertPresenter(QWidget& window, TGlobal& global, std::unique_ptr<INotifier> notifier);
   ~TPriceAlertPresenter();
+  // Whether a fired alert flashes a frame around the window (not in the low-key look).
+  void SetFlashing(bool on) { FFlash = on; }
   TPriceAlertPresenter(const TPriceAlertPresenter&) = delete;
   TPriceAlertPresenter& operator=(const TPriceAlertPresenter&) = delete;
 
@@ -60,6 +62,7 @@ class TPriceAlertPresenter {
                           std::vector<TFired>& fired);
 
   QWidget& FWindow;
+  bool FFlash = true;
   TGlobal& FGlobal;
   std::unique_ptr<INotifier> FNotifier;
   bool FStoreFailureLogged = false;         // the fired days could not be stored

@@ -120,6 +120,11 @@ TMoneyView MoneyViewOf(const TShowMode& mode, const THoldings* holdings,
   return v;
 }
 
+// The name cell of an entry: its alias or name, or only its alias when names are hidden.
+std::string ShownName(const TStockInfo& item, const TMoneyView& money) {
+  return money.NamesHidden && item.StockCustomName.empty() ? std::string() : item.DisplayName();
+}
+
 TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
                                 const TMoneyView& money) {
   TColumnTexts t;
@@ -127,7 +132,7 @@ TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
   for (const auto& item : list.StockList) {
     if (!list.Shows(*item) || !item->GetResult) continue;
     AddCell(t, Col_Code, item->RealStock6Num());
-    AddCell(t, Col_Name, item->DisplayName() + (item->AlertFiredToday ? kAlertMark : ""));
+    AddCell(t, Col_Name, ShownName(*item, money) + (item->AlertFiredToday ? kAlertMark : ""));
     AddCell(t, Col_Price, item->CurPrice);
     AddCell(t, Col_ZF, ChangePercentText(item->CurOver));
     AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);
@@ -145,7 +150,7 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
     if (!list.Shows(*item)) continue;
     if (shown++ == MaxShowStockCount) break;
     AddCell(t, Col_Code, item->RealStock6Num());
-    AddCell(t, Col_Name, item->DisplayName());
+    AddCell(t, Col_Name, ShownName(*item, money));
     AddCell(t, Col_Price, item->GetResult ? item->CurPrice : kNoQuoteNumber);
     AddCell(t, Col_ZF, item->GetResult ? ChangePercentText(item->CurOver) : kNoQuoteNumber);
     AddMoneyCells(t, ComputeRowMoney(*item, HoldingOf(*item, money)), money.Hidden);

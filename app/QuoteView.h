@@ -40,6 +40,8 @@ struct TMoneyView {
   // One "合计" line per currency under the rows, its label in TotalLabelColumn.
   bool TotalLines = false;
   TQuoteColumn TotalLabelColumn = Col_Name;
+  // Codes without names: the name column holds the aliases the user gave, nothing else.
+  bool NamesHidden = false;
 };
 // The money view of the display settings: total lines when a gain column is shown and a
 // visible entry has a holding, labelled in the first shown of code, name and price (else the

@@ -31,6 +31,7 @@
 #ifdef _WIN32
 #include "platform/ParentConsole.h"
 #endif
+#include "platform/ScreenPrivacy.h"
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
@@ -431,6 +432,7 @@ int main(int argc, char** argv) {
     std::_Exit(code);
   });
   InstallDialogHooks(*frm, GetGlobal());
+  frm->SetScreenPrivacy(CreateScreenPrivacy());
   // Qt decides once whether the desktop has a tray (a StatusNotifierItem host on the session
   // bus, an X tray, the Windows notification area): questions to the bus and the X server
   // that the first paint need not wait for.

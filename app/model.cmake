@@ -2,6 +2,7 @@
 # notice, and the quote window's rules without Qt (QuoteView).
 add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AppSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AutoHide.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CodeLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
@@ -27,7 +28,7 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WatchListStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchListTransfer.cpp
 )
-quovix_layer(quovix_app_model app HEADERS AppSettings.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KLineChart.h MarketDayCheck.h MarketState.h
+quovix_layer(quovix_app_model app HEADERS AppSettings.h AutoHide.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KLineChart.h MarketDayCheck.h MarketState.h
   MinuteChart.h MinuteFetchRunner.h
   PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
   ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListStore.h WatchListTransfer.h)

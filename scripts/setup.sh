@@ -13,7 +13,7 @@ PACKAGES=(
   libsqlcipher-dev libcurl4-openssl-dev nlohmann-json3-dev nettle-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 valgrind
-  sqlcipher sqlite3 xvfb xauth xdotool x11-utils imagemagick faketime
+  sqlcipher sqlite3 xvfb xauth xdotool openbox wmctrl x11-utils imagemagick faketime
   # compiler cache for the repeated builds of the test command
   ccache
   # the Wayland session test (a real compositor with XWayland), the portal test's session bus,

@@ -18,6 +18,7 @@
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmDayGainAlert.h"
+#include "ui/FrmDiscretion.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/SettingsHost.h"
 #include "ui/SysConfigPage.h"
@@ -233,6 +234,12 @@ QLayout* TSysConfigBasicPage::CreateTrayIconRow() {
   row->addWidget(chk_TrayIcon);
   row->addSpacing(12);
   row->addWidget(lblTrayIconHint, 1);
+  btnDiscretion = new QPushButton(QStringLiteral("低调与隐藏…"), page);
+  btnDiscretion->setFont(YaHeiFont(15));
+  btnDiscretion->setAutoDefault(false);
+  connect(btnDiscretion, &QPushButton::clicked, this,
+          [this] { TFrm_Discretion::ShowModal(FSettings, this); });
+  row->addWidget(btnDiscretion);
   chk_TrayIcon->setChecked(FSettings.Bool(TSetting::TrayIcon));
   // The window knows what Qt found at start; without a window Qt is asked.
   if (!(FHost != nullptr ? FHost->TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable())) {

@@ -56,6 +56,7 @@ class TSysConfigBasicPage : public QWidget {
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
   QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
   QCheckBox* BackgroundOnlyAlphaBox() const { return chk_BackgroundOnlyAlpha; }
+  QPushButton* DiscretionButton() const { return btnDiscretion; }
   QLabel* TrayIconHint() const { return lblTrayIconHint; }
 
   // Handlers.
@@ -111,5 +112,6 @@ class TSysConfigBasicPage : public QWidget {
   TAutostartCheckBox* chk_Autostart = nullptr;
   QCheckBox* chk_TrayIcon = nullptr;
   QCheckBox* chk_BackgroundOnlyAlpha = nullptr;
+  QPushButton* btnDiscretion = nullptr;  // opens 低调与隐藏
   QLabel* lblTrayIconHint = nullptr;
 };

@@ -155,7 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyCase{S::ShowTodayGain, "ShowTodayGain", B::Bool, 0, 1, {}, nullptr},
                       TKeyCase{S::ShowTotalGain, "ShowTotalGain", B::Bool, 0, 1, {}, nullptr},
                       TKeyCase{S::ShowGainRate, "ShowGainRate", B::Bool, 0, 1, {}, nullptr},
-                      TKeyCase{S::HideMoney, "HideMoney", B::Bool, 0, 1, {}, nullptr}),
+                      TKeyCase{S::HideMoney, "HideMoney", B::Bool, 0, 1, {}, nullptr},
+                      TKeyCase{S::HideOnFullScreen, "HideOnFullScreen", B::Bool, 1, 0, {}, "0"},
+                      TKeyCase{S::HideFromCapture, "HideFromCapture", B::Bool, 1, 0, {}, "0"},
+                      TKeyCase{S::LowKey, "LowKeyLook", B::Bool, 0, 1, {}, "1"},
+                      TKeyCase{S::HideNames, "HideNames", B::Bool, 0, 1, {}, "1"},
+                      TKeyCase{S::HideBySchedule, "HideBySchedule", B::Bool, 0, 1, {}, "1"},
+                      TKeyCase{S::HideFrom, "HideFrom", B::Int, 720, 0, {}, "0"},
+                      TKeyCase{S::HideTo, "HideTo", B::Int, 780, 1439, {}, "1439"}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(AppSettingsTest, TheTableHasOneRowPerSettingInOrder) {

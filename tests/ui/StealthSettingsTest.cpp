@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTime>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/FrmAlias.h"
+#include "ui/FrmDiscretion.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/KeyChordEdit.h"
@@ -190,6 +193,43 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
                  (std::vector<uint32_t>{0, kUpDownRed, kUpDownRed}));
     Restart();
     QCOMPARE(Open().UpDownColorBox()->currentText(), QStringLiteral("红涨绿跌"));
+  }
+
+  // 低调与隐藏: each box and the hide hours are stored under their keys at once, the window
+  // follows, and the next start shows them again.
+  void discretionIsStoredAndFollowed() {
+    Open();
+    auto row = std::make_unique<TFrm_Discretion>(FWindow->Settings());
+    QVERIFY(!row->LowKeyBox()->isChecked());
+    QVERIFY(row->FullScreenBox()->isChecked());
+    QVERIFY(row->CaptureBox()->isChecked());
+    QCOMPARE(row->FromEdit()->time(), QTime(12, 0));
+    QCOMPARE(row->ToEdit()->time(), QTime(13, 0));
+    auto stored = [this](const char* key) {
+      return G().SQLiteDB().GetSysConfigValueByKey(key, "-");
+    };
+    row->LowKeyBox()->setChecked(true);
+    QCOMPARE(stored(kLowKeyKey), std::string("1"));
+    QCOMPARE(FWindow->UpDownChoice(), int(UpDown_None));
+    row->HideNamesBox()->setChecked(true);
+    QCOMPARE(stored(kHideNamesKey), std::string("1"));
+    row->FullScreenBox()->setChecked(false);
+    QCOMPARE(stored(kHideOnFullScreenKey), std::string("0"));
+    row->FromEdit()->setTime(QTime(11, 30));
+    row->ToEdit()->setTime(QTime(13, 5));
+    row->ScheduleBox()->setChecked(true);
+    QCOMPARE(stored(kHideFromKey), std::string("690"));
+    QCOMPARE(stored(kHideToKey), std::string("785"));
+    QCOMPARE(stored(kHideByScheduleKey), std::string("1"));
+    row.reset();
+    Restart();
+    Open();
+    TFrm_Discretion again(FWindow->Settings());
+    QVERIFY(again.LowKeyBox()->isChecked());
+    QVERIFY(again.HideNamesBox()->isChecked());
+    QVERIFY(!again.FullScreenBox()->isChecked());
+    QVERIFY(again.ScheduleBox()->isChecked());
+    QCOMPARE(again.FromEdit()->time(), QTime(11, 30));
   }
 
   // The holding's column ticks and 隐藏金额: stored, shown in the window at once, and read

@@ -4,13 +4,17 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/Autostart.h"
 #include "platform/InstanceLock.h"
+#include "platform/ScreenPrivacy.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowFinder.h"
+#include "platform/win32/ScreenPrivacyWin32.h"
 #include "rt/ScopeGuard.h"
 #include "rt/win32/AppDataFolder.h"
 
@@ -114,6 +118,75 @@ TEST(Win32WindowFinder, FindsTheVisibleWindowByClassAndTitle) {
             reinterpret_cast<TWindowHandle>(tagged.H));
   RemovePropW(tagged.H, L"QuovixClass");
   GlobalDeleteAtom(a);
+}
+
+// The affinity asked for, through the calls' seam: WDA_EXCLUDEFROMCAPTURE (0x11), WDA_MONITOR
+// (0x01) when that is refused (before Windows 10 2004), none when both are; 0 lets captures
+// in again. The shell's states that mean a full screen are those three.
+namespace {
+std::vector<uint32_t> g_affinities;
+uint32_t g_refused = 0xFFFF;  // the affinity the scripted call refuses (0xFFFF: none)
+int g_state = -1;
+bool ScriptedAffinity(uintptr_t, uint32_t affinity) {
+  g_affinities.push_back(affinity);
+  return affinity != g_refused && g_refused != 0xFFFE;
+}
+int ScriptedState() {
+  return g_state;
+}
+}  // namespace
+
+TEST(Win32ScreenPrivacy, ExclusionFallsBackToMonitorAndFullScreenStatesAreRead) {
+  std::unique_ptr<IScreenPrivacy> privacy =
+      CreateScreenPrivacy(TScreenPrivacyCalls{&ScriptedAffinity, &ScriptedState});
+  struct TCase {
+    uint32_t Refused;
+    TCaptureExclusion Result;
+    std::vector<uint32_t> Asked;
+  };
+  for (const TCase& c : {TCase{0xFFFF, TCaptureExclusion::Excluded, {0x11}},
+                         TCase{0x11, TCaptureExclusion::Monitor, {0x11, 0x01}},
+                         TCase{0xFFFE, TCaptureExclusion::Captured, {0x11, 0x01}}}) {
+    g_affinities.clear();
+    g_refused = c.Refused;
+    EXPECT_EQ(privacy->ExcludeFromCapture(42, true), c.Result) << c.Refused;
+    EXPECT_EQ(g_affinities, c.Asked) << c.Refused;
+  }
+  g_affinities.clear();
+  g_refused = 0xFFFF;
+  EXPECT_EQ(privacy->ExcludeFromCapture(42, false), TCaptureExclusion::Captured);
+  EXPECT_EQ(g_affinities, std::vector<uint32_t>{0});
+
+  // QUNS_NOT_PRESENT 1, QUNS_BUSY 2, QUNS_RUNNING_D3D_FULL_SCREEN 3,
+  // QUNS_PRESENTATION_MODE 4, QUNS_ACCEPTS_NOTIFICATIONS 5, QUNS_QUIET_TIME 6, QUNS_APP 7.
+  for (int state = -1; state <= 7; ++state) {
+    g_state = state;
+    EXPECT_EQ(privacy->FullScreenInFront(), state >= 2 && state <= 4) << state;
+  }
+}
+
+// The system's own calls on a real window: the affinity reads back as asked where the system
+// keeps it (Wine refuses the call: then nothing is claimed), and the shell is asked without
+// failing.
+TEST(Win32ScreenPrivacy, TheSystemCallsOnARealWindow) {
+  TTestWindow shown(L"TQuovixPrivacyTest", L"Quovix privacy", true);
+  if (shown.H == nullptr)
+    GTEST_SKIP() << "no window could be made here (error " << GetLastError() << ")";
+  std::unique_ptr<IScreenPrivacy> privacy = CreateScreenPrivacy();
+  EXPECT_FALSE(privacy->FullScreenInFront());  // nothing is full screen on the test display
+  const TCaptureExclusion got =
+      privacy->ExcludeFromCapture(reinterpret_cast<uintptr_t>(shown.H), true);
+  DWORD affinity = 0;
+  const bool read = GetWindowDisplayAffinity(shown.H, &affinity) != FALSE;
+  if (got == TCaptureExclusion::Excluded) {
+    ASSERT_TRUE(read);
+    EXPECT_EQ(affinity, 0x11u);
+  } else if (got == TCaptureExclusion::Monitor) {
+    ASSERT_TRUE(read);
+    EXPECT_EQ(affinity, 0x01u);
+  } else if (read) {
+    EXPECT_EQ(affinity, 0u);  // refused: the window is not claimed to be out of captures
+  }
 }
 
 TEST(Win32AppData, CommonApplicationDataFolderExists) {
