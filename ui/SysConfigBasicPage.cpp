@@ -230,6 +230,7 @@ QLayout* TSysConfigBasicPage::CreateTrayIconRow() {
   chk_TrayIcon->setFont(YaHeiFont(15));
   lblTrayIconHint = new QLabel(page);
   lblTrayIconHint->setFont(YaHeiFont(14));
+  lblTrayIconHint->setWordWrap(true);  // the row never grows wider than the page
   auto* row = new QHBoxLayout;
   row->addWidget(chk_TrayIcon);
   row->addSpacing(12);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
@@ -38,8 +39,11 @@ uint32_t Rgb(QRgb c) {
 // a see-through widget is there): the most frequent colour of its place is the background, the
 // pixel that differs most from it is the text.
 double TextContrast(const QImage& window, QWidget* w) {
+  // The part the page's scroll area shows of it.
+  const QRect shown = w->visibleRegion().boundingRect();
   const QRect place =
-      QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()).intersected(window.rect());
+      QRect(w->mapTo(w->window(), shown.topLeft()), shown.size()).intersected(window.rect());
+  if (place.isEmpty()) return 21;  // scrolled out of sight: nothing drawn to measure
   std::map<uint32_t, int> counts;
   for (int y = place.top(); y <= place.bottom(); ++y)
     for (int x = place.left(); x <= place.right(); ++x) ++counts[Rgb(window.pixel(x, y))];
@@ -83,7 +87,7 @@ class TDialogLookTest : public QObject, TSettingsFixture {
       dlg.PageTabs()->setCurrentRow(page);
       QCoreApplication::processEvents();
       QWidget* shown = dlg.PageControl()->currentWidget();
-      const QImage window = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      auto* scroll = qobject_cast<QScrollArea*>(shown);
       QList<QWidget*> texts;
       for (QLabel* l : shown->findChildren<QLabel*>())
         // Texts in a colour of their own ("<font color=orange>") are the design's, not the
@@ -95,6 +99,10 @@ class TDialogLookTest : public QObject, TSettingsFixture {
         // (A disabled button's grey is meant to read as unavailable.)
         if (b->isVisible() && b->isEnabled() && !b->text().trimmed().isEmpty()) texts << b;
       for (QWidget* w : texts) {
+        // Scrolled into sight where the page scrolls, then measured on the dialog's pixels.
+        if (scroll != nullptr) scroll->ensureWidgetVisible(w);
+        QCoreApplication::processEvents();
+        const QImage window = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const double ratio = TextContrast(window, w);
         if (ratio < 4.5)
           faint << QStringLiteral("%1 %2: %3:1")
