@@ -335,6 +335,12 @@ int main(int argc, char** argv) {
   utf8Argv.push_back(nullptr);
   argc = static_cast<int>(utf8Args.size());
   argv = utf8Argv.data();
+#else
+  // GnuTLS comes in with libcurl's tree (through librtmp) at the first fetch, though the
+  // program's transfers never use it; without this its constructor sets up every cipher
+  // (0.7 MB). Before any thread runs; the user's own setting wins, and the programs the
+  // window starts do not inherit it (platform/linux/UrlOpenerLinux.cpp).
+  setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
 #endif
   // Commands for the running program, --print and the like end here, without a window.
   const TCommandLine cmd = ParseCommandLine(argc, argv);

@@ -1,6 +1,7 @@
 // Opening addresses on Linux: xdg-open starts the desktop's browser. The address travels
 // as one argv entry, so no shell ever sees it.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -20,6 +21,12 @@ bool IsBrowserUrl(const std::string& url) {
 
 bool OpenUrlInBrowser(const std::string& url, const std::string& opener) {
   if (!IsBrowserUrl(url)) return false;
-  QString program = opener.empty() ? QStringLiteral("xdg-open") : QString::fromStdString(opener);
-  return QProcess::startDetached(program, QStringList{QString::fromStdString(url)});
+  QProcess process;
+  process.setProgram(opener.empty() ? QStringLiteral("xdg-open") : QString::fromStdString(opener));
+  process.setArguments(QStringList{QString::fromStdString(url)});
+  // The browser sets GnuTLS up as usual: the program's own setting for itself stays its own.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("GNUTLS_NO_IMPLICIT_INIT"));
+  process.setProcessEnvironment(env);
+  return process.startDetached();
 }

@@ -263,14 +263,17 @@ TEST_F(TempDir, OpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
   const std::string opener = FDir + "/opener.sh";
   {
     std::ofstream f(opener);
-    f << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" << out << "'; done\n";
+    f << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" << out << "'; done\n"
+      << "printf 'gnutls=%s\\n' \"${GNUTLS_NO_IMPLICIT_INIT-unset}\" >> '" << out << "'\n";
   }
+  // The program's own GnuTLS setting is not handed to the browser.
+  setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 1);
   chmod(opener.c_str(), 0700);
   const std::string url = "https://example.com/get?a=1&b=$(touch$IFS" + FDir + "/pwned);c='x'";
   ASSERT_TRUE(OpenUrlInBrowser(url, opener));
   EXPECT_FALSE(OpenUrlInBrowser("file:///etc/passwd", opener));
   // The opener runs detached: wait for its complete output.
-  const std::string expected = "[" + url + "]\n";
+  const std::string expected = "[" + url + "]\ngnutls=unset\n";
   std::string text;
   for (int i = 0; i < 300 && text != expected; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -279,6 +282,7 @@ TEST_F(TempDir, OpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
     ss << f.rdbuf();
     text = ss.str();
   }
+  unsetenv("GNUTLS_NO_IMPLICIT_INIT");
   EXPECT_EQ(text, expected);
   EXPECT_FALSE(fs::exists(FDir + "/pwned"));
 }
