@@ -6,9 +6,11 @@
 # alone is no reason for a failed run, and the program itself says so in its tooltip.
 #
 # usage: calendar_check.sh [CALENDAR_DIR]   (default: resources/calendar of this checkout)
+# CALENDAR_CHECK_NOW (seconds since 1970) stands in for the present instant, for its test.
 set -uo pipefail
 dir=${1:-"$(cd "$(dirname "$0")/.." && pwd)/resources/calendar"}
 WARN_DAYS=60
+now=${CALENDAR_CHECK_NOW:-$(date -u +%s)}
 
 check() { # file, market, the exchange's time zone
   local file="$dir/$1" last today days
@@ -21,7 +23,7 @@ check() { # file, market, the exchange's time zone
     echo "WARNING: trading calendar $1 ($2) lists no year: every date counts as having no holidays"
     return
   fi
-  today=$(TZ=$3 date +%F)
+  today=$(TZ=$3 date -d "@$now" +%F)
   days=$((($(date -u -d "$last-12-31" +%s) - $(date -u -d "$today" +%s)) / 86400))
   if [ "$days" -lt 0 ]; then
     echo "WARNING: trading calendar $1 ($2) ended with $last ($today on its exchange's clock):" \

@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # The calendar check of the test command (scripts/calendar_check.sh), on calendar files of its
-# own and under libfaketime: a calendar whose last year ends within 60 days of its exchange's
-# date is named in a WARNING, one ending later is not, one that has ended is, and the check
-# never fails. The exchange's date, not the machine's: at 02:00 UTC on 1 November it is
+# own and at instants of its own (CALENDAR_CHECK_NOW): a calendar whose last year ends within
+# 60 days of its exchange's date is named in a WARNING, one ending later is not, one that has
+# ended is, and the check never fails. The exchange's date, not the machine's: at 02:00 UTC on 1 November it is
 # 1 November in Shanghai (60 days before the year's end) and still 31 October in New York.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-command -v faketime >/dev/null || {
-  echo "FAIL faketime is not installed (bash scripts/setup.sh installs it)"
-  exit 1
-}
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fails=0
@@ -28,11 +24,10 @@ calendars() { # last years of closures.txt, hk.txt, us.txt ("-" leaves the file 
 }
 
 run() { # UTC instant; output in $T/out, status in $status
-  # An offset from now: libfaketime reads an absolute "@time" in each process's own zone.
-  local offset=$(($(date -u -d "$1 UTC" +%s) - $(date -u +%s)))
   status=0
-  faketime -f "$(printf '%+ds' "$offset")" bash "$ROOT/scripts/calendar_check.sh" "$T/cal" >"$T/out" 2>&1 ||
-    status=$?
+  CALENDAR_CHECK_NOW=$(date -u -d "$1 UTC" +%s) bash "$ROOT/scripts/calendar_check.sh" "$T/cal" \
+    >"$T/out" 2>&1 || status=$?
+  [ "$status" = 0 ] || { echo "# status $status, output:"; sed 's/^/#   /' "$T/out"; }
 }
 
 # case: last years (A-shares, Hong Kong, US), UTC instant -> files warned of
