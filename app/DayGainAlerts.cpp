@@ -5,6 +5,7 @@
 
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
+#include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/JsonUnit.h"
 #include "rt/MarketTime.h"
@@ -83,8 +84,9 @@ void TDayGainAlerts::Load(TSQLiteDB& db) {
       int c = 0;
       while (c < kCurrencyCount && r.Currency != CurrencyCode(static_cast<TCurrency>(c))) ++c;
       if (c == kCurrencyCount) {
+        // The stored text as the window cleans a name: no terminal escapes reach the log.
         std::fprintf(stderr, "quovix: a stored day-gain alert of currency \"%s\" is skipped\n",
-                     r.Currency.c_str());
+                     QuoteNameText(r.Currency, 8).c_str());
         continue;
       }
       TSlot& slot = loaded[static_cast<size_t>(c)];

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTText.h"
 
@@ -311,8 +312,9 @@ void THoldings::TakeRows(const std::vector<THoldingRow>& rows) {
     const auto q = ParseDec4(row.Quantity);
     const auto c = row.Cost.empty() ? std::optional<int64_t>() : ParseDec4(row.Cost);
     if (!q || *q <= 0 || (!row.Cost.empty() && (!c || *c < 0))) {
+      // The stored code as the window cleans a name: no terminal escapes reach the log.
       std::fprintf(stderr, "quovix: the stored holding of %s is not valid and is skipped\n",
-                   row.StockNum.c_str());
+                   QuoteNameText(row.StockNum, 24).c_str());
       continue;
     }
     loaded[row.StockNum] = THolding{*q, c};
