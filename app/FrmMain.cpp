@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "app/BackgroundRead.h"
-#include "app/DayProbeRunner.h"
 #include "app/CaptureGuard.h"
+#include "app/DayProbeRunner.h"
 #include "app/Global.h"
 #include "app/Holdings.h"
 #include "app/PriceAlertPresenter.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MarketDayCheck.h"
 #include "app/AutoHide.h"
+#include "app/MarketDayCheck.h"
 #include "app/MarketState.h"
 #include "app/QuoteView.h"
 #include "app/QuoteWindowMenu.h"
@@ -259,7 +259,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FLayoutPending = false;
   bool FHaveQuotes = false;     // a fetch result has been shown
   uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started
-  std::string FHoldingsError;  // the failure to read the holdings last logged
+  std::string FHoldingsError;   // the failure to read the holdings last logged
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;
   std::unique_ptr<IGlobalHotkey> FShowHideHotkey;

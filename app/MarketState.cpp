@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 
-#include "rt/MarketTime.h"
 #include "app/MarketDayCheck.h"
+#include "rt/MarketTime.h"
 
 namespace {
 

@@ -159,7 +159,9 @@ TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
   return t;
 }
 
-std::string ChangePercentText(const std::string& change) { return change + "%"; }
+std::string ChangePercentText(const std::string& change) {
+  return change + "%";
+}
 
 int ChangeSign(const std::string& change) {
   if (change.find_first_of("123456789") == std::string::npos) return 0;
@@ -209,9 +211,9 @@ uint32_t LegibleColor(uint32_t color, uint32_t background) {
   if (ContrastRatio(color, background) >= kMinDimContrast) return color;
   // Too faint (red on a dark background): toward black or white, whichever stands out more,
   // as little as reaches the contrast.
-  const uint32_t away =
-      ContrastRatio(0x000000, background) > ContrastRatio(0xFFFFFF, background) ? 0x000000
-                                                                                : 0xFFFFFF;
+  const uint32_t away = ContrastRatio(0x000000, background) > ContrastRatio(0xFFFFFF, background)
+                            ? 0x000000
+                            : 0xFFFFFF;
   constexpr int kSteps = 100;
   for (int step = 1; step <= kSteps; ++step) {
     const uint32_t moved = Blend(away, color, static_cast<double>(step) / kSteps);

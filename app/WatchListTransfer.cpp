@@ -291,6 +291,7 @@ TWatchListFile ParsePlain(const std::string& text) {
     }
     if (tokens.empty()) continue;
     std::vector<std::string> codes;
+    codes.reserve(tokens.size());
     for (const std::string& token : tokens) codes.push_back(StockNumFromInput(token));
     if (codes[0].empty()) {
       // A first line of column names ("代码,名称") above the rows of a table.

@@ -41,14 +41,15 @@ QFont FontOf(const QStringList& families, const QString& resolved) {
 
 const QStringList& YaHeiFamilies() {
   static const QStringList list =
-      QStringList{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")} + SansCjkFallbacks();
+      QStringList{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")} +
+      SansCjkFallbacks();
   return list;
 }
 
 const QStringList& SongFamilies() {
   static const QStringList list =
-      QStringList{QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"),
-                  QStringLiteral("Noto Serif CJK SC")} +
+      QStringList{QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                  QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")} +
       SansCjkFallbacks();
   return list;
 }
