@@ -337,16 +337,17 @@ std::string ImportText(const std::string& bytes) {
   if (const size_t nul = text.find('\0'); nul != std::string::npos)
     Refuse(LineAtByte(text, nul), "文件含有 NUL 字节（可能是二进制文件）");
   if (RTUtf8Length(text) >= 0) return text;
-  // Not UTF-8: GB18030 (GBK's superset) when every byte decodes, else the first line that
-  // is neither.
-  const std::string gbk = RTDecodeLenient(text, "GB18030");
+  // Not UTF-8: GB18030 (GBK's superset; GBK where the system's converter has no GB18030, as
+  // the Windows code pages) when every byte decodes, else the first line that is neither.
+  const std::string chinese = RTEncodingKnown("GB18030") ? "GB18030" : "GBK";
+  const std::string gbk = RTDecodeLenient(text, chinese);
   if (gbk.find("\xEF\xBF\xBD") == std::string::npos) return gbk;
   size_t start = 0;
   for (int line = 1;; ++line) {
     const size_t end = std::min(text.find('\n', start), text.size());
     const std::string row = text.substr(start, end - start);
     const bool neither = RTUtf8Length(row) < 0 &&
-                         RTDecodeLenient(row, "GB18030").find("\xEF\xBF\xBD") != std::string::npos;
+                         RTDecodeLenient(row, chinese).find("\xEF\xBF\xBD") != std::string::npos;
     if (neither || end == text.size()) Refuse(line, "既不是 UTF-8 也不是 GBK 文本");
     start = end + 1;
   }
