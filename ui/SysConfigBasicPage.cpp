@@ -190,6 +190,14 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   grid->addWidget(edtGroupKey, 10, 1, Qt::AlignLeft);
   grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 11, 0);
   grid->addLayout(CreateTrayIconRow(), 11, 1);
+  // The settings of discretion in a dialog of their own, on a row below the others.
+  btnDiscretion = new QPushButton(QStringLiteral("低调与隐藏…"), page);
+  btnDiscretion->setFont(YaHeiFont(15));
+  btnDiscretion->setAutoDefault(false);
+  connect(btnDiscretion, &QPushButton::clicked, this,
+          [this] { TFrm_Discretion::ShowModal(FSettings, this); });
+  grid->addWidget(NewRowLabel(QStringLiteral("低调与隐藏"), page), 12, 0);
+  grid->addWidget(btnDiscretion, 12, 1, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
 
   // The handlers are connected before the controls are filled (Load): the events that filling
@@ -230,17 +238,10 @@ QLayout* TSysConfigBasicPage::CreateTrayIconRow() {
   chk_TrayIcon->setFont(YaHeiFont(15));
   lblTrayIconHint = new QLabel(page);
   lblTrayIconHint->setFont(YaHeiFont(14));
-  lblTrayIconHint->setWordWrap(true);  // the row never grows wider than the page
   auto* row = new QHBoxLayout;
   row->addWidget(chk_TrayIcon);
   row->addSpacing(12);
   row->addWidget(lblTrayIconHint, 1);
-  btnDiscretion = new QPushButton(QStringLiteral("低调与隐藏…"), page);
-  btnDiscretion->setFont(YaHeiFont(15));
-  btnDiscretion->setAutoDefault(false);
-  connect(btnDiscretion, &QPushButton::clicked, this,
-          [this] { TFrm_Discretion::ShowModal(FSettings, this); });
-  row->addWidget(btnDiscretion);
   chk_TrayIcon->setChecked(FSettings.Bool(TSetting::TrayIcon));
   // The window knows what Qt found at start; without a window Qt is asked.
   if (!(FHost != nullptr ? FHost->TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable())) {

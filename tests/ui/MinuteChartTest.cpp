@@ -2,6 +2,7 @@
 // previous close, the stretches above and below it in the window's up/down colours), its
 // window that never takes the focus and where it goes, and the real quote window's rows
 // opening and closing it with one fetch per code per minute.
+#include <QCursor>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -332,6 +333,8 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(hover->ChartWindow()->View()->Message(), QString());  // the kept line, at once
     QCOMPARE(asked, (std::vector<std::string>{"sh000001", "sz399001"}));
 
+    // The pointer leaves the window, away from the chart too.
+    QCursor::setPos(frm.frameGeometry().bottomLeft() + QPoint(0, 200));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&frm, &leave);
     QVERIFY(hover->ChartWindow() == nullptr);

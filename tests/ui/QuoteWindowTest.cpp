@@ -142,6 +142,8 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
                                                                .arg(frm.height());
     };
     QCOMPARE(onScreen(), QString());
+    // A full-HD screen holds the window at a larger font whatever the fonts' widths.
+    FWindows.Area = QRect(0, 27, 1920, 1053);
     frm.Settings().SetInt(TSetting::FontSize, 24);
     Settle();
     QCOMPARE(onScreen(), QString());
