@@ -333,8 +333,13 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(hover->ChartWindow()->View()->Message(), QString());  // the kept line, at once
     QCOMPARE(asked, (std::vector<std::string>{"sh000001", "sz399001"}));
 
-    // The pointer leaves the window, away from the chart too.
-    QCursor::setPos(frm.frameGeometry().bottomLeft() + QPoint(0, 200));
+    // The pointer leaves the window, away from the chart too (the chart stays while the
+    // pointer is on it).
+    const QRect both = frm.frameGeometry().united(hover->ChartWindow()->frameGeometry());
+    QCursor::setPos(both.bottomRight() + QPoint(40, 40));
+    if (hover->ChartWindow()->frameGeometry().adjusted(-12, -12, 12, 12).contains(QCursor::pos()))
+      QSKIP(
+          "the platform keeps the pointer on the chart (Wine's offscreen screen does not move it)");
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&frm, &leave);
     QVERIFY(hover->ChartWindow() == nullptr);
