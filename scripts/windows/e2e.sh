@@ -295,7 +295,7 @@ QUOVIX_TENCENT_URL=http://127.0.0.1:9 QUOVIX_XUEQIU_URL=http://127.0.0.1:$xq \
 rc=$?
 [ "$rc" -eq 0 ] || fail "--print with Tencent down exited with $rc: $(cat "$work/xq-print.err")"
 grep -aq 'quotec.json' "$work/xq.log" || fail "the XueQiu service was not asked"
-grep -aq '+0.25%' "$work/xq-print.out" || fail "--print did not show XueQiu's quotes: $(cat "$work/xq-print.out")"
+grep -aq ' 0.25%' "$work/xq-print.out" || fail "--print did not show XueQiu's quotes: $(cat "$work/xq-print.out")"
 echo "ok 11 - with Tencent down --print takes the quotes from XueQiu: $(tr -d '\r' <"$work/xq-print.out")"
 
 # 12. A price alert: back on the first group, the price rises across the upper limit and the
