@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "quotes/MinuteLine.h"
+#include "quotes/MinuteServiceAnswer.h"
 #include "rt/JsonUnit.h"
 #include "rt/RTCurl.h"
 
@@ -29,12 +30,6 @@ using json_detail::Json;
 //   orzzzl/tuantuan-stock test/fixtures/provider_v2/tencent_kline_day.json, whose rows of a
 //   dividend day carry a seventh element, an object about the dividend (not read).
 constexpr size_t kDate = 0, kOpen = 1, kClose = 2, kHigh = 3, kLow = 4, kVolume = 5;
-
-const Json* Member(const Json& object, const std::string& key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
 
 std::optional<double> NumberText(const Json& v) {
   if (!v.is_string()) return std::nullopt;
@@ -87,21 +82,12 @@ std::string KLineQuery(const std::string& requestCode, int days) {
 }
 
 TKLine ParseKLineAnswer(const std::string& text, const std::string& requestCode) {
-  if (text.size() > MaxMinuteAnswerBytes)
-    return Failed("answer larger than " + std::to_string(MaxMinuteAnswerBytes) + " bytes");
   Json answer;
-  try {
-    answer = TJsonUnit::Parse(text);
-  } catch (const TJsonError& e) {
-    return Failed(std::string("not a K-line answer: ") + e.what());
-  }
-  if (const Json* code = Member(answer, "code");
-      code != nullptr && code->is_number() && code->get<double>() != 0)
-    return Failed("the service answered code " + code->dump());
-  const Json* data = Member(answer, "data");
-  const Json* entry = data != nullptr ? Member(*data, requestCode) : nullptr;
-  const Json* rows = entry != nullptr ? Member(*entry, "day") : nullptr;
-  if (rows == nullptr && entry != nullptr) rows = Member(*entry, "qfqday");
+  std::string why;
+  const Json* entry = MinuteServiceEntry(text, requestCode, "K-line", answer, why);
+  if (!why.empty()) return Failed(std::move(why));
+  const Json* rows = entry != nullptr ? JsonMember(*entry, "day") : nullptr;
+  if (rows == nullptr && entry != nullptr) rows = JsonMember(*entry, "qfqday");
   if (rows == nullptr || !rows->is_array()) return Failed("no day rows for " + requestCode);
   if (rows->size() > MaxKLineBars)
     return Failed("more than " + std::to_string(MaxKLineBars) + " day rows");

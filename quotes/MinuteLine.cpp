@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "quotes/KLine.h"
+#include "quotes/MinuteServiceAnswer.h"
 #include "quotes/QuoteText.h"
 #include "rt/JsonUnit.h"
 #include "rt/Market.h"
@@ -62,12 +63,6 @@ using json_detail::Json;
 // price, 343.91 previous close, field 31 the change 3.19).
 constexpr size_t kPrevCloseField = 4;
 
-const Json* Member(const Json& object, const std::string& key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
 std::optional<double> PositiveNumber(std::string_view text) {
   if (QuoteNumberText(text) == kNoQuoteNumber) return std::nullopt;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -101,7 +96,7 @@ std::optional<TMinutePoint> MinutePoint(const Json& line) {
 std::optional<TExtendedQuote> ExtendedQuote(const Json* block) {
   if (block == nullptr || !block->is_object()) return std::nullopt;
   auto text = [&](const char* key) -> std::string {
-    const Json* v = Member(*block, key);
+    const Json* v = JsonMember(*block, key);
     return v != nullptr && v->is_string() ? v->get<std::string>() : "";
   };
   TExtendedQuote q;
@@ -139,6 +134,33 @@ TMinuteLine Failed(std::string why) {
 
 }  // namespace
 
+const Json* JsonMember(const Json& object, const std::string& key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const Json* MinuteServiceEntry(const std::string& text, const std::string& requestCode,
+                               const std::string& what, Json& answer, std::string& why) {
+  if (text.size() > MaxMinuteAnswerBytes) {
+    why = "answer larger than " + std::to_string(MaxMinuteAnswerBytes) + " bytes";
+    return nullptr;
+  }
+  try {
+    answer = TJsonUnit::Parse(text);
+  } catch (const TJsonError& e) {
+    why = "not a " + what + " answer: " + e.what();
+    return nullptr;
+  }
+  if (const Json* code = JsonMember(answer, "code");
+      code != nullptr && code->is_number() && code->get<double>() != 0) {
+    why = "the service answered code " + code->dump();
+    return nullptr;
+  }
+  const Json* data = JsonMember(answer, "data");
+  return data != nullptr ? JsonMember(*data, requestCode) : nullptr;
+}
+
 std::string MinuteRequestCode(const std::string& stockNum, const std::string& quoteCode) {
   if (MarketOfStockNum(stockNum) != TMarket::US) return stockNum;
   const std::string ticker = stockNum.substr(2);
@@ -159,28 +181,19 @@ bool IsMinuteRequestCode(const std::string& requestCode) {
 }
 
 TMinuteLine ParseMinuteAnswer(const std::string& text, const std::string& requestCode) {
-  if (text.size() > MaxMinuteAnswerBytes)
-    return Failed("answer larger than " + std::to_string(MaxMinuteAnswerBytes) + " bytes");
   Json answer;
-  try {
-    answer = TJsonUnit::Parse(text);
-  } catch (const TJsonError& e) {
-    return Failed(std::string("not a minute answer: ") + e.what());
-  }
-  if (const Json* code = Member(answer, "code");
-      code != nullptr && code->is_number() && code->get<double>() != 0)
-    return Failed("the service answered code " + code->dump());
-  const Json* data = Member(answer, "data");
-  const Json* entry = data != nullptr ? Member(*data, requestCode) : nullptr;
-  const Json* day = entry != nullptr ? Member(*entry, "data") : nullptr;
-  const Json* lines = day != nullptr ? Member(*day, "data") : nullptr;
+  std::string why;
+  const Json* entry = MinuteServiceEntry(text, requestCode, "minute", answer, why);
+  if (!why.empty()) return Failed(std::move(why));
+  const Json* day = entry != nullptr ? JsonMember(*entry, "data") : nullptr;
+  const Json* lines = day != nullptr ? JsonMember(*day, "data") : nullptr;
   if (lines == nullptr || !lines->is_array()) return Failed("no minute lines for " + requestCode);
 
   TMinuteLine line;
-  if (const Json* date = Member(*day, "date"); date != nullptr && date->is_string())
+  if (const Json* date = JsonMember(*day, "date"); date != nullptr && date->is_string())
     line.Date = date->get<std::string>();
-  const Json* qt = Member(*entry, "qt");
-  const Json* record = qt != nullptr ? Member(*qt, requestCode) : nullptr;
+  const Json* qt = JsonMember(*entry, "qt");
+  const Json* record = qt != nullptr ? JsonMember(*qt, requestCode) : nullptr;
   if (record != nullptr && record->is_array() && record->size() > kPrevCloseField &&
       (*record)[kPrevCloseField].is_string())
     line.PrevClose = PositiveNumber((*record)[kPrevCloseField].get<std::string>());
@@ -191,7 +204,7 @@ TMinuteLine ParseMinuteAnswer(const std::string& text, const std::string& reques
   }
   if (line.Points.empty()) return Failed("no well-formed minute line for " + requestCode);
   if (MarketOfStockNum(requestCode) == TMarket::US)
-    line.Extended = ExtendedQuote(Member(*entry, "pandata"));
+    line.Extended = ExtendedQuote(JsonMember(*entry, "pandata"));
   line.Ok = true;
   return line;
 }
