@@ -20,6 +20,7 @@
 #include "app/QuoteView.h"
 #include "app/QuoteWindowMenu.h"
 #include "app/TrayIcon.h"
+#include "app/WatchListChanges.h"
 #include "ui/SettingsHost.h"
 
 class QMenu;
@@ -143,7 +144,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // the settings dialog work on this one.
   TAppSettings& Settings() const { return *FSettings; }
   // The settings dialog's host.
-  void WatchListChanged() override { RefreshStock(true); }
   bool KeyTaken(TSetting key) const override;
   bool TrayAvailable() const override { return TrayIconAvailable(); }
   // How the close handler ends the process (tests replace it; default: exit at once).
@@ -236,13 +236,15 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void ShowMarkTips();
   // Follows the settings: each change reaches the part it concerns.
   void SubscribeSettings();
-  // The shown entries changed: the columns wait for their quotes, fetched at once (after the
-  // fetch in flight, when there is one).
-  void ShownEntriesChanged();
+  // Follows a change of the watch list (TWatchListStore's notice): other codes shown are
+  // fetched at once (after the fetch in flight, when there is one), the columns waiting for
+  // their quotes; any other change is drawn again from the quotes at hand, with no request.
+  void FollowWatchList(TWatchListChanges changes);
 
   TGlobal& FGlobal;
   std::unique_ptr<TAppSettings> FSettings;
   std::vector<TSettingSubscription> FSettingSubscriptions;
+  TWatchListSubscription FWatchListSubscription;
   std::function<void()> FShowConfig;
   std::function<void(int)> FTerminate;
   std::function<void(const std::string&)> FOpenUrl;

@@ -12,6 +12,7 @@
 #include "app/TodayAlerts.h"
 #include "app/WarningInfo.h"
 #include "app/WatchGroups.h"
+#include "app/WatchListChanges.h"
 #include "db/SQLiteDB.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
@@ -206,6 +207,11 @@ TTodayAlerts& TGlobal::TodayAlerts() {
     FTodayAlerts = std::move(alerts);
   }
   return *FTodayAlerts;
+}
+
+TWatchListNotices& TGlobal::WatchListNotices() {
+  if (!FWatchListNotices) FWatchListNotices = std::make_unique<TWatchListNotices>();
+  return *FWatchListNotices;
 }
 
 TGlobal& GetGlobal() {

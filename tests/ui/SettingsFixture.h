@@ -23,6 +23,7 @@
 #include "app/Global.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
+#include "app/WatchListStore.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "quotes/CurStockAPI.h"
@@ -116,15 +117,16 @@ class TMessageRecorder : public IRTMessageHandler {
   std::mutex FMutex;
 };
 
-// The quote window as the dialog's host, with a record of the watch-list changes it is told of
-// (each one a fetch with the layout applied: true).
+// The quote window as the dialog's host, with a record of the store's notices of the watch
+// list's changes that the window follows: for each, whether it has the window fetch (true) or
+// only draw again from memory (false).
 class TRecordingHost : public ISettingsHost {
  public:
-  explicit TRecordingHost(TFrmMain& window) : FWindow(window) {}
-  void WatchListChanged() override {
-    Refreshes.push_back(true);
-    FWindow.WatchListChanged();
-  }
+  TRecordingHost(TFrmMain& window, TGlobal& global)
+      : FWindow(window),
+        FNotices(TWatchListStore(global).Subscribe([this](TWatchListChanges changes) {
+          Refreshes.push_back(changes.Has(TWatchListChange::ShownCodes));
+        })) {}
   bool KeyTaken(TSetting key) const override { return FWindow.KeyTaken(key); }
   bool TrayAvailable() const override { return FWindow.TrayAvailable(); }
   void SuspendHotkeys(bool suspended) override { FWindow.SuspendHotkeys(suspended); }
@@ -134,6 +136,7 @@ class TRecordingHost : public ISettingsHost {
 
  private:
   TFrmMain& FWindow;
+  TWatchListSubscription FNotices;
 };
 
 // The settings dialog against a real configuration store in a temporary folder, the fake
@@ -212,7 +215,7 @@ class TSettingsFixture {
     FHotkeyLog = {};
     FWindow = new TFrmMain(G(), std::make_unique<TFakeWindows>(FWindowLog),
                            std::make_unique<TFakeHotkey>(FHotkeyLog));
-    FLink = std::make_unique<TRecordingHost>(*FWindow);
+    FLink = std::make_unique<TRecordingHost>(*FWindow, G());
     return *FWindow;
   }
 
