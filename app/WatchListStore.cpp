@@ -26,7 +26,7 @@ struct TWatchListState {
   };
   std::vector<TEntry> Entries;   // in list order
   std::set<std::string> Shown;   // the codes the window shows
-  std::set<std::string> Quoted;  // the shown codes that hold a quote
+  std::set<std::string> Quoted;  // the codes whose entries hold a quote
   int64_t ShownGroup = 0;
   TWatchGroupList Groups;
 };
@@ -45,8 +45,7 @@ TWatchListState StateOf(const TShowStockList& list, const TWatchGroupList& group
       group = groups.front().Id;
     state.Entries.push_back(
         {item->StockNum, item->StockCustomName, item->bVisible, item->OrderPos, group});
-    if (!list.Shows(*item)) continue;
-    state.Shown.insert(item->StockNum);
+    if (list.Shows(*item)) state.Shown.insert(item->StockNum);
     if (item->GetResult) state.Quoted.insert(item->StockNum);
   }
   return state;
@@ -100,7 +99,9 @@ TWatchListState TWatchListStore::StoredState() {
   TShowStockList stored;
   LoadFromDB(stored, FGlobal.SQLiteDB());
   stored.ShownGroup = FGlobal.ShowStockList().ShownGroup;
-  return StateOf(stored, FGlobal.WatchGroups().Groups());
+  TWatchListState state = StateOf(stored, FGlobal.WatchGroups().Groups());
+  state.Quoted = StateNow().Quoted;  // the quotes are in memory only
+  return state;
 }
 
 TWatchListChanges TWatchListStore::ChangesSince(const TWatchListState& before) {
