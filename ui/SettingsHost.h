@@ -3,7 +3,7 @@
 // subscribers (the window, its tray icon and keys) follow each change on their own; the watch
 // list goes through TWatchListStore, whose notices the window follows the same way.
 #pragma once
-#include "app/AppSettings.h"
+#include "model/AppSettings.h"
 
 class ISettingsHost {
  public:

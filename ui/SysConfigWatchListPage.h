@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/WatchListChanges.h"
 #include "db/StockListTable.h"
+#include "model/WatchListChanges.h"
 #include "ui/SysConfigPage.h"
 
 class QComboBox;

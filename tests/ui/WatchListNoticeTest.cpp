@@ -12,10 +12,10 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/Holdings.h"
-#include "app/PriceAlerts.h"
-#include "app/WatchGroups.h"
-#include "app/WatchListStore.h"
+#include "model/Holdings.h"
+#include "model/PriceAlerts.h"
+#include "model/WatchGroups.h"
+#include "model/WatchListStore.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/FrmAlias.h"
 #include "ui/FrmHolding.h"
