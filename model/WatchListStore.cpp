@@ -127,6 +127,7 @@ TWatchListChanges TWatchListStore::ChangesSince(const TWatchListState& before) {
   }
   auto placed = [](const std::vector<TWatchListState::TEntry>& entries) {
     std::vector<std::tuple<std::string, bool, int32_t, int64_t>> out;
+    out.reserve(entries.size());
     for (const auto& e : entries) out.emplace_back(e.StockNum, e.Visible, e.OrderPos, e.GroupId);
     return out;
   };
