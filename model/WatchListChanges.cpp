@@ -1,6 +1,6 @@
 #include "model/WatchListChanges.h"
 
-#include <exception>
+#include <map>
 #include <utility>
 #include <vector>
 

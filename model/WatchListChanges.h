@@ -10,20 +10,19 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 enum class TWatchListChange : uint8_t {
-  Entries = 1 << 0,   // entries added, deleted, ticked, reordered or moved into another group
-  Aliases = 1 << 1,   // an entry's alias
-  Alerts = 1 << 2,    // price alerts, or the alerts on the day's total gain
-  Holdings = 1 << 3,  // holdings
-  Groups = 1 << 4,    // groups added, renamed or deleted
-  ShownGroup = 1 << 5,
+  Entries = 1 << 0,     // entries added, deleted, ticked, reordered or moved into another group
+  Aliases = 1 << 1,     // an entry's alias
+  Alerts = 1 << 2,      // price alerts, or the alerts on the day's total gain
+  Holdings = 1 << 3,    // holdings
+  Groups = 1 << 4,      // groups added, renamed or deleted
+  ShownGroup = 1 << 5,  // the window shows another group
   // The window shows other codes than before (entries came or went, the shown group or a
   // tick changed), or the entries were read anew from the store without their quotes: their
-  // quotes are to be fetched.
+  // quotes are to be fetched. The last kind (TWatchListChanges::All counts on it).
   ShownCodes = 1 << 6,
 };
 
@@ -36,7 +35,8 @@ class TWatchListChanges {
   // Every kind: what reading the whole list again may have changed.
   static constexpr TWatchListChanges All() {
     TWatchListChanges all;
-    all.FBits = 0x7F;
+    all.FBits =
+        static_cast<uint8_t>((static_cast<unsigned>(TWatchListChange::ShownCodes) << 1) - 1);
     return all;
   }
   constexpr bool Has(TWatchListChange change) const {
