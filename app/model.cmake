@@ -19,6 +19,7 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PriceAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuoteFetchRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuoteRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuoteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowMode.cpp
@@ -30,7 +31,7 @@ add_library(quovix_app_model STATIC
 )
 quovix_layer(quovix_app_model app HEADERS AppSettings.h AutoHide.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KLineChart.h MarketDayCheck.h MarketState.h
   MinuteChart.h MinuteFetchRunner.h
-  PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
+  PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteRow.h QuoteView.h RemoteInfo.h
   ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListStore.h WatchListTransfer.h)
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)
 
