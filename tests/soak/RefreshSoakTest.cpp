@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/QuoteRow.h"
-#include "app/QuoteView.h"
+#include "model/QuoteRow.h"
+#include "model/QuoteView.h"
 #include "quotes/ContentTypeRegistry.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/CurlDocumentLoader.h"

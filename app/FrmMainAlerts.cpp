@@ -1,9 +1,0 @@
-// The quote window's view of today's alerts: the list "今日提醒" (the tooltips of the ⚑ marks
-// come with the rows, ShowRows).
-#include "app/FrmMain.h"
-#include "app/Global.h"
-#include "ui/FrmTodayAlerts.h"
-
-void TFrmMain::ShowTodayAlerts() {
-  TFrm_TodayAlerts::ShowTodayAlerts(FGlobal);
-}
