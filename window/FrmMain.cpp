@@ -609,7 +609,6 @@ void TFrmMain::FollowWatchList(TWatchListChanges changes) {
     return;
   }
   ShowQuotesAgain();
-  ShowMarkTips();
 }
 
 int TFrmMain::RowAt(int y) const {
