@@ -1,7 +1,7 @@
 // Shared pieces of the settings dialog tests: a fake Tencent quote service on 127.0.0.1 that
 // knows a fixed set of codes, a recorder of the messages the user would see, the quote window as
-// the dialog's host with a record of the watch-list changes it is told of, and the fixture that
-// puts them together with a configuration store in a temporary folder.
+// the dialog's host with a record of the store's notices of watch-list changes it follows, and
+// the fixture that puts them together with a configuration store in a temporary folder.
 #pragma once
 #include <QApplication>
 #include <QLineEdit>
