@@ -257,6 +257,7 @@ int RunCommandLine(const TCommandLine& cmd) {
     case TCommandAction::Quit:
     case TCommandAction::Toggle:
     case TCommandAction::ToggleMoney:
+    case TCommandAction::ToggleCompact:
     case TCommandAction::Show:
       return SendToRunning(cmd.Action);
     case TCommandAction::Group:
@@ -279,6 +280,8 @@ void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm) {
       frm.ToggleQuotesHidden();
     } else if (command == "toggle-money") {
       frm.ToggleMoneyHidden();
+    } else if (command == "toggle-compact") {
+      frm.ToggleCompact();
     } else if (command == "show") {
       frm.SetQuotesHidden(false);
     } else if (command == "reload") {

@@ -1,6 +1,6 @@
 // The command line's actions other than starting the window (--quit, --toggle,
-// --toggle-money, --show, --group, --print, --export, --import, --help, --version, wrong
-// arguments), and the running window's end of the command channel.
+// --toggle-money, --toggle-compact, --show, --group, --print, --export, --import, --help,
+// --version, wrong arguments), and the running window's end of the command channel.
 #pragma once
 #include <string>
 
@@ -22,7 +22,8 @@ std::string InstanceKey(TGlobal& global);
 int RunCommandLine(const TCommandLine& cmd);
 
 // The running program obeys the channel's commands: quit closes the window (its position is
-// saved), toggle hides or shows it, toggle-money hides or shows the money figures, show
+// saved), toggle hides or shows it, toggle-money hides or shows the money figures, toggle-compact
+// switches between the one-line ticker and the full window, show
 // shows it, "group ID" shows that group (false for an unknown one), reload reads the watch
 // list again (after an import).
 void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm);

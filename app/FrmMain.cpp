@@ -23,6 +23,7 @@
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
+#include "app/TickerView.h"
 #include "app/WarningInfo.h"
 #include "app/WatchGroups.h"
 #include "app/WatchListStore.h"
@@ -122,6 +123,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FPost = std::make_shared<TUiThreadPost>(this);
   FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
+  SetUpCompact();
   SubscribeSettings();
   // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
   FMarket.AttachDayCheck(&FDayCheck);
@@ -415,8 +417,14 @@ QSize TFrmMain::LayOutLabels(uint8_t fontSize) {
     clientW = std::max(kMinClientWidth, lbl_ShowNotice->x() + lbl_ShowNotice->width());
     clientH = std::max(kMinClientHeight, lbl_ShowNotice->height());
     for (TQuoteLabel* l : FArrayLable) l->hide();
+    FTicker->hide();
+  } else if (TickerShown()) {
+    const QSize ticker = LayOutTicker(fontSize);
+    clientW = std::max(kMinClientWidth, ticker.width());
+    clientH = std::max(kMinClientHeight, ticker.height());
   } else {
     lbl_ShowNotice->hide();
+    FTicker->hide();
     int x = 1;
     for (TQuoteLabel* l : FArrayLable) {
       l->SetLabelFont(SansSerifFont(fontSize));
@@ -477,6 +485,7 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
   const TMoneyView money = MoneyView();
   const std::vector<bool> dimmed =
       ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
+  ShowTicker(open, money);
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   if (FTrace) TraceRows(dimmed);
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate, FFailure);
@@ -609,6 +618,7 @@ void TFrmMain::ShownEntriesChanged() {
 
 std::string TFrmMain::StockNumAt(const QPoint& pos) const {
   if (FTag == 0 || lbl_ShowNotice->isVisible()) return "";
+  if (!FTicker->isHidden()) return TickerStockNumAt(pos);
   const TQuoteLabel* column = FArrayLable[Col_Code];
   const int spacing = QFontMetrics(column->font()).lineSpacing();
   if (spacing <= 0 || pos.y() < column->y()) return "";

@@ -12,6 +12,7 @@
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
 #include "app/ShowMode.h"
+#include "app/TickerView.h"
 #include "platform/ScreenPrivacy.h"
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
@@ -87,13 +88,15 @@ void TFrmMain::ApplyLowKeyLook() {
   const QPalette window = palette();
   const uint32_t grey = DimmedColor(static_cast<uint32_t>(window.color(QPalette::WindowText).rgb()),
                                     static_cast<uint32_t>(window.color(backgroundRole()).rgb()));
-  for (TQuoteLabel* label : FArrayLable) {
+  std::vector<QWidget*> texts(FArrayLable.begin(), FArrayLable.end());
+  texts.push_back(FTicker);
+  for (QWidget* text : texts) {
     if (!lowKey) {
-      label->setPalette(QPalette());
+      text->setPalette(QPalette());
       continue;
     }
     QPalette p = window;
     p.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(grey)));
-    label->setPalette(p);
+    text->setPalette(p);
   }
 }

@@ -13,6 +13,9 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainMarkets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainDiscreet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMainCompact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TickerView.h
+  ${CMAKE_CURRENT_LIST_DIR}/TickerView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaptureGuard.h
   ${CMAKE_CURRENT_LIST_DIR}/CaptureGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h
@@ -25,7 +28,7 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QuoteWindowMenu.cpp
 )
 quovix_layer(quovix_app_window app HEADERS CaptureGuard.h ChartHover.h CommandChannel.h FrmMain.h
-  PriceAlertPresenter.h QuoteLabel.h QuoteWindowMenu.h TrayIcon.h)
+  PriceAlertPresenter.h QuoteLabel.h QuoteWindowMenu.h TickerView.h TrayIcon.h)
 target_link_libraries(quovix_app_window PUBLIC quovix_app_model quovix_ui quovix_platform
   Qt6::Core Qt6::Gui Qt6::Widgets)
 

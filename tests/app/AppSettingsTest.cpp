@@ -190,20 +190,13 @@ TEST_F(AppSettingsTest, IntsOutOfBoundsAreClamped) {
     int Expected;
   };
   const TCase cases[] = {
-      {S::FontSize, 9, 10},
-      {S::FontSize, 31, 30},
-      {S::AlphaBlend, 0, 10},
-      {S::AlphaBlend, 300, 255},
-      {S::RefreshTime, 1, 3},
-      {S::RefreshTime, 99, 30},
-      {S::UpDownColor, 3, 2},
-      {S::TickerSeconds, 0, 1},
-      {S::TickerSeconds, 61, 60},
-      {S::TickerWidth, -1, 0},
-      {S::UpDownColor, -1, 0},
-      {S::CloseKey, 300, 254},
-      {S::CloseKey, -5, 0},
-      {S::WindowLeft, -2000000, -1000000},
+      {S::FontSize, 9, 10},       {S::FontSize, 31, 30},
+      {S::AlphaBlend, 0, 10},     {S::AlphaBlend, 300, 255},
+      {S::RefreshTime, 1, 3},     {S::RefreshTime, 99, 30},
+      {S::UpDownColor, 3, 2},     {S::TickerSeconds, 0, 1},
+      {S::TickerSeconds, 61, 60}, {S::TickerWidth, -1, 0},
+      {S::UpDownColor, -1, 0},    {S::CloseKey, 300, 254},
+      {S::CloseKey, -5, 0},       {S::WindowLeft, -2000000, -1000000},
   };
   for (const TCase& c : cases) {
     FSettings->SetInt(c.Id, c.Set);

@@ -41,7 +41,7 @@ class TickerItems : public ::testing::Test {
     List.StockList.back()->CurChange = "-1.84";
     Add(List, "hk00700", "腾讯控股", "388.600", "0.83");
     List.StockList.back()->CurChange = "3.200";
-    Add(List, "usAAPL", "Apple", "--", "--", false);  // no quote: left out
+    Add(List, "usAAPL", "Apple", "--", "--", false);           // no quote: left out
     Holdings.Assign("sh600519", THolding{1000000, 13000000});  // 100 at 1300
   }
   TShowStockList List;
