@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/PrintCommand.h"
+
 enum class TCommandAction {
   Run,
   Quit,
@@ -22,7 +24,6 @@ enum class TCommandAction {
   Version,
   Bad
 };
-enum class TPrintFormat { Text, Json };
 
 struct TCommandLine {
   TCommandAction Action = TCommandAction::Run;
