@@ -87,6 +87,7 @@ TFrm_Discretion::TFrm_Discretion(TAppSettings& settings, QWidget* parent)
     connect(e, &QSpinBox::valueChanged, this, [this] { Store(); });
     return e;
   };
+  tickerRow->addWidget(new QLabel(QStringLiteral("每页"), ContentArea()));
   edtTickerSeconds = spin(1, 60, QStringLiteral(" 秒"), QStringLiteral("每条显示的秒数"));
   tickerRow->addWidget(new QLabel(QStringLiteral("宽度"), ContentArea()));
   edtTickerWidth = spin(0, 2000, QStringLiteral(" 像素"),
