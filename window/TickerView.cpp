@@ -175,12 +175,17 @@ void TTickerView::paintEvent(QPaintEvent*) {
 
 void TTickerView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Shown under the pointer it stands still until the pointer leaves; the page it shows is
+  // told again.
+  FRotation.SetPaused(underMouse(), TRTClock::Instance().TickCount());
+  PageShown();
   ArmTimer();
 }
 
 void TTickerView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   FTimer->stop();  // off screen (the window hidden, or the full window back): nothing turns
+  FShownText.clear();
 }
 
 void TTickerView::enterEvent(QEnterEvent* event) {
