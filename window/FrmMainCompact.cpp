@@ -7,16 +7,16 @@
 #include <cstdio>
 
 #include "model/EdgeSnap.h"
-#include "window/FrmMain.h"
 #include "model/Global.h"
-#include "window/QuoteLabel.h"
 #include "model/ShowMode.h"
 #include "model/Ticker.h"
-#include "window/TickerView.h"
 #include "platform/WindowDrag.h"
 #include "platform/WindowService.h"
 #include "quotes/StockInfo.h"
 #include "ui/UiFonts.h"
+#include "window/FrmMain.h"
+#include "window/QuoteLabel.h"
+#include "window/TickerView.h"
 
 void TFrmMain::SetUpCompact() {
   FTicker = new TTickerView(this);

@@ -46,7 +46,7 @@ start_quovix() {
   : >"$work/quovix.log"
   "$QUOVIX" >"$work/quovix.log" 2>&1 &
   qpid=$!
-  pids+=($qpid)
+  pids+=("$qpid")
   wait_for 100 has_quote_window || fail "the quote window did not appear"
   win=$(quote_window)
 }
@@ -62,8 +62,9 @@ wait_for 30 traced '^COMPACT 1' || fail "the window did not become the ticker"
 sleep 0.3
 one=$(height_of "$win")
 # A header and two rows before; one row now (the label's line spacing, at least 20 pixels).
-[ "$one" -lt "$full" ] && [ $((one * 5)) -le $((full * 2)) ] ||
+if [ "$one" -ge "$full" ] || [ $((one * 5)) -gt $((full * 2)) ]; then
   fail "the ticker is $one pixels high, the full window was $full"
+fi
 wait_for 50 traced '^TICKER 贵州茅台 ' || fail "the ticker did not show 贵州茅台 (trace above)"
 wait_for 50 traced '^TICKER 上证指数 ' || fail "the ticker did not turn to 上证指数"
 echo "ok 1 - --toggle-compact gives a one-line ticker ($one of $full pixels) that turns"
