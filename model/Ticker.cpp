@@ -3,37 +3,32 @@
 #include <algorithm>
 
 #include "model/Holdings.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
-#include "quotes/QuoteText.h"
-#include "quotes/StockInfo.h"
 
-std::vector<TTickerItem> ComposeTickerItems(const TShowStockList& list, const TMoneyView& money,
-                                            int choice, const TMarketFlags& open) {
+std::vector<TTickerItem> TickerItemsOf(const std::vector<TQuoteRow>& rows) {
   std::vector<TTickerItem> items;
-  for (const auto& entry : list.StockList) {
-    if (!list.Shows(*entry) || !entry->GetResult) continue;
-    // Without names the ticker still tells the entries apart: by the alias, else the code.
-    std::string name = entry->DisplayName();
-    if (money.NamesHidden && entry->StockCustomName.empty()) name = entry->RealStock6Num();
-    if (entry->AlertFiredToday) name += kAlertMark;
-    const uint32_t color = UpDownColorFor(choice, entry->CurOver);
+  for (const TQuoteRow& row : rows) {
+    auto cell = [&row](TQuoteColumn c) -> const TQuoteCell& {
+      return row.Cells[static_cast<size_t>(c)];
+    };
     TTickerItem item;
-    item.Key = entry->StockNum;
-    item.Parts = {{name, 0}, {entry->CurPrice, color}, {ChangePercentText(entry->CurOver), color}};
-    item.Dimmed = !open[static_cast<size_t>(entry->Market())] || entry->Stale;
-    items.push_back(std::move(item));
-  }
-  if (money.Holdings == nullptr || money.Hidden) return items;
-  for (const TCurrencyTotal& total : money.Holdings->Totals(list)) {
-    const std::optional<int64_t>& gain = total.TodayGain;
-    const bool signed_ = gain && !IsOverflowFigure(gain);
-    TTickerItem item;
-    item.Key = std::string("total ") + CurrencyCode(total.Currency);
-    item.Parts = {{std::string(kTickerTotalLabel) + " " + CurrencyCode(total.Currency), 0},
-                  {gain ? FormatMoney(*gain) : kNoQuoteNumber,
-                   signed_ ? UpDownColorFor(choice, std::to_string(*gain)) : 0}};
-    item.Dimmed = !open[static_cast<size_t>(MarketOfCurrency(total.Currency))] ||
-                  money.Holdings->AnyStale(list, total.Currency);
+    item.Dimmed = row.Dimmed;
+    if (row.Kind == TRowKind::Entry) {
+      // Without names the ticker still tells the entries apart: by the alias, else the code.
+      const std::string& name = cell(Col_Name).Text;
+      const bool bare = name.empty() || name == kAlertMark;
+      item.Key = row.StockNum;
+      item.Parts = {{bare ? cell(Col_Code).Text + name : name, 0},
+                    {cell(Col_Price).Text, cell(Col_Price).Color},
+                    {cell(Col_ZF).Text, cell(Col_ZF).Color}};
+    } else if (row.Kind == TRowKind::Total) {
+      item.Key = std::string("total ") + CurrencyCode(row.Currency);
+      item.Parts = {{std::string(kTickerTotalLabel) + " " + CurrencyCode(row.Currency), 0},
+                    {cell(Col_TodayGain).Text, cell(Col_TodayGain).Color}};
+    } else {
+      continue;
+    }
     items.push_back(std::move(item));
   }
   return items;

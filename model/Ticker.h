@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/Market.h"
-
-class TShowStockList;
-struct TMoneyView;
+struct TQuoteRow;
 
 // A piece of an item drawn in one colour (0xRRGGBB; 0 the normal text colour).
 struct TTickerPart {
@@ -34,13 +31,12 @@ struct TTickerItem {
 // The label before a total's currency in the ticker.
 inline constexpr const char* kTickerTotalLabel = "今日";
 
-// The ticker's items for the entries the window shows with a quote, in list order: the alias
-// or name (with names hidden: the alias or the code) and the alert mark, the price and the
-// change in percent, those two coloured by choice (TUpDownColor); then, with holdings shown and
-// money not hidden, one item per currency with the day's total gain, coloured by its sign. An
-// item is dimmed when its market is not open (open[market]) or it shows a kept quote.
-std::vector<TTickerItem> ComposeTickerItems(const TShowStockList& list, const TMoneyView& money,
-                                            int choice, const TMarketFlags& open = kAllMarkets);
+// The ticker's items of the window's rows (BuildQuoteRows), in their order: for an entry row
+// its name cell (with the alert mark; the code when the cell is empty, as with names hidden and
+// no alias), its price and its change in percent in their colours; for a total row "今日" and
+// its currency, and the day's gain in its colour; the header left out. An item is dimmed with
+// its row.
+std::vector<TTickerItem> TickerItemsOf(const std::vector<TQuoteRow>& rows);
 
 // A page of the ticker: the items First .. First + Count - 1, and their width with the gaps.
 struct TTickerPage {

@@ -8,6 +8,7 @@
 
 #include "model/EdgeSnap.h"
 #include "model/Global.h"
+#include "model/QuoteRow.h"
 #include "model/ShowMode.h"
 #include "model/Ticker.h"
 #include "platform/WindowDrag.h"
@@ -110,11 +111,16 @@ QSize TFrmMain::LayOutTicker(uint8_t fontSize) {
   return FTicker->size();
 }
 
-void TFrmMain::ShowTicker(const TMarketFlags& open, const TMoneyView& money) {
-  // Composed only while it shows: the full window pays nothing for it.
+void TFrmMain::ShowTicker(const TRowOptions& options) {
+  // Made only while it shows: the full window pays nothing for it.
   if (!Compact()) return;
+  TRowOptions o = options;
+  o.ShowHead = false;
+  // The day's totals whether or not the full window shows a gain column; none while money is
+  // hidden (a masked total would tell nothing).
+  o.Money.TotalLines = !o.Money.Hidden;
   const QSize before = FTicker->size();
-  FTicker->SetItems(ComposeTickerItems(FGlobal.ShowStockList(), money, UpDownChoice(), open));
+  FTicker->SetItems(TickerItemsOf(BuildQuoteRows(FGlobal.ShowStockList(), o).Rows));
   if (FTicker->size() != before && TickerShown()) ArrangeLabels(FGlobal.ShowMode()->FontSize);
 }
 

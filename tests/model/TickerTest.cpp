@@ -1,5 +1,5 @@
-// The one-line ticker without the window: its items (names, aliases or codes, colours, the
-// day's totals unless money is hidden), how many fit a width, and the rotation on a manual
+// The one-line ticker without the window: its items from the window's rows (names, aliases or
+// codes, colours, the day's totals, dimming), how many fit a width, and the rotation on a manual
 // tick count (order, timing, a pause while hovered, a late timer, the tick count wrapping).
 #include "model/Ticker.h"
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Holdings.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "quotes/StockInfo.h"
 #include "tests/support/TestClock.h"
@@ -50,12 +51,15 @@ class TickerItems : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TickerItems, EntriesWithAQuoteThenTheDaysTotalUnlessMoneyIsHidden) {
-  TMoneyView money;
-  money.Holdings = &Holdings;
+TEST_F(TickerItems, TheEntryRowsThenTheTotalsInTheirColours) {
+  TRowOptions o;
+  o.ShowHead = true;  // left out of the ticker
+  o.UpDownChoice = UpDown_RedUp;
+  o.Money.Holdings = &Holdings;
+  o.Money.TotalLines = true;
   List.StockList[1]->StockCustomName = "鹅厂";
   List.StockList[1]->AlertFiredToday = true;
-  std::vector<TTickerItem> items = ComposeTickerItems(List, money, UpDown_RedUp);
+  std::vector<TTickerItem> items = TickerItemsOf(BuildQuoteRows(List, o).Rows);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].Key, "sh600519");
   EXPECT_EQ(Texts(items[0]), (std::vector<std::string>{"贵州茅台", "1342.25", "-0.14%"}));
@@ -69,38 +73,42 @@ TEST_F(TickerItems, EntriesWithAQuoteThenTheDaysTotalUnlessMoneyIsHidden) {
   EXPECT_EQ(Texts(items[2]), (std::vector<std::string>{"今日 CNY", "-184.00"}));
   EXPECT_EQ(items[2].Parts[1].Color, kUpDownGreen);
 
-  // Money hidden: no total (a masked total would tell nothing); no colour choice: none.
-  money.Hidden = true;
-  items = ComposeTickerItems(List, money, UpDown_None);
+  // Rows without totals, and a choice that colours nothing: no total, no colour.
+  o.Money.TotalLines = false;
+  o.UpDownChoice = UpDown_None;
+  items = TickerItemsOf(BuildQuoteRows(List, o).Rows);
   ASSERT_EQ(items.size(), 2u);
   for (const TTickerItem& item : items)
     for (const TTickerPart& p : item.Parts) EXPECT_EQ(p.Color, 0u) << p.Text;
-  // Without holdings there is no total either.
-  EXPECT_EQ(ComposeTickerItems(List, TMoneyView{}, UpDown_RedUp).size(), 2u);
 }
 
+// Codes without names: the name cell holds only the aliases; the ticker shows the code in
+// place of an empty one (with the alert mark after it).
 TEST_F(TickerItems, NamesHiddenShowTheAliasOrTheCode) {
-  TMoneyView money;
-  money.NamesHidden = true;
+  TRowOptions o;
+  o.Money.NamesHidden = true;
   List.StockList[1]->StockCustomName = "鹅厂";
-  const std::vector<TTickerItem> items = ComposeTickerItems(List, money, UpDown_None);
+  List.StockList[0]->AlertFiredToday = true;
+  const std::vector<TTickerItem> items = TickerItemsOf(BuildQuoteRows(List, o).Rows);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].Parts[0].Text, "600519");
+  EXPECT_EQ(items[0].Parts[0].Text, "600519\u2691");
   EXPECT_EQ(items[1].Parts[0].Text, "鹅厂");
 }
 
 TEST_F(TickerItems, ClosedMarketsAndKeptQuotesAreDimmed) {
-  TMoneyView money;
-  money.Holdings = &Holdings;
-  TMarketFlags open{};
-  open[static_cast<size_t>(TMarket::HongKong)] = true;
-  std::vector<TTickerItem> items = ComposeTickerItems(List, money, UpDown_None, open);
+  TRowOptions o;
+  o.Money.Holdings = &Holdings;
+  o.Money.TotalLines = true;
+  o.Open = TMarketFlags{};
+  o.Open[static_cast<size_t>(TMarket::HongKong)] = true;
+  std::vector<TTickerItem> items = TickerItemsOf(BuildQuoteRows(List, o).Rows);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_TRUE(items[0].Dimmed);   // Shanghai closed
   EXPECT_FALSE(items[1].Dimmed);  // Hong Kong open
   EXPECT_TRUE(items[2].Dimmed);   // the CNY total with its market
   List.StockList[1]->Stale = true;
-  items = ComposeTickerItems(List, money, UpDown_None);
+  o.Open = kAllMarkets;
+  items = TickerItemsOf(BuildQuoteRows(List, o).Rows);
   EXPECT_FALSE(items[0].Dimmed);
   EXPECT_TRUE(items[1].Dimmed);
 }

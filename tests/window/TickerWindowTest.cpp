@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "db/HoldingTable.h"
 #include "model/AppSettings.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
@@ -209,6 +210,24 @@ class TickerWindowTest : public QObject, TQuoteWindowFixture {
     QVERIFY(ContrastRatio(text, background) >= kMinDimContrast);
     frm.Settings().SetBool(TSetting::LowKey, false);
     QVERIFY(ColouredPixels(frm) > 0);
+  }
+
+  // The day's total of the holdings follows the entries, though the full window shows no gain
+  // column; while money is hidden it is left out.
+  void theDaysTotalUnlessMoneyIsHidden() {
+    TFrmMain& frm = Shown([](TSQLiteDB& db) {
+      SaveHoldingRow(db, {"sh000001", "100", "3000"});
+      db.UpdateSysValue(kTickerKey, "1");
+    });
+    const std::vector<TTickerItem>& items = frm.TickerView()->Items();
+    QCOMPARE(items.size(), size_t(3));
+    QCOMPARE(items[2].Key, std::string("total CNY"));
+    QCOMPARE(items[2].Parts[0].Text, std::string("今日 CNY"));
+    QVERIFY(items[2].Parts[1].Text.rfind('+', 0) == 0);
+    frm.SetMoneyHidden(true);
+    QCOMPARE(frm.TickerView()->Items().size(), size_t(2));
+    frm.SetMoneyHidden(false);
+    QCOMPARE(frm.TickerView()->Items().size(), size_t(3));
   }
 
   // Dragged to within 12 pixels of an edge of the work area (1280 x 800 here), the window
