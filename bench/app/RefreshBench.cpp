@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "app/QuoteFetchRunner.h"
+#include "model/QuoteFetchRunner.h"
 #include "quotes/BaseAPI.h"
 #include "quotes/CurStockAPI.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/PostQueue.h"
+#include "tests/model/PostQueue.h"
 
 namespace {
 
