@@ -46,7 +46,7 @@ class TBackgroundWorker {
   // Owner's thread: runs job() on the worker, then done(result) on the owner's thread (or
   // failed(message) when job raised). done and failed must be copyable.
   template <class TJob, class TDone>
-  void Run(TJob job, TDone done, TFailed failed = nullptr) {
+  void Run(TJob job, TDone done, const TFailed& failed = nullptr) {
     using TResult = std::invoke_result_t<TJob&>;
     Queue(
         [job = std::move(job), done = std::move(done)]() mutable -> std::function<void()> {
@@ -59,7 +59,7 @@ class TBackgroundWorker {
             return [done, result] { done(std::move(*result)); };
           }
         },
-        std::move(failed));
+        failed);
   }
   // Owner's thread: the waiting job is dropped and the running one's answer will be.
   void Cancel();
