@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "app/Holdings.h"
 #include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
 #include "quotes/QuoteText.h"

@@ -15,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Holdings.h"
+#include "app/Decimal.h"
 
+class THoldings;
 class TSQLiteDB;
 class TShowStockList;
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Holdings.h"
+#include "app/Decimal.h"
 #include "app/QuoteView.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTDate.h"

@@ -7,6 +7,7 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CodeLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DayGainAlerts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Decimal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DayProbeRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExtendedHours.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Global.cpp
@@ -28,7 +29,7 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WatchListStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchListTransfer.cpp
 )
-quovix_layer(quovix_app_model app HEADERS AppSettings.h AutoHide.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KLineChart.h MarketDayCheck.h MarketState.h
+quovix_layer(quovix_app_model app HEADERS AppSettings.h AutoHide.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h Decimal.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KLineChart.h MarketDayCheck.h MarketState.h
   MinuteChart.h MinuteFetchRunner.h
   PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
   ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListStore.h WatchListTransfer.h)
