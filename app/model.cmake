@@ -29,10 +29,10 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WatchListStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchListTransfer.cpp
 )
-quovix_layer(quovix_app_model app HEADERS AppSettings.h AutoHide.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h Decimal.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KLineChart.h MarketDayCheck.h MarketState.h
+quovix_layer(quovix_app_model app HEADERS AppSettings.h AutoHide.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h Decimal.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KeyChord.h KLineChart.h MarketDayCheck.h MarketState.h
   MinuteChart.h MinuteFetchRunner.h
   PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
-  ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListStore.h WatchListTransfer.h)
+  ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListStore.h WatchListTransfer.h)
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)
 
 # The trading calendars' data files (A-shares, Hong Kong, US), compiled in as text constants.
@@ -47,5 +47,5 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 target_sources(quovix_app_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TradingCalendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarketState.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShowHideKey.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyChord.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/TradingCalendarData.cpp)

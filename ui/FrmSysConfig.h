@@ -114,13 +114,13 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
     FWatchList->scGPListBox1MouseDown(button, globalPos);
   }
-  void ShowHideKeyChange(const TShowHideKey& key) { FBasic->ShowHideKeyChange(key); }
+  void ShowHideKeyChange(const TKeyChord& key) { FBasic->ShowHideKeyChange(key); }
   void cmUpDownColorSelect(int index) { FBasic->cmUpDownColorSelect(index); }
   void chk_HideMoneyClick() { FBasic->chk_HideMoneyClick(); }
-  void MoneyKeyChange(const TShowHideKey& key) { FBasic->MoneyKeyChange(key); }
+  void MoneyKeyChange(const TKeyChord& key) { FBasic->MoneyKeyChange(key); }
   // Sets "托盘图标" (the window puts its icon into the tray or takes it out).
   void chk_TrayIconClick() { FBasic->chk_TrayIconClick(); }
-  void GroupKeyChange(const TShowHideKey& key) { FBasic->GroupKeyChange(key); }
+  void GroupKeyChange(const TKeyChord& key) { FBasic->GroupKeyChange(key); }
   // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
   void N3Click() { FWatchList->N3Click(); }
   // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most

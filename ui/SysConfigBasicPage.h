@@ -64,12 +64,12 @@ class TSysConfigBasicPage : public QWidget {
   void cmbHotkey_CloseSelect(int index);
   void cmRefreshTimeSelect(int index);
   void scGPTrackBar_FontSizeChange();
-  void ShowHideKeyChange(const TShowHideKey& key);
+  void ShowHideKeyChange(const TKeyChord& key);
   void cmUpDownColorSelect(int index);
   void chk_HideMoneyClick();
-  void MoneyKeyChange(const TShowHideKey& key);
+  void MoneyKeyChange(const TKeyChord& key);
   void chk_TrayIconClick();
-  void GroupKeyChange(const TShowHideKey& key);
+  void GroupKeyChange(const TKeyChord& key);
 
  private:
   // The tick "托盘图标" with its hint.
@@ -78,9 +78,9 @@ class TSysConfigBasicPage : public QWidget {
   void ShowShowHideKeyState(bool failed, QLabel* hint = nullptr);
   // What else of the program's keys a chord already is ("关闭快捷键", or the other chord
   // field's); empty when none.
-  QString KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other);
+  QString KeyInUse(const TKeyChord& key, const TKeyChordEdit* other);
   // For a chord KeyInUse names: puts the field's setting back, says so in red in hint, true.
-  bool RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field, const TKeyChordEdit* other,
+  bool RefuseKeyInUse(const TKeyChord& key, TKeyChordEdit* field, const TKeyChordEdit* other,
                       TSetting setting, QLabel* hint);
 
   TGlobal& FGlobal;

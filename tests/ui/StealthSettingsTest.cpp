@@ -18,9 +18,9 @@
 
 #include "app/FrmMain.h"
 #include "app/Global.h"
+#include "app/KeyChord.h"
 #include "app/QuoteLabel.h"
 #include "app/QuoteView.h"
-#include "app/ShowHideKey.h"
 #include "app/ShowMode.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
@@ -65,8 +65,8 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     FKey = key.get();
     FKey->Available = keyAvailable;
     FWindow->SetShowHideHotkey(std::move(key));
-    const TShowHideKey stored =
-        ParseShowHideKey(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
+    const TKeyChord stored =
+        ParseKeyChord(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
     FWindow->G_RegisterShowHideKey(stored.Modifiers, stored.Vk);  // as the first show does
     return ShowDialog();
   }

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/ShowHideKey.h"
+#include "app/KeyChord.h"
 #include "app/ShowMode.h"
 #include "app/WatchGroups.h"
 #include "app/WatchListTransfer.h"
