@@ -11,7 +11,7 @@
 #pragma once
 #include <QLineEdit>
 
-#include "app/KeyChord.h"
+#include "model/KeyChord.h"
 
 class TKeyChordEdit : public QLineEdit {
   Q_OBJECT
