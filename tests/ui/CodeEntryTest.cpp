@@ -78,7 +78,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600519"}));
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
     QCOMPARE(CodeColumnLines(), (QStringList{"代码", "000001", "399001", "600519"}));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void codeEntryCases_data() {
@@ -113,7 +113,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QCOMPARE(StoredList(), rows);
     QCOMPARE(dlg.CodeEdit()->text(), editAfter);
     QCOMPARE(dlg.CodeHint()->text(), hintAfter);
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   // Hong Kong and US codes are looked up on Enter, as the one code they name.
@@ -164,7 +164,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
       QCOMPARE(dlg.CodeEdit()->text(), typed);
       QVERIFY(FLink->Refreshes.empty());
     }
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void refusedFormsSayWhyAndAskNothing() {
@@ -183,7 +183,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("ABCDEFGHIJKL"));
     QCOMPARE(Lookups(), before);
     QCOMPARE(Rows(dlg).size(), 2);
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void lookupWithoutNetworkShowsTheFailure() {
@@ -233,7 +233,7 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600036"}));
     QCOMPARE(dlg.CodeEdit()->text(), QString());
     QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600036"}));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 };
 

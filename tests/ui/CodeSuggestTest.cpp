@@ -126,7 +126,7 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600519"}));
     QCOMPARE(dlg.CodeEdit()->text(), QString());
     QCOMPARE(dlg.CodeHint()->text(), QString());
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   // Down and Up move through the rows; Enter adds the chosen match alone (上证50 is sh000016,
@@ -241,7 +241,7 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     QVERIFY(!List(dlg).Open());
     QCOMPARE(dlg.CodeEdit()->text(), typed);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001"}));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   // Codes are not asked of the suggest service, and digits still cannot be mixed with names.

@@ -146,7 +146,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(FWindowLog.Opacity, std::vector<int>{255});  // the window's own, at its creation
     QCOMPARE(FHotkeyLog.Registered, std::vector<uint32_t>{});
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "absent"), std::string("absent"));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void creationFromStoredValues_data() {
@@ -223,9 +223,9 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     const QStringList ten = StoredList();
 
     ToggleRow(dlg, 10);
-    QCOMPARE(FMessages.Messages.size(), size_t(1));
-    QCOMPARE(FMessages.Messages[0].first, kLimitMessage);
-    QCOMPARE(FMessages.Messages[0].second, MES_ERROR);
+    QCOMPARE(FMessages.Shown.size(), size_t(1));
+    QCOMPARE(FMessages.Shown[0].first, kLimitMessage);
+    QCOMPARE(FMessages.Shown[0].second, MES_ERROR);
     QVERIFY(dlg.StockListBox()->IsChecked(10));
     QVERIFY(List().StockList[10]->bVisible);
     QCOMPARE(StoredList(), ten);
@@ -234,15 +234,15 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     // A reorder while eleven are ticked is refused as well; rows and entries stay aligned.
     ReorderWhenShown(this, 10, 0);
     dlg.btnSortClick();
-    QCOMPARE(FMessages.Messages.size(), size_t(2));
-    QCOMPARE(FMessages.Messages[1].first, kLimitMessage);
+    QCOMPARE(FMessages.Shown.size(), size_t(2));
+    QCOMPARE(FMessages.Shown[1].first, kLimitMessage);
     QCOMPARE(Rows(dlg), Describe(List()));
     QCOMPARE(Rows(dlg).first(), QStringLiteral("sh601398"));
     QCOMPARE(StoredList(), ten);
 
     // Unticking another entry saves again.
     ToggleRow(dlg, 1);
-    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    QCOMPARE(FMessages.Shown.size(), size_t(2));
     QStringList expected = Rows(dlg);
     QCOMPARE(StoredList(), expected);
     QCOMPARE(expected.filter(QRegularExpression("^[^-]")).size(), 10);
@@ -344,18 +344,18 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     const QStringList both{"sh600519", "hk00700"};
 
     for (const bool agree : {false, true}) {
-      FMessages.Messages.clear();
+      FMessages.Shown.clear();
       FMessages.Answer = agree;
       dlg.StockListBox()->setCurrentRow(1);
       dlg.btnDelClick();
       if (question.isEmpty()) {
-        QVERIFY(FMessages.Messages.empty());
+        QVERIFY(FMessages.Shown.empty());
         QCOMPARE(StoredList(), QStringList{"sh600519"});
         return;
       }
-      QCOMPARE(FMessages.Messages.size(), size_t{1});
-      QCOMPARE(QString::fromStdString(FMessages.Messages[0].first), question);
-      QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+      QCOMPARE(FMessages.Shown.size(), size_t{1});
+      QCOMPARE(QString::fromStdString(FMessages.Shown[0].first), question);
+      QCOMPARE(FMessages.Shown[0].second, MES_SELECT);
       QCOMPARE(StoredList(), agree ? QStringList{"sh600519"} : both);
       QCOMPARE(Rows(dlg).size(), agree ? 1 : 2);
       QCOMPARE(G().Holdings().Find("hk00700") != nullptr, holding && !agree);
@@ -386,27 +386,27 @@ class TSysConfigTest : public QObject, TSettingsFixture {
 
     FMessages.Answer = false;
     dlg.ImportFile(replacing);
-    QCOMPARE(FMessages.Messages.size(), size_t{1});
-    QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+    QCOMPARE(FMessages.Shown.size(), size_t{1});
+    QCOMPARE(FMessages.Shown[0].second, MES_SELECT);
     QCOMPARE(
-        FMessages.Messages[0].first,
+        FMessages.Shown[0].first,
         std::string("导入将替换这些条目已有的设置：\n贵州茅台 (sh600519)：别名、持仓\n确定导入？"));
     QCOMPARE(StoredList(), QStringList{"sh600519"});
     QCOMPARE(G().ShowStockList().StockList[0]->StockCustomName, std::string("茅台"));
 
-    FMessages.Messages.clear();
+    FMessages.Shown.clear();
     FMessages.Answer = true;
     dlg.ImportFile(replacing);
-    QCOMPARE(FMessages.Messages.size(), size_t{2});  // the question, then the report
+    QCOMPARE(FMessages.Shown.size(), size_t{2});  // the question, then the report
     QCOMPARE(StoredList(), (QStringList{"sh600519", "sz000002"}));
     QCOMPARE(G().ShowStockList().StockList[0]->StockCustomName, std::string("酒"));
     QCOMPARE(G().Holdings().Find("sh600519")->Quantity, int64_t{2000000});
 
-    FMessages.Messages.clear();
+    FMessages.Shown.clear();
     FMessages.Answer = false;
     dlg.ImportFile(adding);
-    QCOMPARE(FMessages.Messages.size(), size_t{1});
-    QCOMPARE(FMessages.Messages[0].second, MES_HINT);  // only the report
+    QCOMPARE(FMessages.Shown.size(), size_t{1});
+    QCOMPARE(FMessages.Shown[0].second, MES_HINT);  // only the report
     QCOMPARE(StoredList(), (QStringList{"sh600519", "sz000002", "sh600036"}));
   }
 

@@ -28,6 +28,7 @@
 #include "rt/RTCore.h"
 #include "rt/RTEncoding.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
@@ -99,23 +100,6 @@ class TFakeTencent {
   FakeHttpServer FServer;
 };
 
-// Every message the program would show in its message box.
-class TMessageRecorder : public IRTMessageHandler {
- public:
-  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) override {
-    std::lock_guard<std::mutex> lock(FMutex);
-    Messages.push_back({msg, aType});
-    return Answer;
-  }
-  void ShowOKFormTips(const std::string& sTips) override { ShowMsg(sTips, MES_HINT); }
-
-  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Messages;
-  bool Answer = true;  // what a question (MES_SELECT) is answered
-
- private:
-  std::mutex FMutex;
-};
-
 // The quote window as the dialog's host, with a record of the watch-list changes it is told of
 // (each one a fetch with the layout applied: true).
 class TRecordingHost : public ISettingsHost {
@@ -144,7 +128,7 @@ class TSettingsFixture {
  protected:
   std::unique_ptr<QTemporaryDir> FDir;
   std::unique_ptr<TFakeTencent> FTencent;
-  TMessageRecorder FMessages;
+  TRecordingMessages FMessages;
   TFrmMain* FWindow = nullptr;
   TWindowLog FWindowLog;  // the window's opacity
   THotkeyLog FHotkeyLog;  // its close key
@@ -163,8 +147,9 @@ class TSettingsFixture {
   void EndAll() { TRTCore::SetMessageHandler(nullptr); }
   void StartCase() {
     FDir = std::make_unique<QTemporaryDir>();
-    FMessages.Messages.clear();
+    FMessages.Shown.clear();
     FMessages.Answer = true;
+    FMessages.RecordTips = true;  // the dialog's tips count as its messages
     NewGlobal();
   }
   void EndCase() {

@@ -19,8 +19,8 @@
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "model/Global.h"
-#include "model/QuoteView.h"
 #include "model/KeyChord.h"
+#include "model/QuoteView.h"
 #include "model/ShowMode.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
@@ -101,10 +101,10 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
 
     const QString twenty = QString(20, QChar(0x6bdb));  // 20 Chinese characters
     dlg.SetAlias(2, twenty + QStringLiteral("多"));
-    QCOMPARE(FMessages.Messages.size(), size_t(1));
+    QCOMPARE(FMessages.Shown.size(), size_t(1));
     QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
     dlg.SetAlias(2, QStringLiteral("茅<br>子"));  // would break the window's lines
-    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    QCOMPARE(FMessages.Shown.size(), size_t(2));
     QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
     dlg.SetAlias(2, twenty);
     QCOMPARE(StoredAlias("sh600519"), twenty.toStdString());

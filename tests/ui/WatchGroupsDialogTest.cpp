@@ -47,7 +47,7 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
   }
   size_t ErrorCount() {
     size_t n = 0;
-    for (const auto& m : FMessages.Messages) n += m.second == MES_ERROR ? 1 : 0;
+    for (const auto& m : FMessages.Shown) n += m.second == MES_ERROR ? 1 : 0;
     return n;
   }
   QStringList CodeColumn() {
@@ -101,16 +101,16 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     QCOMPARE(GroupNames(dlg), (QStringList{QStringLiteral("自选"), QStringLiteral("港美")}));
     dlg.DeleteGroup(false);
     QCOMPARE(dlg.GroupBox()->count(), 2);
-    FMessages.Messages.clear();
+    FMessages.Shown.clear();
     dlg.GroupDeleteButton()->click();  // asks; the recorder agrees
-    QCOMPARE(FMessages.Messages.size(), size_t{1});
-    QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+    QCOMPARE(FMessages.Shown.size(), size_t{1});
+    QCOMPARE(FMessages.Shown[0].second, MES_SELECT);
     QCOMPARE(GroupNames(dlg), QStringList{QStringLiteral("自选")});
     QCOMPARE(Stored(), QStringList{"sz000002:自选"});
     QVERIFY(!dlg.GroupDeleteButton()->isEnabled());
     dlg.DeleteGroup(true);
     QCOMPARE(ErrorCount(), size_t{1});  // "不能删除最后一个分组"
-    QCOMPARE(FMessages.Messages.back().first, std::string("不能删除最后一个分组"));
+    QCOMPARE(FMessages.Shown.back().first, std::string("不能删除最后一个分组"));
   }
 
   // Another program (a command-line import) stores entries while the dialog is open: the
@@ -145,11 +145,11 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     for (const auto& c : changes) {
       importElsewhere(c.imported);
       stored << QStringLiteral("%1:自选").arg(QString::fromLatin1(c.imported).trimmed());
-      FMessages.Messages.clear();
+      FMessages.Shown.clear();
       dlg.StockListBox()->setCurrentRow(0);
       c.change();
       QCOMPARE(ErrorCount(), size_t{1});
-      QVERIFY2(FMessages.Messages[0].first.find("已被另一个程序") != std::string::npos, c.what);
+      QVERIFY2(FMessages.Shown[0].first.find("已被另一个程序") != std::string::npos, c.what);
       QCOMPARE(Rows(dlg).size(), stored.size());  // the stored list, the import's entry with it
       QCOMPARE(Stored(), stored);
     }
