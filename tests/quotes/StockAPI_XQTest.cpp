@@ -15,8 +15,8 @@
 #include "quotes/StockAPI_XQ.h"
 #include "quotes/XueQiuData.h"
 #include "rt/Clock.h"
-#include "tests/quotes/FakeXueQiu.h"
 #include "tests/quotes/QuotesTestUtil.h"
+#include "tests/support/FakeXueQiu.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestClock.h"
 
