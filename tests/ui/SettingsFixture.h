@@ -26,6 +26,7 @@
 #include "rt/RTCore.h"
 #include "tests/support/FakeTencent.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/ui/SysConfigAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
@@ -199,7 +200,7 @@ class TSettingsFixture {
   // The rows of the dialog's list, "-" before an unticked one.
   static QStringList Rows(TFrm_SysConfig& dlg) {
     QStringList out;
-    TStockListBox* box = dlg.StockListBox();
+    TStockListBox* box = WatchListPage(dlg).StockListBox();
     for (int i = 0; i < box->count(); ++i) out << (box->IsChecked(i) ? "" : "-") + box->Detail(i);
     return out;
   }
@@ -222,12 +223,12 @@ class TSettingsFixture {
 
   // The user types keys into the code field.
   static void TypeCode(TFrm_SysConfig& dlg, const char* keys) {
-    dlg.CodeEdit()->setFocus();
-    QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(keys));
+    WatchListPage(dlg).CodeEdit()->setFocus();
+    QTest::keyClicks(WatchListPage(dlg).CodeEdit(), QString::fromLatin1(keys));
   }
   // Types into the code field and waits for the lookup's answer (it runs off this thread).
   static void LookUpCode(TFrm_SysConfig& dlg, const char* keys) {
     TypeCode(dlg, keys);
-    QTRY_VERIFY(!dlg.CodeLookupBusy());
+    QTRY_VERIFY(!WatchListPage(dlg).CodeLookupBusy());
   }
 };

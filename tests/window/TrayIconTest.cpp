@@ -20,6 +20,7 @@
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/ui/SysConfigAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/DM_Image.h"
@@ -191,10 +192,10 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
     QVERIFY(dlg != nullptr);
-    QCheckBox* tick = dlg->TrayIconBox();
+    QCheckBox* tick = BasicPage(*dlg).TrayIconBox();
     QVERIFY(tick->isEnabled());
     QVERIFY(tick->isChecked());  // on by default
-    QVERIFY(dlg->TrayIconHint()->text().isEmpty());
+    QVERIFY(BasicPage(*dlg).TrayIconHint()->text().isEmpty());
     QCOMPARE(Stored(), std::string("absent"));
 
     tick->click();
@@ -209,15 +210,15 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
 
     // Opened again, the dialog shows what is stored.
     TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
-    QVERIFY(!TFrm_SysConfig::Instance()->TrayIconBox()->isChecked());
+    QVERIFY(!BasicPage(*TFrm_SysConfig::Instance()).TrayIconBox()->isChecked());
   }
 
   void withoutTrayTheTickIsDisabledWithAHint() {
     NewWindow(false);
     TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
-    QVERIFY(!dlg->TrayIconBox()->isEnabled());
-    QVERIFY(dlg->TrayIconHint()->text().contains(QStringLiteral("AppIndicator")));
+    QVERIFY(!BasicPage(*dlg).TrayIconBox()->isEnabled());
+    QVERIFY(BasicPage(*dlg).TrayIconHint()->text().contains(QStringLiteral("AppIndicator")));
     // Without a window the dialog asks Qt: the offscreen platform has no tray, Windows (and
     // Wine) has one.
     TFrm_SysConfig::DestroyInstance();
@@ -225,7 +226,7 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     TAppSettings own(db, *GetGlobal().ShowMode());
     own.Load();
     TFrm_SysConfig::ShowConfig(GetGlobal(), own, nullptr);
-    QCOMPARE(TFrm_SysConfig::Instance()->TrayIconBox()->isEnabled(),
+    QCOMPARE(BasicPage(*TFrm_SysConfig::Instance()).TrayIconBox()->isEnabled(),
              QSystemTrayIcon::isSystemTrayAvailable());
     TFrm_SysConfig::DestroyInstance();
   }
