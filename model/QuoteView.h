@@ -127,14 +127,6 @@ inline constexpr uint32_t kRefreshTickMs = 1000;
 bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStartTick,
                            int refreshTime);
 
-// Whether the one-second timer refreshes a list of A-shares now (now: Shanghai time): the
-// interval since lastGetTime has passed (RefreshIntervalPassed), the exchanges are not closed today
-// (closedDay: a weekend or a listed closure; the first show fetches without asking), and the time
-// is in the A-shares' refresh hours (InRefreshHours: 09:00-15:59 before a first success, then the
-// sessions 09:11-11:34 and 12:56-15:04).
-bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
-                   const TLocalTime& now, bool closedDay = false);
-
 // Whether a line of the column texts is dimmed: one flag per line of ComposeColumnTexts' text
 // (haveQuotes) or ComposeWaitingTexts' text; a row of a closed market or with a kept quote
 // (TStockInfo::Stale), the header line only when every market is closed, a total line when
