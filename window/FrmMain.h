@@ -64,15 +64,13 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // records a chord meanwhile, and a press of the close key must reach it, not end the
   // program.
   void SuspendHotkeys(bool suspended) override;
-  bool HotkeysSuspended() const { return FHotkeysSuspended; }
   // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
   // is taken when the window first shows.
   void SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
   // Drops the show/hide key, then takes this one unless vk is 0. False when the key could
-  // not be taken (held by another program, unknown, no display); ShowHideKeyFailed() says
-  // so until the next attempt.
+  // not be taken (held by another program, unknown, no display); KeyTaken says so until the
+  // next attempt.
   bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk);
-  bool ShowHideKeyFailed() const { return FShowHideKeyFailed; }
 
   // Hiding unmaps the window and fetches nothing while hidden; showing maps it where it
   // was and fetches at once. The show/hide key and "--toggle" share this action.
@@ -84,7 +82,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // What tells whether a full-screen window is in front and keeps the window, its chart and
   // its tips out of screen captures (the program installs the platform's; none: neither).
   void SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy);
-  const TAutoHide& AutoHide() const { return FAutoHide; }
   QTimer* AutoHideTimer() const { return FAutoHideTimer; }
   // Asks whether a full-screen window is in front and whether the hide hours hold (each when
   // its setting is on), and hides or shows the window accordingly. Every second once the
@@ -123,9 +120,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Reads the watch list, its groups and the price alerts again from the store (another
   // process imported entries) and fetches.
   void ReloadWatchList();
-  // The right-click menu's submenu of the groups (filled when the menu opens).
-  QMenu* GroupMenu() const { return FMenu->GroupMenu(); }
-
   // The window's opacity by 界面透明度 (0 to 255), or with "仅背景透明" its background's alone,
   // as the settings say now (the settings dialog moves them live).
   void ApplyOpacity();
@@ -135,9 +129,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void SetShowConfigHandler(std::function<void()> handler);
   // The icon in the desktop's tray (the program installs it; none: no icon).
   void SetTrayIcon(std::unique_ptr<TTrayIcon> tray) { FTray = std::move(tray); }
-  TTrayIcon* TrayIcon() const { return FTray.get(); }
-  // Whether the desktop has a tray for the icon.
-  bool TrayIconAvailable() const { return FTray && FTray->Available(); }
 
   // The program's settings, loaded when the window is created; the window, its tray icon and
   // the settings dialog work on this one.
@@ -145,12 +136,10 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // The settings dialog's host.
   void WatchListChanged() override { RefreshStock(true); }
   bool KeyTaken(TSetting key) const override;
-  bool TrayAvailable() const override { return TrayIconAvailable(); }
+  // Whether the desktop has a tray for the icon.
+  bool TrayAvailable() const override { return FTray && FTray->Available(); }
   // How the close handler ends the process (tests replace it; default: exit at once).
   void SetTerminateHandler(std::function<void(int)> handler);
-  // How the notice click opens the download address (tests replace it; default: the
-  // user's browser, for http and https addresses only).
-  void SetOpenUrlHandler(std::function<void(const std::string&)> handler);
 
   bool NoticeMode();
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }
@@ -159,13 +148,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // |<change amount>|<quantity>|<today's gain>|<total gain>|<rate>" line per shown line (the
   // header is line 0 when shown; a total line after the rows).
   void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
-  TQuoteLabel* NoticeLabel() const { return lbl_ShowNotice; }
-  // The right-click menu (TQuoteWindowMenu) and its 置顶 item.
-  QMenu* PopupMenu() const { return FMenu->Menu(); }
-  QAction* TopmostItem() const { return FMenu->TopmostItem(); }
-  TQuoteWindowMenu& Menu() const { return *FMenu; }
-  // Whether the window stays above the others (置顶); SetTopmost changes it.
-  bool Topmost() const { return TopmostItem()->isChecked(); }
+  // Whether the window stays above the others (置顶).
   void SetTopmost(bool on);
   // Opens what "设置" opens (SetShowConfigHandler).
   void ShowConfig();
@@ -190,6 +173,11 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // What the tests read of the window beyond this interface (tests/window/FrmMainTestAccess.h).
+  friend class TFrmMainTestAccess;
+
+  // Whether 置顶 is ticked (SetTopmost changes it).
+  bool Topmost() const { return FMenu->TopmostItem()->isChecked(); }
   void FormCreate();
   void FormShow();
   void FormClose();
@@ -245,6 +233,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::vector<TSettingSubscription> FSettingSubscriptions;
   std::function<void()> FShowConfig;
   std::function<void(int)> FTerminate;
+  // How the notice click opens the download address: the user's browser, for http and https
+  // addresses only.
   std::function<void(const std::string&)> FOpenUrl;
   std::unique_ptr<IWindowService> FWindows;
   std::unique_ptr<IGlobalHotkey> FHotkey;

@@ -27,6 +27,7 @@
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockAPI_TX.h"
 #include "tests/ui/SettingsFixture.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "ui/FrmAlias.h"
 #include "ui/FrmDiscretion.h"
 #include "ui/FrmSortStock.h"
@@ -274,10 +275,10 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     TFrm_SysConfig& dlg = Open();
     TKeyChordEdit* edit = BasicPage(dlg).ShowHideKeyEdit();
     QVERIFY(edit->text().isEmpty());
-    QVERIFY(!FWindow->HotkeysSuspended());
+    QVERIFY(!TFrmMainTestAccess::HotkeysSuspended(*FWindow));
     edit->setFocus();
     // While the field records, the window's own keys are let go.
-    QTRY_VERIFY(FWindow->HotkeysSuspended());
+    QTRY_VERIFY(TFrmMainTestAccess::HotkeysSuspended(*FWindow));
     QTest::keyClick(edit, Qt::Key_Q);  // a letter alone is not taken
     QVERIFY(FKey->Registered.empty());
     QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
@@ -285,7 +286,7 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
              std::string("3:81"));
     QCOMPARE(FKey->Registered, std::vector<uint32_t>{3081});
     QCOMPARE(edit->text(), QStringLiteral("Ctrl+Alt+Q"));
-    QVERIFY(!FWindow->HotkeysSuspended());  // taken: recording ended
+    QVERIFY(!TFrmMainTestAccess::HotkeysSuspended(*FWindow));  // taken: recording ended
     QVERIFY(BasicPage(dlg).ShowHideKeyHint()->text().isEmpty());
 
     FKey->Available = false;  // held by another program

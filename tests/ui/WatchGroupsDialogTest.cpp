@@ -17,6 +17,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "tests/ui/SettingsFixture.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/StockListBox.h"
@@ -166,8 +167,8 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     frm.RefreshStock(true);
     QTRY_COMPARE(CodeColumn(), QStringList{QStringLiteral("600519")});
 
-    emit frm.GroupMenu()->aboutToShow();
-    const QList<QAction*> items = frm.GroupMenu()->actions();
+    emit TFrmMainTestAccess::GroupMenu(frm)->aboutToShow();
+    const QList<QAction*> items = TFrmMainTestAccess::GroupMenu(frm)->actions();
     QCOMPARE(items.size(), 2);
     QVERIFY(items[0]->isChecked());
     items[1]->trigger();

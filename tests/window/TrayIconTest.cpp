@@ -21,6 +21,7 @@
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
 #include "tests/ui/SysConfigAccess.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/DM_Image.h"
@@ -39,7 +40,7 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     return *FFrm;
   }
 
-  TTrayIcon& Tray() { return *FFrm->TrayIcon(); }
+  TTrayIcon& Tray() { return *TFrmMainTestAccess::TrayIcon(*FFrm); }
   QAction* MenuEntry(const QString& label) {
     for (QAction* a : Tray().Menu()->actions())
       if (a->text() == label) return a;
@@ -177,7 +178,7 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
         if (c.Stored != nullptr) db.UpdateSysValue(kTrayIconConfigKey, c.Stored);
       });
       QVERIFY2((Tray().Icon() != nullptr) == c.Icon, c.Name);
-      QCOMPARE(FFrm->TrayIconAvailable(), c.Available);
+      QCOMPARE(FFrm->TrayAvailable(), c.Available);
       // The setting's changes reach the window; without a tray they change nothing.
       FFrm->Settings().SetBool(TSetting::TrayIcon, true);
       QVERIFY2((Tray().Icon() != nullptr) == c.Available, c.Name);
