@@ -56,10 +56,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // changed.
   // Fetches the quotes of the entries of the flagged markets (by default all of them).
   void RefreshStock(bool calcWH, const TMarketFlags& markets = kAllMarkets);
-  // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
-  void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
-  // A press of the global hotkey: closes the window when vk is the stored key.
-  void WMHotKey(uint32_t vk);
   // Releases every global key of the window (close, show/hide, money) while suspended, and
   // takes the stored ones again when the suspension ends: a key field of the settings dialog
   // records a chord meanwhile, and a press of the close key must reach it, not end the
@@ -68,10 +64,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
   // is taken when the window first shows.
   void SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
-  // Drops the show/hide key, then takes this one unless vk is 0. False when the key could
-  // not be taken (held by another program, unknown, no display); KeyTaken says so until the
-  // next attempt.
-  bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk);
 
   // Hiding unmaps the window and fetches nothing while hidden; showing maps it where it
   // was and fetches at once. The show/hide key and "--toggle" share this action.
@@ -96,19 +88,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // the settings.
   // "--toggle-money" and the money key share this action. A store error is logged; the
   // window follows the choice all the same.
-  void SetMoneyHidden(bool hidden);
   void ToggleMoneyHidden();
-  bool MoneyHidden() const;
   // The money key's own hotkey object; its stored key is taken when the window first shows.
   void SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
-  bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk);
   // The key that shows the next watch group; its stored key is taken when the window first
   // shows.
   void SetGroupHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
-  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk);
-  // Shows the group after the shown one (the first after the last, or when the shown one is
-  // gone), remembered like a switch in the menu; false when none could be shown.
-  bool ShowNextGroup();
   // Opens the list of today's alerts ("今日提醒" of the menu and the tray's menu).
   Q_SLOT void ShowTodayAlerts();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
@@ -121,9 +106,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Reads the watch list, its groups and the price alerts again from the store (another
   // process imported entries) and fetches.
   void ReloadWatchList();
-  // The window's opacity by 界面透明度 (0 to 255), or with "仅背景透明" its background's alone,
-  // as the settings say now (the settings dialog moves them live).
-  void ApplyOpacity();
 
   // What "设置" and the first-run prompt open (the program connects the settings dialog;
   // none: nothing opens).
@@ -181,11 +163,33 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  // What the tests read of the window beyond this interface (tests/window/FrmMainTestAccess.h).
+  // What the tests read and drive of the window beyond this interface
+  // (tests/window/FrmMainTestAccess.h).
   friend class TFrmMainTestAccess;
 
   // Whether 置顶 is ticked (SetTopmost changes it).
   bool Topmost() const { return FMenu->TopmostItem()->isChecked(); }
+  // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
+  void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
+  // A press of the global hotkey: closes the window when vk is the stored key.
+  void WMHotKey(uint32_t vk);
+  // Drops the show/hide key, then takes this one unless vk is 0. False when the key could
+  // not be taken (held by another program, unknown, no display); KeyTaken says so until the
+  // next attempt.
+  bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk);
+  // Shows every money figure as "****" or again as figures (ToggleMoneyHidden).
+  void SetMoneyHidden(bool hidden);
+  bool MoneyHidden() const;
+  // Drop the money key or the group key, then take this one unless vk is 0; false when the
+  // key could not be taken.
+  bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk);
+  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk);
+  // Shows the group after the shown one (the first after the last, or when the shown one is
+  // gone), remembered like a switch in the menu; false when none could be shown.
+  bool ShowNextGroup();
+  // The window's opacity by 界面透明度 (0 to 255), or with "仅背景透明" its background's alone,
+  // as the settings say now (the settings dialog moves them live).
+  void ApplyOpacity();
   void FormCreate();
   void FormShow();
   void FormClose();

@@ -68,7 +68,8 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     FWindow->SetShowHideHotkey(std::move(key));
     const TKeyChord stored =
         ParseKeyChord(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
-    FWindow->G_RegisterShowHideKey(stored.Modifiers, stored.Vk);  // as the first show does
+    TFrmMainTestAccess::G_RegisterShowHideKey(*FWindow, stored.Modifiers,
+                                              stored.Vk);  // as the first show does
     return ShowDialog();
   }
 
@@ -254,7 +255,7 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(FWindow->ColumnLabel(Col_GainRate)->isHidden());
     BasicPage(dlg).HideMoneyBox()->setChecked(true);
     QCOMPARE(stored().HideMoney, 1);
-    QVERIFY(FWindow->MoneyHidden());
+    QVERIFY(TFrmMainTestAccess::MoneyHidden(*FWindow));
     Restart();
     TFrm_SysConfig& again = Open(false);
     QVERIFY(BasicPage(again).MoneyColumnBox(Col_TodayGain)->isChecked());
@@ -264,10 +265,10 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     // Toggled from outside (the money key, --toggle-money) while the dialog is open: the tick
     // follows, so the next click changes what it shows.
     FWindow->ToggleMoneyHidden();
-    QVERIFY(!FWindow->MoneyHidden());
+    QVERIFY(!TFrmMainTestAccess::MoneyHidden(*FWindow));
     QVERIFY(!BasicPage(again).HideMoneyBox()->isChecked());
     BasicPage(again).HideMoneyBox()->click();
-    QVERIFY(FWindow->MoneyHidden());
+    QVERIFY(TFrmMainTestAccess::MoneyHidden(*FWindow));
     QCOMPARE(stored().HideMoney, 1);
   }
 

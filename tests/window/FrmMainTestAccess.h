@@ -1,9 +1,11 @@
-// What the tests read and replace of the quote window beyond its interface: its notice line,
-// its right-click menu, whether its keys are let go, its tray icon and how a notice click
-// opens an address. The window names this class its friend; nothing of the program uses it.
+// What the tests read and drive of the quote window beyond its interface: its notice line,
+// its right-click menu, whether its keys are let go, its money mask, its tray icon, its key
+// handling and how a notice click opens an address. The window names this class its friend; nothing
+// of the program uses it.
 #pragma once
 #include <QAction>
 #include <QMenu>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -26,6 +28,13 @@ class TFrmMainTestAccess {
   // Whether the window let go of its global keys (SuspendHotkeys).
   static bool HotkeysSuspended(const TFrmMain& w) { return w.FHotkeysSuspended; }
   static TTrayIcon* TrayIcon(const TFrmMain& w) { return w.FTray.get(); }
+  static bool MoneyHidden(const TFrmMain& w) { return w.MoneyHidden(); }
+  // A press of a global key, and a registration of the show/hide key, as the window's own
+  // key handling makes them.
+  static void WMHotKey(TFrmMain& w, uint32_t vk) { w.WMHotKey(vk); }
+  static bool G_RegisterShowHideKey(TFrmMain& w, uint32_t fsModifiers, uint32_t vk) {
+    return w.G_RegisterShowHideKey(fsModifiers, vk);
+  }
   // Replaces how the notice click opens the download address.
   static void SetOpenUrlHandler(TFrmMain& w, std::function<void(const std::string&)> handler) {
     w.FOpenUrl = std::move(handler);

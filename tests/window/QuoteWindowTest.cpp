@@ -425,9 +425,9 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     frm.show();
     QCOMPARE(FHotkeys.Registered, std::vector<uint32_t>{118});
     frm.move(234, 345);
-    frm.WMHotKey(113);
+    TFrmMainTestAccess::WMHotKey(frm, 113);
     QVERIFY(FTerminated.empty());
-    frm.WMHotKey(118);
+    TFrmMainTestAccess::WMHotKey(frm, 118);
     QCOMPARE(FTerminated, std::vector<int>{0});
     TSQLiteDB& db = GetGlobal().SQLiteDB();
     QCOMPARE(db.GetSysConfigValueByKey("MainForm_Left", ""), std::string("234"));
@@ -570,9 +570,9 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
 
     // A key held by another program: the window says so and keeps no key.
     k->Available = false;
-    QVERIFY(!frm.G_RegisterShowHideKey(2, 0x57));
+    QVERIFY(!TFrmMainTestAccess::G_RegisterShowHideKey(frm, 2, 0x57));
     QVERIFY(!frm.KeyTaken(TSetting::ShowHideKey));
-    QVERIFY(frm.G_RegisterShowHideKey(0, 0));
+    QVERIFY(TFrmMainTestAccess::G_RegisterShowHideKey(frm, 0, 0));
     QVERIFY(!!frm.KeyTaken(TSetting::ShowHideKey));
   }
 
