@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Decimal.h"
 #include "db/HoldingTable.h"
+#include "model/Decimal.h"
 
 class TSQLiteDB;
 class TStockInfo;

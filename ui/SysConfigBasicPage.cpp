@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "model/Global.h"
-#include "model/QuoteView.h"
 #include "model/KeyChord.h"
+#include "model/QuoteView.h"
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmDayGainAlert.h"

@@ -73,9 +73,9 @@ struct TKeyCase {
   const char* Name;
   TSettingType Type;
   int Default;
-  int Other;                // Bool and Int: a value in bounds other than the default
-  TKeyChord OtherChord;  // Chord
-  const char* StoredText;   // own keys: the stored text of Other; display: nullptr
+  int Other;               // Bool and Int: a value in bounds other than the default
+  TKeyChord OtherChord;    // Chord
+  const char* StoredText;  // own keys: the stored text of Other; display: nullptr
 };
 
 class AppSettingsKeys : public AppSettingsTest, public ::testing::WithParamInterface<TKeyCase> {};

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/MarketState.h"
 #include "model/KeyChord.h"
+#include "model/MarketState.h"
 #include "model/TradingCalendar.h"
 #include "rt/MarketTime.h"
 
