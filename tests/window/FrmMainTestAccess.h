@@ -29,6 +29,7 @@ class TFrmMainTestAccess {
   static bool HotkeysSuspended(const TFrmMain& w) { return w.FHotkeysSuspended; }
   static TTrayIcon* TrayIcon(const TFrmMain& w) { return w.FTray.get(); }
   static bool MoneyHidden(const TFrmMain& w) { return w.MoneyHidden(); }
+  static void SetMoneyHidden(TFrmMain& w, bool hidden) { w.SetMoneyHidden(hidden); }
   // A press of a global key, and a registration of the show/hide key, as the window's own
   // key handling makes them.
   static void WMHotKey(TFrmMain& w, uint32_t vk) { w.WMHotKey(vk); }
