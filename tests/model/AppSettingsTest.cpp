@@ -14,6 +14,7 @@
 #include "db/SQLiteDB.h"
 #include "model/AppSettings.h"
 #include "model/ShowMode.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -21,17 +22,10 @@ constexpr char kPassword[] = "Test4Pass9";
 
 class AppSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quovix-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-    Reopen();
-  }
+  void SetUp() override { Reopen(); }
   void TearDown() override {
     FSettings.reset();
     FDB.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(FDir, ec);
   }
 
   std::string Path() const { return TSQLiteDB::DefaultFilePath(FDir); }
@@ -51,7 +45,8 @@ class AppSettingsTest : public ::testing::Test {
   std::string Stored(const char* key) { return FDB->GetSysConfigValueByKey(key, "<absent>"); }
   TShowMode StoredDisplay() { return TShowMode::LoadByJson(Stored(kShowModeKey)); }
 
-  std::string FDir;
+  TTempDir FTemp{"quovix-settings"};
+  std::string FDir = FTemp.Path();
   std::unique_ptr<TSQLiteDB> FDB;
   TShowMode FDisplay;
   std::unique_ptr<TAppSettings> FSettings;
