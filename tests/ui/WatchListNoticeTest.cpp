@@ -17,6 +17,7 @@
 #include "model/WatchGroups.h"
 #include "model/WatchListStore.h"
 #include "tests/ui/SettingsFixture.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "ui/FrmAlias.h"
 #include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
@@ -35,7 +36,7 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
     FWindow->RefreshStock(true);
     if (!QTest::qWaitFor([this] { return !FWindow->Refreshing(); }, 10000))
       qWarning("the first refresh did not end");
-    return ShowDialog().WatchListPage();
+    return WatchListPage(ShowDialog());
   }
 
   // Answers the next modal dialog of type Box with fill.
@@ -50,8 +51,8 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
 
   // The window's menu item for the row of code.
   QAction* MenuItem(const std::string& code, const QString& text) {
-    FWindow->Menu().Prepare(code);
-    for (QAction* a : FWindow->PopupMenu()->actions())
+    TFrmMainTestAccess::Menu(*FWindow).Prepare(code);
+    for (QAction* a : TFrmMainTestAccess::PopupMenu(*FWindow)->actions())
       if (a->text() == text && a->isVisible()) return a;
     return nullptr;
   }
@@ -143,7 +144,7 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
       QTest::qWait(50);
       QCOMPARE(Requests(), before);
     }
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void changesOfTheShownCodesAskForThemOnce() {
@@ -179,8 +180,8 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
          {"000001", "399001", "600519", "600036"}},
         {"the other group from the window's menu",
          [&] {
-           emit FWindow->GroupMenu()->aboutToShow();
-           FWindow->GroupMenu()->actions().at(1)->trigger();
+           emit TFrmMainTestAccess::GroupMenu(*FWindow)->aboutToShow();
+           TFrmMainTestAccess::GroupMenu(*FWindow)->actions().at(1)->trigger();
          },
          {"000002"}},
     };
@@ -193,7 +194,7 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
       QCOMPARE(Requests(), before + 1);
       QCOMPARE(CodeColumnLines().mid(1), c.codes);
     }
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 };
 
