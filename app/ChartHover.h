@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppSettings.h"
 #include "app/ExtendedHours.h"
 #include "app/MarketState.h"
 #include "app/MinuteFetchRunner.h"
@@ -58,10 +59,12 @@ class TChartHover : public QObject {
   void SetTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   // The line of the window's columns at the window's y coordinate (-1 above the first).
   int LineAt(int y) const;
-  // Every second: asks for the next US row due for its extended-hours quote, gives the price
-  // column the quotes' tooltips, and draws the K-line page again when the money mask changed.
-  // Public so that tests can drive it with a manual clock.
+  // Every second while New York is in an extended session and a US row shows (else once, when
+  // the next session begins): asks for the next US row due for its extended-hours quote, gives
+  // the price column the quotes' tooltips, and draws the K-line page again when the money mask
+  // changed. Public so that tests can drive it with a manual clock.
   void ExtendedTick();
+  static constexpr int kExtendedTickMs = 1000;
   const TExtendedQuotes& ExtendedQuotes() const { return FExtended; }
 
  protected:
@@ -72,6 +75,10 @@ class TChartHover : public QObject {
   void HoverRested();
   void CloseChart();
   TExtendedSession UsSessionNow();
+  // Arms the extended-hours timer: a second ahead in a session with a US row shown, else for
+  // the start of the next session.
+  void ArmExtendedTimer();
+  void FollowMoneyMask();
   // Fills the K-line page of the entry shown, fetching its line when none is kept.
   void ShowKLine();
   // Whether the pointer is over the chart window (or in the gap beside it).
@@ -94,4 +101,5 @@ class TChartHover : public QObject {
   // New York's closed days; the window's own state already logs a year its calendar lacks.
   TMarketState FMarket{[](const std::string&) {}};
   QTimer* FExtendedTimer = nullptr;
+  TSettingSubscription FMoneyMask;
 };

@@ -17,8 +17,8 @@
 #include "rt/MarketTime.h"
 
 namespace {
-// A full-screen window is asked for once a second: two small X requests (or one shell query)
-// each time.
+// A full-screen window is asked for once a second while it could matter (FullScreenPolled): two
+// small X requests (or one shell query) each time.
 constexpr int kAutoHideIntervalMs = 1000;
 }  // namespace
 
@@ -38,7 +38,6 @@ void TFrmMain::StartAutoHide() {
   FAutoHideTimer = new QTimer(this);
   FAutoHideTimer->setInterval(kAutoHideIntervalMs);
   connect(FAutoHideTimer, &QTimer::timeout, this, &TFrmMain::CheckAutoHide);
-  FAutoHideTimer->start();
   CheckAutoHide();
 }
 
@@ -52,9 +51,11 @@ void TFrmMain::CheckAutoHide() {
   }
   FAutoHide.SetReason(TAutoHide::FullScreen, fullScreen);
   FAutoHide.SetReason(TAutoHide::Schedule, scheduled);
-  if (FAutoHide.Hidden() == FQuotesHidden) return;
-  if (FAutoHide.Hidden() && QToolTip::isVisible()) QToolTip::hideText();
-  MapQuotes(FAutoHide.Hidden());
+  if (FAutoHide.Hidden() != FQuotesHidden) {
+    if (FAutoHide.Hidden() && QToolTip::isVisible()) QToolTip::hideText();
+    MapQuotes(FAutoHide.Hidden());
+  }
+  UpdateFullScreenPoll();
 }
 
 int TFrmMain::UpDownChoice() const {
@@ -70,11 +71,13 @@ void TFrmMain::SubscribeDiscretion() {
     ShowQuotesAgain();
   });
   on(TSetting::HideNames, [this] { RefreshStock(true); });
-  // A change of the hiding settings is followed at once, not a second later.
+  // A change of the hiding settings is followed at once; the hide hours' next start or end
+  // is what Timer1 waits for.
   for (TSetting s :
        {TSetting::HideOnFullScreen, TSetting::HideBySchedule, TSetting::HideFrom, TSetting::HideTo})
     on(s, [this] {
       if (FAutoHideTimer != nullptr) CheckAutoHide();
+      ScheduleTimer1();
     });
   ApplyLowKeyLook();
 }

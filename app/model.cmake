@@ -23,6 +23,7 @@ add_library(quovix_app_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RemoteInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TodayAlerts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WakeSchedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WarningInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchListStore.cpp
@@ -31,7 +32,7 @@ add_library(quovix_app_model STATIC
 quovix_layer(quovix_app_model app HEADERS AppSettings.h AutoHide.h BackgroundRead.h CodeLookup.h CommandLine.h DayGainAlerts.h DayProbeRunner.h ExtendedHours.h Global.h Holdings.h KLineChart.h MarketDayCheck.h MarketState.h
   MinuteChart.h MinuteFetchRunner.h
   PlatformChoice.h PriceAlerts.h PrintCommand.h QuoteFetchRunner.h QuoteView.h RemoteInfo.h
-  ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WarningInfo.h WatchGroups.h WatchListStore.h WatchListTransfer.h)
+  ShowHideKey.h ShowMode.h TodayAlerts.h TradingCalendar.h WakeSchedule.h WarningInfo.h WatchGroups.h WatchListStore.h WatchListTransfer.h)
 target_link_libraries(quovix_app_model PUBLIC quovix_db quovix_quotes quovix_rt)
 
 # The trading calendars' data files (A-shares, Hong Kong, US), compiled in as text constants.

@@ -13,6 +13,7 @@ add_library(quovix_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainAlerts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainMarkets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainDiscreet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmMainWake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaptureGuard.h
   ${CMAKE_CURRENT_LIST_DIR}/CaptureGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.h

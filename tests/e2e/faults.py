@@ -4,9 +4,9 @@ against fake services on 127.0.0.1 (faults_server.py) that misbehave in one way,
 clock inside trading hours, RefreshTime 3 and a watch list of ten entries. The cases run side
 by side (each program has its own data folder and instance lock).
 
-In every case the program must stay up, paint its window, keep its refresh timer ticking (the
-longest gap between two ticks stays within the timer's second plus the Tencent source's
-time-out plus a margin), keep its user-interface thread free (fetches and the announcement read
+In every case the program must stay up, paint its window, keep its refresh timer ticking (it
+fires for each refresh, every RefreshTime seconds in trading hours: the longest gap between two
+ticks stays within those seconds plus the Tencent source's time-out plus a margin), keep its user-interface thread free (fetches and the announcement read
 run on workers: a 16 ms heartbeat timer, QUOVIX_HEARTBEAT=1, never stops for a second, and
 stops for more than 200 ms at most twice, for a loaded machine) and keep its peak memory in
 bounds. When the Tencent source
@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[3] if len(sys.argv) 
                                                    __file__)))
 import faults_lib as L  # noqa: E402
 
-TIMER_MS = 1000
+TIMER_MS = 3000  # RefreshTime 3: the timer fires when the next refresh is due
 TENCENT_TIMEOUT_MS = 250  # connection and answer together
 MARGIN_MS = 2000  # generous: the cases share two cores
 GAP_BOUND_MS = TIMER_MS + TENCENT_TIMEOUT_MS + MARGIN_MS
