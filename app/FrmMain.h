@@ -92,10 +92,10 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // or end (Timer1), and every second while a full-screen window could matter
   // (FullScreenPolled); public so that tests can drive it with a manual clock.
   void CheckAutoHide();
-  // Whether the full-screen question is asked every second now: only while that setting is
-  // on and either a full-screen window holds the window hidden (or held it when the user
-  // showed it anyway) or the window shows and a shown market is in a trading day's hours (in a
-  // session or the lunch break).
+  // Whether the full-screen question is asked every second now: never where the desktop tells
+  // of a full screen itself (X11), else only while that setting is on and either a full-screen
+  // window holds the window hidden (or held it when the user showed it anyway) or the window shows
+  // and a shown market is in a trading day's hours (in a session or the lunch break).
   bool FullScreenPolled();
   // The up/down colour choice the window and its chart draw with: none in the low-key look
   // (grey text on the window's background, no flash), else the display setting's.
@@ -309,6 +309,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FHotkeysSuspended = false;
   TAutoHide FAutoHide;
   std::unique_ptr<IScreenPrivacy> FPrivacy;
+  bool FFullScreenWatched = false;  // the privacy service tells of full screens itself
   std::unique_ptr<TCaptureGuard> FCaptureGuard;
   QTimer* FAutoHideTimer = nullptr;
   std::unique_ptr<IClockJumpWatch> FClockJumps;

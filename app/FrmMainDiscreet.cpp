@@ -25,7 +25,13 @@ constexpr int kAutoHideIntervalMs = 1000;
 void TFrmMain::SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy) {
   FCaptureGuard.reset();
   FPrivacy = std::move(privacy);
+  FFullScreenWatched = false;
   if (!FPrivacy) return;
+  // Where the desktop tells of a full screen itself, nothing is asked every second.
+  FFullScreenWatched = FPrivacy->WatchFullScreen([this] {
+    if (FAutoHideTimer != nullptr) CheckAutoHide();
+  });
+  UpdateFullScreenPoll();
   FCaptureGuard = std::make_unique<TCaptureGuard>(*FPrivacy);
   FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
   FSettingSubscriptions.push_back(FSettings->Subscribe(TSetting::HideFromCapture, [this] {

@@ -76,7 +76,7 @@ void TFrmMain::WatchClockJumps() {
 }
 
 bool TFrmMain::FullScreenPolled() {
-  if (!FPrivacy || !FSettings->Bool(TSetting::HideOnFullScreen)) return false;
+  if (!FPrivacy || FFullScreenWatched || !FSettings->Bool(TSetting::HideOnFullScreen)) return false;
   // Hidden for a full-screen window: asked until it goes, whatever the markets do.
   if ((FAutoHide.Reasons() & TAutoHide::FullScreen) != 0) return true;
   if (FQuotesHidden) return false;

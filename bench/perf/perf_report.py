@@ -38,11 +38,14 @@ import faults_lib as L  # noqa: E402
 import smaps  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-REFRESH_FN = "TFrmMain::RefreshStock(bool)"
+# The functions counted, by name up to their parameter lists: "NAME(" is found in
+# callgrind_annotate's lines and "NAME(*" is the toggle's pattern (callgrind matches "*"), so a
+# changed parameter list (RefreshStock took the markets' flags) still matches.
+REFRESH_FN = "TFrmMain::RefreshStock("
 # A refresh's fetch runs on a worker thread and its result is applied in a posted task.
-CHAIN_FN = "TCurStockAPI::ShowStockList(TShowStockList&, TQueryMode)"
-APPLY_FN = "TFrmMain::FetchApplied(bool)"
-PAINT_FN = "TQuoteLabel::paintEvent(QPaintEvent*)"
+CHAIN_FN = "TCurStockAPI::ShowStockList("
+APPLY_FN = "TFrmMain::FetchApplied("
+PAINT_FN = "TQuoteLabel::paintEvent("
 PARSE_FN = "TStockAPI_TX::ParseAnswer("
 DECODE_FN = "RTDecodeLenient("
 FETCH_FN = "curl_easy_perform"
@@ -299,9 +302,9 @@ class Report:
         d = self.s.data_dir(self.config, L.TEN_CODES, 3)
         out_file = self.s.fresh("callgrind-" + label) + ".out"
         argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file,
-                "--collect-atstart=no", "--toggle-collect=" + REFRESH_FN,
-                "--toggle-collect=" + CHAIN_FN, "--toggle-collect=" + APPLY_FN,
-                "--toggle-collect=" + PAINT_FN, self.quovix]
+                "--collect-atstart=no", "--toggle-collect=" + REFRESH_FN + "*",
+                "--toggle-collect=" + CHAIN_FN + "*", "--toggle-collect=" + APPLY_FN + "*",
+                "--toggle-collect=" + PAINT_FN + "*", self.quovix]
         p, trace = self.s.start_program(argv, self.s.program_env(d, server[0]))
         return {"p": p, "out": out_file, "log": server[1], "zeroed": None}
 
