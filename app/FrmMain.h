@@ -214,6 +214,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void FormShow();
   void FormClose();
   void StartAutoHide();
+  // CheckAutoHide; without askFullScreen the full-screen reason stays as last found (the hide
+  // hours alone are judged again).
+  void ApplyAutoHide(bool askFullScreen);
   void WatchClockJumps();
   // Starts or stops the full-screen question's timer as FullScreenPolled says.
   void UpdateFullScreenPoll();

@@ -48,8 +48,14 @@ void TFrmMain::StartAutoHide() {
 }
 
 void TFrmMain::CheckAutoHide() {
-  const bool fullScreen =
-      FPrivacy && FSettings->Bool(TSetting::HideOnFullScreen) && FPrivacy->FullScreenInFront();
+  ApplyAutoHide(true);
+}
+
+void TFrmMain::ApplyAutoHide(bool askFullScreen) {
+  // Without asking, the full-screen reason stays as last found (while the setting is on).
+  const bool fullScreen = FPrivacy && FSettings->Bool(TSetting::HideOnFullScreen) &&
+                          (askFullScreen ? FPrivacy->FullScreenInFront()
+                                         : (FAutoHide.Reasons() & TAutoHide::FullScreen) != 0);
   bool scheduled = false;
   if (FSettings->Bool(TSetting::HideBySchedule)) {
     const THideHours hours{FSettings->Int(TSetting::HideFrom), FSettings->Int(TSetting::HideTo)};

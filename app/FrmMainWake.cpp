@@ -22,7 +22,7 @@ void TFrmMain::Timer1Timer() {
   const TRTClock& clock = TRTClock::Instance();
   const int64_t unixMs = clock.UnixMs();
   ShowMarketState(unixMs);
-  if (FAutoHideTimer != nullptr) CheckAutoHide();  // the hide hours began or ended
+  if (FAutoHideTimer != nullptr) ApplyAutoHide(false);  // the hide hours began or ended
   const bool fetches = !FQuotesHidden || FPriceAlerts->NeedsQuotes();
   if (fetches && !NoticeMode()) ProbeMarketDays(unixMs);
   if (fetches && RefreshIntervalPassed(NoticeMode(), clock.TickCount(), FLastStartTick,
