@@ -36,6 +36,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import faults_lib as L  # noqa: E402
 import smaps  # noqa: E402
+from idle_report import closed_clock_env  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # The functions counted, by name up to their parameter lists: "NAME(" is found in
@@ -56,12 +57,6 @@ COUNTED = (REFRESH_FN, CHAIN_FN, APPLY_FN, PAINT_FN, PARSE_FN, DECODE_FN, FETCH_
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
-
-
-def outside_trading_tz():
-    """A TZ value under which the local hour is 20 now (outside 09:00-15:59 for hours)."""
-    offset = 20 - time.gmtime().tm_hour
-    return "QVX%+d" % (-offset)
 
 
 class Report:
@@ -359,8 +354,9 @@ class Report:
             d = self.s.data_dir(self.config, L.TEN_CODES, 3)
             busy.append(self.s.start_program([self.quovix], self.s.program_env(d, tencent_vary)))
             d = self.s.data_dir(self.config, L.TEN_CODES, 3)
-            env = self.s.program_env(d, tencent_same, trading=False,
-                                     extra={"TZ": outside_trading_tz()})
+            # Every market closed on its own clock (a Saturday): the machine's time zone does
+            # not decide it.
+            env = self.s.program_env(d, tencent_same, trading=False, extra=closed_clock_env())
             idle.append(self.s.start_program([self.quovix], env))
         cg_runs = {"vary": self.start_callgrind(cg_vary_server, "vary"),
                    "same": self.start_callgrind(cg_same_server, "same")}
