@@ -85,6 +85,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // What tells whether a full-screen window is in front and keeps the window, its chart and
   // its tips out of screen captures (the program installs the platform's; none: neither).
   void SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy);
+  // Asks that service to tell of full screens itself (X11), so that the window need not ask
+  // every second; the program calls it after the first paint (it opens an X connection).
+  void WatchFullScreen();
   const TAutoHide& AutoHide() const { return FAutoHide; }
   QTimer* AutoHideTimer() const { return FAutoHideTimer; }
   // Asks whether a full-screen window is in front and whether the hide hours hold (each when

@@ -27,16 +27,20 @@ void TFrmMain::SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy) {
   FPrivacy = std::move(privacy);
   FFullScreenWatched = false;
   if (!FPrivacy) return;
-  // Where the desktop tells of a full screen itself, nothing is asked every second.
-  FFullScreenWatched = FPrivacy->WatchFullScreen([this] {
-    if (FAutoHideTimer != nullptr) CheckAutoHide();
-  });
-  UpdateFullScreenPoll();
   FCaptureGuard = std::make_unique<TCaptureGuard>(*FPrivacy);
   FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
   FSettingSubscriptions.push_back(FSettings->Subscribe(TSetting::HideFromCapture, [this] {
     if (FCaptureGuard) FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
   }));
+}
+
+void TFrmMain::WatchFullScreen() {
+  if (!FPrivacy || FFullScreenWatched) return;
+  // Where the desktop tells of a full screen itself, nothing is asked every second.
+  FFullScreenWatched = FPrivacy->WatchFullScreen([this] {
+    if (FAutoHideTimer != nullptr) CheckAutoHide();
+  });
+  if (FFullScreenWatched && FAutoHideTimer != nullptr) CheckAutoHide();  // stops the poll
 }
 
 void TFrmMain::StartAutoHide() {
