@@ -56,8 +56,10 @@ TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch, TKLineFet
   // A US row that comes while New York is in a session is followed from its first quotes; a
   // jump of the clock moves the next session.
   connect(&frm, &TFrmMain::QuotesShown, this, [this] {
-    if (!FExtendedTimer->isActive() || FExtendedTimer->remainingTime() > kExtendedTickMs)
-      ArmExtendedTimer();
+    if (FExtendedTimer->isActive() && FExtendedTimer->remainingTime() <= kExtendedTickMs) return;
+    if (MarketsShown(FGlobal.ShowStockList())[static_cast<size_t>(TMarket::US)] &&
+        UsSessionNow() != TExtendedSession::None)
+      FExtendedTimer->start(kExtendedTickMs);
   });
   connect(&frm, &TFrmMain::ClockJumped, this, &TChartHover::ArmExtendedTimer);
   FMoneyMask = frm.Settings().Subscribe(TSetting::HideMoney, [this] { FollowMoneyMask(); });

@@ -11,7 +11,9 @@ Phases:
      seconds per hour from /proc/PID/stat (every thread, ended ones included) and from the
      threads' /proc/PID/task/*/schedstat (nanoseconds; live threads only), and wakeups per
      minute: the times the main thread and all threads were put on a processor (schedstat's
-     third field) and their voluntary context switches (status).
+     third field) and their voluntary context switches (status). The programs run without
+     their trace lines (QUOVIX_TRACE=0). Threads that ended between two readings (a fetch's
+     worker) count in the first CPU figure only.
   2. start to first paint and to the first quotes on screen, RUNS interleaved rounds (one more
      first, dropped), on a small fixed font set (a fonts.conf written here: DejaVu and one CJK
      face) and on the machine's full set: the floor, the program and, with --before, the
@@ -23,6 +25,7 @@ usage: idle_report.py --build BUILD [--before OLD_QUOVIX] [--minutes 5] [--runs 
 import argparse
 import glob
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -174,13 +177,16 @@ class Report:
             s = self.session()
             tencent, _ = s.start_server("tencent", "ok")
             d = s.data_dir(self.config, L.TEN_CODES, 3)
-            env = s.program_env(d, tencent, trading=False, extra=closed_clock_env())
+            # Without the diagnostics' trace lines (each refresh writes several): the program's
+            # own cost.
+            env = s.program_env(d, tencent, trading=False,
+                                extra=dict(closed_clock_env(), QUOVIX_TRACE="0"))
             runs[label + ", every market closed"] = s.start_program([binary], env)[0]
             s = self.session()
             tencent, _ = s.start_server("tencent", "ok", vary=True)
             d = s.data_dir(self.config, L.TEN_CODES, 3)
             runs[label + ", trading, 10 entries every 3 s"] = s.start_program(
-                [binary], s.program_env(d, tencent))[0]
+                [binary], s.program_env(d, tencent, extra={"QUOVIX_TRACE": "0"}))[0]
         time.sleep(self.args.warm)
         first = {}
         for name, p in runs.items():
@@ -317,6 +323,8 @@ def main():
     ap.add_argument("--skip-start", action="store_true")
     args = ap.parse_args()
     r = Report(args)
+    # Stopped by a signal, it still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         r.run()
     finally:
