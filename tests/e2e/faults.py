@@ -158,7 +158,15 @@ class Case:
 
 class XueQiuStallCase(Case):
     """The XueQiu source waits for its whole budget at every refresh, on the fetch worker:
-    the start and the timer go on as usual."""
+    the start goes on as usual, and the timer fires for the next refresh as soon as the
+    stalled one has ended (nothing is due while it runs)."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.min_ticks = 2
+        # A refresh may wait out the budget twice (the cookie page, then the quote), and the
+        # timer fires again when it has ended.
+        self.gap_bound_ms = 2 * XUEQIU_BUDGET_S * 1000 + GAP_BOUND_MS
 
     def check(self):
         first = L.trace(self.trace)[0]
