@@ -29,7 +29,7 @@ class IScreenPrivacy {
   // on the user-interface thread then. True when it will (X11: the root's _NET_ACTIVE_WINDOW
   // and the active window's _NET_WM_STATE are watched), false where the caller has to ask
   // (Windows: the shell's full-screen state comes with no notification).
-  virtual bool WatchFullScreen(std::function<void()> changed) {
+  virtual bool WatchFullScreen(const std::function<void()>& changed) {
     (void)changed;
     return false;
   }

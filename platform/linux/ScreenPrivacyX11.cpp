@@ -64,10 +64,10 @@ class TScreenPrivacyX11 : public IScreenPrivacy {
     if (FWatch != nullptr) XCloseDisplay(FWatch);
   }
 
-  bool WatchFullScreen(std::function<void()> changed) override {
+  bool WatchFullScreen(const std::function<void()>& changed) override {
     if (FWatch == nullptr) FWatch = XOpenDisplay(nullptr);
     if (FWatch == nullptr) return false;
-    FChanged = std::move(changed);
+    FChanged = changed;
     FActiveAtom = XInternAtom(FWatch, "_NET_ACTIVE_WINDOW", False);
     FStateAtom = XInternAtom(FWatch, "_NET_WM_STATE", False);
     XSelectInput(FWatch, DefaultRootWindow(FWatch), PropertyChangeMask);

@@ -48,9 +48,9 @@ class TScriptedPrivacy : public IScreenPrivacy {
     return FLog.FullScreen;
   }
   // Tells of full screens itself only when the log says the desktop can.
-  bool WatchFullScreen(std::function<void()> changed) override {
+  bool WatchFullScreen(const std::function<void()>& changed) override {
     if (!FLog.CanWatch) return false;
-    FLog.Changed = std::move(changed);
+    FLog.Changed = changed;
     return true;
   }
   TCaptureExclusion ExcludeFromCapture(uintptr_t window, bool exclude) override {
