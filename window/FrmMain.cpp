@@ -20,8 +20,10 @@
 #include "model/Holdings.h"
 #include "model/PriceAlerts.h"
 #include "model/QuoteFetchRunner.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
+#include "model/TodayAlerts.h"
 #include "model/WarningInfo.h"
 #include "model/WatchGroups.h"
 #include "model/WatchListStore.h"
@@ -44,6 +46,7 @@
 #include "window/CaptureGuard.h"
 #include "window/PriceAlertPresenter.h"
 #include "window/QuoteLabel.h"
+#include "window/TickerView.h"
 
 namespace {
 
@@ -126,6 +129,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FPost = std::make_shared<TUiThreadPost>(this);
   FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
+  SetUpCompact();
   SubscribeSettings();
   // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
   FMarket.AttachDayCheck(&FDayCheck);
@@ -248,15 +252,9 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
     calcWH = false;
   }
   TShowStockList& list = FGlobal.ShowStockList();
-  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   if (calcWH) {
     ApplyColumnSwitches();
-    const TMoneyView money = MoneyView();
-    if (FHaveQuotes)
-      ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                      ComposeColumnColors(list, showHead, UpDownChoice(), money));
-    else
-      ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
+    ShowRows();
     ArrangeLabels(FGlobal.ShowMode()->FontSize);
   }
   if (!FFetch)
@@ -294,15 +292,8 @@ void TFrmMain::FetchApplied(bool calcWH) {
     FLastUpdate = clock.LocalNow();
     ++FUpdates;
   }
-  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
-  const TMoneyView money = MoneyView();
-  if (FHaveQuotes)
-    ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                    ComposeColumnColors(list, showHead, UpDownChoice(), money));
-  else
-    ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
+  ShowRows();
   ShowMarketState(clock.UnixMs());
-  ShowMarkTips();
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;
@@ -316,12 +307,30 @@ void TFrmMain::FetchApplied(bool calcWH) {
   ScheduleTimer1();  // the next refresh counts from this one's start
 }
 
-void TFrmMain::ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors) {
-  FArrayTempLable = texts;
+TRowOptions TFrmMain::RowOptions() {
+  TRowOptions o;
+  o.ShowHead = FGlobal.ShowMode()->ShowHead == 1;
+  o.Waiting = !FHaveQuotes;
+  o.UpDownChoice = UpDownChoice();
+  o.Money = MoneyView();
+  return o;
+}
+
+void TFrmMain::ShowRows() {
+  TRowOptions o = RowOptions();
+  const int64_t unixMs = TRTClock::Instance().UnixMs();
+  o.MarkTip = [this, unixMs](const std::string& stockNum) {
+    return FGlobal.TodayAlerts().MarkTip(stockNum, unixMs);
+  };
+  FRows = BuildQuoteRows(FGlobal.ShowStockList(), o).Rows;
+  // The rows painted: the columns' texts and colours, and the marks' tooltips.
+  FArrayTempLable = ColumnTextsOf(FRows);
+  const TColumnColors colors = ColumnColorsOf(FRows);
   // A label is set again only when its text or its colours changed.
   for (size_t i = 0; i < kColumnCount; ++i)
     if (FArrayLable[i]->Differs(FArrayTempLable[i], colors[i]))
       FArrayLable[i]->SetText(FArrayTempLable[i], colors[i]);
+  FArrayLable[Col_Name]->SetLineTips(RowTipsOf(FRows));
 }
 
 std::array<QSize, kColumnCount> TFrmMain::ColumnSizes() const {
@@ -341,20 +350,13 @@ TMoneyView TFrmMain::MoneyView() {
       std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
     FHoldingsError = e.what();
   }
-  TMoneyView view = MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
+  TMoneyView view = MoneyViewOf(*FGlobal.ShowMode(), holdings);
   view.NamesHidden = FSettings->Bool(TSetting::HideNames);
   return view;
 }
 
 void TFrmMain::ShowQuotesAgain() {
-  const TShowStockList& list = FGlobal.ShowStockList();
-  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
-  const TMoneyView money = MoneyView();
-  if (FHaveQuotes)
-    ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                    ComposeColumnColors(list, showHead, UpDownChoice(), money));
-  else
-    ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
+  ShowRows();
   ShowMarketState(TRTClock::Instance().UnixMs());
   if (ColumnSizes() != FLaidOutSizes) ArrangeLabels(FGlobal.ShowMode()->FontSize);
 }
@@ -424,8 +426,14 @@ QSize TFrmMain::LayOutLabels(uint8_t fontSize) {
     clientW = std::max(kMinClientWidth, lbl_ShowNotice->x() + lbl_ShowNotice->width());
     clientH = std::max(kMinClientHeight, lbl_ShowNotice->height());
     for (TQuoteLabel* l : FArrayLable) l->hide();
+    FTicker->hide();
+  } else if (TickerShown()) {
+    const QSize ticker = LayOutTicker(fontSize);
+    clientW = std::max(kMinClientWidth, ticker.width());
+    clientH = std::max(kMinClientHeight, ticker.height());
   } else {
     lbl_ShowNotice->hide();
+    FTicker->hide();
     int x = 1;
     for (TQuoteLabel* l : FArrayLable) {
       l->SetLabelFont(SansSerifFont(fontSize));
@@ -458,12 +466,17 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
     open[i] = phase == TMarketPhase::Trading;
     phases.emplace_back(market, phase);
   }
-  // Runs every second: labels repaint and the tooltip is set only when they change.
-  const TMoneyView money = MoneyView();
-  const std::vector<bool> dimmed =
-      ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
+  // Runs every second: labels repaint and the tooltip is set only when they change. The rows
+  // as they stand now give the dimming of the painted ones.
+  TRowOptions o = RowOptions();
+  o.Open = open;
+  const TQuoteRows now = BuildQuoteRows(list, o);
+  const TMoneyView& money = o.Money;
+  const std::vector<bool> dimmed = DimmedLinesOf(now.Rows);
+  ShowTicker(o);
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
-  if (FTrace) TraceRows(dimmed);
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Dimmed = i < dimmed.size() && dimmed[i];
+  if (FTrace) TraceRows();
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate, FFailure);
   const std::string gap = FMarket.CalendarGapText(shown, unixMs);
   if (!gap.empty()) tip += "\n" + gap;
@@ -474,29 +487,17 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
       tip = "分组：" + shownGroup->Name + "\n" + tip;
   // The tooltip ends with the totals of the holdings, masked with the columns.
   if (money.Holdings != nullptr)
-    for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))
-      tip += "\n" + line;
+    for (const std::string& line : TotalLinesText(now.Totals, money.Hidden)) tip += "\n" + line;
   if (tip == FTipText) return;
   FTipText = std::move(tip);
   setToolTip(QString::fromStdString(FTipText));
   if (FTrace) FTrace("TIP " + FTipText);
 }
 
-void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
-  std::string rows;
-  const QStringList lines = FArrayLable[Col_Code]->Lines();
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    rows += "ROW " + std::to_string(i) + " " +
-            (i < static_cast<qsizetype>(dimmed.size()) && dimmed[i] ? "1 " : "0 ");
-    for (size_t c = 0; c < kColumnCount; ++c) {
-      const QStringList cells = FArrayLable[c]->Lines();
-      rows += (c > 0 ? "|" : "") + (i < cells.size() ? cells[i].trimmed().toStdString() : "");
-    }
-    rows += '\n';
-  }
+void TFrmMain::TraceRows() {
+  std::string rows = RowTraceText(FRows);
   if (rows == FTracedRows) return;
   FTracedRows = rows;
-  if (!rows.empty()) rows.pop_back();
   FTrace(rows);
 }
 
@@ -593,13 +594,27 @@ void TFrmMain::ShownEntriesChanged() {
   RefreshStock(true);
 }
 
-std::string TFrmMain::StockNumAt(const QPoint& pos) const {
-  if (FTag == 0 || lbl_ShowNotice->isVisible()) return "";
+int TFrmMain::RowAt(int y) const {
+  if (!FTicker->isHidden()) return -1;  // the ticker shows no rows (and opens no chart)
+  // Every column has one line per row, at the same height.
   const TQuoteLabel* column = FArrayLable[Col_Code];
   const int spacing = QFontMetrics(column->font()).lineSpacing();
-  if (spacing <= 0 || pos.y() < column->y()) return "";
-  return StockNumOnLine(FGlobal.ShowStockList(), FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes,
-                        (pos.y() - column->y()) / spacing);
+  if (spacing <= 0 || y < column->y()) return -1;
+  const int row = (y - column->y()) / spacing;
+  return row < static_cast<int>(FRows.size()) ? row : -1;
+}
+
+int TFrmMain::RowTop(int row) const {
+  const TQuoteLabel* column = FArrayLable[Col_Code];
+  return column->y() + row * QFontMetrics(column->font()).lineSpacing();
+}
+
+std::string TFrmMain::StockNumAt(const QPoint& pos) const {
+  if (FTag == 0 || lbl_ShowNotice->isVisible()) return "";
+  if (!FTicker->isHidden()) return TickerStockNumAt(pos);
+  const int row = RowAt(pos.y());
+  if (row < 0 || FRows[static_cast<size_t>(row)].Kind != TRowKind::Entry) return "";
+  return FRows[static_cast<size_t>(row)].StockNum;
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event) {

@@ -17,6 +17,7 @@
 #include "model/AutoHide.h"
 #include "model/MarketDayCheck.h"
 #include "model/MarketState.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "ui/SettingsHost.h"
 #include "window/QuoteWindowMenu.h"
@@ -35,6 +36,7 @@ class TCaptureGuard;
 class TPriceAlertPresenter;
 class TDayProbeRunner;
 class IClockJumpWatch;
+class TTickerView;
 
 // The window owns the program's settings service (TAppSettings) and follows every change of it:
 // the columns, font, opacity and colours, the money mask, its global keys and its tray icon.
@@ -121,6 +123,17 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Shows the group after the shown one (the first after the last, or when the shown one is
   // gone), remembered like a switch in the menu; false when none could be shown.
   bool ShowNextGroup();
+  // The one-line ticker (精简模式) in place of the columns, or the full window again: stored
+  // ("TickerMode", so the next start opens the same way) and followed at once. "--toggle-compact",
+  // the menu's 精简模式 and a click on the ticker share this action. A store error is logged;
+  // the window follows the choice all the same.
+  void SetCompact(bool on);
+  void ToggleCompact();
+  bool Compact() const;
+  TTickerView* TickerView() const { return FTicker; }
+  // Where a window dragged to put its top-left corner at `target` goes: against the edge of a
+  // screen's work area within kSnapDistance pixels (EdgeSnap.h).
+  QPoint SnappedPosition(const QPoint& target) const;
   // Opens the list of today's alerts ("今日提醒" of the menu and the tray's menu).
   Q_SLOT void ShowTodayAlerts();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
@@ -179,6 +192,14 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void SetTopmost(bool on);
   // Opens what "设置" opens (SetShowConfigHandler).
   void ShowConfig();
+  // The rows the columns show now (the header first when shown, the totals last).
+  const std::vector<TQuoteRow>& Rows() const { return FRows; }
+  // The index in Rows() of the row at the window's y coordinate; -1 above and below the rows,
+  // and while the ticker shows.
+  // The menu and the chart both find their row here.
+  int RowAt(int y) const;
+  // The window's y coordinate of the top of that row.
+  int RowTop(int row) const;
   // The code of the entry whose row is at pos (window coordinates); empty for the header,
   // a total line, below the rows, before the first show and in notice mode.
   std::string StockNumAt(const QPoint& pos) const;
@@ -214,6 +235,20 @@ class TFrmMain : public QWidget, public ISettingsHost {
 
  private:
   void FormCreate();
+  // The ticker, its settings and the placement of dragged windows.
+  void SetUpCompact();
+  void ApplyCompact();
+  // The ticker never takes the focus (the full window does: its chart's keys).
+  void ApplyCompactFocus();
+  // Whether the ticker is shown in place of the columns (never in notice mode).
+  bool TickerShown();
+  // Lays the ticker out at the font size and returns its size.
+  QSize LayOutTicker(uint8_t fontSize);
+  // The ticker's items: the rows of the quotes at hand as the window's options make them
+  // (the markets' states, the money), with the day's totals unless money is hidden.
+  void ShowTicker(const TRowOptions& options);
+  // The code of the ticker's entry at pos (window coordinates); empty off its entries.
+  std::string TickerStockNumAt(const QPoint& pos) const;
   void FormShow();
   void FormClose();
   void StartAutoHide();
@@ -246,7 +281,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TMoneyView MoneyView();
   void CheckWarningInfo();
   void FetchApplied(bool calcWH);
-  void ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors);
+  // The rows from the list as the settings show them now (waiting for quotes until a fetch
+  // result has been shown).
+  TRowOptions RowOptions();
+  // Makes the rows and paints them: the columns get FArrayTempLable's texts and the rows'
+  // colours where they changed, the name column the marks' tooltips.
+  void ShowRows();
   uint32_t StoredHotKey();
   // Takes the close, show/hide, money and group keys as stored.
   void RegisterStoredKeys();
@@ -255,14 +295,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Dims the rows of closed markets and puts each market's state in the tooltip, at the
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
-  void TraceRows(const std::vector<bool>& dimmed);
+  void TraceRows();
   // Asks the quote service for the quote date of each shown market whose probe is due
   // (TMarketDayCheck), one market at a time.
   void ProbeMarketDays(int64_t unixMs);
   // The markets the quote service showed closed today, at the instant unixMs.
   TMarketFlags ClosedByQuotes(int64_t unixMs);
-  // Gives the name column's marked lines the tooltips of their alerts.
-  void ShowMarkTips();
   // Follows the settings: each change reaches the part it concerns.
   void SubscribeSettings();
   // The shown entries changed: the columns wait for their quotes, fetched at once (after the
@@ -278,7 +316,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::unique_ptr<IWindowService> FWindows;
   std::unique_ptr<IGlobalHotkey> FHotkey;
   std::array<TQuoteLabel*, kColumnCount> FArrayLable{};
-  TColumnTexts FArrayTempLable;
+  TColumnTexts FArrayTempLable;  // the texts of the rows painted last, one per column
+  std::vector<TQuoteRow> FRows;  // the rows painted last
   TQuoteLabel* lbl_ShowNotice = nullptr;
   TQuoteWindowMenu* FMenu = nullptr;  // owned by the window (a child object)
   bool FRefetch = false;              // the shown entries changed while a fetch was in flight
@@ -319,5 +358,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::unique_ptr<TCaptureGuard> FCaptureGuard;
   QTimer* FAutoHideTimer = nullptr;
   std::unique_ptr<IClockJumpWatch> FClockJumps;
+  TTickerView* FTicker = nullptr;    // a child of the window
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };
