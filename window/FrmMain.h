@@ -81,12 +81,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Asks that service to tell of full screens itself (X11), so that the window need not ask
   // every second; the program calls it after the first paint (it opens an X connection).
   void WatchFullScreen();
-  QTimer* AutoHideTimer() const { return FAutoHideTimer; }
-  // Asks whether a full-screen window is in front and whether the hide hours hold (each when
-  // its setting is on), and hides or shows the window accordingly: when the hide hours begin
-  // or end (Timer1), and every second while a full-screen window could matter
-  // (FullScreenPolled); public so that tests can drive it with a manual clock.
-  void CheckAutoHide();
   // Whether the full-screen question is asked every second now: never where the desktop tells
   // of a full screen itself (X11), else only while that setting is on and either a full-screen
   // window holds the window hidden (or held it when the user showed it anyway) or the window shows
@@ -165,20 +159,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   int RowAt(int y) const;
   // The window's y coordinate of the top of that row.
   int RowTop(int row) const;
-  // The code of the entry whose row is at pos (window coordinates); empty for the header,
-  // a total line, below the rows, before the first show and in notice mode.
-  std::string StockNumAt(const QPoint& pos) const;
   QTimer* RefreshTimer() const { return Timer1; }
-  QTimer* FirstRunTimer() const { return Timer2; }
-  // Whether a fetch is in flight.
-  bool Refreshing() const;
   TPriceAlertPresenter& PriceAlertPresenter() const { return *FPriceAlerts; }
 
-  // The timer handlers, public so that tests can drive them with a manual clock. Timer1Timer
-  // does what is due (a refresh, the markets' phases, a probe of their dates, the hide hours)
-  // and arms Timer1 again for the next thing due (ScheduleTimer1).
-  void Timer1Timer();
-  void Timer2Timer();
   // Arms Timer1, a single shot, for the first thing due after now (WakeSchedule.h), so that
   // the window sleeps while nothing is (every shown market closed, notice mode, hidden, between
   // two refreshes); also when the clock jumped (set, or the computer woke from sleep).
@@ -199,6 +182,23 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  QTimer* AutoHideTimer() const { return FAutoHideTimer; }
+  // Asks whether a full-screen window is in front and whether the hide hours hold (each when
+  // its setting is on), and hides or shows the window accordingly: when the hide hours begin
+  // or end (Timer1), and every second while a full-screen window could matter
+  // (FullScreenPolled).
+  void CheckAutoHide();
+  // The code of the entry whose row is at pos (window coordinates); empty for the header,
+  // a total line, below the rows, before the first show and in notice mode.
+  std::string StockNumAt(const QPoint& pos) const;
+  QTimer* FirstRunTimer() const { return Timer2; }
+  // Whether a fetch is in flight.
+  bool Refreshing() const;
+  // The timer handlers, (tests drive them with a manual clock). Timer1Timer
+  // does what is due (a refresh, the markets' phases, a probe of their dates, the hide hours)
+  // and arms Timer1 again for the next thing due (ScheduleTimer1).
+  void Timer1Timer();
+  void Timer2Timer();
   // What the tests read and drive of the window beyond this interface
   // (tests/window/FrmMainTestAccess.h).
   friend class TFrmMainTestAccess;

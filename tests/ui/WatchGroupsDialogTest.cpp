@@ -184,13 +184,13 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     StoreList({"sh600519", "sz000002"});
     TFrmMain& frm = NewWindow();
     frm.RefreshStock(true);
-    QTRY_VERIFY(!frm.Refreshing());
+    QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(frm));
     QVERIFY(!frm.toolTip().contains(QStringLiteral("分组")));  // one group: not named
     const int64_t first = G().ShowStockList().ShownGroup;
     const int64_t other = G().WatchGroups().Add(G().SQLiteDB(), G().ShowStockList(), "其他");
     QVERIFY(frm.ShowGroup(other));
-    QTRY_VERIFY(!frm.Refreshing());
-    frm.Timer1Timer();
+    QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(frm));
+    TFrmMainTestAccess::Timer1Timer(frm);
     QVERIFY2(frm.toolTip().startsWith(QStringLiteral("分组：其他\n")), qPrintable(frm.toolTip()));
 
     TFrm_SysConfig& dlg = ShowDialog();
@@ -201,7 +201,7 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     QCOMPARE(&ShowDialog(), &dlg);  // 设置 again, on the open dialog
     QCOMPARE(WatchListPage(dlg).SelectedGroup(), first);
     QCOMPARE(WatchListPage(dlg).GroupBox()->currentText(), QStringLiteral("自选"));
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QVERIFY2(frm.toolTip().startsWith(QStringLiteral("分组：自选\n")), qPrintable(frm.toolTip()));
   }
 

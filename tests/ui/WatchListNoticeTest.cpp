@@ -34,7 +34,7 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
     StoreList({"sh000001", "sz399001", "sh600519", "-sh600036"});
     NewWindow();
     FWindow->RefreshStock(true);
-    if (!QTest::qWaitFor([this] { return !FWindow->Refreshing(); }, 10000))
+    if (!QTest::qWaitFor([this] { return !TFrmMainTestAccess::Refreshing(*FWindow); }, 10000))
       qWarning("the first refresh did not end");
     return WatchListPage(ShowDialog());
   }
@@ -139,7 +139,7 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
     for (const auto& e : edits) {
       const size_t before = Requests();
       e.edit();
-      QVERIFY2(!FWindow->Refreshing(), e.what);
+      QVERIFY2(!TFrmMainTestAccess::Refreshing(*FWindow), e.what);
       QVERIFY2(e.shown(), e.what);
       QTest::qWait(50);
       QCOMPARE(Requests(), before);
@@ -150,7 +150,7 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
   void changesOfTheShownCodesAskForThemOnce() {
     TSysConfigWatchListPage& page = Start();
     const int64_t other = TWatchListStore(G()).AddGroup("其他");
-    QVERIFY(!FWindow->Refreshing());  // an empty group: nothing shown changed
+    QVERIFY(!TFrmMainTestAccess::Refreshing(*FWindow));  // an empty group: nothing shown changed
 
     const struct {
       const char* what;
@@ -188,8 +188,8 @@ class TWatchListNoticeTest : public QObject, TSettingsFixture {
     for (const auto& c : changes) {
       const size_t before = Requests();
       c.change();
-      QVERIFY2(FWindow->Refreshing(), c.what);
-      QTRY_VERIFY(!FWindow->Refreshing());
+      QVERIFY2(TFrmMainTestAccess::Refreshing(*FWindow), c.what);
+      QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(*FWindow));
       QTest::qWait(50);
       QCOMPARE(Requests(), before + 1);
       QCOMPARE(CodeColumnLines().mid(1), c.codes);

@@ -25,6 +25,7 @@
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "window/FrmMain.h"
@@ -92,21 +93,22 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
 
   void fullScreenHidesTheWindowUntilItGoes() {
     TFrmMain& frm = Shown();
-    QVERIFY(frm.AutoHideTimer() != nullptr && frm.AutoHideTimer()->isActive());
-    QCOMPARE(frm.AutoHideTimer()->interval(), 1000);
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm) != nullptr &&
+            TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
+    QCOMPARE(TFrmMainTestAccess::AutoHideTimer(frm)->interval(), 1000);
     FPrivacy.FullScreen = true;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(!frm.isVisible());
     QVERIFY(frm.QuotesHidden());
     FPrivacy.FullScreen = false;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(frm.isVisible());
     QVERIFY(!frm.QuotesHidden());
 
     // Switched off: a full-screen window leaves it alone.
     frm.Settings().SetBool(TSetting::HideOnFullScreen, false);
     FPrivacy.FullScreen = true;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(frm.isVisible());
   }
 
@@ -115,43 +117,43 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
   // where the desktop tells of full screens itself, never.
   void fullScreenIsAskedOnlyWhileItMatters() {
     TFrmMain& frm = Shown();  // Monday 10:00 in Shanghai: the A-shares trade
-    QVERIFY(frm.AutoHideTimer()->isActive());
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 12, 0, 0, 0, 1});  // lunch
-    frm.Timer1Timer();
-    QVERIFY(frm.AutoHideTimer()->isActive());
+    TFrmMainTestAccess::Timer1Timer(frm);
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 15, 30, 0, 0, 1});  // closed
-    frm.Timer1Timer();
-    QVERIFY(!frm.AutoHideTimer()->isActive());
+    TFrmMainTestAccess::Timer1Timer(frm);
+    QVERIFY(!TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     // Hidden by a full screen that began in the session: asked until it goes, even closed.
     FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 14, 59, 0, 0, 1});
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     FPrivacy.FullScreen = true;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(!frm.isVisible());
     FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 15, 30, 0, 0, 1});
-    frm.Timer1Timer();
-    QVERIFY(frm.AutoHideTimer()->isActive());
+    TFrmMainTestAccess::Timer1Timer(frm);
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     FPrivacy.FullScreen = false;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(frm.isVisible());
-    QVERIFY(!frm.AutoHideTimer()->isActive());
+    QVERIFY(!TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     // Timer1 judges the hide hours without asking the desktop again.
     const int asked = FPrivacy.Asked;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QCOMPARE(FPrivacy.Asked, asked);
   }
 
   void aDesktopThatTellsIsNeverAsked() {
     TFrmMain& frm = Shown();
     FPrivacy.CanWatch = true;
-    QVERIFY(frm.AutoHideTimer()->isActive());  // asked until the watch begins
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());  // asked until the watch begins
     frm.WatchFullScreen();
-    QVERIFY(!frm.AutoHideTimer()->isActive());
+    QVERIFY(!TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     QVERIFY(FPrivacy.Changed);
     FPrivacy.FullScreen = true;
     FPrivacy.Changed();
     QVERIFY(!frm.isVisible());
-    QVERIFY(!frm.AutoHideTimer()->isActive());
+    QVERIFY(!TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     FPrivacy.FullScreen = false;
     FPrivacy.Changed();
     QVERIFY(frm.isVisible());
@@ -162,25 +164,25 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
   void theShowHideKeyStillDecides() {
     TFrmMain& frm = Shown();
     FPrivacy.FullScreen = true;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(!frm.isVisible());
     frm.ToggleQuotesHidden();
     QVERIFY(frm.isVisible());
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(frm.isVisible());
     FPrivacy.FullScreen = false;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     FPrivacy.FullScreen = true;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(!frm.isVisible());
 
     FPrivacy.FullScreen = false;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     frm.ToggleQuotesHidden();  // the user hides it
     FPrivacy.FullScreen = true;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     FPrivacy.FullScreen = false;
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(!frm.isVisible());
     frm.ToggleQuotesHidden();
     QVERIFY(frm.isVisible());
@@ -201,7 +203,7 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
     for (const TCase& c : {TCase{11, 59, false}, TCase{12, 0, true}, TCase{12, 59, true},
                            TCase{13, 0, false}, TCase{12, 30, true}}) {
       FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, c.Hour, c.Min, 0, 0, 1});
-      frm.CheckAutoHide();
+      TFrmMainTestAccess::CheckAutoHide(frm);
       QVERIFY2(frm.isVisible() != c.Hidden,
                qPrintable(QStringLiteral("%1:%2").arg(c.Hour).arg(c.Min)));
     }

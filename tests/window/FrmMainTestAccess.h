@@ -1,10 +1,13 @@
-// What the tests read and drive of the quote window beyond its interface: its notice line,
+// What the tests read and drive of the quote window beyond its interface: its timers, its
+// notice line,
 // its right-click menu, whether its keys are let go, its money mask, its tray icon, its key
 // handling and how a notice click opens an address. The window names this class its friend; nothing
 // of the program uses it.
 #pragma once
 #include <QAction>
 #include <QMenu>
+#include <QPoint>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +20,15 @@
 
 class TFrmMainTestAccess {
  public:
+  // The timers and the handlers the tests drive with a manual clock, whether a fetch is in
+  // flight, the hide check and the menu's hit test.
+  static void Timer1Timer(TFrmMain& w) { w.Timer1Timer(); }
+  static void Timer2Timer(TFrmMain& w) { w.Timer2Timer(); }
+  static QTimer* FirstRunTimer(const TFrmMain& w) { return w.Timer2; }
+  static QTimer* AutoHideTimer(const TFrmMain& w) { return w.FAutoHideTimer; }
+  static bool Refreshing(const TFrmMain& w) { return w.Refreshing(); }
+  static void CheckAutoHide(TFrmMain& w) { w.CheckAutoHide(); }
+  static std::string StockNumAt(const TFrmMain& w, const QPoint& pos) { return w.StockNumAt(pos); }
   static TQuoteLabel* NoticeLabel(const TFrmMain& w) { return w.lbl_ShowNotice; }
   // The right-click menu (TQuoteWindowMenu), its menu, its 置顶 item and its submenu of the
   // groups (filled when the menu opens).

@@ -24,6 +24,7 @@
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/FrmMinuteChart.h"
@@ -292,7 +293,7 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
     hover->SetTrace([&](const std::string& line) { trace.push_back(line); });
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    QTRY_VERIFY(!frm.Refreshing());
+    QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(frm));
     QTRY_COMPARE(frm.ColumnLabel(Col_Code)->Lines().size(), qsizetype(2));
 
     const TQuoteLabel* codes = frm.ColumnLabel(Col_Code);
@@ -365,7 +366,7 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
         });
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    QTRY_VERIFY(!frm.Refreshing());
+    QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(frm));
     QTRY_COMPARE(frm.ColumnLabel(Col_Code)->Lines().size(), qsizetype(2));
     const int lineHeight = frm.ColumnLabel(Col_Code)->height() / 2;
     auto moveTo = [&](int line) {
@@ -437,7 +438,7 @@ class MinuteChartTest : public QObject, TQuoteWindowFixture {
     });
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    QTRY_VERIFY(!frm.Refreshing());
+    QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(frm));
     QTRY_COMPARE(frm.ColumnLabel(Col_Code)->Lines().size(), qsizetype(3));
     const std::vector<std::string> tips = {"", "", "盘前 346.10 -1.00 -0.29% (美东 04:13)"};
     hover->ExtendedTick();

@@ -20,6 +20,7 @@
 #include "quotes/CurStockAPI.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "window/FrmMain.h"
@@ -91,7 +92,7 @@ class QuoteRepaintTest : public QObject, TQuoteWindowFixture {
     GetGlobal().CurStockAPI();  // the scripted source exists from here on
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    QTRY_VERIFY(!frm.Refreshing());  // the first fetch's quotes are shown
+    QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(frm));  // the first fetch's quotes are shown
 
     TPaintCounter counter;
     for (int c = 0; c < 4; ++c) frm.ColumnLabel(c)->installEventFilter(&counter);

@@ -22,6 +22,7 @@
 #include "rt/RTCore.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/OKTips.h"
 #include "window/FrmMain.h"
@@ -171,5 +172,5 @@ class TQuoteWindowFixture {
   }
 
   // Waits until the fetch in flight has been applied.
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!FFrm->Refreshing(), 10000); }
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!TFrmMainTestAccess::Refreshing(*FFrm), 10000); }
 };

@@ -13,6 +13,7 @@
 #include "model/ShowMode.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "window/FrmMain.h"
@@ -56,7 +57,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
       entered = false;
       release = false;
       FClock->Ticks += round == 0 ? 3'000 : 2'300 - 3;  // 3 s after the start, 3 ms early
-      frm.Timer1Timer();
+      TFrmMainTestAccess::Timer1Timer(frm);
       QTRY_VERIFY(entered.load());
       FClock->Ticks += 700;  // the fetch takes 700 ms
       release = true;
@@ -64,7 +65,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
       QCOMPARE(FSource->Fetches, 2 + round);
     }
     FClock->Ticks += 1'000;  // 1.7 s after the last start: not due
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QCOMPARE(FSource->Fetches, 4);
     FSource->DuringFetch = nullptr;
   }
@@ -84,7 +85,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     FSource->Quotes.clear();  // both sources answer nothing usable
     FClock->Ticks += 10'000;
     FClock->Now.Min = 1;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     Settle();
     QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 000001 <br> 399001 "));
     QCOMPARE(Text(Col_Price), prices);
@@ -96,7 +97,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     FSource->Quotes["sh000001"].Price = "3051.00";
     FClock->Ticks += 10'000;
     FClock->Now.Min = 2;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     Settle();
     QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> 3051.00 <br> 9532.77 "));
     QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
@@ -139,7 +140,7 @@ class QuoteWindowFreshnessTest : public QObject, TQuoteWindowFixture {
     auto tick = [&] {
       FClock->Ticks += 10'000;
       FClock->Now.Sec += 10;
-      frm.Timer1Timer();
+      TFrmMainTestAccess::Timer1Timer(frm);
       Settle();
     };
     tick();  // probes, and refreshes while the answer is out

@@ -84,14 +84,15 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
   // Which entry a point is on: none on the header, each row its entry, none below the rows.
   void pointsFindTheirRows() {
     TFrmMain& frm = NewWindow();
-    QCOMPARE(frm.StockNumAt(QPoint(4, 4)), std::string());  // before the first show
+    QCOMPARE(TFrmMainTestAccess::StockNumAt(frm, QPoint(4, 4)),
+             std::string());  // before the first show
     frm.show();
     Settle();
-    QCOMPARE(frm.StockNumAt(LinePoint(0)), std::string());
-    QCOMPARE(frm.StockNumAt(LinePoint(1)), std::string("sh000001"));
-    QCOMPARE(frm.StockNumAt(LinePoint(2)), std::string("sz399001"));
-    QCOMPARE(frm.StockNumAt(LinePoint(3)), std::string());
-    QCOMPARE(frm.StockNumAt(QPoint(4, -3)), std::string());
+    QCOMPARE(TFrmMainTestAccess::StockNumAt(frm, LinePoint(0)), std::string());
+    QCOMPARE(TFrmMainTestAccess::StockNumAt(frm, LinePoint(1)), std::string("sh000001"));
+    QCOMPARE(TFrmMainTestAccess::StockNumAt(frm, LinePoint(2)), std::string("sz399001"));
+    QCOMPARE(TFrmMainTestAccess::StockNumAt(frm, LinePoint(3)), std::string());
+    QCOMPARE(TFrmMainTestAccess::StockNumAt(frm, QPoint(4, -3)), std::string());
   }
 
   // Off a row the menu holds the window's items; on a row the row's dialogs come first.
@@ -156,7 +157,7 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     frm.PriceAlertPresenter().SetNotifier(std::make_unique<TRecordingNotifier>(sent));
     frm.show();
     Settle();
-    TFrmMainTestAccess::Menu(frm).Prepare(frm.StockNumAt(LinePoint(2)));
+    TFrmMainTestAccess::Menu(frm).Prepare(TFrmMainTestAccess::StockNumAt(frm, LinePoint(2)));
     QString asked;
     QTimer::singleShot(0, this, [&asked] {
       auto* box = qobject_cast<TFrm_Alias*>(QApplication::activeModalWidget());
@@ -197,7 +198,7 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     frm.show();
     Settle();
     GetGlobal().ShowStockList().GetStockInfoItem("sh000001")->StockCustomName = "上证";
-    TFrmMainTestAccess::Menu(frm).Prepare(frm.StockNumAt(LinePoint(1)));
+    TFrmMainTestAccess::Menu(frm).Prepare(TFrmMainTestAccess::StockNumAt(frm, LinePoint(1)));
     QString alertEntry, alertPrice;
     QTimer::singleShot(0, this, [&] {
       auto* dlg = qobject_cast<TFrm_PriceAlert*>(QApplication::activeModalWidget());

@@ -87,7 +87,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 000001 <br> 399001 "));
     QCOMPARE(Text(Col_Price), std::string(" 当前价 <br> -- <br> -- "));
     QCOMPARE(Text(Col_ZF), std::string("  涨跌幅 <br>  -- <br>  -- "));
-    QVERIFY(frm.Refreshing());
+    QVERIFY(TFrmMainTestAccess::Refreshing(frm));
     Settle();
     QCOMPARE(FSource->Fetches, 1);
     QCOMPARE(Text(Col_Code), std::string(" 代码 <br> 000001 <br> 399001 "));
@@ -258,17 +258,17 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     Settle();
     QCOMPARE(FSource->Fetches, 1);  // started at the manual tick count
     FClock->Ticks += 9'000;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QCOMPARE(FSource->Fetches, 1);
     FClock->Ticks += 1'000;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     Settle();
     QCOMPARE(FSource->Fetches, 2);
     FClock->Ticks += 60'000;
     FClock->Now.Hour = 12;  // lunch break after a first success
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     FClock->Now.Hour = 16;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QCOMPARE(FSource->Fetches, 2);
   }
 
@@ -284,11 +284,11 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
       while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     FClock->Ticks += 60'000;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QTRY_VERIFY(entered.load());
-    QVERIFY(frm.Refreshing());
+    QVERIFY(TFrmMainTestAccess::Refreshing(frm));
     FClock->Ticks += 60'000;
-    frm.Timer1Timer();  // skipped
+    TFrmMainTestAccess::Timer1Timer(frm);  // skipped
     Mode().ShowName = 0;
     frm.RefreshStock(true);  // as the settings dialog would
     QVERIFY(!frm.ColumnLabel(Col_Name)->isVisible());
@@ -299,7 +299,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     // The refresh the skipped tick found due runs once the fetch in flight has ended (Timer1 is
     // armed for it at once), and only that one.
     QTRY_COMPARE(FSource->Fetches, 3);
-    QTRY_VERIFY(!frm.Refreshing());
+    QTRY_VERIFY(!TFrmMainTestAccess::Refreshing(frm));
     QTest::qWait(50);
     QCOMPARE(FSource->Fetches, 3);
     QVERIFY(!frm.ColumnLabel(Col_Name)->isVisible());
@@ -356,10 +356,10 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
   void firstRunPromptOpensTheSettingsForTheDefaultListOnly() {
     TFrmMain& frm = NewWindow();
     frm.show();
-    QVERIFY(frm.FirstRunTimer()->isActive());
-    QCOMPARE(frm.FirstRunTimer()->interval(), 400);
+    QVERIFY(TFrmMainTestAccess::FirstRunTimer(frm)->isActive());
+    QCOMPARE(TFrmMainTestAccess::FirstRunTimer(frm)->interval(), 400);
     QTRY_COMPARE(FConfigShown, 1);
-    QVERIFY(!frm.FirstRunTimer()->isActive());
+    QVERIFY(!TFrmMainTestAccess::FirstRunTimer(frm)->isActive());
     cleanup();
     init();
 
@@ -368,7 +368,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     extra->StockNum = "sh600519";
     GetGlobal().ShowStockList().StockList.push_back(std::move(extra));
     other.show();
-    other.Timer2Timer();
+    TFrmMainTestAccess::Timer2Timer(other);
     QCOMPARE(FConfigShown, 0);
   }
 
@@ -387,7 +387,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(frm.height(), std::max(20, TFrmMainTestAccess::NoticeLabel(frm)->height()));
     const int fetches = FSource->Fetches;
     FClock->Ticks += 60'000;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QCOMPARE(FSource->Fetches, fetches);
   }
 
@@ -554,7 +554,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QVERIFY(frm.QuotesHidden());
     QVERIFY(!frm.isVisible());
     FClock->Ticks += 60'000;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     frm.RefreshStock(true);
     QCOMPARE(FSource->Fetches, 1);
     QVERIFY(FTerminated.empty());
@@ -589,7 +589,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(FSource->Fetches, 1);
     for (int i = 0; i < 5; ++i) {
       FClock->Ticks += 60'000;
-      frm.Timer1Timer();
+      TFrmMainTestAccess::Timer1Timer(frm);
     }
     QCOMPARE(FSource->Fetches, 1);
     QVERIFY(frm.ColumnLabel(Col_Price)->Dimmed());
@@ -597,14 +597,14 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
 
     FClock->Now = TLocalTime{2026, 10, 8, 10, 0, 0, 0, 4};  // the Thursday after
     FClock->Ticks += 60'000;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     Settle();
     QCOMPARE(FSource->Fetches, 2);
     QVERIFY(!frm.ColumnLabel(Col_Price)->Dimmed());
     QCOMPARE(frm.toolTip(), QStringLiteral("A股 交易中 · 更新于 10-08 10:00:00"));
 
     FClock->Now.Hour = 12;  // the lunch break: dimmed, still updated at 10:00
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     QVERIFY(frm.ColumnLabel(Col_Name)->Dimmed());
     QCOMPARE(frm.toolTip(), QStringLiteral("A股 午休 · 更新于 10-08 10:00:00"));
   }
@@ -620,7 +620,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QVERIFY2(frm.toolTip().startsWith(QStringLiteral("A股 ")), qPrintable(frm.toolTip()));
     QCOMPARE(frm.toolTip().count(line), 1);
     FClock->Ticks += 60'000;
-    frm.Timer1Timer();
+    TFrmMainTestAccess::Timer1Timer(frm);
     Settle();
     QCOMPARE(frm.toolTip().count(line), 1);
   }
@@ -656,7 +656,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     auto tick = [&](int64_t unixSec) {
       FClock->Unix = unixSec * 1000;
       FClock->Ticks += 60'000;
-      frm.Timer1Timer();
+      TFrmMainTestAccess::Timer1Timer(frm);
       Settle();
     };
     tick(1768269660);
