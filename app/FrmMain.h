@@ -46,6 +46,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
            std::unique_ptr<IGlobalHotkey> hotkey, QWidget* parent = nullptr);
   ~TFrmMain() override;
+  // The first show runs the show steps (the first fetch and layout, the keys, the place)
+  // before the window maps; every show maps it with its first frame ready.
+  void setVisible(bool visible) override;
 
   // Starts a fetch of quotes off the user-interface thread; the columns are redrawn when its
   // result arrives. With calcWH the column switches and the layout are applied at once (from
@@ -183,7 +186,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void Timer2Timer();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -192,6 +194,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
  private:
   void FormCreate();
   void FormShow();
+  // Hands the window's look, drawn now, to the window system to show as it maps, until the
+  // first paint after the map has reached the screen.
+  void PrepareFirstFrame();
   void FormClose();
   void StartAutoHide();
   // Follows the discretion settings (low-key look, names, hiding).
@@ -255,7 +260,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FRefetch = false;              // the shown entries changed while a fetch was in flight
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
-  int FTag = 0;  // 1 once the show steps have run
+  int FTag = 0;                     // 1 once the show steps have run
+  bool FFirstFramePending = false;  // the window system shows the frame handed over as it mapped
   bool FLayoutPending = false;
   bool FHaveQuotes = false;     // a fetch result has been shown
   uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started
