@@ -23,7 +23,8 @@ void TFrmMain::SubscribeSettings() {
   for (TSetting id :
        {TSetting::ShowCode, TSetting::ShowName, TSetting::ShowPrice, TSetting::ShowZF,
         TSetting::ShowHead, TSetting::FontSize, TSetting::ShowChange, TSetting::ShowQuantity,
-        TSetting::ShowTodayGain, TSetting::ShowTotalGain, TSetting::ShowGainRate})
+        TSetting::ShowTodayGain, TSetting::ShowTotalGain, TSetting::ShowGainRate,
+        TSetting::ShowExtended})
     on(id, [this] { RefreshStock(true); });
   on(TSetting::UpDownColor, [this] { RefreshStock(false); });
   for (TSetting id : {TSetting::AlphaBlend, TSetting::BackgroundOnlyAlpha})

@@ -74,6 +74,27 @@ TEST(ExtendedHours, QuoteTextOfThePublishedCapture) {
   EXPECT_EQ(ExtendedQuoteText(after), "盘后 9.500");
 }
 
+// The column's cell: the session, the price and the percent, else the change, else neither;
+// its colour follows the same figure.
+TEST(ExtendedHours, CellTextAndTheChangeItsColourFollows) {
+  using S = TExtendedSession;
+  const struct {
+    TExtendedQuote quote;
+    const char* text;
+    const char* change;
+  } cases[] = {
+      {{S::PreMarket, 346.10, "-1.00", "-0.29", "2026-10-28 04:13:52"},
+       "盘前 346.10 -0.29%",
+       "-0.29"},
+      {{S::AfterHours, 120.5, "0.75", "", ""}, "盘后 120.50 0.75", "0.75"},
+      {{S::AfterHours, 9.5, "", "", ""}, "盘后 9.500", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtendedCellText(c.quote), c.text);
+    EXPECT_EQ(ExtendedCellChange(c.quote), c.change) << c.text;
+  }
+}
+
 class ExtendedQuotesTest : public ::testing::Test {
  protected:
   void SetUp() override {
