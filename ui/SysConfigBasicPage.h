@@ -50,7 +50,6 @@ class TSysConfigBasicPage : public QWidget {
   QCheckBox* ShowZFBox() const { return chk_ShowZF; }
   QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
   QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
-  QCheckBox* ExtendedColumnBox() const { return chk_ExtendedColumn; }
   TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
   TKeyChordEdit* GroupKeyEdit() const { return edtGroupKey; }
   QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
@@ -106,7 +105,7 @@ class TSysConfigBasicPage : public QWidget {
   QCheckBox* chk_ShowPrice = nullptr;
   QCheckBox* chk_ShowZF = nullptr;
   std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
-  QCheckBox* chk_ExtendedColumn = nullptr;  // "盘前/盘后"
+  QCheckBox* chk_ExtendedColumn = nullptr;       // "盘前/盘后"
   QCheckBox* chk_HideMoney = nullptr;
   TKeyChordEdit* edtMoneyKey = nullptr;
   QPushButton* btnDayGainAlert = nullptr;

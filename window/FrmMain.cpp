@@ -326,6 +326,7 @@ TRowOptions TFrmMain::RowOptions() {
   o.Waiting = !FHaveQuotes;
   o.UpDownChoice = UpDownChoice();
   o.Money = MoneyView();
+  o.Extended = FExtendedQuotes;
   return o;
 }
 

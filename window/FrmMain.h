@@ -118,8 +118,13 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Opens the list of today's alerts ("今日提醒" of the menu and the tray's menu).
   Q_SLOT void ShowTodayAlerts();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
-  // the holdings or of the money mask).
+  // the holdings or of the money mask, an extended-hours quote that came).
   void ShowQuotesAgain();
+  // Where the column "盘前/盘后" finds a US entry's extended-hours quote of the session New York
+  // is in, by the entry's number (the chart's hover fetches them); none: the column is empty.
+  void SetExtendedQuotes(std::function<const TExtendedQuote*(const std::string&)> shown) {
+    FExtendedQuotes = std::move(shown);
+  }
 
   // Shows the watch list's group (remembered for the next start) and fetches its quotes;
   // false for a group that does not exist or could not be remembered.
@@ -160,8 +165,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }
   // Diagnostics: trace receives "TIP <tooltip>" whenever the tooltip changes and, whenever
   // the rows or their dimming change, one "ROW <n> <dimmed 0|1> <code>|<name>|<price>|<change>
-  // |<change amount>|<quantity>|<today's gain>|<total gain>|<rate>" line per shown line (the
-  // header is line 0 when shown; a total line after the rows).
+  // |<change amount>|<quantity>|<today's gain>|<total gain>|<rate>|<pre-market or after-hours>"
+  // line per shown line (the header is line 0 when shown; a total line after the rows).
   void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   TQuoteLabel* NoticeLabel() const { return lbl_ShowNotice; }
   // The right-click menu (TQuoteWindowMenu) and its 置顶 item.
@@ -267,6 +272,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::array<TQuoteLabel*, kColumnCount> FArrayLable{};
   TColumnTexts FArrayTempLable;  // the texts of the rows painted last, one per column
   std::vector<TQuoteRow> FRows;  // the rows painted last
+  std::function<const TExtendedQuote*(const std::string&)> FExtendedQuotes;
   TQuoteLabel* lbl_ShowNotice = nullptr;
   TQuoteWindowMenu* FMenu = nullptr;  // owned by the window (a child object)
   bool FRefetch = false;              // the shown entries changed while a fetch was in flight
