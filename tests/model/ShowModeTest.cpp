@@ -42,9 +42,9 @@ TEST(ShowModeJson, MoneyMembersDefaultOffAndRoundTrip) {
   const TShowMode before = TShowMode::FromStoredJson(
       "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,"
       "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10,\"UpDownColor\":1}");
-  for (int32_t v : {before.ShowChange, before.ShowQuantity, before.ShowTodayGain,
-                    before.ShowTotalGain, before.ShowGainRate, before.HideMoney,
-                    before.ShowExtended})
+  for (int32_t v :
+       {before.ShowChange, before.ShowQuantity, before.ShowTodayGain, before.ShowTotalGain,
+        before.ShowGainRate, before.HideMoney, before.ShowExtended})
     EXPECT_EQ(v, 0);
   TShowMode m = before;
   m.ShowTodayGain = 1;
