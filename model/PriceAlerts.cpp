@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/Holdings.h"
+#include "model/Decimal.h"
 #include "model/QuoteView.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTDate.h"

@@ -20,9 +20,9 @@ CONFIG=$2
 FAKE=$3
 STOP_AT_MAP=$4
 
-work=$(mktemp -d /tmp/quovix-wayland-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin wayland
 
 command -v weston >/dev/null && command -v Xwayland >/dev/null ||
   fail "weston and Xwayland are needed (scripts/setup.sh installs them)"

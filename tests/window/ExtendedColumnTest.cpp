@@ -96,10 +96,10 @@ class ExtendedColumnTest : public QObject, TQuoteWindowFixture {
              (std::vector<uint32_t>{0, 0, kUpDownGreen}));
     frm.Settings().SetBool(TSetting::LowKey, true);
     QVERIFY(frm.ColumnLabel(Col_Extended)->LineColors().empty());
-    frm.SetMoneyHidden(true);
+    frm.Settings().SetBool(TSetting::HideMoney, true);
     QCOMPARE(Cells(frm), QStringList({"", "", "盘前 346.10 -0.29%"}));
     frm.Settings().SetBool(TSetting::LowKey, false);
-    frm.SetMoneyHidden(false);
+    frm.Settings().SetBool(TSetting::HideMoney, false);
 
     TickAt(*hover, kOpening);
     QCOMPARE(Cells(frm), QStringList({"", "", ""}));  // the regular session: the price column
