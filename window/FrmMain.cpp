@@ -27,6 +27,7 @@
 #include "model/WarningInfo.h"
 #include "model/WatchGroups.h"
 #include "model/WatchListStore.h"
+#include "platform/ClockJumpWatch.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/Notifier.h"
 #include "platform/ScreenPrivacy.h"
@@ -109,8 +110,11 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
 
   FMenu = new TQuoteWindowMenu(*this, FGlobal);
 
+  // One shot, armed for whatever is due next (ScheduleTimer1); precise, as it may wait for
+  // hours until a session opens.
   Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
+  Timer1->setSingleShot(true);
+  Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
   Timer2 = new QTimer(this);
   Timer2->setInterval(400);
@@ -207,7 +211,7 @@ void TFrmMain::FormShow() {
   RefreshStock(true);
 
   RegisterStoredKeys();
-  Timer1->start();
+  WatchClockJumps();
 
   const int left = FSettings->Int(TSetting::WindowLeft);
   const int top = FSettings->Int(TSetting::WindowTop);
@@ -220,6 +224,7 @@ void TFrmMain::FormShow() {
   if (const std::string why = FGlobal.SQLiteDB().ReadOnlyReason(); !why.empty())
     QTimer::singleShot(0, this, [why] { TRTCore::ShowMsg(why, MES_WARNING); });
   StartAutoHide();
+  ScheduleTimer1();
 }
 
 bool TFrmMain::NoticeMode() {
@@ -246,7 +251,9 @@ void TFrmMain::CheckWarningInfo() {
         } catch (const std::exception& e) {
           std::fprintf(stderr, "quovix: storing the remote info failed: %s\n", e.what());
         }
-        if (NoticeMode() != before) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+        if (NoticeMode() == before) return;
+        ArrangeLabels(FGlobal.ShowMode()->FontSize);
+        ScheduleTimer1();  // notice mode fetches nothing
       });
 }
 
@@ -279,10 +286,10 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
     if (calcWH) FLayoutPending = true;
     return;
   }
-  // The next refresh falls due counted from this start; the timer's ticks are put on whole
-  // seconds from it, so that the tick that finds it due is not one late.
+  // The next refresh falls due counted from this start; the timer is armed for it when the
+  // fetch ends.
   FLastStartTick = TRTClock::Instance().TickCount();
-  if (Timer1->isActive()) Timer1->start();
+  ScheduleTimer1();
 }
 
 void TFrmMain::FetchApplied(bool calcWH) {
@@ -316,6 +323,8 @@ void TFrmMain::FetchApplied(bool calcWH) {
   // that started without quotes would otherwise stay header-sized).
   if (ColumnSizes() != FLaidOutSizes) calcWH = true;
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+  emit QuotesShown();
+  ScheduleTimer1();  // the next refresh counts from this one's start
 }
 
 TRowOptions TFrmMain::RowOptions() {
@@ -461,30 +470,6 @@ QSize TFrmMain::LayOutLabels(uint8_t fontSize) {
   return {clientW, clientH};
 }
 
-void TFrmMain::Timer1Timer() {
-  const TShowStockList& list = FGlobal.ShowStockList();
-  const TRTClock& clock = TRTClock::Instance();
-  const int64_t unixMs = clock.UnixMs();
-  ShowMarketState(unixMs);
-  if (FQuotesHidden && !FPriceAlerts->NeedsQuotes()) return;
-  if (!NoticeMode()) ProbeMarketDays(unixMs);
-  if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), FLastStartTick,
-                             FGlobal.ShowMode()->RefreshTime))
-    return;
-  // Each market on its own clock: only the entries of the markets that are due are fetched
-  // (still one request); nothing at all when none is.
-  const TMarketFlags shown = MarketsShown(list);
-  TMarketFlags due{};
-  bool anyDue = false;
-  for (int i = 0; i < kMarketCount; ++i) {
-    const auto market = static_cast<TMarket>(i);
-    due[i] =
-        shown[i] && FMarket.RefreshDue(market, MarketTime(market, unixMs), list.LastGetTime != 0);
-    anyDue = anyDue || due[i];
-  }
-  if (anyDue) RefreshStock(false, due);
-}
-
 void TFrmMain::Timer2Timer() {
   Timer2->stop();
   if (IsDefaultWatchList(FGlobal.ShowStockList()) && FShowConfig) FShowConfig();
@@ -586,6 +571,7 @@ void TFrmMain::MapQuotes(bool hidden) {
   if (hidden) {
     FShownPos = pos();
     hide();
+    ScheduleTimer1();  // a hidden window fetches nothing and shows no phases
     return;
   }
   // The window manager forgets the states of an unmapped window: ask for them again.
