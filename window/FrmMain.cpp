@@ -40,7 +40,6 @@
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
-#include "ui/FrmSysConfig.h"
 #include "ui/UiFonts.h"
 #include "ui/UiThreadPost.h"
 #include "window/CaptureGuard.h"
@@ -127,6 +126,8 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FormCreate();
   SetUpCompact();
   SubscribeSettings();
+  FWatchListSubscription = TWatchListStore(FGlobal).Subscribe(
+      [this](TWatchListChanges changes) { FollowWatchList(changes); });
   // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
   FMarket.AttachDayCheck(&FDayCheck);
   SubscribeDiscretion();
@@ -583,15 +584,13 @@ void TFrmMain::MapQuotes(bool hidden) {
 }
 
 bool TFrmMain::ShowGroup(int64_t groupId) {
-  TWatchGroups& groups = FGlobal.WatchGroups();
-  if (groups.FindById(groupId) == nullptr) return false;
+  if (FGlobal.WatchGroups().FindById(groupId) == nullptr) return false;
   try {
-    groups.Show(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), groupId);
+    TWatchListStore(FGlobal).ShowGroup(groupId);  // its notice shows the group
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the shown group could not be stored: %s\n", e.what());
     return false;
   }
-  ShownEntriesChanged();
   return true;
 }
 
@@ -599,20 +598,33 @@ void TFrmMain::ReloadWatchList() {
   TSQLiteDB& db = FGlobal.SQLiteDB();
   try {
     db.RemoveTableCache(TSQLiteDBCacheName::Table_ALL);  // another process wrote the store
+    // The window and an open settings dialog follow its notice.
     TWatchListStore(FGlobal).Reload();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the watch list could not be read again: %s\n", e.what());
-    return;
   }
-  // An open settings dialog lists what is now stored, not what it read when it opened.
-  if (TFrm_SysConfig* dialog = TFrm_SysConfig::Instance()) dialog->WatchListPage().ShowStoredList();
-  ShownEntriesChanged();
 }
 
-void TFrmMain::ShownEntriesChanged() {
-  FHaveQuotes = false;
-  if (Refreshing()) FRefetch = true;
-  RefreshStock(true);
+void TFrmMain::FollowWatchList(TWatchListChanges changes) {
+  using C = TWatchListChange;
+  TShowStockList& list = FGlobal.ShowStockList();
+  const TRTClock& clock = TRTClock::Instance();
+  // The alerts' marks follow their rules at once, judged on the quotes at hand as a refresh
+  // would judge them.
+  if (changes.Has(C::Alerts) || changes.Has(C::Holdings))
+    FPriceAlerts->Apply(list, ClosedByQuotes(clock.UnixMs()));
+  if (changes.Has(C::ShownCodes)) {
+    // Another group's entries, or entries without a quote, wait for theirs ("--").
+    if (changes.Has(C::ShownGroup) || !AnyQuoteShown(list)) FHaveQuotes = false;
+    if (Refreshing()) FRefetch = true;  // the fetch in flight asked for the codes before
+    RefreshStock(true);
+    return;
+  }
+  if (FQuotesHidden) {
+    FLayoutPending = true;  // laid out when the window shows again
+    return;
+  }
+  ShowQuotesAgain();
 }
 
 int TFrmMain::RowAt(int y) const {

@@ -19,6 +19,7 @@
 #include "model/MarketState.h"
 #include "model/QuoteRow.h"
 #include "model/QuoteView.h"
+#include "model/WatchListChanges.h"
 #include "ui/SettingsHost.h"
 #include "window/QuoteWindowMenu.h"
 #include "window/TrayIcon.h"
@@ -147,7 +148,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // the settings dialog work on this one.
   TAppSettings& Settings() const { return *FSettings; }
   // The settings dialog's host.
-  void WatchListChanged() override { RefreshStock(true); }
   bool KeyTaken(TSetting key) const override;
   // Whether the desktop has a tray for the icon.
   bool TrayAvailable() const override { return FTray && FTray->Available(); }
@@ -305,13 +305,15 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TMarketFlags ClosedByQuotes(int64_t unixMs);
   // Follows the settings: each change reaches the part it concerns.
   void SubscribeSettings();
-  // The shown entries changed: the columns wait for their quotes, fetched at once (after the
-  // fetch in flight, when there is one).
-  void ShownEntriesChanged();
+  // Follows a change of the watch list (TWatchListStore's notice): other codes shown are
+  // fetched at once (after the fetch in flight, when there is one), the columns waiting for
+  // their quotes; any other change is drawn again from the quotes at hand, with no request.
+  void FollowWatchList(TWatchListChanges changes);
 
   TGlobal& FGlobal;
   std::unique_ptr<TAppSettings> FSettings;
   std::vector<TSettingSubscription> FSettingSubscriptions;
+  TWatchListSubscription FWatchListSubscription;
   std::function<void()> FShowConfig;
   std::function<void(int)> FTerminate;
   // How the notice click opens the download address: the user's browser, for http and https
