@@ -76,6 +76,7 @@ const std::array<TRow, kSettingCount>& Table() {
       Display<&TShowMode::ShowTotalGain>(S::ShowTotalGain, "ShowTotalGain", B::Bool, 0, 0, 1),
       Display<&TShowMode::ShowGainRate>(S::ShowGainRate, "ShowGainRate", B::Bool, 0, 0, 1),
       Display<&TShowMode::HideMoney>(S::HideMoney, "HideMoney", B::Bool, 0, 0, 1),
+      Display<&TShowMode::ShowExtended>(S::ShowExtended, "ShowExtended", B::Bool, 0, 0, 1),
       Own(S::HideOnFullScreen, kHideOnFullScreenKey, B::Bool, 1, 0, 1),
       Own(S::HideFromCapture, kHideFromCaptureKey, B::Bool, 1, 0, 1),
       Own(S::LowKey, kLowKeyKey, B::Bool, 0, 0, 1),

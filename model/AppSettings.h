@@ -94,6 +94,7 @@ enum class TSetting : uint8_t {
   ShowTotalGain,
   ShowGainRate,
   HideMoney,
+  ShowExtended,  // the column "盘前/盘后"
   // Own keys again: discretion.
   HideOnFullScreen,
   HideFromCapture,

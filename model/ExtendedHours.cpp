@@ -26,10 +26,32 @@ const char* ExtendedSessionName(TExtendedSession session) {
   return "";
 }
 
-std::string ExtendedQuoteText(const TExtendedQuote& quote) {
+namespace {
+
+// The session and the price: "盘前 346.10" (three decimals below 10, as the service's prices).
+std::string SessionAndPrice(const TExtendedQuote& quote) {
   char price[32];
   std::snprintf(price, sizeof price, "%.*f", quote.Last < 10 ? 3 : 2, quote.Last);
-  std::string text = std::string(ExtendedSessionName(quote.Session)) + " " + price;
+  return std::string(ExtendedSessionName(quote.Session)) + " " + price;
+}
+
+}  // namespace
+
+std::string ExtendedCellText(const TExtendedQuote& quote) {
+  std::string text = SessionAndPrice(quote);
+  if (!quote.ChangePct.empty())
+    text += " " + quote.ChangePct + "%";
+  else if (!quote.Change.empty())
+    text += " " + quote.Change;
+  return text;
+}
+
+const std::string& ExtendedCellChange(const TExtendedQuote& quote) {
+  return quote.ChangePct.empty() ? quote.Change : quote.ChangePct;
+}
+
+std::string ExtendedQuoteText(const TExtendedQuote& quote) {
+  std::string text = SessionAndPrice(quote);
   if (!quote.Change.empty()) text += " " + quote.Change;
   if (!quote.ChangePct.empty()) text += " " + quote.ChangePct + "%";
   // "2026-10-28 04:13:52": the hours and minutes.

@@ -27,6 +27,12 @@ const char* ExtendedSessionName(TExtendedSession session);
 // against the regular close, and the time of the quote when the service gave one.
 std::string ExtendedQuoteText(const TExtendedQuote& quote);
 
+// The cell of the column "盘前/盘后": "盘前 346.10 -0.29%", the session, the price and the change
+// in percent (the change itself when the service gave no percent).
+std::string ExtendedCellText(const TExtendedQuote& quote);
+// The change the cell's colour follows: the percent, else the change itself ("" for none).
+const std::string& ExtendedCellChange(const TExtendedQuote& quote);
+
 // The latest extended-hours quotes of the US rows, and which row is due for a fetch.
 class TExtendedQuotes {
  public:

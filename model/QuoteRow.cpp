@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "model/ExtendedHours.h"
 #include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTText.h"
@@ -14,9 +15,9 @@ struct TPad {
   const char* First;
   const char* Next;
 };
-constexpr TPad kPads[kColumnCount] = {{" ", " "},   {" ", " "},   {" ", " "},
-                                      {"  ", "  "}, {"  ", "  "}, {"  ", "  "},
-                                      {"  ", "  "}, {"  ", "  "}, {"  ", "  "}};
+constexpr TPad kPads[kColumnCount] = {{" ", " "},   {" ", " "},   {" ", " "},   {"  ", "  "},
+                                      {"  ", "  "}, {"  ", "  "}, {"  ", "  "}, {"  ", "  "},
+                                      {"  ", "  "}, {"  ", "  "}};
 
 void AddCell(TColumnTexts& t, size_t column, const std::string& cell) {
   std::string& s = t[column];
@@ -81,9 +82,15 @@ TQuoteRow EntryRow(const TStockInfo& item, const TRowMoney& r, const TRowOptions
   SetText(row, Col_TotalGain, h && h->Cost ? MoneyCell(r.TotalGain, hidden) : "");
   SetText(row, Col_GainRate,
           h && h->Cost && *h->Cost > 0 ? (r.Rate ? FormatRate(*r.Rate) : kNoQuoteNumber) : "");
+  // A price like the row's own, never masked; the session marks it.
+  const TExtendedQuote* extended =
+      row.Market == TMarket::US && o.Extended ? o.Extended(item.StockNum) : nullptr;
+  if (extended != nullptr) SetText(row, Col_Extended, ExtendedCellText(*extended));
 
   if (o.Waiting || !Colours(o.UpDownChoice)) return row;
   const int choice = o.UpDownChoice;
+  if (extended != nullptr)
+    SetColor(row, Col_Extended, UpDownColorFor(choice, ExtendedCellChange(*extended)));
   const uint32_t change = UpDownColorFor(choice, item.CurOver);
   for (TQuoteColumn c : {Col_Price, Col_ZF, Col_Change}) SetColor(row, c, change);
   const uint32_t total = MoneyColor(choice, r.TotalGain, hidden);

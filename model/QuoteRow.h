@@ -12,6 +12,7 @@
 
 #include "model/Holdings.h"
 #include "model/QuoteView.h"
+#include "quotes/MinuteLine.h"  // TExtendedQuote
 #include "rt/Market.h"
 
 class TShowStockList;
@@ -68,6 +69,9 @@ struct TRowOptions {
   bool AlertMarks = true;
   // The tooltip of an entry's alert mark by its number; none: no tips.
   std::function<std::string(const std::string& stockNum)> MarkTip;
+  // The extended-hours quote a US entry shows in the column "盘前/盘后", by its number: one of
+  // the session New York is in (TExtendedQuotes::Shown); none, or nullptr: the cell is empty.
+  std::function<const TExtendedQuote*(const std::string& stockNum)> Extended;
 };
 
 struct TQuoteRows {
@@ -90,9 +94,11 @@ struct TQuoteRows {
 // then, when options.Money.TotalLines and an entry with a holding is shown, one total row per
 // currency ("合计 CNY" in Money.TotalLabelColumn, today's and the total gain). The holding's
 // cells are filled only for entries with a holding (a figure that cannot be had shows "--").
+// A US entry with an extended-hours quote (options.Extended) shows it in Col_Extended.
 // Colours (price, change in percent and change amount by the change's sign, today's gain by
 // its sign, total gain and rate by the total gain's sign, the rate by its own while money is
-// hidden; masked and overflowing figures never) only outside Waiting.
+// hidden, the extended-hours quote by its own change; masked and overflowing figures never)
+// only outside Waiting.
 TQuoteRows BuildQuoteRows(const TShowStockList& list, const TRowOptions& options);
 
 // The rows as the window paints them: one "<br>"-joined text per column, each cell padded

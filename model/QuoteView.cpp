@@ -15,7 +15,7 @@
 
 const TColumnTexts& ColumnHeaders() {
   static const TColumnTexts headers = {"代码", "名称",     "当前价",   "涨跌幅", "涨跌额",
-                                       "持仓", "今日盈亏", "持仓盈亏", "收益率"};
+                                       "持仓", "今日盈亏", "持仓盈亏", "收益率", "盘前/盘后"};
   return headers;
 }
 
@@ -39,6 +39,8 @@ bool ColumnShown(const TShowMode& m, TQuoteColumn column) {
       return m.ShowTotalGain == 1;
     case Col_GainRate:
       return m.ShowGainRate == 1;
+    case Col_Extended:
+      return m.ShowExtended == 1;
     case Col_Count:
       break;
   }

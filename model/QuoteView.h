@@ -15,8 +15,8 @@ class TShowStockList;
 class TShowMode;
 class THoldings;
 
-// The columns in display order: the four quote columns, then the change amount and the
-// holding's columns (each switched on in the display settings).
+// The columns in display order: the four quote columns, then the change amount, the holding's
+// columns and a US entry's extended-hours quote (each switched on in the display settings).
 enum TQuoteColumn {
   Col_Code = 0,
   Col_Name = 1,
@@ -27,7 +27,8 @@ enum TQuoteColumn {
   Col_TodayGain = 6,  // 今日盈亏: quantity x change
   Col_TotalGain = 7,  // 持仓盈亏: quantity x (price - cost)
   Col_GainRate = 8,   // 收益率: (price - cost) / cost
-  Col_Count = 9
+  Col_Extended = 9,   // 盘前/盘后: a US entry's pre-market or after-hours price and change
+  Col_Count = 10
 };
 inline constexpr size_t kColumnCount = Col_Count;
 using TColumnTexts = std::array<std::string, kColumnCount>;

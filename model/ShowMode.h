@@ -32,13 +32,16 @@ class TShowMode {
   int32_t ShowGainRate = 0;
   // 1 shows every quantity and money figure as "****" (window, tooltip, --print).
   int32_t HideMoney = 0;
+  // 1 shows the column "盘前/盘后": a US row's extended-hours price and change while New York
+  // is in its pre-market or after-hours session; stored texts without the member load 0.
+  int32_t ShowExtended = 0;
 
   // The stored text used when the key is absent (or its text cannot be read).
   static constexpr const char* kDefaultJson =
       "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,"
       "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10,\"UpDownColor\":0,"
       "\"ShowChange\":0,\"ShowQuantity\":0,\"ShowTodayGain\":0,\"ShowTotalGain\":0,"
-      "\"ShowGainRate\":0,\"HideMoney\":0}";
+      "\"ShowGainRate\":0,\"HideMoney\":0,\"ShowExtended\":0}";
 
   // The record of kDefaultJson: every column and the header shown, font 15, opaque, 10 s.
   static TShowMode Default();
@@ -71,6 +74,7 @@ class TShowMode {
         JsonField("ShowTodayGain", &TShowMode::ShowTodayGain),
         JsonField("ShowTotalGain", &TShowMode::ShowTotalGain),
         JsonField("ShowGainRate", &TShowMode::ShowGainRate),
-        JsonField("HideMoney", &TShowMode::HideMoney));
+        JsonField("HideMoney", &TShowMode::HideMoney),
+        JsonField("ShowExtended", &TShowMode::ShowExtended));
   }
 };

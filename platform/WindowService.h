@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+class QImage;
 class QWidget;
 
 class IWindowService {
@@ -19,6 +20,14 @@ class IWindowService {
   virtual void SetOpacity(QWidget* window, int alpha) = 0;
   // The primary screen's area without panels and docks, in screen pixels.
   virtual QRect WorkArea() = 0;
+  // The window's first frame, drawn before it maps (in device pixels, of the window's size),
+  // for the window system to show from the moment the window maps until the window's own
+  // first paint has reached the screen (FirstFramePainted). A compositor that shows an X
+  // window as soon as it maps (XWayland) would otherwise show its empty pixels, black, until
+  // then. A frame of another size than the window's is not used.
+  virtual void SetFirstFrame(QWidget* window, const QImage& frame) = 0;
+  // The window's own paint is on the screen: the frame given before is let go.
+  virtual void FirstFramePainted(QWidget* window) = 0;
 };
 
 std::unique_ptr<IWindowService> CreateWindowService();

@@ -152,6 +152,12 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
     chk_MoneyColumns[i]->setFont(YaHeiFont(15));
     moneyChecks->addWidget(chk_MoneyColumns[i]);
   }
+  // A US row's extended-hours quote, beside the other optional columns.
+  chk_ExtendedColumn = new QCheckBox(QStringLiteral("盘前/盘后"), page);
+  chk_ExtendedColumn->setFont(YaHeiFont(15));
+  chk_ExtendedColumn->setToolTip(
+      QStringLiteral("美股盘前（美东 04:00-09:30）与盘后（16:00-20:00）的价格与涨跌"));
+  moneyChecks->addWidget(chk_ExtendedColumn);
   moneyChecks->addStretch(1);
   grid->addWidget(NewRowLabel(QStringLiteral("持仓与盈亏"), page), 8, 0);
   grid->addLayout(moneyChecks, 8, 1);
@@ -206,6 +212,7 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
     connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
   for (QCheckBox* c : chk_MoneyColumns)
     connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
+  connect(chk_ExtendedColumn, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
   connect(chk_HideMoney, &QCheckBox::toggled, this, [this] { chk_HideMoneyClick(); });
   // The mask changes from outside too (the money key, --toggle-money): the tick follows it.
   FHideMoneySubscription = FSettings.Subscribe(TSetting::HideMoney, [this] {
@@ -296,6 +303,7 @@ void TSysConfigBasicPage::Load() {
                             TSetting::ShowTotalGain, TSetting::ShowGainRate};
   for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
     chk_MoneyColumns[i]->setChecked(s.Bool(money[i]));
+  chk_ExtendedColumn->setChecked(s.Bool(TSetting::ShowExtended));
   chk_HideMoney->setChecked(s.Bool(TSetting::HideMoney));
   FFilling = false;
 }
@@ -327,6 +335,7 @@ void TSysConfigBasicPage::chk_ShowCodeClick() {
         {TSetting::ShowTodayGain, chk_MoneyColumns[2]},
         {TSetting::ShowTotalGain, chk_MoneyColumns[3]},
         {TSetting::ShowGainRate, chk_MoneyColumns[4]},
+        {TSetting::ShowExtended, chk_ExtendedColumn},
     };
     for (const auto& [setting, box] : boxes) FSettings.SetBool(setting, box->isChecked());
   });

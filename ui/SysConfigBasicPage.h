@@ -111,6 +111,7 @@ class TSysConfigBasicPage : public QWidget {
   QCheckBox* chk_ShowPrice = nullptr;
   QCheckBox* chk_ShowZF = nullptr;
   std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
+  QCheckBox* chk_ExtendedColumn = nullptr;       // "盘前/盘后"
   QCheckBox* chk_HideMoney = nullptr;
   TKeyChordEdit* edtMoneyKey = nullptr;
   QPushButton* btnDayGainAlert = nullptr;

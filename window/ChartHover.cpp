@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QToolTip>
 
@@ -64,6 +65,10 @@ TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch, TKLineFet
   connect(&frm, &TFrmMain::ClockJumped, this, &TChartHover::ArmExtendedTimer);
   FMoneyMask = frm.Settings().Subscribe(TSetting::HideMoney, [this] { FollowMoneyMask(); });
   ArmExtendedTimer();
+  // The column "盘前/盘后" reads the quotes kept here, while this lives.
+  frm.SetExtendedQuotes([hover = QPointer<TChartHover>(this)](const std::string& stockNum) {
+    return hover ? hover->FExtended.Shown(stockNum, hover->UsSessionNow()) : nullptr;
+  });
   frm.setMouseTracking(true);
   frm.installEventFilter(this);
   for (int c = 0; c < static_cast<int>(kColumnCount); ++c) {
@@ -168,6 +173,8 @@ void TChartHover::HoverRested() {
       FExtended.Put(code, line, TRTClock::Instance().TickCount());
       if (const TExtendedQuote* q = FExtended.Shown(code, UsSessionNow()))
         chart.Extended = ExtendedQuoteText(*q);
+      FExtendedChanged = true;
+      ShowExtendedColumn(UsSessionNow());
     }
     FChart->View()->SetChart(std::move(chart), upDown);
   };
@@ -231,6 +238,7 @@ void TChartHover::ExtendedTick() {
   const TShowStockList& list = FGlobal.ShowStockList();
   const TExtendedSession session = UsSessionNow();
   FExtended.Prune(list);
+  ShowExtendedColumn(session);
   FFrm.ColumnLabel(Col_Price)->SetLineTips(ExtendedTipsOf(FFrm.Rows(), FExtended, session));
   // Only while no chart is open or about to open: the runner answers one question at a time.
   if (!FShownCode.empty() || FTimer->isActive() || FRunner->Busy() || !FFrm.isVisible() ||
@@ -242,9 +250,21 @@ void TChartHover::ExtendedTick() {
   // A line the hover fetched within the minute comes from the runner at once.
   FRunner->Request(MinuteRequestCode(due, item->QuoteCode), [this, due](const TMinuteLine& line) {
     FExtended.Put(due, line, TRTClock::Instance().TickCount());
-    const TExtendedQuote* q = FExtended.Shown(due, UsSessionNow());
+    const TExtendedSession now = UsSessionNow();
+    const TExtendedQuote* q = FExtended.Shown(due, now);
     if (FTrace && q != nullptr) FTrace("EXT " + due + " " + ExtendedQuoteText(*q));
+    FExtendedChanged = true;
+    ShowExtendedColumn(now);
   });
+}
+
+void TChartHover::ShowExtendedColumn(TExtendedSession session) {
+  // The rows are made again when a quote came or the session began or ended; the column
+  // "盘前/盘后" reads the quotes from here (SetExtendedQuotes).
+  if (!FExtendedChanged && session == FColumnSession) return;
+  FExtendedChanged = false;
+  FColumnSession = session;
+  FFrm.ShowQuotesAgain();
 }
 
 bool TChartHover::PointerOnChart() const {

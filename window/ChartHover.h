@@ -8,8 +8,9 @@
 // (MinuteRequestCode).
 // While New York is in its pre-market or after-hours session, the same runner also fetches the
 // shown US rows' lines, one row at a time while no chart is open, each at most once a minute
-// (TExtendedQuotes): their extended-hours quotes become the tooltips of the rows' prices and a
-// line of their charts.
+// (TExtendedQuotes): their extended-hours quotes become the tooltips of the rows' prices, a
+// line of their charts and the cells of the window's column "盘前/盘后" (TFrmMain::
+// SetExtendedQuotes), whose rows are made again when a quote comes or the session changes.
 //
 // The chart window's second page, the daily K-line (日K), is switched to and back by a click
 // on its title bar or the key K on the quote window; the page chosen stays for the next
@@ -73,6 +74,8 @@ class TChartHover : public QObject {
   void HoverRested();
   void CloseChart();
   TExtendedSession UsSessionNow();
+  // Has the window make its rows again when the quotes kept or the session changed since.
+  void ShowExtendedColumn(TExtendedSession session);
   // Arms the extended-hours timer: a second ahead in a session with a US row shown, else for
   // the start of the next session.
   void ArmExtendedTimer();
@@ -96,6 +99,8 @@ class TChartHover : public QObject {
   std::string FShownCode;  // the code whose chart is open
   std::function<void(const std::string&)> FTrace;
   TExtendedQuotes FExtended;
+  bool FExtendedChanged = false;  // a quote was kept since the rows were last made
+  TExtendedSession FColumnSession = TExtendedSession::None;  // the session the rows were made in
   // New York's closed days; the window's own state already logs a year its calendar lacks.
   TMarketState FMarket{[](const std::string&) {}};
   QTimer* FExtendedTimer = nullptr;

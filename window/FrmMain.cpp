@@ -164,6 +164,13 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::paintEvent(QPaintEvent* event) {
+  if (FFirstFramePending) {
+    // After this paint has reached the screen (Qt flushes it before it runs posted work).
+    FFirstFramePending = false;
+    QTimer::singleShot(0, this, [this] {
+      if (FWindows) FWindows->FirstFramePainted(this);
+    });
+  }
   if (!testAttribute(Qt::WA_TranslucentBackground)) return QWidget::paintEvent(event);
   // A window with an alpha channel gets no background of Qt's: its colour at its own alpha
   // replaces what lay there.
@@ -172,9 +179,26 @@ void TFrmMain::paintEvent(QPaintEvent* event) {
   p.fillRect(event->rect(), palette().color(QPalette::Window));
 }
 
-void TFrmMain::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  FormShow();
+void TFrmMain::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    // The show steps lay the window out and place it before it maps (a layout while it is
+    // being shown would map it at once, empty, and the paint would wait for the remaining
+    // steps).
+    FormShow();
+    // Hidden by itself from the start (the hide hours, a full-screen window): it maps when
+    // they end.
+    if (FQuotesHidden) return;
+    PrepareFirstFrame();
+  }
+  QWidget::setVisible(visible);
+}
+
+void TFrmMain::PrepareFirstFrame() {
+  if (!FWindows) return;
+  // Drawn now, as it maps, and shown by the window system from the moment it maps: a
+  // compositor shows the window with its content, never empty until its first paint.
+  FWindows->SetFirstFrame(this, grab().toImage());
+  FFirstFramePending = true;
 }
 
 void TFrmMain::FormShow() {
@@ -310,6 +334,7 @@ TRowOptions TFrmMain::RowOptions() {
   o.Waiting = !FHaveQuotes;
   o.UpDownChoice = UpDownChoice();
   o.Money = MoneyView();
+  o.Extended = FExtendedQuotes;
   return o;
 }
 

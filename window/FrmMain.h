@@ -50,6 +50,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
            std::unique_ptr<IGlobalHotkey> hotkey, QWidget* parent = nullptr);
   ~TFrmMain() override;
+  // The first show runs the show steps (the first fetch and layout, the keys, the place)
+  // before the window maps; every show maps it with its first frame ready.
+  void setVisible(bool visible) override;
 
   // Starts a fetch of quotes off the user-interface thread; the columns are redrawn when its
   // result arrives. With calcWH the column switches and the layout are applied at once (from
@@ -114,8 +117,13 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Opens the list of today's alerts ("今日提醒" of the menu and the tray's menu).
   Q_SLOT void ShowTodayAlerts();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
-  // the holdings or of the money mask).
+  // the holdings or of the money mask, an extended-hours quote that came).
   void ShowQuotesAgain();
+  // Where the column "盘前/盘后" finds a US entry's extended-hours quote of the session New York
+  // is in, by the entry's number (the chart's hover fetches them); none: the column is empty.
+  void SetExtendedQuotes(std::function<const TExtendedQuote*(const std::string&)> shown) {
+    FExtendedQuotes = std::move(shown);
+  }
 
   // Shows the watch list's group (remembered for the next start) and fetches its quotes;
   // false for a group that does not exist or could not be remembered.
@@ -144,8 +152,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }
   // Diagnostics: trace receives "TIP <tooltip>" whenever the tooltip changes and, whenever
   // the rows or their dimming change, one "ROW <n> <dimmed 0|1> <code>|<name>|<price>|<change>
-  // |<change amount>|<quantity>|<today's gain>|<total gain>|<rate>" line per shown line (the
-  // header is line 0 when shown; a total line after the rows).
+  // |<change amount>|<quantity>|<today's gain>|<total gain>|<rate>|<pre-market or after-hours>"
+  // line per shown line (the header is line 0 when shown; a total line after the rows).
   void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
   // Whether the window stays above the others (置顶).
   void SetTopmost(bool on);
@@ -175,7 +183,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void ClockJumped();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -242,6 +249,9 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // The code of the ticker's entry at pos (window coordinates); empty off its entries.
   std::string TickerStockNumAt(const QPoint& pos) const;
   void FormShow();
+  // Hands the window's look, drawn now, to the window system to show as it maps, until the
+  // first paint after the map has reached the screen.
+  void PrepareFirstFrame();
   void FormClose();
   void StartAutoHide();
   // CheckAutoHide; without askFullScreen the full-screen reason stays as last found (the hide
@@ -314,12 +324,14 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::array<TQuoteLabel*, kColumnCount> FArrayLable{};
   TColumnTexts FArrayTempLable;  // the texts of the rows painted last, one per column
   std::vector<TQuoteRow> FRows;  // the rows painted last
+  std::function<const TExtendedQuote*(const std::string&)> FExtendedQuotes;
   TQuoteLabel* lbl_ShowNotice = nullptr;
   TQuoteWindowMenu* FMenu = nullptr;  // owned by the window (a child object)
   bool FRefetch = false;              // the shown entries changed while a fetch was in flight
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
-  int FTag = 0;  // 1 once the show steps have run
+  int FTag = 0;                     // 1 once the show steps have run
+  bool FFirstFramePending = false;  // the window system shows the frame handed over as it mapped
   bool FLayoutPending = false;
   bool FHaveQuotes = false;     // a fetch result has been shown
   uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started

@@ -2,10 +2,18 @@
 // _NET_WM_STATE client messages once the window is mapped; before that Qt's window flags
 // carry them. Without a window manager the state messages have no receiver and change
 // nothing, and stacking falls back to raising the window.
+//
+// A window's first frame becomes its background picture until its own first paint: the X
+// server fills a window's background the moment it maps, before the program has seen the
+// window exposed, so a compositor never shows the window without its content (Qt makes its
+// windows without a background, whose pixels are black under XWayland until the first paint).
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
+#include <QSysInfo>
 #include <QWidget>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,6 +104,55 @@ class TWindowServiceX11 : public IWindowService {
   QRect WorkArea() override {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  }
+
+  void SetFirstFrame(QWidget* window, const QImage& frame) override {
+    Display* d = Connection();
+    if (d == nullptr || frame.isNull()) return;
+    const auto w = static_cast<Window>(window->winId());
+    // The trap's closing sync also puts the background in place before Qt's own connection
+    // asks for the map.
+    TX11ErrorTrap trap(d);
+    XWindowAttributes attr{};
+    if (!XGetWindowAttributes(d, w, &attr)) return;
+    // Qt's windows are of a true-colour visual, 24 bits deep, or 32 with an alpha channel:
+    // 32 bits a pixel either way, as QImage's RGB32 and premultiplied ARGB32 lay them out.
+    if (attr.depth != 24 && attr.depth != 32) return;
+    QImage image = frame.convertToFormat(attr.depth == 32 ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+    XImage* picture = XCreateImage(
+        d, attr.visual, static_cast<unsigned>(attr.depth), ZPixmap, 0,
+        reinterpret_cast<char*>(image.bits()), static_cast<unsigned>(image.width()),
+        static_cast<unsigned>(image.height()), 32, static_cast<int>(image.bytesPerLine()));
+    if (picture == nullptr || picture->bits_per_pixel != 32) {
+      if (picture != nullptr) {
+        picture->data = nullptr;  // the image's own pixels
+        XDestroyImage(picture);
+      }
+      return;
+    }
+    // The pixels in this machine's order; Xlib reorders them for a server of the other one.
+    picture->byte_order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
+    const auto width = static_cast<unsigned>(image.width());
+    const auto height = static_cast<unsigned>(image.height());
+    const Pixmap pixmap = XCreatePixmap(d, w, width, height, static_cast<unsigned>(attr.depth));
+    GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XPutImage(d, pixmap, gc, picture, 0, 0, 0, 0, width, height);
+    XFreeGC(d, gc);
+    picture->data = nullptr;
+    XDestroyImage(picture);
+    XSetWindowBackgroundPixmap(d, w, pixmap);
+    XFreePixmap(d, pixmap);  // the window keeps it while it is its background
+    if (trap.Failed())
+      std::fprintf(stderr, "quovix: the window's first frame could not be put in place\n");
+  }
+
+  void FirstFramePainted(QWidget* window) override {
+    Display* d = Connection();
+    if (d == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return;
+    // Qt's own choice again: no background, so that nothing but the program paints the window.
+    TX11ErrorTrap trap(d);
+    XSetWindowBackgroundPixmap(d, static_cast<Window>(window->winId()), None);
   }
 
  private:

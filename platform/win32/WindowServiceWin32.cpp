@@ -51,6 +51,10 @@ class TWindowServiceWin32 : public IWindowService {
     window->setWindowOpacity(alpha / 255.0);
   }
 
+  // Not handed to Windows: its windows are not seen black before their first paint.
+  void SetFirstFrame(QWidget*, const QImage&) override {}
+  void FirstFramePainted(QWidget*) override {}
+
   QRect WorkArea() override {
     RECT r{};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) return {};

@@ -192,9 +192,9 @@ pids+=("$prog")
 wait_for 300 has_quovix || fail "the window Quovix did not appear for the second run"
 win=$(win_by_name '^Quovix$')
 rows=(
-  'ROW 0 0 600519|贵州茅台|1688.00|0.52%|0.01|100|+1.00|+8,800.00|+5.50%'
-  'ROW 1 0 000001|上证指数|3050.12|-0.39%|0.01|200|+2.00|+10,024.00|+1.67%'
-  'ROW 2 0 合计 CNY||||||+3.00|+18,824.00|'
+  'ROW 0 0 600519|贵州茅台|1688.00|0.52%|0.01|100|+1.00|+8,800.00|+5.50%|'
+  'ROW 1 0 000001|上证指数|3050.12|-0.39%|0.01|200|+2.00|+10,024.00|+1.67%|'
+  'ROW 2 0 合计 CNY||||||+3.00|+18,824.00||'
 )
 for row in "${rows[@]}"; do
   wait_for 200 has_line "$work/money.log" "$row" || fail "no line '$row'"

@@ -33,9 +33,9 @@ wait_for 100 has_quote_window || fail "the quote window did not appear"
 
 # 1. Rows and the total line: 100 x 0.01, 100 x (1688 - 1600); 200 x 0.01, 200 x 50.12.
 rows=(
-  'ROW 0 0 600519|贵州茅台|1688.00|0.52%|0.01|100|+1.00|+8,800.00|+5.50%'
-  'ROW 1 0 000001|上证指数|3050.12|-0.39%|0.01|200|+2.00|+10,024.00|+1.67%'
-  'ROW 2 0 合计 CNY||||||+3.00|+18,824.00|'
+  'ROW 0 0 600519|贵州茅台|1688.00|0.52%|0.01|100|+1.00|+8,800.00|+5.50%|'
+  'ROW 1 0 000001|上证指数|3050.12|-0.39%|0.01|200|+2.00|+10,024.00|+1.67%|'
+  'ROW 2 0 合计 CNY||||||+3.00|+18,824.00||'
 )
 for row in "${rows[@]}"; do
   wait_for 100 grep -qxF "$row" "$work/quovix.log" || fail "no line '$row'"
@@ -47,8 +47,8 @@ echo "ok 1 - the rows show their gains and the total line adds them up"
 # 2. --toggle-money masks every amount, keeps prices and percentages.
 "$QUOVIX" --toggle-money || fail "--toggle-money was not taken"
 masked=(
-  'ROW 0 0 600519|贵州茅台|1688.00|0.52%|0.01|****|****|****|+5.50%'
-  'ROW 2 0 合计 CNY||||||****|****|'
+  'ROW 0 0 600519|贵州茅台|1688.00|0.52%|0.01|****|****|****|+5.50%|'
+  'ROW 2 0 合计 CNY||||||****|****||'
 )
 for row in "${masked[@]}"; do
   wait_for 50 grep -qxF "$row" "$work/quovix.log" || fail "no masked line '$row'"

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # The program on a Wayland session, end to end on a real compositor: weston with its headless
 # back end and XWayland, started and stopped here, with a fake Tencent service on 127.0.0.1.
-#   1. WAYLAND_DISPLAY and XWayland's DISPLAY set, QT_QPA_PLATFORM unset: the window appears on
+#   1. the window maps with its first frame: stopped the moment it maps (x_stop_at_map), the
+#      program is shown by the compositor with its content (weston's screenshots), never as a
+#      black box;
+#   2. WAYLAND_DISPLAY and XWayland's DISPLAY set, QT_QPA_PLATFORM unset: the window appears on
 #      the X side, above the others (_NET_WM_STATE_ABOVE), with the opacity property, at its
 #      stored position;
-#   2. F2 sent through XWayland ends it with 0;
-#   3. quovix --quit ends another run with 0;
-#   4. QT_QPA_PLATFORM=wayland: it runs as a native client, fetches and shows quotes, and says
+#   3. F2 sent through XWayland ends it with 0;
+#   4. quovix --quit ends another run with 0;
+#   5. QT_QPA_PLATFORM=wayland: it runs as a native client, fetches and shows quotes, and says
 #      which features the desktop does not give it.
 #
-# usage: wayland_session.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT
+# usage: wayland_session.sh QUOVIX_BINARY E2E_CONFIG_BINARY FAKE_TENCENT_SCRIPT X_STOP_AT_MAP
 set -uo pipefail
 
 QUOVIX=$1
 CONFIG=$2
 FAKE=$3
+STOP_AT_MAP=$4
 
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
@@ -34,10 +38,13 @@ use_test_environment
 unset DISPLAY QT_QPA_PLATFORM
 export XDG_SESSION_TYPE=wayland
 
-# The compositor, on a socket of its own in the test's runtime folder.
+# The compositor, on a socket of its own in the test's runtime folder; it draws (pixman) and
+# takes screenshots (--debug) of a plain desktop without a panel for step 1.
 socket=quovix-$$
-weston --backend=headless-backend.so --xwayland --socket="$socket" --idle-time=0 \
-  --width=1280 --height=800 >"$work/weston.log" 2>&1 &
+printf '[shell]\nbackground-image=\nbackground-color=0xff3060a0\npanel-position=none\n' \
+  >"$work/weston.ini"
+weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --debug --xwayland \
+  --socket="$socket" --idle-time=0 --width=1280 --height=800 >"$work/weston.log" 2>&1 &
 pids+=($!)
 xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1; }
 has_xwayland() { [ -n "$(xwayland_display)" ]; }
@@ -52,7 +59,60 @@ store_show_mode \
   '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":200,"RefreshTime":10}'
 "$CONFIG" set MainForm_Left 210 && "$CONFIG" set MainForm_Top 140 || fail "could not store the position"
 
-# 1. On the X side, above, with opacity, at its place.
+# 1. The first frame, on a desktop where no window was before (a closed one fades out). The
+#    program is stopped the moment its window maps on the X side: what the compositor shows of
+#    it from then on is what the window held when it mapped. Not the default list, so that the
+#    first-run prompt opens no dialog beside it.
+mkdir -p "$work/shots"
+# A screenshot of the whole output into $1 (weston writes it into the folder it runs in).
+screenshot() {
+  rm -f "$work"/shots/wayland-screenshot-*.png
+  (cd "$work/shots" && weston-screenshooter) >/dev/null 2>&1 || return 1
+  mv "$work"/shots/wayland-screenshot-*.png "$1" 2>/dev/null
+}
+# The box (WxH+X+Y) of the screenshot $1 that differs from the reference; 0x0+... for none.
+changed_box() {
+  convert "$work/reference.png" "$1" -alpha off -compose difference -composite \
+    -colorspace gray -threshold 8% -format '%@' info: 2>/dev/null
+}
+# The desktop as it stays (its fade-in over): two screenshots in a row alike.
+steady_desktop() {
+  screenshot "$work/reference.png" && screenshot "$work/again.png" &&
+    [[ "$(changed_box "$work/again.png")" == 0x0* ]]
+}
+"$CONFIG" list 000001 399001 600000 || fail "could not store the watch list"
+wait_for 100 steady_desktop || fail "weston gives no steady screenshot (weston-screenshooter)"
+"$STOP_AT_MAP" TFrmMain "$QUOVIX" >"$work/frame.log" 2>&1 &
+starter=$!
+pids+=("$starter")
+wait_for 50 grep -q '^pid ' "$work/frame.log" || fail "x_stop_at_map did not start the program"
+prog=$(sed -n 's/^pid //p' "$work/frame.log")
+pids+=("$prog")
+wait_for 150 grep -q '^stopped ' "$work/frame.log" ||
+  fail "the quote window did not map for its first frame"
+box=
+for i in $(seq 50); do
+  screenshot "$work/shot-$i.png" || continue
+  box=$(changed_box "$work/shot-$i.png")
+  [[ "$box" == 0x0* ]] || break
+  box=
+  sleep 0.1
+done
+kill -CONT "$prog"
+[ -n "$box" ] || fail "the compositor never showed the mapped window"
+# The share of (nearly) black pixels in the window's box: its text and frame are a few.
+black=$(convert "$work/shot-$i.png" -alpha off -crop "$box" +repage -colorspace gray \
+  -threshold 10% -format '%[fx:1-mean]' info:)
+awk -v b="$black" 'BEGIN { exit !(b < 0.5) }' ||
+  fail "the window first showed as a black box ($box, $black of it black; $work/shot-$i.png)"
+"$QUOVIX" --quit || fail "--quit after the first frame exited with $?"
+wait "$starter"
+rc=$?
+[ "$rc" -eq 0 ] || fail "the program ended with $rc after its first frame"
+echo "ok 1 - the window maps with its first frame ($box, $black of it black)"
+"$CONFIG" list 000001 399001 || fail "could not store the default watch list again"
+
+# 2. On the X side, above, with opacity, at its place.
 "$QUOVIX" >"$work/first.log" 2>&1 &
 prog=$!
 pids+=("$prog")
@@ -91,18 +151,18 @@ if [ "$geometry" != "210 140 " ]; then
 fi
 grep -q 'does not support setting window opacity' "$work/first.log" &&
   fail "the program ran as a Wayland client"
-echo "ok 1 - Wayland session: on XWayland as a tool window with its opacity, asking for its stored position"
+echo "ok 2 - Wayland session: on XWayland as a tool window with its opacity, asking for its stored position"
 
-# 2. F2 through XWayland.
+# 3. F2 through XWayland.
 xdotool key F2
 for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$prog" 2>/dev/null && fail "F2 did not end the program"
 wait "$prog"
 rc=$?
 [ "$rc" -eq 0 ] || fail "the program ended with $rc after F2"
-echo "ok 2 - F2 through XWayland ends it with 0"
+echo "ok 3 - F2 through XWayland ends it with 0"
 
-# 3. quovix --quit.
+# 4. quovix --quit.
 "$QUOVIX" >"$work/second.log" 2>&1 &
 prog=$!
 pids+=("$prog")
@@ -113,9 +173,9 @@ kill -0 "$prog" 2>/dev/null && fail "--quit did not end the program"
 wait "$prog"
 rc=$?
 [ "$rc" -eq 0 ] || fail "the program ended with $rc after --quit"
-echo "ok 3 - quovix --quit ends the running program with 0"
+echo "ok 4 - quovix --quit ends the running program with 0"
 
-# 4. Native Wayland client.
+# 5. Native Wayland client.
 : >"$work/requests.log"
 QT_QPA_PLATFORM=wayland "$QUOVIX" >"$work/native.log" 2>&1 &
 prog=$!
@@ -129,5 +189,6 @@ for _ in $(seq 100); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
 wait "$prog"
 rc=$?
 [ "$rc" -eq 0 ] || fail "the native client ended with $rc"
-echo "ok 4 - QT_QPA_PLATFORM=wayland: runs, fetches quotes and says what it lacks"
+echo "ok 5 - QT_QPA_PLATFORM=wayland: runs, fetches quotes and says what it lacks"
+
 exit 0

@@ -151,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyCase{S::ShowTotalGain, "ShowTotalGain", B::Bool, 0, 1, {}, nullptr},
                       TKeyCase{S::ShowGainRate, "ShowGainRate", B::Bool, 0, 1, {}, nullptr},
                       TKeyCase{S::HideMoney, "HideMoney", B::Bool, 0, 1, {}, nullptr},
+                      TKeyCase{S::ShowExtended, "ShowExtended", B::Bool, 0, 1, {}, nullptr},
                       TKeyCase{S::HideOnFullScreen, "HideOnFullScreen", B::Bool, 1, 0, {}, "0"},
                       TKeyCase{S::HideFromCapture, "HideFromCapture", B::Bool, 1, 0, {}, "0"},
                       TKeyCase{S::LowKey, "LowKeyLook", B::Bool, 0, 1, {}, "1"},

@@ -1,6 +1,6 @@
 // US pre-market and after-hours quotes (model/ExtendedHours.h): the sessions on New York's clock
-// across both daylight-saving switches, which rows are due for a fetch and how often, and the
-// texts of the price column's tooltips.
+// across both daylight-saving switches, which rows are due for a fetch and how often, the
+// texts of the price column's tooltips and the cells of the column "盘前/盘后".
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "model/ExtendedHours.h"
+#include "model/Holdings.h"
 #include "model/QuoteRow.h"
+#include "model/QuoteView.h"
 #include "quotes/StockInfo.h"
 #include "rt/MarketTime.h"
 
@@ -75,6 +77,27 @@ TEST(ExtendedHours, QuoteTextOfThePublishedCapture) {
   EXPECT_EQ(ExtendedQuoteText(after), "盘后 9.500");
 }
 
+// The column's cell: the session, the price and the percent, else the change, else neither;
+// its colour follows the same figure.
+TEST(ExtendedHours, CellTextAndTheChangeItsColourFollows) {
+  using S = TExtendedSession;
+  const struct {
+    TExtendedQuote quote;
+    const char* text;
+    const char* change;
+  } cases[] = {
+      {{S::PreMarket, 346.10, "-1.00", "-0.29", "2026-10-28 04:13:52"},
+       "盘前 346.10 -0.29%",
+       "-0.29"},
+      {{S::AfterHours, 120.5, "0.75", "", ""}, "盘后 120.50 0.75", "0.75"},
+      {{S::AfterHours, 9.5, "", "", ""}, "盘后 9.500", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtendedCellText(c.quote), c.text);
+    EXPECT_EQ(ExtendedCellChange(c.quote), c.change) << c.text;
+  }
+}
+
 class ExtendedQuotesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,6 +160,57 @@ TEST_F(ExtendedQuotesTest, TipsShowTheQuotesOfTheSession) {
   List.StockList[1]->bVisible = false;
   Quotes.Prune(List);
   EXPECT_EQ(Quotes.Size(), 0u) << "a row no longer shown is forgotten";
+}
+
+// The column "盘前/盘后": a US row with a quote of the session shows it, every other row (an
+// A-share, a US row without one, outside the session) nothing. Its colour follows its own
+// change and the up/down choice (none in the low-key look, none while waiting); the money
+// mask leaves it, a price like the row's.
+TEST_F(ExtendedQuotesTest, TheColumnShowsTheSessionsQuoteOfUsRows) {
+  using S = TExtendedSession;
+  Quotes.Put("usAAPL", LineWith(S::PreMarket, 346.10), 0);
+  Quotes.Put("sh600519", LineWith(S::PreMarket, 1.5), 0);  // never asked for: not a US row
+  THoldings holdings;
+  holdings.Assign("usAAPL", THolding{10 * int64_t{10000}, 300 * int64_t{10000}});
+  const struct {
+    const char* what;
+    S session;
+    int upDown;
+    bool hidden, waiting;
+    const char* cell;
+    uint32_t color;
+  } cases[] = {
+      {"pre-market", S::PreMarket, UpDown_RedUp, false, false, "盘前 346.10 -0.29%", kUpDownGreen},
+      {"green for a rise", S::PreMarket, UpDown_GreenUp, false, false, "盘前 346.10 -0.29%",
+       kUpDownRed},
+      {"low-key: no colours", S::PreMarket, UpDown_None, false, false, "盘前 346.10 -0.29%", 0},
+      {"money hidden", S::PreMarket, UpDown_RedUp, true, false, "盘前 346.10 -0.29%", kUpDownGreen},
+      {"waiting", S::PreMarket, UpDown_RedUp, false, true, "盘前 346.10 -0.29%", 0},
+      {"after the close", S::AfterHours, UpDown_RedUp, false, false, "", 0},
+      {"regular hours", S::None, UpDown_RedUp, false, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    TRowOptions o;
+    o.ShowHead = true;
+    o.UpDownChoice = c.upDown;
+    o.Waiting = c.waiting;
+    o.Money.Holdings = &holdings;
+    o.Money.Hidden = c.hidden;
+    o.Extended = [&](const std::string& num) { return Quotes.Shown(num, c.session); };
+    const std::vector<TQuoteRow> rows = BuildQuoteRows(List, o).Rows;
+    ASSERT_EQ(rows.size(), 6u) << c.what;
+    EXPECT_EQ(rows[0].Cells[Col_Extended].Text, "盘前/盘后") << c.what;
+    for (size_t i = 1; i < rows.size(); ++i) {
+      const bool aapl = rows[i].StockNum == "usAAPL";
+      EXPECT_EQ(rows[i].Cells[Col_Extended].Text, aapl ? c.cell : "")
+          << c.what << " " << rows[i].StockNum;
+      EXPECT_EQ(rows[i].Cells[Col_Extended].Color, aapl ? c.color : 0u)
+          << c.what << " " << rows[i].StockNum;
+    }
+    if (c.hidden) {
+      EXPECT_EQ(rows[2].Cells[Col_Quantity].Text, kMaskedMoney) << "the holding is masked";
+    }
+  }
 }
 
 }  // namespace

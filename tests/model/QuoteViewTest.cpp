@@ -505,9 +505,9 @@ TEST_F(MoneyColumns, TraceTellsEachRowsDimmingAndCells) {
   std::vector<TQuoteRow> rows = Build(true, UpDown_None, TMarketFlags{true, false, true}).Rows;
   rows.resize(3);
   EXPECT_EQ(RowTraceText(rows),
-            "ROW 0 0 代码|名称|当前价|涨跌幅|涨跌额|持仓|今日盈亏|持仓盈亏|收益率\n"
-            "ROW 1 0 600519|贵州茅台|1342.25|-0.14%|-1.84|100|-184.00|+4,225.00|+3.25%\n"
-            "ROW 2 1 00700|腾讯控股|388.600|0.83%|3.200|200|+640.00||");
+            "ROW 0 0 代码|名称|当前价|涨跌幅|涨跌额|持仓|今日盈亏|持仓盈亏|收益率|盘前/盘后\n"
+            "ROW 1 0 600519|贵州茅台|1342.25|-0.14%|-1.84|100|-184.00|+4,225.00|+3.25%|\n"
+            "ROW 2 1 00700|腾讯控股|388.600|0.83%|3.200|200|+640.00|||");
   EXPECT_EQ(RowTraceText({}), "");
 }
 

@@ -13,7 +13,7 @@ TEST(ShowModeJson, DefaultRecordWritesTheDefaultTextExactly) {
             "{\"ShowCode\":0,\"ShowName\":0,\"ShowPrice\":0,\"ShowZF\":0,\"ShowHead\":0,"
             "\"FontSize\":0,\"AlphaBlendValue\":0,\"RefreshTime\":0,\"UpDownColor\":0,"
             "\"ShowChange\":0,\"ShowQuantity\":0,\"ShowTodayGain\":0,\"ShowTotalGain\":0,"
-            "\"ShowGainRate\":0,\"HideMoney\":0}");
+            "\"ShowGainRate\":0,\"HideMoney\":0,\"ShowExtended\":0}");
 }
 
 // The up/down colour choice: stored texts from before it existed load "不显示"; a stored
@@ -42,15 +42,18 @@ TEST(ShowModeJson, MoneyMembersDefaultOffAndRoundTrip) {
   const TShowMode before = TShowMode::FromStoredJson(
       "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,"
       "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10,\"UpDownColor\":1}");
-  for (int32_t v : {before.ShowChange, before.ShowQuantity, before.ShowTodayGain,
-                    before.ShowTotalGain, before.ShowGainRate, before.HideMoney})
+  for (int32_t v :
+       {before.ShowChange, before.ShowQuantity, before.ShowTodayGain, before.ShowTotalGain,
+        before.ShowGainRate, before.HideMoney, before.ShowExtended})
     EXPECT_EQ(v, 0);
   TShowMode m = before;
   m.ShowTodayGain = 1;
   m.HideMoney = 1;
+  m.ShowExtended = 1;
   const TShowMode back = TShowMode::FromStoredJson(m.toJson());
   EXPECT_EQ(back.ShowTodayGain, 1);
   EXPECT_EQ(back.HideMoney, 1);
+  EXPECT_EQ(back.ShowExtended, 1);
   EXPECT_EQ(back.ShowTotalGain, 0);
   EXPECT_EQ(back.UpDownColor, 1);
 }

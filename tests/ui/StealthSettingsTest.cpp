@@ -53,6 +53,13 @@ class TChoosableHotkey : public IGlobalHotkey {
   void SetHandler(Handler) override {}
 };
 
+// The settings page's tick of the column "盘前/盘后", found by its text.
+QCheckBox* ExtendedColumnBox(QWidget& dialog) {
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    if (box->text() == QStringLiteral("盘前/盘后")) return box;
+  return nullptr;
+}
+
 }  // namespace
 
 class TStealthSettingsTest : public QObject, TSettingsFixture {
@@ -271,6 +278,15 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(!FWindow->ColumnLabel(Col_Change)->isHidden());
     QVERIFY(!FWindow->ColumnLabel(Col_TodayGain)->isHidden());
     QVERIFY(FWindow->ColumnLabel(Col_GainRate)->isHidden());
+    // 盘前/盘后 beside them: off by default, stored in the display settings, shown at once.
+    QCheckBox* extended = ExtendedColumnBox(dlg);
+    QVERIFY(extended != nullptr && !extended->isChecked());
+    QVERIFY(FWindow->ColumnLabel(Col_Extended)->isHidden());
+    extended->setChecked(true);
+    QCOMPARE(stored().ShowExtended, 1);
+    QVERIFY(!FWindow->ColumnLabel(Col_Extended)->isHidden());
+    extended->setChecked(false);
+    QCOMPARE(stored().ShowExtended, 0);
     BasicPage(dlg).HideMoneyBox()->setChecked(true);
     QCOMPARE(stored().HideMoney, 1);
     QVERIFY(TFrmMainTestAccess::MoneyHidden(*FWindow));
@@ -279,6 +295,7 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(BasicPage(again).MoneyColumnBox(Col_TodayGain)->isChecked());
     QVERIFY(!BasicPage(again).MoneyColumnBox(Col_TotalGain)->isChecked());
     QVERIFY(BasicPage(again).HideMoneyBox()->isChecked());
+    QVERIFY(!ExtendedColumnBox(again)->isChecked());
 
     // Toggled from outside (the money key, --toggle-money) while the dialog is open: the tick
     // follows, so the next click changes what it shows.

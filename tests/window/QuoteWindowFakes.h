@@ -3,6 +3,7 @@
 // together with them, for the quote window's tests.
 #pragma once
 #include <QApplication>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +33,10 @@ struct TWindowLog {
   std::vector<bool> Topmost;
   std::string ClassName;
   QRect Area{0, 0, 1280, 800};  // the primary screen's work area
+  // The first frames handed over, each with whether the window was shown at that moment; and
+  // how many were let go.
+  std::vector<std::pair<QImage, bool>> FirstFrames;
+  int FirstFramesPainted = 0;
 };
 
 class TFakeWindows : public IWindowService {
@@ -42,6 +47,10 @@ class TFakeWindows : public IWindowService {
   void SetTopmost(QWidget*, bool on) override { FLog.Topmost.push_back(on); }
   void SetOpacity(QWidget*, int alpha) override { FLog.Opacity.push_back(alpha); }
   QRect WorkArea() override { return FLog.Area; }
+  void SetFirstFrame(QWidget* window, const QImage& frame) override {
+    FLog.FirstFrames.emplace_back(frame, window->isVisible());
+  }
+  void FirstFramePainted(QWidget*) override { ++FLog.FirstFramesPainted; }
 
  private:
   TWindowLog& FLog;
