@@ -11,6 +11,7 @@
 #include "model/QuoteView.h"
 #include "rt/MarketTime.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "window/FrmMain.h"
 #include "window/QuoteLabel.h"
@@ -57,7 +58,7 @@ class FirstFrameTest : public QObject, TQuoteWindowFixture {
     QVERIFY(!frm.isVisible());
     QVERIFY(FWindows.FirstFrames.empty());
     FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 13, 0, 0, 0, 1});
-    frm.CheckAutoHide();
+    TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(frm.isVisible());
     QCOMPARE(FWindows.FirstFrames.size(), size_t{1});
     QVERIFY(!FWindows.FirstFrames[0].second);
