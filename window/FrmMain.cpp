@@ -569,6 +569,7 @@ void TFrmMain::SetQuotesHidden(bool hidden) {
 
 void TFrmMain::MapQuotes(bool hidden) {
   FQuotesHidden = hidden;
+  UpdateFullScreenPoll();  // a window the user hid has nothing to hide for a full screen
   if (hidden) {
     FShownPos = pos();
     hide();

@@ -86,8 +86,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void WatchFullScreen();
   // Whether the full-screen question is asked every second now: never where the desktop tells
   // of a full screen itself (X11), else only while that setting is on and either a full-screen
-  // window holds the window hidden (or held it when the user showed it anyway) or the window shows
-  // and a shown market is in a trading day's hours (in a session or the lunch break).
+  // window holds the window hidden (or held it when the user showed it anyway) or the window
+  // shows.
   bool FullScreenPolled();
   // The up/down colour choice the window and its chart draw with: none in the low-key look
   // (grey text on the window's background, no flash), else the display setting's.

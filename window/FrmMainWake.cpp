@@ -79,16 +79,9 @@ bool TFrmMain::FullScreenPolled() {
   if (!FPrivacy || FFullScreenWatched || !FSettings->Bool(TSetting::HideOnFullScreen)) return false;
   // Hidden for a full-screen window: asked until it goes, whatever the markets do.
   if ((FAutoHide.Reasons() & TAutoHide::FullScreen) != 0) return true;
-  if (FQuotesHidden) return false;
-  const TMarketFlags shown = MarketsShown(FGlobal.ShowStockList());
-  const int64_t unixMs = TRTClock::Instance().UnixMs();
-  for (int i = 0; i < kMarketCount; ++i) {
-    if (!shown[i]) continue;
-    const auto market = static_cast<TMarket>(i);
-    const TMarketPhase phase = FMarket.Phase(market, MarketTime(market, unixMs));
-    if (phase == TMarketPhase::Trading || phase == TMarketPhase::Lunch) return true;
-  }
-  return false;
+  // Shown: asked whatever the markets do, since a slide show or a shared screen in the
+  // evening is as private as one in trading hours.
+  return !FQuotesHidden;
 }
 
 void TFrmMain::UpdateFullScreenPoll() {

@@ -112,18 +112,29 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
     QVERIFY(frm.isVisible());
   }
 
-  // The full-screen question is asked every second only while its answer could matter: while
-  // a shown market trades or breaks for lunch, or while a full screen holds the window hidden;
-  // where the desktop tells of full screens itself, never.
+  // The full-screen question is asked every second while the window shows, closed markets
+  // too, and while a full screen holds it hidden; not while the user hid it, nor with the
+  // setting off; where the desktop tells of full screens itself, never.
   void fullScreenIsAskedOnlyWhileItMatters() {
     TFrmMain& frm = Shown();  // Monday 10:00 in Shanghai: the A-shares trade
     QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
-    FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 12, 0, 0, 0, 1});  // lunch
-    TFrmMainTestAccess::Timer1Timer(frm);
-    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
     FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 15, 30, 0, 0, 1});  // closed
     TFrmMainTestAccess::Timer1Timer(frm);
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
+    // A presentation in the evening hides the window as one in the session does.
+    FPrivacy.FullScreen = true;
+    TFrmMainTestAccess::CheckAutoHide(frm);
+    QVERIFY(!frm.isVisible());
+    FPrivacy.FullScreen = false;
+    TFrmMainTestAccess::CheckAutoHide(frm);
+    QVERIFY(frm.isVisible());
+    frm.SetQuotesHidden(true);  // hidden by the user: nothing to hide
     QVERIFY(!TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
+    frm.SetQuotesHidden(false);
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
+    frm.Settings().SetBool(TSetting::HideOnFullScreen, false);
+    QVERIFY(!TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
+    frm.Settings().SetBool(TSetting::HideOnFullScreen, true);
     // Hidden by a full screen that began in the session: asked until it goes, even closed.
     FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 14, 59, 0, 0, 1});
     TFrmMainTestAccess::Timer1Timer(frm);
@@ -136,7 +147,7 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
     FPrivacy.FullScreen = false;
     TFrmMainTestAccess::CheckAutoHide(frm);
     QVERIFY(frm.isVisible());
-    QVERIFY(!TFrmMainTestAccess::AutoHideTimer(frm)->isActive());
+    QVERIFY(TFrmMainTestAccess::AutoHideTimer(frm)->isActive());  // shown: asked again
     // Timer1 judges the hide hours without asking the desktop again.
     const int asked = FPrivacy.Asked;
     TFrmMainTestAccess::Timer1Timer(frm);
