@@ -89,6 +89,10 @@ enum class TSetting : uint8_t {
   ShowTotalGain,
   ShowGainRate,
   HideMoney,
+  ShowVolume,
+  ShowAmount,
+  ShowTurnover,
+  ShowAmplitude,
   // Own keys again: discretion.
   HideOnFullScreen,
   HideFromCapture,

@@ -255,6 +255,8 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
   if (!FFetch)
     FFetch =
         std::make_unique<TQuoteFetchRunner>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(FPost));
+  // The full records only while a column shows their figures; still one request.
+  list.FullQuotes = FGlobal.ShowMode()->AnyDayFigureShown();
   if (!FFetch->Start(
           list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets)) {
     // A fetch is in flight: this one is skipped; its layout request runs when that one ends.

@@ -20,10 +20,11 @@ void TFrmMain::SubscribeSettings() {
     FSettingSubscriptions.push_back(FSettings->Subscribe(id, std::move(step)));
   };
   // The columns and the font change the layout; the colours only the texts' colours.
-  for (TSetting id :
-       {TSetting::ShowCode, TSetting::ShowName, TSetting::ShowPrice, TSetting::ShowZF,
-        TSetting::ShowHead, TSetting::FontSize, TSetting::ShowChange, TSetting::ShowQuantity,
-        TSetting::ShowTodayGain, TSetting::ShowTotalGain, TSetting::ShowGainRate})
+  for (TSetting id : {TSetting::ShowCode, TSetting::ShowName, TSetting::ShowPrice, TSetting::ShowZF,
+                      TSetting::ShowHead, TSetting::FontSize, TSetting::ShowChange,
+                      TSetting::ShowQuantity, TSetting::ShowTodayGain, TSetting::ShowTotalGain,
+                      TSetting::ShowGainRate, TSetting::ShowVolume, TSetting::ShowAmount,
+                      TSetting::ShowTurnover, TSetting::ShowAmplitude})
     on(id, [this] { RefreshStock(true); });
   on(TSetting::UpDownColor, [this] { RefreshStock(false); });
   for (TSetting id : {TSetting::AlphaBlend, TSetting::BackgroundOnlyAlpha})
