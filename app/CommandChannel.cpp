@@ -18,12 +18,11 @@
 #include <mutex>
 #include <thread>
 
-#include "app/FrmMain.h"
-#include "app/Global.h"
-#include "app/PrintCommand.h"
-#include "app/WatchGroups.h"
-#include "app/WatchListTransfer.h"
 #include "db/SQLiteDB.h"
+#include "model/Global.h"
+#include "model/PrintCommand.h"
+#include "model/WatchGroups.h"
+#include "model/WatchListTransfer.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "quotes/QuoteText.h"
@@ -269,26 +268,4 @@ int RunCommandLine(const TCommandLine& cmd) {
       break;
   }
   return 2;
-}
-
-void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm) {
-  server.SetHandler([&frm](const std::string& command) {
-    if (command == "quit") {
-      frm.close();  // saves the position and ends the process, as the close key does
-    } else if (command == "toggle") {
-      frm.ToggleQuotesHidden();
-    } else if (command == "toggle-money") {
-      frm.ToggleMoneyHidden();
-    } else if (command == "show") {
-      frm.SetQuotesHidden(false);
-    } else if (command == "reload") {
-      frm.ReloadWatchList();
-    } else if (command.rfind("group ", 0) == 0) {
-      const int64_t id = ParseInt64Or(command.substr(6), 0);
-      return id > 0 && frm.ShowGroup(id);
-    } else {
-      return false;
-    }
-    return true;
-  });
 }

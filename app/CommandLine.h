@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/PrintCommand.h"
+
 enum class TCommandAction {
   Run,
   Quit,
@@ -20,7 +22,6 @@ enum class TCommandAction {
   Version,
   Bad
 };
-enum class TPrintFormat { Text, Json };
 
 struct TCommandLine {
   TCommandAction Action = TCommandAction::Run;

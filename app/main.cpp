@@ -17,17 +17,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/ChartHover.h"
 #include "app/CommandChannel.h"
 #include "app/CommandLine.h"
-#include "app/FrmMain.h"
-#include "app/Global.h"
-#include "app/PlatformChoice.h"
-#include "app/QuoteLabel.h"
-#include "app/TradingCalendar.h"
+#include "model/Global.h"
+#include "model/PlatformChoice.h"
+#include "model/TradingCalendar.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "window/ChartHover.h"
+#include "window/FrmMain.h"
+#include "window/InstanceCommands.h"
+#include "window/QuoteLabel.h"
 #ifdef _WIN32
 #include "platform/ParentConsole.h"
 #endif

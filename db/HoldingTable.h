@@ -1,7 +1,7 @@
 // The holdings of the watch-list entries in the table Sys_Holding of the configuration store:
 // per entry a quantity of shares and, optionally, a cost price per share. Both are stored as
 // exact decimal text ("1340.5", "0.25") so that no binary fraction creeps into money; the
-// application model reads and checks them (app/Holdings.h).
+// application model reads and checks them (model/Holdings.h).
 #pragma once
 #include <string>
 #include <vector>

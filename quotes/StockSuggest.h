@@ -68,7 +68,7 @@ class TStockSuggest {
   // The matches of text; !Ok with the reason when the service could not be asked or did not
   // answer with matches.
   TSuggestAnswer Fetch(const std::string& text);
-  // The same as a candidate list, for the code field's lookup (app/CodeLookup.h): one filled
+  // The same as a candidate list, for the code field's lookup (model/CodeLookup.h): one filled
   // entry per match (StockNum, StockName), E_NONum when nothing matches, E_Net (the reason in
   // LastErrorDetail) when the service failed, E_Data when it did not answer with matches.
   std::unique_ptr<TShowStockList> Query(const std::string& text);

@@ -14,12 +14,44 @@ fi
 
 rc=0
 # Project includes must name their folder, so that the per-library scopes decide what is seen.
-mapfile -t sources < <(git ls-files 'rt/*' 'db/*' 'quotes/*' 'app/*' 'ui/*' 'platform/*' \
-  'tools/*' | grep -E '\.(cpp|h)$' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+mapfile -t sources < <(git ls-files 'rt/*' 'db/*' 'quotes/*' 'model/*' 'ui/*' \
+  'window/*' 'app/*' 'platform/*' 'tools/*' | grep -E '\.(cpp|h)$' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 if grep -nE '#include "(\.\./|[A-Za-z0-9_]+\.h")' "${sources[@]}"; then
   echo "layer_check: include the project's headers by folder (\"db/SQLiteDB.h\")" >&2
   rc=1
 fi
+
+# The folders' picture drawn from the includes: each folder may include only the folders below
+# it (platform/ beside the core, on rt/ alone). Prints the picture and every include against it.
+python3 - <<'PY' || rc=1
+import re, subprocess, sys
+below = {
+    "rt": set(), "quotes": {"rt"}, "db": {"quotes", "rt"}, "model": {"db", "quotes", "rt"},
+    "platform": {"rt"}, "ui": {"model", "db", "quotes", "rt", "platform"},
+    "window": {"ui", "model", "db", "quotes", "rt", "platform"},
+    "app": {"window", "ui", "model", "db", "quotes", "rt", "platform"},
+    "tools": {"model", "db", "quotes", "rt"},
+}
+files = subprocess.run(["git", "ls-files", *below], capture_output=True, text=True,
+                       check=True).stdout.split()
+seen = {f: set() for f in below}
+bad = 0
+for f in files:
+    if not f.endswith((".cpp", ".h", ".in")):
+        continue
+    top = f.split("/")[0]
+    for n, line in enumerate(open(f, errors="replace"), 1):
+        m = re.match(r'\s*#\s*include "([a-z]+)/', line)
+        if not m or m.group(1) == top or m.group(1) not in below:
+            continue
+        seen[top].add(m.group(1))
+        if m.group(1) not in below[top]:
+            print(f"{f}:{n}: layer_check: {top}/ includes {m.group(1)}/, a folder above it")
+            bad += 1
+for top in below:
+    print(f"layer_check: {top}/ -> {' '.join(sorted(seen[top])) or '(nothing)'}")
+sys.exit(1 if bad else 0)
+PY
 
 python3 - "$DB" <<'PY' || rc=1
 import json, os, shlex, subprocess, sys, tempfile
@@ -29,15 +61,20 @@ root = os.getcwd()
 
 # library source (a file of the library) -> (headers it may include, headers above it)
 rules = [
-    ("rt/RTCore.cpp", ["rt/RTLog.h"], ["quotes/StockInfo.h", "db/SQLiteDB.h", "app/Global.h"]),
+    ("rt/RTCore.cpp", ["rt/RTLog.h"], ["quotes/StockInfo.h", "db/SQLiteDB.h", "model/Global.h"]),
     ("quotes/StockInfo.cpp", ["rt/RTCore.h", "quotes/BaseAPI.h"],
-     ["db/SQLiteDB.h", "app/Global.h", "ui/UserMsg.h", "platform/GlobalHotkey.h"]),
-    ("db/SQLiteDB.cpp", ["quotes/StockInfo.h", "rt/RTCore.h"], ["app/Global.h", "ui/UserMsg.h"]),
-    ("app/ShowMode.cpp", ["app/Global.h", "db/SQLiteDB.h"],
-     ["app/FrmMain.h", "ui/UserMsg.h", "platform/GlobalHotkey.h"]),
+     ["db/SQLiteDB.h", "model/Global.h", "ui/UserMsg.h", "platform/GlobalHotkey.h"]),
+    ("db/SQLiteDB.cpp", ["quotes/StockInfo.h", "rt/RTCore.h"], ["model/Global.h", "ui/UserMsg.h"]),
+    ("model/ShowMode.cpp", ["model/Global.h", "db/SQLiteDB.h"],
+     ["window/FrmMain.h", "ui/UserMsg.h", "platform/GlobalHotkey.h"]),
     ("platform/WindowDrag.cpp", ["platform/GlobalHotkey.h", "rt/RTCore.h"],
-     ["db/SQLiteDB.h", "ui/UserMsg.h", "app/Global.h"]),
-    ("ui/UserMsg.cpp", ["app/Global.h", "platform/GlobalHotkey.h"], ["app/FrmMain.h"]),
+     ["db/SQLiteDB.h", "ui/UserMsg.h", "model/Global.h"]),
+    ("ui/UserMsg.cpp", ["model/Global.h", "platform/GlobalHotkey.h"],
+     ["window/FrmMain.h", "app/CommandLine.h"]),
+    ("window/QuoteLabel.cpp", ["ui/UserMsg.h", "model/Global.h", "platform/GlobalHotkey.h"],
+     ["app/CommandLine.h", "app/CommandChannel.h"]),
+    ("app/CommandLine.cpp", ["model/Global.h", "platform/InstanceLock.h"],
+     ["window/FrmMain.h", "ui/UserMsg.h"]),
 ]
 
 def command_of(src):

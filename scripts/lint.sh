@@ -29,8 +29,8 @@ tracked() {
 # The sources of every library and program, the Qt-free core and the Qt code, for clang-tidy;
 # the tests are left to the compiler's warnings. The Windows forms need the Windows headers.
 tidy_sources() {
-  tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'app/*.cpp' 'platform/*.cpp' 'ui/*.cpp' \
-    'tools/*.cpp' | grep -v '/win32/'
+  tracked 'rt/*.cpp' 'db/*.cpp' 'quotes/*.cpp' 'model/*.cpp' 'app/*.cpp' 'platform/*.cpp' \
+    'ui/*.cpp' 'window/*.cpp' 'tools/*.cpp' | grep -v '/win32/'
 }
 
 check_format() {

@@ -1,10 +1,10 @@
 // Making the remote-info page that announces a new version: the two markers around the
 // announcement's JSON, enciphered under the cipher's default key, and signing it. The program
-// reads a signed page with VerifiedRemoteInfo (app/RemoteInfo.h).
+// reads a signed page with VerifiedRemoteInfo (model/RemoteInfo.h).
 #pragma once
 #include <string>
 
-#include "app/RemoteInfo.h"
+#include "model/RemoteInfo.h"
 
 // The page body for an already enciphered (or plain JSON) payload.
 std::string RemoteInfoPageWithPayload(const std::string& payload);

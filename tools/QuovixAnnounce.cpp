@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RemoteInfo.h"
+#include "model/RemoteInfo.h"
 #include "rt/RTCore.h"
 #include "rt/RTSign.h"
 #include "tools/AnnouncePage.h"

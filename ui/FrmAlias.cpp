@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "app/Global.h"
-#include "app/QuoteView.h"
-#include "app/WatchListStore.h"
 #include "db/StockListTable.h"
+#include "model/Global.h"
+#include "model/QuoteView.h"
+#include "model/WatchListStore.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
 #include "ui/UiFonts.h"

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <utility>
 
-#include "app/Global.h"
-#include "app/WatchListStore.h"
+#include "model/Global.h"
+#include "model/WatchListStore.h"
 #include "ui/UiFonts.h"
 
 namespace {

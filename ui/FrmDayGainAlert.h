@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "app/DayGainAlerts.h"
+#include "model/DayGainAlerts.h"
 #include "ui/BaseStyleForm.h"
 
 class QLabel;

@@ -8,7 +8,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "app/AppSettings.h"
+#include "model/AppSettings.h"
 #include "ui/SysConfigPage.h"
 #include "ui/UiFonts.h"
 

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <utility>
 
-#include "app/Global.h"
-#include "app/ShowMode.h"
-#include "app/WatchListStore.h"
+#include "model/Global.h"
+#include "model/ShowMode.h"
+#include "model/WatchListStore.h"
 #include "quotes/QuoteText.h"
 #include "ui/UiFonts.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Holdings.h"
+#include "model/Holdings.h"
 #include "quotes/StockInfo.h"
 #include "ui/BaseStyleForm.h"
 

@@ -11,9 +11,9 @@
 #include <tuple>
 #include <utility>
 
-#include "app/Global.h"
-#include "app/PriceAlerts.h"
-#include "app/WatchListStore.h"
+#include "model/Global.h"
+#include "model/PriceAlerts.h"
+#include "model/WatchListStore.h"
 #include "quotes/StockInfo.h"
 #include "ui/UiFonts.h"
 

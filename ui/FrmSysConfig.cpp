@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Global.h"
+#include "model/Global.h"
 #include "platform/MemoryRelease.h"
 #include "quotes/StockInfo.h"
 #include "rt/BuildConfig.h"

@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "app/AppSettings.h"
+#include "model/AppSettings.h"
 #include "ui/BaseStyleForm.h"
 #include "ui/SysConfigBasicPage.h"
 #include "ui/SysConfigInfoPages.h"

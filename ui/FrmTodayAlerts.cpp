@@ -4,9 +4,9 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "app/Global.h"
-#include "app/ShowMode.h"
-#include "app/TodayAlerts.h"
+#include "model/Global.h"
+#include "model/ShowMode.h"
+#include "model/TodayAlerts.h"
 #include "rt/Clock.h"
 #include "ui/UiFonts.h"
 

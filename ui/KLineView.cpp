@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/QuoteView.h"
+#include "model/QuoteView.h"
 #include "ui/UiFonts.h"
 
 namespace {

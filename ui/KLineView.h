@@ -1,4 +1,4 @@
-// Draws the daily K-line of a security (app/KLineChart.h): each day a candle (body between
+// Draws the daily K-line of a security (model/KLineChart.h): each day a candle (body between
 // open and close, wick between low and high) in the up or down colour of the window's
 // 涨跌颜色 (dark grey for a day that closed at its open, and for every day when the colours
 // are off), the 5-, 10- and 20-day averages as thin lines, the volume as bars under the
@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/KLineChart.h"
+#include "model/KLineChart.h"
 
 class TKLineView : public QWidget {
   Q_OBJECT

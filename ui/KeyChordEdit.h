@@ -11,7 +11,7 @@
 #pragma once
 #include <QLineEdit>
 
-#include "app/ShowHideKey.h"
+#include "model/ShowHideKey.h"
 
 class TKeyChordEdit : public QLineEdit {
   Q_OBJECT

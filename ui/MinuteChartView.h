@@ -1,4 +1,4 @@
-// Draws the day's chart of a security (app/MinuteChart.h): the minute prices as a line, each
+// Draws the day's chart of a security (model/MinuteChart.h): the minute prices as a line, each
 // stretch in the up or down colour by its side of the previous close (neutral when the colours
 // are off), the previous close as a dashed grey line, the high and the low marked with their
 // prices, and the session's times under the axis. Without points it says "暂无分时数据"; while
@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/MinuteChart.h"
+#include "model/MinuteChart.h"
 
 class TMinuteChartView : public QWidget {
   Q_OBJECT

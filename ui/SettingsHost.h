@@ -2,7 +2,7 @@
 // dialog by whoever opens it (the quote window). The settings go through TAppSettings, whose
 // subscribers (the window, its tray icon and keys) follow each change on their own.
 #pragma once
-#include "app/AppSettings.h"
+#include "model/AppSettings.h"
 
 class ISettingsHost {
  public:

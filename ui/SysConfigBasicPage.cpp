@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Global.h"
-#include "app/QuoteView.h"
-#include "app/ShowHideKey.h"
+#include "model/Global.h"
+#include "model/QuoteView.h"
+#include "model/ShowHideKey.h"
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmDayGainAlert.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <array>
 
-#include "app/AppSettings.h"
+#include "model/AppSettings.h"
 
 class QCheckBox;
 class QComboBox;

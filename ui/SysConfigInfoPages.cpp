@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/Global.h"
-#include "app/WarningInfo.h"
+#include "model/Global.h"
+#include "model/WarningInfo.h"
 #include "rt/BuildConfig.h"
 #include "ui/DM_Image.h"
 #include "ui/SysConfigInfoPages.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
-#include "app/PriceAlerts.h"
-#include "app/WatchGroups.h"
-#include "app/WatchListStore.h"
-#include "app/WatchListTransfer.h"
+#include "model/Global.h"
+#include "model/PriceAlerts.h"
+#include "model/WatchGroups.h"
+#include "model/WatchListStore.h"
+#include "model/WatchListTransfer.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTCore.h"
 #include "rt/RTFile.h"

@@ -14,15 +14,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/CodeLookup.h"
-#include "app/Global.h"
-#include "app/Holdings.h"
-#include "app/PriceAlerts.h"
-#include "app/QuoteView.h"
-#include "app/ShowMode.h"
-#include "app/WatchGroups.h"
-#include "app/WatchListStore.h"
 #include "db/StockListTable.h"
+#include "model/CodeLookup.h"
+#include "model/Global.h"
+#include "model/Holdings.h"
+#include "model/PriceAlerts.h"
+#include "model/QuoteView.h"
+#include "model/ShowMode.h"
+#include "model/WatchGroups.h"
+#include "model/WatchListStore.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/QuoteText.h"
 #include "quotes/StockCode.h"

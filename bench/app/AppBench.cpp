@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/WatchListTransfer.h"
 #include "db/SQLiteDB.h"
+#include "model/WatchListTransfer.h"
 #include "rt/Settings.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/Holdings.h"
-#include "app/PlatformChoice.h"
-#include "app/PrintCommand.h"
-#include "app/ShowMode.h"
+#include "model/Holdings.h"
+#include "model/PlatformChoice.h"
+#include "model/PrintCommand.h"
+#include "model/ShowMode.h"
 #include "quotes/StockInfo.h"
 #include "rt/MarketTime.h"
 

@@ -14,11 +14,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/Global.h"
-#include "app/Holdings.h"
-#include "app/PriceAlerts.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "model/Global.h"
+#include "model/Holdings.h"
+#include "model/PriceAlerts.h"
 #include "quotes/StockInfo.h"
 
 int main(int argc, char** argv) {

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/Global.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "model/Global.h"
 #include "quotes/StockInfo.h"
 
 int main(int argc, char** argv) {

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/Holdings.h"
-#include "app/KLineChart.h"
-#include "app/MinuteChart.h"
-#include "app/RemoteInfo.h"
-#include "app/ShowMode.h"
-#include "app/WarningInfo.h"
+#include "model/Holdings.h"
+#include "model/KLineChart.h"
+#include "model/MinuteChart.h"
+#include "model/RemoteInfo.h"
+#include "model/ShowMode.h"
+#include "model/WarningInfo.h"
 #include "quotes/ContentTypeRegistry.h"
 #include "quotes/CurlDocumentLoader.h"
 #include "quotes/EventPump.h"

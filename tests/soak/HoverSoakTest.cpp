@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/MinuteChart.h"
-#include "app/MinuteFetchRunner.h"
+#include "model/MinuteChart.h"
+#include "model/MinuteFetchRunner.h"
 #include "quotes/MinuteLine.h"
 #include "rt/Clock.h"
-#include "tests/app/PostQueue.h"
+#include "tests/model/PostQueue.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestClock.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/QuoteView.h"
+#include "model/QuoteView.h"
 #include "quotes/ContentTypeRegistry.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/CurlDocumentLoader.h"

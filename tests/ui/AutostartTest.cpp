@@ -13,8 +13,8 @@
 #include <fstream>
 #include <memory>
 
-#include "app/Global.h"
 #include "db/SQLiteDB.h"
+#include "model/Global.h"
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmSysConfig.h"

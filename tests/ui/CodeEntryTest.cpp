@@ -10,11 +10,10 @@
 #include <memory>
 #include <thread>
 
-#include "app/FrmMain.h"
-#include "app/Global.h"
-#include "app/QuoteView.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "model/Global.h"
+#include "model/QuoteView.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
@@ -23,6 +22,7 @@
 #include "tests/ui/SettingsFixture.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/StockListBox.h"
+#include "window/FrmMain.h"
 
 namespace {
 

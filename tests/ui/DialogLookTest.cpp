@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <map>
 
-#include "app/QuoteView.h"
+#include "model/QuoteView.h"
 #include "tests/ui/CutOff.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/DM_Image.h"

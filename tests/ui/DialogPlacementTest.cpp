@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/DayGainAlerts.h"
-#include "app/Holdings.h"
-#include "app/PriceAlerts.h"
+#include "model/DayGainAlerts.h"
+#include "model/Holdings.h"
+#include "model/PriceAlerts.h"
 #include "quotes/StockInfo.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/DialogPlacement.h"

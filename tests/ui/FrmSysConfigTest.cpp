@@ -20,18 +20,16 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/FrmMain.h"
-#include "app/Global.h"
-#include "app/Holdings.h"
-#include "app/PriceAlerts.h"
-#include "app/QuoteLabel.h"
-#include "app/QuoteView.h"
-#include "app/RemoteInfo.h"
-#include "app/ShowMode.h"
-#include "app/WarningInfo.h"
-#include "app/WatchListStore.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "model/Global.h"
+#include "model/Holdings.h"
+#include "model/PriceAlerts.h"
+#include "model/QuoteView.h"
+#include "model/RemoteInfo.h"
+#include "model/ShowMode.h"
+#include "model/WarningInfo.h"
+#include "model/WatchListStore.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
@@ -44,6 +42,8 @@
 #include "ui/FrmSysConfig.h"
 #include "ui/OsDescription.h"
 #include "ui/StockListBox.h"
+#include "window/FrmMain.h"
+#include "window/QuoteLabel.h"
 
 namespace {
 

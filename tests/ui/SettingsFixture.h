@@ -18,23 +18,23 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
-#include "app/FrmMain.h"
-#include "app/Global.h"
-#include "app/QuoteLabel.h"
-#include "app/QuoteView.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "model/AppSettings.h"
+#include "model/Global.h"
+#include "model/QuoteView.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTCore.h"
 #include "rt/RTEncoding.h"
 #include "tests/support/FakeHttpServer.h"
-#include "tests/ui/QuoteWindowFakes.h"
+#include "tests/window/QuoteWindowFakes.h"
 #include "ui/FrmSortStock.h"
 #include "ui/FrmSysConfig.h"
 #include "ui/SettingsHost.h"
 #include "ui/StockListBox.h"
+#include "window/FrmMain.h"
+#include "window/QuoteLabel.h"
 
 // The code field's hint on a code it cannot read.
 inline const QString kInvalidHint =

@@ -16,14 +16,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/FrmMain.h"
-#include "app/Global.h"
-#include "app/QuoteLabel.h"
-#include "app/QuoteView.h"
-#include "app/ShowHideKey.h"
-#include "app/ShowMode.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "model/Global.h"
+#include "model/QuoteView.h"
+#include "model/ShowHideKey.h"
+#include "model/ShowMode.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
@@ -35,6 +33,8 @@
 #include "ui/FrmSysConfig.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/StockListBox.h"
+#include "window/FrmMain.h"
+#include "window/QuoteLabel.h"
 
 namespace {
 

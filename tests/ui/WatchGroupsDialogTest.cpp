@@ -9,15 +9,15 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/ShowHideKey.h"
-#include "app/ShowMode.h"
-#include "app/WatchGroups.h"
-#include "app/WatchListTransfer.h"
 #include "db/SQLiteDB.h"
+#include "model/ShowHideKey.h"
+#include "model/ShowMode.h"
+#include "model/WatchGroups.h"
+#include "model/WatchListTransfer.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
-#include "tests/ui/QuoteWindowFakes.h"
 #include "tests/ui/SettingsFixture.h"
+#include "tests/window/QuoteWindowFakes.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/StockListBox.h"
 

@@ -1,0 +1,495 @@
+// The quote window's rules: column texts, refresh schedule, first-run condition, position
+// clamp and the reading of stored numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Holdings.h"
+#include "model/QuoteView.h"
+#include "model/ShowMode.h"
+#include "quotes/StockAPI_TX.h"
+#include "quotes/StockInfo.h"
+
+namespace {
+
+void Add(TShowStockList& list, const std::string& num, const std::string& name, bool visible,
+         bool result, const std::string& price = "10.00", const std::string& zf = "1.25") {
+  auto s = std::make_unique<TStockInfo>();
+  s->StockNum = num;
+  s->StockName = name;
+  s->bVisible = visible;
+  s->GetResult = result;
+  s->CurPrice = price;
+  s->CurOver = zf;
+  list.StockList.push_back(std::move(s));
+}
+
+TLocalTime At(int hour, int min) {
+  return TLocalTime{2024, 3, 18, hour, min, 0, 0, 1};
+}
+
+}  // namespace
+
+TEST(ColumnTexts, OneEntryWithoutHeaderHasNoLineBreak) {
+  TShowStockList list;
+  Add(list, "sh600519", "贵州茅台", true, true, "1688.00", "-0.39");
+  TColumnTexts t = ComposeColumnTexts(list, false);
+  EXPECT_EQ(t[Col_Code], " 600519 ");
+  EXPECT_EQ(t[Col_Name], " 贵州茅台 ");
+  EXPECT_EQ(t[Col_Price], " 1688.00 ");
+  EXPECT_EQ(t[Col_ZF], "  -0.39% ");
+}
+
+TEST(ColumnTexts, HeaderThenRowsSeparatedByBreaks) {
+  TShowStockList list;
+  Add(list, "sh000001", "上证指数", true, true, "3050.12", "-0.39");
+  Add(list, "sz399001", "深证成指", true, true, "9532.77", "1.05");
+  TColumnTexts t = ComposeColumnTexts(list, true);
+  EXPECT_EQ(t[Col_Code], " 代码 <br> 000001 <br> 399001 ");
+  EXPECT_EQ(t[Col_Name], " 名称 <br> 上证指数 <br> 深证成指 ");
+  EXPECT_EQ(t[Col_Price], " 当前价 <br> 3050.12 <br> 9532.77 ");
+  EXPECT_EQ(t[Col_ZF], "  涨跌幅 <br>  -0.39% <br>  1.05% ");
+}
+
+TEST(ColumnTexts, HiddenEntriesAndEntriesWithoutResultAreLeftOut) {
+  TShowStockList list;
+  Add(list, "sh000001", "A", false, true);
+  Add(list, "sz399001", "B", true, false);
+  Add(list, "sh600000", "C", true, true, "9.99", "0.10");
+  Add(list, "sh600001", "D", false, false);
+  TColumnTexts t = ComposeColumnTexts(list, false);
+  EXPECT_EQ(t[Col_Code], " 600000 ");
+  EXPECT_EQ(t[Col_Name], " C ");
+  EXPECT_EQ(t[Col_ZF], "  0.10% ");
+}
+
+TEST(ColumnTexts, NothingToShow) {
+  TShowStockList list;
+  Add(list, "sh000001", "A", true, false);
+  EXPECT_EQ(ComposeColumnTexts(list, false), (TColumnTexts{"", "", "", ""}));
+  EXPECT_EQ(ComposeColumnTexts(list, true), ColumnHeaders());
+}
+
+// Before the first fetch result: every visible entry (at most ten) with "--" where there is
+// no quote yet.
+TEST(ColumnTexts, WaitingTextsShowCodesNamesAndDashes) {
+  TShowStockList list;
+  Add(list, "sh000001", "A", true, false);
+  Add(list, "sz399001", "B", false, false);
+  Add(list, "sh600000", "C", true, true, "9.99", "0.10");
+  TColumnTexts t = ComposeWaitingTexts(list, true);
+  EXPECT_EQ(t[Col_Code], " 代码 <br> 000001 <br> 600000 ");
+  EXPECT_EQ(t[Col_Name], " 名称 <br> A <br> C ");
+  EXPECT_EQ(t[Col_Price], " 当前价 <br> -- <br> 9.99 ");
+  EXPECT_EQ(t[Col_ZF], "  涨跌幅 <br>  -- <br>  0.10% ");
+  for (int i = 0; i < 12; ++i) Add(list, "sz" + std::to_string(300000 + i), "X", true, false);
+  const std::string codes = ComposeWaitingTexts(list, false)[Col_Code];
+  size_t rows = 1;
+  for (size_t p = codes.find(kColumnBreak); p != std::string::npos;
+       p = codes.find(kColumnBreak, p + 1))
+    ++rows;
+  EXPECT_EQ(rows, size_t(MaxShowStockCount));
+}
+
+// The refresh schedule, before and after the first successful fetch.
+// A service's name with "<br>" in it once split its row, so that the next rows showed its
+// pieces; a 5,000-character name or price made the window wider than any screen. What the
+// Tencent source reads is cleaned: every column keeps one line per row.
+TEST(ColumnTexts, HostileServiceTextsKeepEveryRowInItsPlace) {
+  TShowStockList list;
+  for (const char* code : {"sh600519", "sz000001", "sh600036", "sz000858"})
+    Add(list, code, "", true, false);
+  const std::string answer =
+      "v_s_sh600519=\"1~A<br>B<br>C~600519~1342.25~-1.84~-0.14~~\";\n"
+      "v_s_sz000001=\"51~平安银行~000001~11.50~0.1~0.87~~\";\n"
+      "v_s_sh600036=\"1~" +
+      std::string(5000, 'W') + "~600036~" + std::string(5000, '9') +
+      "~0~inf~~\";\n"
+      "v_s_sz000858=\"51~五 粮\n液~000858~150.00~1~0.5~~\";\n";
+  TStockAPI_TX::ParseAnswer(answer, list);
+  const TColumnTexts t = ComposeColumnTexts(list, true);
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t p; (p = text.find(kColumnBreak, start)) != std::string::npos; start = p + 4)
+      out.push_back(text.substr(start, p - start));
+    out.push_back(text.substr(start));
+    return out;
+  };
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(lines(t[c]).size(), 5u) << t[c];
+  const std::vector<std::string> names = lines(t[Col_Name]);
+  EXPECT_EQ(names[1], " ABC ");
+  EXPECT_EQ(names[2], " 平安银行 ");
+  EXPECT_EQ(names[3], " " + std::string(15, 'W') + "… ");
+  EXPECT_EQ(names[4], " 五 粮液 ");
+  EXPECT_EQ(lines(t[Col_Price])[3], " -- ");
+  EXPECT_EQ(lines(t[Col_ZF])[3], "  --% ");
+}
+
+TEST(RefreshSchedule, TradingHoursTable) {
+  struct Case {
+    int hour, min;
+    bool beforeFirstSuccess, afterFirstSuccess;
+  } cases[] = {
+      {8, 59, false, false}, {9, 0, true, false},   {9, 10, true, false},   {9, 11, true, true},
+      {11, 34, true, true},  {11, 35, true, false}, {12, 30, true, false},  {12, 55, true, false},
+      {12, 56, true, true},  {15, 4, true, true},   {15, 5, true, false},   {15, 59, true, false},
+      {16, 0, false, false}, {0, 0, false, false},  {23, 59, false, false},
+  };
+  const uint32_t lastSuccess = 1'000'000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hour << ":" << c.min);
+    // Before any success LastGetTime is 0 and the tick count is well past the interval.
+    EXPECT_EQ(ShouldRefresh(false, 50'000, 0, 10, At(c.hour, c.min)), c.beforeFirstSuccess);
+    EXPECT_EQ(ShouldRefresh(false, lastSuccess + 10'000, lastSuccess, 10, At(c.hour, c.min)),
+              c.afterFirstSuccess);
+    // A day the exchanges are closed refreshes at no hour, before or after a success.
+    EXPECT_FALSE(ShouldRefresh(false, 50'000, 0, 10, At(c.hour, c.min), true));
+    EXPECT_FALSE(
+        ShouldRefresh(false, lastSuccess + 10'000, lastSuccess, 10, At(c.hour, c.min), true));
+  }
+}
+
+TEST(RefreshSchedule, IntervalNoticeModeAndTickWrap) {
+  const TLocalTime t = At(10, 0);
+  EXPECT_FALSE(ShouldRefresh(false, 1000 + 9'000, 1000, 10, t));
+  EXPECT_TRUE(ShouldRefresh(false, 1000 + 10'000, 1000, 10, t));
+  EXPECT_TRUE(ShouldRefresh(false, 1000 + 3'000, 1000, 3, t));
+  EXPECT_FALSE(ShouldRefresh(true, 1000 + 60'000, 1000, 10, t));
+  // The tick count wrapped past 2^32 since the last fetch: 5 s and 11 s later.
+  EXPECT_FALSE(ShouldRefresh(false, 1000, 0xFFFFFFFFu - 3'999, 10, t));
+  EXPECT_TRUE(ShouldRefresh(false, 7000, 0xFFFFFFFFu - 3'999, 10, t));
+}
+
+// The one-second timer's ticks come a few milliseconds early or late; the tick nearest the due
+// instant refreshes. A tick 1 ms early used to wait a whole further second (3 s gave 4 s).
+TEST(RefreshSchedule, TheTickNearestTheDueInstantRefreshes) {
+  struct Case {
+    uint32_t elapsedMs;
+    int refreshTime;
+    bool due;
+  } cases[] = {
+      {1'999, 3, false}, {2'499, 3, false},  {2'500, 3, true},    {2'999, 3, true},
+      {3'000, 3, true},  {4'499, 5, false},  {4'998, 5, true},    {9'499, 10, false},
+      {9'950, 10, true}, {29'700, 30, true}, {28'600, 30, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.elapsedMs << " ms of " << c.refreshTime << " s");
+    EXPECT_EQ(RefreshIntervalPassed(false, 5'000 + c.elapsedMs, 5'000, c.refreshTime), c.due);
+  }
+}
+
+TEST(FirstRun, OnlyTheUntouchedDefaultListOpensTheSettings) {
+  TShowStockList def;
+  Add(def, "sh000001", "上证指数", true, true);
+  Add(def, "sz399001", "深证成指", true, true);
+  EXPECT_TRUE(IsDefaultWatchList(def));
+
+  TShowStockList swapped;
+  Add(swapped, "sz399001", "深证成指", true, true);
+  Add(swapped, "sh000001", "上证指数", true, true);
+  EXPECT_FALSE(IsDefaultWatchList(swapped));
+
+  Add(def, "sh600519", "贵州茅台", true, true);
+  EXPECT_FALSE(IsDefaultWatchList(def));
+  EXPECT_FALSE(IsDefaultWatchList(TShowStockList{}));
+}
+
+TEST(PositionClamp, KeepsTheWindowInTheWorkArea) {
+  struct Case {
+    int pos, areaStart, areaSize, window, expected;
+  } cases[] = {
+      {-500, 0, 1280, 300, 10},   // off the left edge
+      {100, 0, 1280, 300, 100},   // inside
+      {5000, 0, 1280, 300, 980},  // beyond the right edge: area minus window
+      {0, 0, 1280, 300, 10},      // at least 10
+      {50, 0, 200, 300, 10},      // window larger than the area: the lower bound wins
+      {0, 27, 773, 100, 37},      // an area that starts below a top panel
+      {900, 27, 773, 100, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pos);
+    EXPECT_EQ(ClampToWorkArea(c.pos, c.areaStart, c.areaSize, c.window), c.expected);
+  }
+}
+
+TEST(StoredNumbers, WholeNumbersOrTheDefault) {
+  EXPECT_EQ(ParseIntOr("113", 1), 113);
+  EXPECT_EQ(ParseIntOr("-500", 1), -500);
+  EXPECT_EQ(ParseIntOr("0", 1), 0);
+  for (const char* bad : {"", "abc", "12.5", "12px", " 12", "99999999999999"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(ParseIntOr(bad, 7), 7);
+  }
+}
+
+// (choice, change) -> colour of the price and change cells; 0 is the normal text colour.
+TEST(UpDownColors, ChoiceAndSignTable) {
+  struct Case {
+    int choice;
+    const char* change;
+    uint32_t color;
+  } cases[] = {
+      {UpDown_None, "1.25", 0},
+      {UpDown_None, "-1.25", 0},
+      {UpDown_RedUp, "1.25", kUpDownRed},
+      {UpDown_RedUp, "-0.39", kUpDownGreen},
+      {UpDown_RedUp, "0.00", 0},
+      {UpDown_RedUp, "-0.00", 0},
+      {UpDown_RedUp, "+0.01", kUpDownRed},
+      {UpDown_RedUp, "", 0},
+      {UpDown_GreenUp, "1.25", kUpDownGreen},
+      {UpDown_GreenUp, "-0.39", kUpDownRed},
+      {UpDown_GreenUp, "0", 0},
+      {7, "1.25", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UpDownColorFor(c.choice, c.change), c.color) << c.choice << " " << c.change;
+}
+
+// One colour per line of the column text: the header line first, then the shown entries.
+TEST(UpDownColors, RowColorsFollowTheShownLines) {
+  TShowStockList list;
+  Add(list, "sh000001", "上证指数", true, true, "3050.12", "-0.39");
+  Add(list, "sz399001", "深证成指", false, true, "9532.77", "1.05");  // hidden
+  Add(list, "sh600000", "浦发银行", true, false);                     // no result
+  Add(list, "sh600519", "贵州茅台", true, true, "1700.00", "0.00");
+  Add(list, "sz000858", "五粮液", true, true, "150.00", "2.10");
+  EXPECT_EQ(ComposeRowColors(list, true, UpDown_RedUp),
+            (std::vector<uint32_t>{0, kUpDownGreen, 0, kUpDownRed}));
+  EXPECT_EQ(ComposeRowColors(list, false, UpDown_GreenUp),
+            (std::vector<uint32_t>{kUpDownRed, 0, kUpDownGreen}));
+  EXPECT_TRUE(ComposeRowColors(list, true, UpDown_None).empty());
+}
+
+// Names read back from the settings file (an earlier build, a hand edit) are cleaned on their
+// way into the columns like fetched ones: one row per entry and a bounded width.
+TEST(ColumnTexts, StoredNamesAndAliasesAreCleaned) {
+  struct Case {
+    const char* Title;
+    std::string Name, Alias, Shown;
+  } cases[] = {
+      {"BreakInName", "贵州<br>茅台", "", "贵州茅台"},
+      {"BreakInAlias", "贵州茅台", "茅<BR/>子", "茅子"},
+      {"LineSeparator", "贵州\u2028茅台\n", "", "贵州茅台"},
+      {"LongName", std::string(5000, 'W'), "", std::string(15, 'W') + "…"},
+      {"LongAlias", "贵州茅台", std::string(5000, 'a'), std::string(19, 'a') + "…"},
+      {"AliasOfTwentyKept", "贵州茅台", std::string(20, 'a'), std::string(20, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    TShowStockList list;
+    Add(list, "sh600519", c.Name, true, true);
+    Add(list, "sz000858", "五粮液", true, true);
+    list.StockList[0]->StockCustomName = c.Alias;
+    for (const TColumnTexts& t :
+         {ComposeColumnTexts(list, false), ComposeWaitingTexts(list, false)}) {
+      EXPECT_EQ(t[Col_Name], " " + c.Shown + " <br> 五粮液 ");
+    }
+  }
+}
+
+// The alias stands in for the name in the name column only.
+TEST(ColumnTexts, AliasReplacesTheName) {
+  TShowStockList list;
+  Add(list, "sh600519", "贵州茅台", true, true);
+  Add(list, "sz000858", "五粮液", true, true);
+  list.StockList[0]->StockCustomName = "茅子";
+  const TColumnTexts t = ComposeColumnTexts(list, false);
+  EXPECT_EQ(t[Col_Name], " 茅子 <br> 五粮液 ");
+  EXPECT_EQ(t[Col_Code], " 600519 <br> 000858 ");
+}
+
+// The holding's columns: cells only for held entries, one total line per currency, masking.
+class MoneyColumns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Add(List, "sh600519", "贵州茅台", true, true, "1342.25", "-0.14");
+    List.StockList.back()->CurChange = "-1.84";
+    Add(List, "hk00700", "腾讯控股", true, true, "388.600", "0.83");
+    List.StockList.back()->CurChange = "3.200";
+    Add(List, "usAAPL", "Apple", true, true, "189.99", "-0.59");  // no holding
+    List.StockList.back()->CurChange = "-1.13";
+    Holdings.Assign("sh600519", THolding{1000000, 13000000});     // 100 at 1300
+    Holdings.Assign("hk00700", THolding{2000000, std::nullopt});  // 200, no cost
+    Mode.ShowTodayGain = Mode.ShowTotalGain = 1;
+  }
+  std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(kColumnBreak, start)) != std::string::npos;
+         start = at + std::strlen(kColumnBreak))
+      out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+  }
+
+  TShowStockList List;
+  THoldings Holdings;
+  TShowMode Mode = TShowMode::Default();
+};
+
+TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  EXPECT_TRUE(money.TotalLines);
+  EXPECT_EQ(money.TotalLabelColumn, Col_Code);
+  const TColumnTexts t = ComposeColumnTexts(List, true, money);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lines(t[Col_Code]),
+            (V{" 代码 ", " 600519 ", " 00700 ", " AAPL ", " 合计 CNY ", " 合计 HKD "}));
+  EXPECT_EQ(Lines(t[Col_Change]),
+            (V{"  涨跌额 ", "  -1.84 ", "  3.200 ", "  -1.13 ", "   ", "   "}));
+  EXPECT_EQ(Lines(t[Col_Quantity]), (V{"  持仓 ", "  100 ", "  200 ", "   ", "   ", "   "}));
+  EXPECT_EQ(Lines(t[Col_TodayGain]),
+            (V{"  今日盈亏 ", "  -184.00 ", "  +640.00 ", "   ", "  -184.00 ", "  +640.00 "}));
+  EXPECT_EQ(Lines(t[Col_TotalGain]),
+            (V{"  持仓盈亏 ", "  +4,225.00 ", "   ", "   ", "  +4,225.00 ", "  -- "}));
+  EXPECT_EQ(Lines(t[Col_GainRate]), (V{"  收益率 ", "  +3.25% ", "   ", "   ", "   ", "   "}));
+
+  // Colours by each figure's sign (red up): the totals' lines too.
+  const TColumnColors colors = ComposeColumnColors(List, true, UpDown_RedUp, money);
+  EXPECT_EQ(colors[Col_TodayGain],
+            (std::vector<uint32_t>{0, kUpDownGreen, kUpDownRed, 0, kUpDownGreen, kUpDownRed}));
+  EXPECT_EQ(colors[Col_Change], colors[Col_ZF]);
+  EXPECT_TRUE(colors[Col_Quantity].empty());
+
+  // The totals are dimmed with their currency's market: Hong Kong closed here.
+  const TMarketFlags open{true, false, true};
+  EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
+            (std::vector<bool>{false, false, true, false, false, true}));
+
+  // A failed refresh kept 600519's quote: its row and its currency's total keep their figures
+  // and are dimmed as well.
+  List.GetStockInfoItem("sh600519")->Stale = true;
+  EXPECT_EQ(ComposeColumnTexts(List, true, money), t);
+  EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
+            (std::vector<bool>{false, true, true, false, true, true}));
+}
+
+// What the tooltip says a failed refresh failed with: the network error's own message.
+TEST(RefreshFailure, NamesTheErrorItsOwnWay) {
+  struct Case {
+    TAPIErrCode Code;
+    const char* Detail;
+    const char* Text;
+  } cases[] = {
+      {E_None, "ignored", ""},
+      {E_Net, "Connection timed out after 51 milliseconds",
+       "网络错误：Connection timed out after 51 milliseconds"},
+      {E_Net, "", "网络错误"},
+      {E_Data, "未知错误", "服务端异常"},
+      {E_NONum, "", "未找到匹配项"},
+      {E_Other, "行情源不可用", "行情源不可用"},
+  };
+  for (const Case& c : cases) {
+    TShowStockList list;
+    list.LastErrorCode = c.Code;
+    list.SetLastError(c.Detail);
+    EXPECT_EQ(RefreshFailureText(list), c.Text) << c.Detail;
+  }
+}
+
+// A figure beyond 64 bits (10^11 shares stored by an earlier build, at 10^6 a share): "溢出"
+// in its cell and its total line, and no colour, as it has no sign.
+TEST_F(MoneyColumns, AFigureThatOverflowsShowsOverflowWithoutAColour) {
+  List.StockList[0]->CurPrice = "1000000";
+  List.StockList[0]->CurChange = "-1000000";
+  Holdings.Assign("sh600519", THolding{100000000000 * kDec4, kDec4});
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  const TColumnTexts t = ComposeColumnTexts(List, true, money);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lines(t[Col_TodayGain]),
+            (V{"  今日盈亏 ", "  溢出 ", "  +640.00 ", "   ", "  溢出 ", "  +640.00 "}));
+  EXPECT_EQ(Lines(t[Col_TotalGain]),
+            (V{"  持仓盈亏 ", "  溢出 ", "   ", "   ", "  溢出 ", "  -- "}));
+  const TColumnColors colors = ComposeColumnColors(List, true, UpDown_RedUp, money);
+  EXPECT_EQ(colors[Col_TodayGain], (std::vector<uint32_t>{0, 0, kUpDownRed, 0, 0, kUpDownRed}));
+  EXPECT_TRUE(colors[Col_TotalGain].empty());
+}
+
+TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
+  Mode.HideMoney = 1;
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  const TColumnTexts t = ComposeColumnTexts(List, false, money);
+  EXPECT_EQ(t[Col_TodayGain], "  **** <br>  **** <br>   <br>  **** <br>  **** ");
+  EXPECT_EQ(t[Col_Quantity], "  **** <br>  **** <br>   <br>   <br>   ");
+  EXPECT_EQ(t[Col_GainRate].substr(0, 9), "  +3.25% ");
+  EXPECT_EQ(t[Col_Price], " 1342.25 <br> 388.600 <br> 189.99 <br>  <br>  ");
+  // Every "****" is drawn neutral, so no colour tells its sign; the rate keeps its own.
+  const TColumnColors colors = ComposeColumnColors(List, false, UpDown_RedUp, money);
+  for (const int masked : {Col_Quantity, Col_TodayGain, Col_TotalGain})
+    EXPECT_TRUE(colors[static_cast<size_t>(masked)].empty()) << masked;
+  EXPECT_EQ(t[Col_TotalGain].substr(0, 9), "  **** <b");
+  ASSERT_FALSE(colors[Col_GainRate].empty());
+  EXPECT_EQ(colors[Col_GainRate][0], kUpDownRed);
+}
+
+TEST_F(MoneyColumns, NoTotalsWithoutAShownHoldingOrAGainColumn) {
+  Mode.ShowTodayGain = Mode.ShowTotalGain = 0;
+  Mode.ShowQuantity = 1;
+  EXPECT_FALSE(MoneyViewOf(Mode, &Holdings, List).TotalLines);
+  Mode.ShowTodayGain = 1;
+  List.StockList[0]->bVisible = List.StockList[1]->bVisible = false;
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  EXPECT_FALSE(money.TotalLines);
+  const TColumnTexts t = ComposeColumnTexts(List, false, money);
+  EXPECT_EQ(t[Col_TodayGain], "   ");  // the entry without a holding leaves its cell empty
+  EXPECT_EQ(t[Col_Code], " AAPL ");
+  // Before the first quotes: the quantity held, "--" for what needs a price.
+  List.StockList[0]->bVisible = true;
+  List.StockList[0]->GetResult = false;
+  const TColumnTexts w = ComposeWaitingTexts(List, false, MoneyViewOf(Mode, &Holdings, List));
+  EXPECT_EQ(w[Col_Quantity], "  100 <br>   <br>   ");
+  EXPECT_EQ(w[Col_TodayGain], "  -- <br>   <br>  -- ");
+}
+
+// The contrast ratio against reference values of WCAG 2's definition.
+TEST(DimmedColors, ContrastRatioMatchesTheReferenceValues) {
+  struct Case {
+    uint32_t a, b;
+    double ratio;
+  } cases[] = {
+      {0x000000, 0xFFFFFF, 21.0},                              // the extremes, either way round
+      {0xFFFFFF, 0x000000, 21.0}, {0x777777, 0xFFFFFF, 4.48},  // the usual borderline grey on white
+      {0x767676, 0xFFFFFF, 4.54}, {0xFF0000, 0xFFFFFF, 4.00}, {0x00FF00, 0x000000, 15.30},
+      {0x123456, 0x123456, 1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << std::hex << c.a << " " << c.b;
+}
+
+// A dimmed colour fades as far as the contrast allows: fully for a dark text on a light
+// background and the reverse, less for the up/down colours; a colour already below 3:1 is
+// moved away from the background until it has it; the alpha bits of a QRgb are ignored.
+TEST(DimmedColors, FadeStopsAtThreeToOne) {
+  // The full fade: each channel kDimFade of the way toward the background.
+  auto fullFade = [](uint32_t color, uint32_t background) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const double c = (color >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+      out |= static_cast<uint32_t>(std::lround(c + (b - c) * kDimFade)) << shift;
+    }
+    return out;
+  };
+  struct Case {
+    uint32_t color, background;
+    bool full;
+  } cases[] = {
+      {0x000000, 0xEFEFEF, true},      {0xFFFFFF, 0x202020, true},
+      {0xFF000000, 0xFFEFEFEF, true},  {kUpDownRed, 0xEFEFEF, false},
+      {kUpDownGreen, 0xEFEFEF, false}, {kUpDownRed, 0xFFFFFF, false},
+      {kUpDownGreen, 0x353535, false}, {kUpDownRed, 0x353535, false},  // 2.57:1 itself
+      {0xFFFF00, 0xFFFFFF, false},     {0x404040, 0x000000, false},
+  };
+  for (const Case& c : cases) {
+    const uint32_t dimmed = DimmedColor(c.color, c.background);
+    EXPECT_GE(ContrastRatio(dimmed, c.background), kMinDimContrast) << std::hex << c.color;
+    EXPECT_NE(dimmed, c.color & 0xFFFFFF) << std::hex << c.color;  // it did fade
+    EXPECT_EQ(dimmed == fullFade(c.color & 0xFFFFFF, c.background & 0xFFFFFF), c.full)
+        << std::hex << c.color;
+  }
+}

@@ -1,0 +1,262 @@
+#include "window/ChartHover.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolTip>
+
+#include "model/Global.h"
+#include "model/Holdings.h"
+#include "model/KLineChart.h"
+#include "model/MinuteChart.h"
+#include "model/MinuteFetchRunner.h"
+#include "model/ShowMode.h"
+#include "quotes/StockInfo.h"
+#include "rt/Clock.h"
+#include "rt/MarketTime.h"
+#include "rt/Settings.h"
+#include "ui/FrmMinuteChart.h"
+#include "ui/KLineView.h"
+#include "ui/MinuteChartView.h"
+#include "ui/UiThreadPost.h"
+#include "window/FrmMain.h"
+#include "window/QuoteLabel.h"
+
+TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch, TKLineFetch klineFetch)
+    : QObject(&frm), FFrm(frm), FGlobal(global), FPost(std::make_shared<TUiThreadPost>(this)) {
+  const std::string url = TQuovixSettings::Current().TencentMinuteUrl;
+  if (!fetch) {
+    auto source = std::make_shared<TMinuteLineSource>(url);
+    fetch = [source](const std::string& code) { return source->Fetch(code); };
+  }
+  if (!klineFetch) {
+    // A source of its own: each runner's worker keeps its own connection.
+    auto source = std::make_shared<TMinuteLineSource>(url);
+    klineFetch = [source](const std::string& code) { return source->FetchKLine(code); };
+  }
+  FRunner = std::make_unique<TMinuteFetchRunner>(std::move(fetch), TUiThreadPost::Poster(FPost));
+  FKLineRunner = std::make_unique<TKLineFetchRunner>(
+      std::move(klineFetch), TUiThreadPost::Poster(FPost), TKLineCache(), "K-line");
+  FTimer = new QTimer(this);
+  FTimer->setSingleShot(true);
+  FTimer->setInterval(HoverDelayMs);
+  connect(FTimer, &QTimer::timeout, this, &TChartHover::HoverRested);
+  FExtendedTimer = new QTimer(this);
+  FExtendedTimer->setInterval(1000);
+  connect(FExtendedTimer, &QTimer::timeout, this, &TChartHover::ExtendedTick);
+  FExtendedTimer->start();
+  frm.setMouseTracking(true);
+  frm.installEventFilter(this);
+  for (int c = 0; c < static_cast<int>(kColumnCount); ++c) {
+    frm.ColumnLabel(c)->setMouseTracking(true);
+    frm.ColumnLabel(c)->installEventFilter(this);
+  }
+}
+
+TChartHover::~TChartHover() {
+  // Lines still on their way are dropped from here on.
+  FPost->Close();
+  FRunner.reset();
+  FKLineRunner.reset();
+}
+
+TFrm_MinuteChart* TChartHover::ChartWindow() const {
+  return FChart && FChart->isVisible() ? FChart.get() : nullptr;
+}
+
+int TChartHover::LineAt(int y) const {
+  const TQuoteLabel* codes = FFrm.ColumnLabel(Col_Code);
+  const int lines = static_cast<int>(codes->Lines().size());
+  if (lines == 0 || codes->height() <= 0 || y < codes->y()) return -1;
+  const int line = (y - codes->y()) * lines / codes->height();
+  return line < lines ? line : -1;
+}
+
+bool TChartHover::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      if (watched == FChart.get()) break;  // not a row of the window
+      auto* widget = static_cast<QWidget*>(watched);
+      const QPoint at =
+          widget->mapTo(&FFrm, static_cast<QMouseEvent*>(event)->position().toPoint());
+      PointerAt(at.y());
+      break;
+    }
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_K && ChartWindow() != nullptr) {
+        TogglePage();
+        return true;
+      }
+      break;
+    case QEvent::Leave:
+      // Into the chart window (to click its title bar): it stays until the pointer leaves it.
+      if (watched == FChart.get()) {
+        if (!FFrm.frameGeometry().contains(QCursor::pos())) {
+          FLine = -1;
+          CloseChart();
+        }
+        break;
+      }
+      if (watched == &FFrm && ChartWindow() != nullptr && PointerOnChart()) break;
+      [[fallthrough]];
+    case QEvent::Hide:
+    case QEvent::MouseButtonPress:
+      if (watched == FChart.get()) break;
+      // The window's own leave (moving between its columns leaves only a column), its
+      // hiding, or a click (a drag or the menu): the chart goes.
+      if (watched == &FFrm || event->type() == QEvent::MouseButtonPress) {
+        FLine = -1;
+        FTimer->stop();
+        CloseChart();
+      }
+      break;
+    case QEvent::ToolTip:
+      // The chart takes the tooltip's place while it is open: both would cover the rows.
+      return ChartWindow() != nullptr;
+    default:
+      break;
+  }
+  return false;
+}
+
+void TChartHover::PointerAt(int y) {
+  const int line = LineAt(y);
+  if (line == FLine) return;
+  FLine = line;
+  CloseChart();
+  if (line < 0 || FFrm.NoticeMode()) {
+    FTimer->stop();
+    return;
+  }
+  FTimer->start();
+}
+
+void TChartHover::HoverRested() {
+  const QStringList codes = FFrm.ColumnLabel(Col_Code)->Lines();
+  if (FLine < 0 || FLine >= codes.size()) return;
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const TStockInfo* item = EntryOfLine(list, FGlobal.ShowMode()->ShowHead == 1, FLine,
+                                       codes[FLine].trimmed().toStdString());
+  if (item == nullptr) return;
+  const std::string code = item->StockNum;
+  const TMarket market = item->Market();
+  if (!FChart) {
+    FChart = std::make_unique<TFrm_MinuteChart>();
+    FChart->installEventFilter(this);
+    connect(FChart.get(), &TFrm_MinuteChart::PageToggleRequested, this, &TChartHover::TogglePage);
+  }
+  FChart->SetPage(static_cast<TFrm_MinuteChart::TPage>(FPage));
+  const QString title = QString::fromStdString(item->DisplayName() + " " + item->RealStock6Num());
+  FChart->SetTitle(title);
+  FShownCode = code;
+  const int upDown = FFrm.UpDownChoice();
+  auto show = [this, code, market, upDown](const TMinuteLine& line) {
+    TMinuteChart chart = BuildMinuteChart(line, market);
+    if (market == TMarket::US && line.Ok) {
+      FExtended.Put(code, line, TRTClock::Instance().TickCount());
+      if (const TExtendedQuote* q = FExtended.Shown(code, UsSessionNow()))
+        chart.Extended = ExtendedQuoteText(*q);
+    }
+    FChart->View()->SetChart(std::move(chart), upDown);
+  };
+  // A US row is asked for by the code its last Tencent quote qualified (AAPL.OQ).
+  const std::string request = MinuteRequestCode(code, item->QuoteCode);
+  FShownRequest = request;
+  if (FPage == TFrm_MinuteChart::Page_KLine) ShowKLine();
+  if (request.empty()) {
+    show(TMinuteLine{});  // no quote record named the code to ask for
+  } else {
+    FChart->View()->SetLoading();
+    FRunner->Request(request, [this, code, show](const TMinuteLine& line) {
+      if (FShownCode == code) show(line);
+    });
+  }
+  const TQuoteLabel* codesLabel = FFrm.ColumnLabel(Col_Code);
+  const int lineHeight = codesLabel->height() / std::max<int>(1, codes.size());
+  FChart->ShowBeside(FFrm.frameGeometry(), FFrm.mapToGlobal(QPoint(0, FLine * lineHeight)).y());
+  QToolTip::hideText();
+  if (FTrace) FTrace("CHART " + title.toStdString());
+}
+
+void TChartHover::CloseChart() {
+  FRunner->Cancel();
+  FKLineRunner->Cancel();
+  FShownCode.clear();
+  FShownRequest.clear();
+  if (!FChart || !FChart->isVisible()) return;
+  FChart->hide();
+  if (FTrace) FTrace("CHART -");
+}
+
+TExtendedSession TChartHover::UsSessionNow() {
+  const TLocalTime ny = MarketTime(TMarket::US, TRTClock::Instance().UnixMs());
+  return UsExtendedSessionAt(ny, FMarket.IsClosedDay(TMarket::US, ny));
+}
+
+void TChartHover::ExtendedTick() {
+  // The money mask switched while the K-line shows: drawn again (from the kept line).
+  if (ChartWindow() != nullptr && FPage == TFrm_MinuteChart::Page_KLine &&
+      FKLineHidden != (FGlobal.ShowMode()->HideMoney == 1))
+    ShowKLine();
+  const TShowStockList& list = FGlobal.ShowStockList();
+  const TExtendedSession session = UsSessionNow();
+  FExtended.Prune(list);
+  FFrm.ColumnLabel(Col_Price)->SetLineTips(
+      ComposeExtendedTips(list, FGlobal.ShowMode()->ShowHead == 1, FExtended, session));
+  // Only while no chart is open or about to open: the runner answers one question at a time.
+  if (!FShownCode.empty() || FTimer->isActive() || FRunner->Busy() || !FFrm.isVisible() ||
+      FFrm.NoticeMode())
+    return;
+  const std::string due = FExtended.NextDue(list, session, TRTClock::Instance().TickCount());
+  const TStockInfo* item = due.empty() ? nullptr : list.GetStockInfoItem(due);
+  if (item == nullptr) return;
+  // A line the hover fetched within the minute comes from the runner at once.
+  FRunner->Request(MinuteRequestCode(due, item->QuoteCode), [this, due](const TMinuteLine& line) {
+    FExtended.Put(due, line, TRTClock::Instance().TickCount());
+    const TExtendedQuote* q = FExtended.Shown(due, UsSessionNow());
+    if (FTrace && q != nullptr) FTrace("EXT " + due + " " + ExtendedQuoteText(*q));
+  });
+}
+
+bool TChartHover::PointerOnChart() const {
+  // The gap between the two windows counts as the chart's.
+  return FChart && FChart->frameGeometry().adjusted(-12, -12, 12, 12).contains(QCursor::pos());
+}
+
+void TChartHover::TogglePage() {
+  FPage = FPage == TFrm_MinuteChart::Page_KLine ? TFrm_MinuteChart::Page_Minute
+                                                : TFrm_MinuteChart::Page_KLine;
+  if (!FChart) return;
+  FChart->SetPage(static_cast<TFrm_MinuteChart::TPage>(FPage));
+  if (FPage == TFrm_MinuteChart::Page_KLine && !FShownCode.empty()) ShowKLine();
+  if (FTrace && ChartWindow() != nullptr)
+    FTrace(FPage == TFrm_MinuteChart::Page_KLine ? "PAGE 日K" : "PAGE 分时");
+}
+
+void TChartHover::ShowKLine() {
+  const std::string code = FShownCode;
+  if (FShownRequest.empty()) {
+    FChart->KLine()->SetChart({}, 0);  // no code to ask for
+    return;
+  }
+  // The holding's cost, unless the money is hidden.
+  std::optional<double> cost;
+  try {
+    if (const THolding* h = FGlobal.Holdings().Find(code)) cost = CostPrice(h->Cost);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
+  }
+  const bool hidden = FGlobal.ShowMode()->HideMoney == 1;
+  FKLineHidden = hidden;
+  const int upDown = FGlobal.ShowMode()->UpDownColor;
+  FChart->KLine()->SetLoading();
+  FKLineRunner->Request(FShownRequest, [this, code, cost, hidden, upDown](const TKLine& k) {
+    if (FShownCode == code) FChart->KLine()->SetChart(BuildKLineChart(k, cost, hidden), upDown);
+  });
+}

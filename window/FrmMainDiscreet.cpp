@@ -1,0 +1,99 @@
+// The quote window's discretion: it hides by itself while a full-screen window is in front
+// and during the user's hide hours (TAutoHide), and keeps itself, its chart and its tips out
+// of screen captures where the desktop can (TCaptureGuard).
+#include <QPalette>
+#include <QTimer>
+#include <QToolTip>
+
+#include "model/Global.h"
+#include "model/QuoteView.h"
+#include "model/ShowMode.h"
+#include "platform/ScreenPrivacy.h"
+#include "rt/Clock.h"
+#include "rt/MarketTime.h"
+#include "window/CaptureGuard.h"
+#include "window/FrmMain.h"
+#include "window/PriceAlertPresenter.h"
+#include "window/QuoteLabel.h"
+
+namespace {
+// A full-screen window is asked for once a second: two small X requests (or one shell query)
+// each time.
+constexpr int kAutoHideIntervalMs = 1000;
+}  // namespace
+
+void TFrmMain::SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy) {
+  FCaptureGuard.reset();
+  FPrivacy = std::move(privacy);
+  if (!FPrivacy) return;
+  FCaptureGuard = std::make_unique<TCaptureGuard>(*FPrivacy);
+  FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
+  FSettingSubscriptions.push_back(FSettings->Subscribe(TSetting::HideFromCapture, [this] {
+    if (FCaptureGuard) FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
+  }));
+}
+
+void TFrmMain::StartAutoHide() {
+  if (FAutoHideTimer != nullptr) return;
+  FAutoHideTimer = new QTimer(this);
+  FAutoHideTimer->setInterval(kAutoHideIntervalMs);
+  connect(FAutoHideTimer, &QTimer::timeout, this, &TFrmMain::CheckAutoHide);
+  FAutoHideTimer->start();
+  CheckAutoHide();
+}
+
+void TFrmMain::CheckAutoHide() {
+  const bool fullScreen =
+      FPrivacy && FSettings->Bool(TSetting::HideOnFullScreen) && FPrivacy->FullScreenInFront();
+  bool scheduled = false;
+  if (FSettings->Bool(TSetting::HideBySchedule)) {
+    const THideHours hours{FSettings->Int(TSetting::HideFrom), FSettings->Int(TSetting::HideTo)};
+    scheduled = InHideHours(hours, MarketTime(TMarket::AShare, TRTClock::Instance().UnixMs()));
+  }
+  FAutoHide.SetReason(TAutoHide::FullScreen, fullScreen);
+  FAutoHide.SetReason(TAutoHide::Schedule, scheduled);
+  if (FAutoHide.Hidden() == FQuotesHidden) return;
+  if (FAutoHide.Hidden() && QToolTip::isVisible()) QToolTip::hideText();
+  MapQuotes(FAutoHide.Hidden());
+}
+
+int TFrmMain::UpDownChoice() const {
+  return FSettings->Bool(TSetting::LowKey) ? UpDown_None : FGlobal.ShowMode()->UpDownColor;
+}
+
+void TFrmMain::SubscribeDiscretion() {
+  auto on = [this](TSetting id, std::function<void()> step) {
+    FSettingSubscriptions.push_back(FSettings->Subscribe(id, std::move(step)));
+  };
+  on(TSetting::LowKey, [this] {
+    ApplyLowKeyLook();
+    ShowQuotesAgain();
+  });
+  on(TSetting::HideNames, [this] { RefreshStock(true); });
+  // A change of the hiding settings is followed at once, not a second later.
+  for (TSetting s :
+       {TSetting::HideOnFullScreen, TSetting::HideBySchedule, TSetting::HideFrom, TSetting::HideTo})
+    on(s, [this] {
+      if (FAutoHideTimer != nullptr) CheckAutoHide();
+    });
+  ApplyLowKeyLook();
+}
+
+void TFrmMain::ApplyLowKeyLook() {
+  const bool lowKey = FSettings->Bool(TSetting::LowKey);
+  FPriceAlerts->SetFlashing(!lowKey);
+  // Grey: the window's text colour faded toward its background as far as a closed market's
+  // lines are, so it stays readable (DimmedColor).
+  const QPalette window = palette();
+  const uint32_t grey = DimmedColor(static_cast<uint32_t>(window.color(QPalette::WindowText).rgb()),
+                                    static_cast<uint32_t>(window.color(backgroundRole()).rgb()));
+  for (TQuoteLabel* label : FArrayLable) {
+    if (!lowKey) {
+      label->setPalette(QPalette());
+      continue;
+    }
+    QPalette p = window;
+    p.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(grey)));
+    label->setPalette(p);
+  }
+}
