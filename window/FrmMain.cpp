@@ -16,6 +16,7 @@
 #include "db/StockListTable.h"
 #include "model/BackgroundRead.h"
 #include "model/DayProbeRunner.h"
+#include "model/FundRows.h"
 #include "model/Global.h"
 #include "model/Holdings.h"
 #include "model/PriceAlerts.h"
@@ -232,7 +233,7 @@ void TFrmMain::ApplyColumnSwitches() {
     FArrayLable[c]->setVisible(ColumnShown(m, static_cast<TQuoteColumn>(c)));
 }
 
-void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
+void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets, bool funds) {
   if (FQuotesHidden) {
     // Nothing is fetched while hidden, unless price alerts wait for quotes (they still
     // tell through the desktop notification); showing again fetches and lays out.
@@ -258,7 +259,7 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
   // The full records only while a column shows their figures; still one request.
   list.FullQuotes = FGlobal.ShowMode()->AnyDayFigureShown();
   if (!FFetch->Start(
-          list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets)) {
+          list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets, funds)) {
     // A fetch is in flight: this one is skipped; its layout request runs when that one ends.
     if (calcWH) FLayoutPending = true;
     return;
@@ -266,6 +267,7 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
   // The next refresh falls due counted from this start; the timer's ticks are put on whole
   // seconds from it, so that the tick that finds it due is not one late.
   FLastStartTick = TRTClock::Instance().TickCount();
+  if (funds) FFundsAskedMs = TRTClock::Instance().UnixMs();
   if (Timer1->isActive()) Timer1->start();
 }
 
@@ -445,17 +447,19 @@ void TFrmMain::Timer1Timer() {
                              FGlobal.ShowMode()->RefreshTime))
     return;
   // Each market on its own clock: only the entries of the markets that are due are fetched
-  // (still one request); nothing at all when none is.
-  const TMarketFlags shown = MarketsShown(list);
+  // (still one request); nothing at all when none is. Fund rows are asked a few times a day
+  // (FundRows.h), in the same request when they fall due with the others.
+  const TShownRows shown = ShownRowsOf(list);
   TMarketFlags due{};
   bool anyDue = false;
   for (int i = 0; i < kMarketCount; ++i) {
     const auto market = static_cast<TMarket>(i);
-    due[i] =
-        shown[i] && FMarket.RefreshDue(market, MarketTime(market, unixMs), list.LastGetTime != 0);
+    due[i] = shown.StockMarkets[i] &&
+             FMarket.RefreshDue(market, MarketTime(market, unixMs), list.LastGetTime != 0);
     anyDue = anyDue || due[i];
   }
-  if (anyDue) RefreshStock(false, due);
+  const bool funds = shown.Funds && FundRefreshDue(FFundsAskedMs, unixMs, shown.FundWithoutValue);
+  if (anyDue || funds) RefreshStock(false, due, funds);
 }
 
 void TFrmMain::Timer2Timer() {

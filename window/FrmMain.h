@@ -54,7 +54,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // out when the running one ends). The window is laid out again whenever a column's size
   // changed.
   // Fetches the quotes of the entries of the flagged markets (by default all of them).
-  void RefreshStock(bool calcWH, const TMarketFlags& markets = kAllMarkets);
+  // The entries of the markets flagged (all by default), the fund entries with funds.
+  void RefreshStock(bool calcWH, const TMarketFlags& markets = kAllMarkets, bool funds = true);
   // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
   void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
   // A press of the global hotkey: closes the window when vk is the stored key.
@@ -259,6 +260,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FLayoutPending = false;
   bool FHaveQuotes = false;     // a fetch result has been shown
   uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started
+  int64_t FFundsAskedMs = 0;    // when the fund rows were last asked (0: not yet)
   std::string FHoldingsError;   // the failure to read the holdings last logged
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;

@@ -1,0 +1,106 @@
+// Fund rows without the window: when their net values are asked again on the Shanghai clock,
+// which rows a refresh asks for, how a value shows with its date, and a holding of a fund.
+#include <gtest/gtest.h>
+
+#include "model/FundRows.h"
+#include "model/Holdings.h"
+#include "model/QuoteFetchRunner.h"
+#include "quotes/StockInfo.h"
+#include "rt/MarketTime.h"
+
+namespace {
+
+// An instant by its Shanghai wall time on a day of November 2026.
+int64_t Shanghai(int day, int hour, int min) {
+  return ShanghaiWallToUnixMs(TLocalTime{2026, 11, day, hour, min, 0, 0, 0});
+}
+
+std::unique_ptr<TStockInfo> Entry(const std::string& code, bool filled) {
+  auto e = std::make_unique<TStockInfo>();
+  e->StockNum = code;
+  e->bVisible = true;
+  e->GetResult = filled;
+  return e;
+}
+
+}  // namespace
+
+TEST(FundRows, NetValuesAreAskedAFewTimesADayOnTheShanghaiClock) {
+  struct Case {
+    const char* What;
+    int64_t Asked, Now;
+    bool WithoutValue, Due;
+  };
+  const std::vector<Case> cases = {
+      {"never asked", 0, Shanghai(17, 10, 0), false, true},
+      {"asked at 10:00, now 19:29", Shanghai(17, 10, 0), Shanghai(17, 19, 29), false, false},
+      {"asked at 10:00, now 19:30", Shanghai(17, 10, 0), Shanghai(17, 19, 30), false, true},
+      {"asked at 19:31, now 20:59", Shanghai(17, 19, 31), Shanghai(17, 20, 59), false, false},
+      {"asked at 21:00, now 22:30", Shanghai(17, 21, 0), Shanghai(17, 22, 30), false, true},
+      {"asked at 22:31, now 08:59 the next day", Shanghai(17, 22, 31), Shanghai(18, 8, 59), false,
+       false},
+      {"asked at 22:31, now 09:00 the next day", Shanghai(17, 22, 31), Shanghai(18, 9, 0), false,
+       true},
+      {"asked at 23:00, now 00:10: yesterday's last time was before", Shanghai(17, 23, 0),
+       Shanghai(18, 0, 10), false, false},
+      {"a row without a value: again after a minute", Shanghai(17, 10, 0), Shanghai(17, 10, 1),
+       true, true},
+      {"a row without a value: not within the minute", Shanghai(17, 10, 0),
+       Shanghai(17, 10, 0) + 30000, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FundRefreshDue(c.Asked, c.Now, c.WithoutValue), c.Due) << c.What;
+  EXPECT_EQ(LatestFundRefreshMs(Shanghai(18, 3, 0)), Shanghai(17, 22, 30));
+}
+
+TEST(FundRows, ShownRowsTellFundsFromTheStockMarkets) {
+  TShowStockList list;
+  list.StockList.push_back(Entry("jj000001", true));
+  list.StockList.push_back(Entry("hk00700", true));
+  TShownRows rows = ShownRowsOf(list);
+  EXPECT_TRUE(rows.Funds);
+  EXPECT_FALSE(rows.FundWithoutValue);
+  // A fund belongs to no market of its own, and is not an A-share row to refresh.
+  EXPECT_EQ(rows.StockMarkets, (TMarketFlags{false, true, false}));
+  list.StockList.push_back(Entry("jj005827", false));
+  list.StockList.push_back(Entry("sh600519", true));
+  rows = ShownRowsOf(list);
+  EXPECT_TRUE(rows.FundWithoutValue);
+  EXPECT_EQ(rows.StockMarkets, (TMarketFlags{true, true, false}));
+
+  // A refresh of the stocks alone leaves the funds out of its one request, and back.
+  auto stocks = CopyStockList(list, kAllMarkets, false);
+  ASSERT_EQ(stocks->StockList.size(), 2u);
+  EXPECT_EQ(stocks->StockList[0]->StockNum, "hk00700");
+  auto funds = CopyStockList(list, TMarketFlags{}, true);
+  ASSERT_EQ(funds->StockList.size(), 2u);
+  EXPECT_EQ(funds->StockList[1]->StockNum, "jj005827");
+}
+
+TEST(FundRows, AFundsValueShowsWithItsDateAndAHoldingIsSharesTimesValue) {
+  TStockInfo fund;
+  fund.StockNum = "jj000001";
+  fund.GetResult = true;
+  fund.CurPrice = "0.9510";
+  fund.CurOver = "0.7415";
+  fund.NavDate = "2026-11-17";
+  EXPECT_EQ(PriceCellText(fund), "0.9510 11-17");
+  EXPECT_EQ(NavDateText(fund), "11-17");
+  TStockInfo stock;
+  stock.CurPrice = "1191.53";
+  EXPECT_EQ(PriceCellText(stock), "1191.53");
+
+  // 10,000 份额 at a cost of 0.9000: worth 9,510.00, 510.00 up; the day's change of the value
+  // (0.9510 x 0.7415 / 100.7415 = 0.0070) is 70.00 of that day.
+  const THolding holding{10000 * kDec4, 9000};
+  const TRowMoney r = ComputeRowMoney(fund, &holding);
+  EXPECT_EQ(r.Currency, TCurrency::CNY);
+  EXPECT_EQ(r.ChangeText, "0.0070");
+  ASSERT_TRUE(r.TodayGain && r.TotalGain && r.Rate);
+  EXPECT_EQ(FormatMoney(*r.TodayGain), "+70.00");
+  EXPECT_EQ(FormatMoney(*r.TotalGain), "+510.00");
+  EXPECT_EQ(FormatRate(*r.Rate), "+5.67%");
+  // A value without a change ("--") leaves the day's gain open, not zero.
+  fund.CurOver = "--";
+  EXPECT_FALSE(ComputeRowMoney(fund, &holding).TodayGain);
+}
