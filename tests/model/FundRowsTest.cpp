@@ -2,6 +2,7 @@
 // which rows a refresh asks for, how a value shows with its date, and a holding of a fund.
 #include <gtest/gtest.h>
 
+#include "model/DayFigures.h"
 #include "model/FundRows.h"
 #include "model/Holdings.h"
 #include "model/QuoteFetchRunner.h"
@@ -103,4 +104,47 @@ TEST(FundRows, AFundsValueShowsWithItsDateAndAHoldingIsSharesTimesValue) {
   // A value without a change ("--") leaves the day's gain open, not zero.
   fund.CurOver = "--";
   EXPECT_FALSE(ComputeRowMoney(fund, &holding).TodayGain);
+}
+
+TEST(DayFigures, TheDaysFiguresInTheUnitsOfAQuoteBoard) {
+  struct Case {
+    std::string StockNum, Volume, Amount, Turnover, Amplitude;
+    std::string WantVolume, WantAmount, WantTurnover, WantAmplitude;
+  };
+  // The published records' figures (tests/quotes/fixtures/full_and_fund_records.txt).
+  for (const Case& c : {
+           Case{"sh600519", "19108", "229360", "0.15", "1.63", "1.91万手", "22.94亿", "0.15%",
+                "1.63%"},
+           Case{"sz002103", "56947", "4646", "1.47", "1.94", "5.69万手", "4646.00万", "1.47%",
+                "1.94%"},
+           Case{"hk00700", "21362780.0", "10172603239.590", "0.23", "2.05", "2136.28万股",
+                "101.73亿", "0.23%", "2.05%"},
+           Case{"usAAPL", "53468008", "17479885376", "", "", "5346.80万股", "174.80亿", "--", "--"},
+           Case{"sh600000", "8113", "12", "", "", "8113手", "12.00万", "--", "--"},
+           // A short record, a fund, a broken figure.
+           Case{"jj000001", "", "", "", "", "--", "--", "--", "--"},
+           Case{"sh600000", "--", "1e999", "--", "--", "--", "--", "--", "--"},
+       }) {
+    TStockInfo item;
+    item.StockNum = c.StockNum;
+    item.Volume = c.Volume;
+    item.Amount = c.Amount;
+    item.TurnoverRate = c.Turnover;
+    item.Amplitude = c.Amplitude;
+    EXPECT_EQ(VolumeText(item), c.WantVolume) << c.StockNum << " " << c.Volume;
+    EXPECT_EQ(AmountText(item), c.WantAmount) << c.StockNum << " " << c.Amount;
+    EXPECT_EQ(TurnoverText(item), c.WantTurnover) << c.StockNum;
+    EXPECT_EQ(AmplitudeText(item), c.WantAmplitude) << c.StockNum;
+  }
+  TStockInfo limit;
+  limit.StockNum = "sz002103";
+  limit.GetResult = true;
+  limit.CurPrice = "7.43";
+  limit.LimitUp = "9.09";
+  limit.LimitDown = "7.43";
+  EXPECT_EQ(LimitMarkText(limit), "跌停");
+  limit.CurPrice = "9.09";
+  EXPECT_EQ(LimitMarkText(limit), "涨停");
+  limit.CurPrice = "8.16";
+  EXPECT_EQ(LimitMarkText(limit), "");
 }
