@@ -227,6 +227,8 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   std::unique_ptr<TCurStockAPI> api = options.MakeCurStockAPI ? options.MakeCurStockAPI() : nullptr;
   if (!api) api = std::make_unique<TCurStockAPI>();
   if (step) step("行情服务没有及时应答");
+  // The full records only while a column of the day's figures is shown, as the window asks.
+  list.FullQuotes = mode.AnyDayFigureShown();
   api->ShowStockList(list, TimeShow);
   bool any = false;
   ForEachShown(list, [&any](const TStockInfo&) { any = true; });
