@@ -69,6 +69,7 @@ class TFrm_SysConfig : public TFrm_BaseStyleForm {
   QCheckBox* ShowZFBox() const { return FBasic->ShowZFBox(); }
   // The tick of a column from Col_Change to Col_GainRate (QuoteView.h).
   QCheckBox* MoneyColumnBox(int column) const { return FBasic->MoneyColumnBox(column); }
+  QCheckBox* DayFigureBox(size_t index) const { return FBasic->DayFigureBox(index); }
   QCheckBox* HideMoneyBox() const { return FBasic->HideMoneyBox(); }
   TKeyChordEdit* MoneyKeyEdit() const { return FBasic->MoneyKeyEdit(); }
   // The key that shows the next watch group.
