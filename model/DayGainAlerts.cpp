@@ -5,6 +5,7 @@
 
 #include "db/SQLiteDB.h"
 #include "model/PriceAlerts.h"
+#include "model/QuoteRow.h"
 #include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/JsonUnit.h"
@@ -131,14 +132,17 @@ std::vector<TDayGainEvent> TDayGainAlerts::Evaluate(const TShowStockList& list,
                                                     const TMarketFlags& closedByQuotes) {
   std::vector<TDayGainEvent> events;
   if (list.LastErrorCode != E_None || !Any()) return events;
-  for (const TCurrencyTotal& total : holdings.Totals(list)) {
+  TRowOptions options;
+  options.Money.Holdings = &holdings;
+  const TQuoteRows rows = BuildQuoteRows(list, options);
+  for (const TCurrencyTotal& total : rows.Totals) {
     TSlot& slot = FSlots[static_cast<size_t>(total.Currency)];
     // A total that overflowed has no sign and fires nothing.
     if (slot.Rule.Empty() || !total.TodayGain || IsOverflowFigure(total.TodayGain)) continue;
     const TMarket market = MarketOfCurrency(total.Currency);
     const TLocalTime now = MarketTime(market, unixMs);
     if (!AlertsMayFire(market, now) || closedByQuotes[static_cast<size_t>(market)] ||
-        holdings.AnyStale(list, total.Currency))
+        rows.TotalStale(total.Currency))
       continue;
     const std::string today = TRTDate::GetCuryyyymmdd(now);
     auto fire = [&](bool gain, int64_t threshold, std::string& firedOn) {

@@ -70,8 +70,8 @@ class TDayGainAlerts {
   bool Any() const;
 
   // One refresh at the instant unixMs. For each currency whose market's day total exists
-  // (THoldings::Totals over the shown entries), when the fetch succeeded, no held entry of the
-  // currency shows a kept quote (THoldings::AnyStale) and AlertsMayFire for that market at its
+  // (TQuoteRows::Totals over the shown entries), when the fetch succeeded, no held entry of the
+  // currency shows a kept quote (TQuoteRows::TotalStale) and AlertsMayFire for that market at its
   // own time, fires each threshold the total is at or beyond that has not
   // fired on the market's date, and records that date. No holdings: nothing fires.
   // Nothing fires for a currency whose market is flagged in closedByQuotes (the quote service

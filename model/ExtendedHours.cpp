@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/QuoteRow.h"
 #include "quotes/StockInfo.h"
 #include "rt/Market.h"
 
@@ -70,15 +71,13 @@ void TExtendedQuotes::Prune(const TShowStockList& list) {
   });
 }
 
-std::vector<std::string> ComposeExtendedTips(const TShowStockList& list, bool showHead,
-                                             const TExtendedQuotes& quotes,
-                                             TExtendedSession session) {
+std::vector<std::string> ExtendedTipsOf(const std::vector<TQuoteRow>& rows,
+                                        const TExtendedQuotes& quotes, TExtendedSession session) {
   std::vector<std::string> tips;
-  if (showHead) tips.emplace_back();
   bool any = false;
-  for (const auto& item : list.StockList) {
-    if (!list.Shows(*item) || !item->GetResult) continue;
-    const TExtendedQuote* quote = quotes.Shown(item->StockNum, session);
+  for (const TQuoteRow& row : rows) {
+    const TExtendedQuote* quote =
+        row.Kind == TRowKind::Entry && row.Quoted ? quotes.Shown(row.StockNum, session) : nullptr;
     tips.push_back(quote != nullptr ? ExtendedQuoteText(*quote) : "");
     any = any || quote != nullptr;
   }

@@ -14,6 +14,7 @@
 #include "rt/Clock.h"
 
 class TShowStockList;
+struct TQuoteRow;
 
 // The extended session at New York's wall-clock time t: pre-market 04:00-09:30, after-hours
 // 16:00-20:00, on a trading day (closedDay: a weekend or a listed closure); None otherwise.
@@ -53,9 +54,7 @@ class TExtendedQuotes {
   std::map<std::string, TRow> FRows;
 };
 
-// The tooltips of the lines of the price column as ComposeColumnTexts lays them out (the
-// header line first when showHead): a US row with a quote of session has ExtendedQuoteText,
-// every other line "".
-std::vector<std::string> ComposeExtendedTips(const TShowStockList& list, bool showHead,
-                                             const TExtendedQuotes& quotes,
-                                             TExtendedSession session);
+// The tooltips of the rows' prices (the price column's line tips): an entry row of a US entry
+// with a quote of session has ExtendedQuoteText, every other row ""; empty when none has one.
+std::vector<std::string> ExtendedTipsOf(const std::vector<TQuoteRow>& rows,
+                                        const TExtendedQuotes& quotes, TExtendedSession session);

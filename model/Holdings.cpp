@@ -345,40 +345,6 @@ const THolding* THoldings::Find(const std::string& stockNum) const {
   return it == FHoldings.end() ? nullptr : &it->second;
 }
 
-bool THoldings::AnyShown(const TShowStockList& list) const {
-  for (const auto& item : list.StockList)
-    if (list.Shows(*item) && Find(item->StockNum) != nullptr) return true;
-  return false;
-}
-
-bool THoldings::AnyStale(const TShowStockList& list, TCurrency currency) const {
-  for (const auto& item : list.StockList)
-    if (list.Shows(*item) && item->GetResult && item->Stale &&
-        CurrencyOfStockNum(item->StockNum) == currency && Find(item->StockNum) != nullptr)
-      return true;
-  return false;
-}
-
-std::vector<TCurrencyTotal> THoldings::Totals(const TShowStockList& list) const {
-  std::array<std::optional<TCurrencyTotal>, kCurrencyCount> totals;
-  auto add = [](std::optional<int64_t>& sum, const std::optional<int64_t>& v) {
-    if (v) sum = AddFigures(sum.value_or(0), *v);
-  };
-  for (const auto& item : list.StockList) {
-    const THolding* h = list.Shows(*item) ? Find(item->StockNum) : nullptr;
-    if (h == nullptr) continue;
-    const TRowMoney row = ComputeRowMoney(*item, h);
-    auto& t = totals[static_cast<size_t>(row.Currency)];
-    if (!t) t = TCurrencyTotal{row.Currency, std::nullopt, std::nullopt};
-    add(t->TodayGain, row.TodayGain);
-    add(t->TotalGain, row.TotalGain);
-  }
-  std::vector<TCurrencyTotal> out;
-  for (const auto& t : totals)
-    if (t) out.push_back(*t);
-  return out;
-}
-
 std::vector<std::string> TotalLinesText(const std::vector<TCurrencyTotal>& totals, bool hidden) {
   auto figure = [hidden](const std::optional<int64_t>& v) -> std::string {
     if (hidden) return kMaskedMoney;

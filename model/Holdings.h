@@ -132,9 +132,9 @@ struct TRowMoney {
 // but its currency and holding.
 TRowMoney ComputeRowMoney(const TStockInfo& item, const THolding* holding);
 
-// The total of one currency over the shown entries with a holding: the sum of the rows'
-// figures that exist (nullopt when no row of the currency has one; kOverflowFigure when a
-// row's figure is one or the sum does not fit).
+// The total of one currency over the shown entries with a holding (TQuoteRows::Totals): the
+// sum of the rows' figures that exist (nullopt when no row of the currency has one; kOverflowFigure
+// when a row's figure is one or the sum does not fit).
 struct TCurrencyTotal {
   TCurrency Currency = TCurrency::CNY;
   std::optional<int64_t> TodayGain;
@@ -160,14 +160,6 @@ class THoldings {
   // The entry's holding, or nullptr.
   const THolding* Find(const std::string& stockNum) const;
   bool Empty() const { return FHoldings.empty(); }
-  // Whether an entry the list shows (ticked, in the shown group) has a holding.
-  bool AnyShown(const TShowStockList& list) const;
-  // Whether a shown entry with a holding in that currency shows a kept quote of an earlier
-  // refresh (TStockInfo::Stale): its totals are then not today's latest.
-  bool AnyStale(const TShowStockList& list, TCurrency currency) const;
-  // One total per currency present among the shown entries with a holding, in the order
-  // CNY, HKD, USD; empty when there is none.
-  std::vector<TCurrencyTotal> Totals(const TShowStockList& list) const;
 
  private:
   void TakeRows(const std::vector<THoldingRow>& rows);

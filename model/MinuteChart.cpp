@@ -97,23 +97,6 @@ uint32_t ChartColorFor(int upDownChoice, double price, const std::optional<doubl
   return UpDownColorFor(upDownChoice, price > *prevClose ? "1" : "-1");
 }
 
-const TStockInfo* EntryOfLine(const TShowStockList& list, bool showHead, int line,
-                              const std::string& codeCell) {
-  int row = showHead ? line - 1 : line;
-  if (row < 0) return nullptr;
-  bool haveQuotes = false;
-  for (const auto& item : list.StockList)
-    haveQuotes = haveQuotes || (list.Shows(*item) && item->GetResult);
-  int shown = 0;
-  for (const auto& item : list.StockList) {
-    if (!list.Shows(*item) || (haveQuotes && !item->GetResult)) continue;
-    if (!haveQuotes && shown == MaxShowStockCount) break;
-    if (shown++ != row) continue;
-    return item->RealStock6Num() == codeCell ? item.get() : nullptr;
-  }
-  return nullptr;
-}
-
 const TMinuteLine* TMinuteLineCache::Find(const std::string& code, uint32_t nowTick) const {
   auto it = FLines.find(code);
   if (it == FLines.end()) return nullptr;

@@ -61,17 +61,6 @@ TMinuteChart BuildMinuteChart(const TMinuteLine& line, TMarket market);
 // previous close.
 uint32_t ChartColorFor(int upDownChoice, double price, const std::optional<double>& prevClose);
 
-class TShowStockList;
-class TStockInfo;
-
-// The entry a line of the window's columns shows (line 0 the header when showHead), or
-// nullptr for the header, a total line or a line past the rows. The rows are those of
-// ComposeColumnTexts once any shown entry has a quote, else those of ComposeWaitingTexts;
-// codeCell, the line's text in the code column, must be the entry's code (a line composed
-// from another state of the list shows no chart rather than the wrong one).
-const TStockInfo* EntryOfLine(const TShowStockList& list, bool showHead, int line,
-                              const std::string& codeCell);
-
 // Minute lines per code, each kept for MaxAgeMs after it was fetched (failures too, so a
 // broken service is not asked again within the minute). Ages are tick-count differences
 // (TRTClock::TickCount), which wrap.

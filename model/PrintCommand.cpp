@@ -13,6 +13,7 @@
 #include "model/Global.h"
 #include "model/Holdings.h"
 #include "model/MarketState.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
 #include "model/WatchGroups.h"
@@ -32,17 +33,21 @@ constexpr const char* kEntrySeparator = " · ";
 // it is cleaned as the window cleans a name, so no terminal escape of a service gets through.
 constexpr size_t kMaxErrorDetailChars = 200;
 
-std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, bool change) {
+const std::string& Cell(const TQuoteRow& row, TQuoteColumn column) {
+  return row.Cells[static_cast<size_t>(column)].Text;
+}
+
+std::string EntryText(const TQuoteRow& row, bool code, bool name, bool price, bool change) {
   std::string s;
   auto add = [&s](const std::string& part) {
     if (part.empty()) return;
     if (!s.empty()) s += ' ';
     s += part;
   };
-  if (code) add(item.RealStock6Num());
-  if (name) add(item.DisplayName());
-  if (price) add(item.CurPrice);
-  if (change) add(ChangePercentText(item.CurOver));
+  if (code) add(Cell(row, Col_Code));
+  if (name) add(Cell(row, Col_Name));
+  if (price) add(Cell(row, Col_Price));
+  if (change) add(Cell(row, Col_ZF));
   return s;
 }
 
@@ -50,25 +55,34 @@ std::string EntryText(const TStockInfo& item, bool code, bool name, bool price, 
 // a held entry): the change amount when its column is shown, then for a held entry "持仓
 // <quantity>", "今日 <gain>", "持仓盈亏 <gain>" and "收益率 <rate>"; quantities and money as "****"
 // while hidden.
-std::string MoneyText(const TStockInfo& item, const TShowMode& mode, const THoldings* holdings,
-                      bool all) {
-  const TRowMoney r =
-      ComputeRowMoney(item, holdings != nullptr ? holdings->Find(item.StockNum) : nullptr);
-  const bool hidden = mode.HideMoney == 1;
+// A figure the row has: a cell that is neither empty nor "--" (no figure to be had).
+bool HasFigure(const TQuoteRow& row, TQuoteColumn column) {
+  return !Cell(row, column).empty() && Cell(row, column) != kNoQuoteNumber;
+}
+
+std::string MoneyText(const TQuoteRow& row, const TShowMode& mode, bool all) {
   auto shown = [&](TQuoteColumn c) { return all || ColumnShown(mode, c); };
-  auto money = [hidden](const std::optional<int64_t>& v) -> std::string {
-    return hidden ? kMaskedMoney : v ? FormatMoney(*v) : "--";
-  };
   std::string s;
   auto add = [&s](const std::string& part) { s += (s.empty() ? "" : " ") + part; };
-  if (ColumnShown(mode, Col_Change) && !r.ChangeText.empty()) add(r.ChangeText);
-  if (r.Holding == nullptr) return s;
-  if (shown(Col_Quantity))
-    add(std::string("持仓 ") + (hidden ? kMaskedMoney : FormatQuantity(r.Holding->Quantity)));
-  if (shown(Col_TodayGain)) add("今日 " + money(r.TodayGain));
-  if (r.Holding->Cost && shown(Col_TotalGain)) add("持仓盈亏 " + money(r.TotalGain));
-  if (r.Rate && shown(Col_GainRate)) add("收益率 " + FormatRate(*r.Rate));
+  if (ColumnShown(mode, Col_Change) && HasFigure(row, Col_Change)) add(Cell(row, Col_Change));
+  if (!row.Held) return s;
+  if (shown(Col_Quantity)) add("持仓 " + Cell(row, Col_Quantity));
+  if (shown(Col_TodayGain)) add("今日 " + Cell(row, Col_TodayGain));
+  // The total gain's cell is empty without a cost, the rate's without a cost above 0.
+  if (!Cell(row, Col_TotalGain).empty() && shown(Col_TotalGain))
+    add("持仓盈亏 " + Cell(row, Col_TotalGain));
+  if (HasFigure(row, Col_GainRate) && shown(Col_GainRate)) add("收益率 " + Cell(row, Col_GainRate));
   return s;
+}
+
+// The rows the text views print: the entries with a quote, their names without the window's
+// alert mark, the money as the settings mask it.
+TQuoteRows PrintRows(const TShowStockList& list, const THoldings* holdings, bool moneyHidden) {
+  TRowOptions options;
+  options.AlertMarks = false;
+  options.Money.Holdings = holdings;
+  options.Money.Hidden = moneyHidden;
+  return BuildQuoteRows(list, options);
 }
 
 std::string Joined(std::string a, const std::string& b) {
@@ -81,12 +95,6 @@ TExtendedSession UsSessionAt(int64_t unixMs) {
   TMarketState state([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   const TLocalTime ny = MarketTime(TMarket::US, unixMs);
   return UsExtendedSessionAt(ny, state.IsClosedDay(TMarket::US, ny));
-}
-
-template <typename F>
-void ForEachShown(const TShowStockList& list, F f) {
-  for (const auto& item : list.StockList)
-    if (list.Shows(*item) && item->GetResult) f(*item);
 }
 
 // The watch list and the display settings of the file, read without writing: an absent file
@@ -125,25 +133,27 @@ std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode,
              change = mode.ShowZF == 1;
   const bool none = !code && !name && !price && !change;
   std::string line;
-  ForEachShown(list, [&](const TStockInfo& item) {
+  const TQuoteRows rows = PrintRows(list, holdings, mode.HideMoney == 1);
+  for (const TQuoteRow* row : rows.Entries()) {
     if (!line.empty()) line += kEntrySeparator;
-    line += Joined(EntryText(item, code, name || none, price, change),
-                   MoneyText(item, mode, holdings, false));
-  });
+    line +=
+        Joined(EntryText(*row, code, name || none, price, change), MoneyText(*row, mode, false));
+  }
   return line;
 }
 
-std::string QuoteLineText(const TStockInfo& item) {
-  return EntryText(item, true, true, true, true);
+std::string QuoteLineText(const TQuoteRow& row) {
+  return EntryText(row, true, true, true, true);
 }
 
 std::string FormatQuoteLines(const TShowStockList& list, size_t maxEntries) {
   std::string lines;
   size_t count = 0;
-  ForEachShown(list, [&](const TStockInfo& item) {
-    if (count++ >= maxEntries) return;
-    lines += (lines.empty() ? "" : "\n") + QuoteLineText(item);
-  });
+  const TQuoteRows rows = PrintRows(list, nullptr, false);
+  for (const TQuoteRow* row : rows.Entries()) {
+    if (count++ >= maxEntries) break;
+    lines += (lines.empty() ? "" : "\n") + QuoteLineText(*row);
+  }
   return lines;
 }
 
@@ -152,19 +162,21 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
                             const TExtendedQuotes* extended, TExtendedSession session) {
   std::string tooltip;
   std::string cls;
-  ForEachShown(list, [&](const TStockInfo& item) {
+  const TQuoteRows rows = PrintRows(list, holdings, mode.HideMoney == 1);
+  for (const TQuoteRow* row : rows.Entries()) {
     if (!tooltip.empty()) tooltip += '\n';
-    tooltip += Joined(QuoteLineText(item), MoneyText(item, mode, holdings, true));
+    tooltip += Joined(QuoteLineText(*row), MoneyText(*row, mode, true));
     const TExtendedQuote* q =
-        extended != nullptr ? extended->Shown(item.StockNum, session) : nullptr;
+        extended != nullptr ? extended->Shown(row->StockNum, session) : nullptr;
     if (q != nullptr) tooltip += " " + ExtendedQuoteText(*q);
     if (cls.empty()) {
-      const double v = std::strtod(item.CurOver.c_str(), nullptr);
+      // The change in percent as shown ("-0.39%"): its number.
+      const double v = std::strtod(Cell(*row, Col_ZF).c_str(), nullptr);
       cls = v > 0 ? "up" : v < 0 ? "down" : "flat";
     }
-  });
+  }
   if (holdings != nullptr) {
-    const std::vector<TCurrencyTotal> totals = holdings->Totals(list);
+    const std::vector<TCurrencyTotal>& totals = rows.Totals;
     for (const std::string& total : TotalLinesText(totals, mode.HideMoney == 1))
       tooltip += (tooltip.empty() ? "" : "\n") + total;
     // With holdings the class is the sign of today's total: of the first currency (CNY, HKD,
@@ -230,9 +242,8 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   // The full records only while a column of the day's figures is shown, as the window asks.
   list.FullQuotes = mode.AnyDayFigureShown();
   api->ShowStockList(list, TimeShow);
-  bool any = false;
-  ForEachShown(list, [&any](const TStockInfo&) { any = true; });
-  if (list.LastErrorCode != E_None || !any) {
+  const TQuoteRows rows = PrintRows(list, &holdings, mode.HideMoney == 1);
+  if (list.LastErrorCode != E_None || rows.Entries().empty()) {
     err = "行情获取失败：" + list.LastError();
     if (!list.LastErrorDetail().empty() && list.LastErrorDetail() != list.LastError())
       err += "（" + QuoteNameText(list.LastErrorDetail(), kMaxErrorDetailChars) + "）";
@@ -247,16 +258,18 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   const TExtendedSession session = UsSessionAt(now);
   if (session != TExtendedSession::None) {
     TMinuteLineSource source(TQuovixSettings::Current().TencentMinuteUrl);
-    ForEachShown(list, [&](const TStockInfo& item) {
-      const std::string request = MinuteRequestCode(item.StockNum, item.QuoteCode);
-      if (item.Market() != TMarket::US || request.empty()) return;
+    for (const TQuoteRow* row : rows.Entries()) {
+      const TStockInfo* item = list.GetStockInfoItem(row->StockNum);
+      if (item == nullptr || row->Market != TMarket::US) continue;
+      const std::string request = MinuteRequestCode(item->StockNum, item->QuoteCode);
+      if (request.empty()) continue;
       if (step) step("盘前盘后行情没有及时应答");
       const TMinuteLine line = source.Fetch(request);
       if (!line.Ok)
-        std::fprintf(stderr, "quovix: no extended-hours quote of %s: %s\n", item.StockNum.c_str(),
+        std::fprintf(stderr, "quovix: no extended-hours quote of %s: %s\n", item->StockNum.c_str(),
                      line.Error.c_str());
-      extended.Put(item.StockNum, line, 0);
-    });
+      extended.Put(item->StockNum, line, 0);
+    }
   }
   out = FormatPrintJson(list, mode, &holdings, AllMarketsClosed(list, now), &extended, session) +
         "\n";

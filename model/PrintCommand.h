@@ -15,7 +15,7 @@ enum class TPrintFormat { Text, Json };
 
 class TShowMode;
 class TShowStockList;
-class TStockInfo;
+struct TQuoteRow;
 class THoldings;
 struct TGlobalOptions;
 
@@ -26,9 +26,9 @@ struct TGlobalOptions;
 // Quantities and money are "****" while the settings hide money.
 std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode,
                             const THoldings* holdings = nullptr);
-// One entry's quote with every quote column whatever the display settings show: "600519 贵州茅台
-// 1342.25 +0.52%" (code, the cleaned name or alias, price, change with its sign and "%").
-std::string QuoteLineText(const TStockInfo& item);
+// One entry row's quote with every quote column whatever the display settings show: "600519
+// 贵州茅台 1342.25 +0.52%" (code, the cleaned name or alias, price, change with its sign and "%").
+std::string QuoteLineText(const TQuoteRow& row);
 // The QuoteLineText of the first maxEntries fetched, visible entries in list order, one a line
 // (no line end after the last); empty when no entry has a quote. The tray icon's tooltip.
 std::string FormatQuoteLines(const TShowStockList& list, size_t maxEntries);

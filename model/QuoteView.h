@@ -1,5 +1,6 @@
-// The quote window's rules without the window: the column texts, the refresh schedule, the
-// first-run condition and the position clamp. Plain C++, so tests reach them directly.
+// The quote window's rules without the window: the columns, the colours, the refresh
+// schedule, the first-run condition and the position clamp (the rows: QuoteRow.h). Plain C++, so
+// tests reach them directly.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -30,24 +31,24 @@ enum TQuoteColumn {
 };
 inline constexpr size_t kColumnCount = Col_Count;
 using TColumnTexts = std::array<std::string, kColumnCount>;
-// The line colours of each column (see ComposeColumnColors).
+// The line colours of each column (see ColumnColorsOf, QuoteRow.h).
 using TColumnColors = std::array<std::vector<uint32_t>, kColumnCount>;
 
 // How the money of holdings enters the columns.
 struct TMoneyView {
   const THoldings* Holdings = nullptr;  // none: the holding's columns stay empty
   bool Hidden = false;                  // quantities and money as kMaskedMoney (Holdings.h)
-  // One "合计" line per currency under the rows, its label in TotalLabelColumn.
+  // One "合计" line per currency of the shown holdings under the rows, its label in
+  // TotalLabelColumn.
   bool TotalLines = false;
   TQuoteColumn TotalLabelColumn = Col_Name;
   // Codes without names: the name column holds the aliases the user gave, nothing else.
   bool NamesHidden = false;
 };
-// The money view of the display settings: total lines when a gain column is shown and a
-// visible entry has a holding, labelled in the first shown of code, name and price (else the
-// name column).
-TMoneyView MoneyViewOf(const TShowMode& mode, const THoldings* holdings,
-                       const TShowStockList& list);
+// The money view of the display settings: total lines when a gain column is shown (the rows
+// have them once a shown entry has a holding), labelled in the first shown of code, name and
+// price (else the name column).
+TMoneyView MoneyViewOf(const TShowMode& mode, const THoldings* holdings);
 // Whether the column is switched on in the display settings.
 bool ColumnShown(const TShowMode& mode, TQuoteColumn column);
 
@@ -60,21 +61,8 @@ inline constexpr const char* kTotalLabel = "合计";
 // The mark after the name of an entry whose price alert fired today.
 inline constexpr const char* kAlertMark = "\u2691";  // ⚑
 
-// The header cells of the columns.
+// The header cells of the columns ("代码", "名称", ...).
 const TColumnTexts& ColumnHeaders();
-
-// The column texts for the visible entries with a result, in list order, "<br>"-separated,
-// under the header cells when showHead is set; an entry whose alert fired today has
-// kAlertMark after its name. The holding's cells are filled only for entries with a holding
-// (a figure that cannot be had shows "--"), followed by the total lines of money.
-TColumnTexts ComposeColumnTexts(const TShowStockList& list, bool showHead,
-                                const TMoneyView& money = {});
-
-// The column texts before the first fetch result: the visible entries (at most
-// MaxShowStockCount, in list order) with code and name (and the quantity held), and "--" for
-// price, change and money where there is no quote yet.
-TColumnTexts ComposeWaitingTexts(const TShowStockList& list, bool showHead,
-                                 const TMoneyView& money = {});
 
 // The choices of the up/down colours (TShowMode::UpDownColor).
 enum TUpDownColor { UpDown_None = 0, UpDown_RedUp = 1, UpDown_GreenUp = 2 };
@@ -105,17 +93,6 @@ std::string ChangePercentText(const std::string& change);
 int ChangeSign(const std::string& change);
 // The colour of a row's price and change: 0 for the normal text colour, else 0xRRGGBB.
 uint32_t UpDownColorFor(int choice, const std::string& change);
-// The line colours of the price and change columns, one per line of ComposeColumnTexts' text
-// (the header line 0); empty when the choice colours nothing.
-std::vector<uint32_t> ComposeRowColors(const TShowStockList& list, bool showHead, int choice);
-// The line colours of every column of ComposeColumnTexts' text: price, change in percent and
-// change amount by the sign of the change, today's gain by its sign, total gain and rate by
-// the total gain's sign (the total lines likewise); code, name and quantity, and hidden money,
-// in the normal colour. A column's list is empty when none of its lines is coloured (always
-// when the choice colours nothing).
-TColumnColors ComposeColumnColors(const TShowStockList& list, bool showHead, int choice,
-                                  const TMoneyView& money = {});
-
 // The quote window's timer ticks every kRefreshTickMs; a refresh falls due at the tick nearest
 // refreshTime seconds after the previous one started (the timer is restarted when a refresh
 // starts, so that its ticks fall on whole seconds from that start).
@@ -135,29 +112,17 @@ bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStart
 bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
                    const TLocalTime& now, bool closedDay = false);
 
-// Whether a line of the column texts is dimmed: one flag per line of ComposeColumnTexts' text
-// (haveQuotes) or ComposeWaitingTexts' text; a row of a closed market or with a kept quote
-// (TStockInfo::Stale), the header line only when every market is closed, a total line when
-// its currency's market is closed or a row of it is stale. open[market] says whether the
-// market trades now.
-std::vector<bool> ComposeDimmedRows(const TShowStockList& list, bool showHead, bool haveQuotes,
-                                    const TMarketFlags& open, const TMoneyView& money = {});
-
-// The code of the entry on line `line` of the column texts (counted from 0, the header line
-// first when shown), laid out as ComposeColumnTexts (haveQuotes) or ComposeWaitingTexts lays
-// them out; empty for the header, a total line and past the rows.
-std::string StockNumOnLine(const TShowStockList& list, bool showHead, bool haveQuotes, int line);
-
 // What the last refresh of the list failed with, for the tooltip: "网络错误：<the error's own
 // message>" for a network error, else the list's LastError ("服务端异常", "未找到匹配项", a
 // source's own text); empty when it succeeded.
 std::string RefreshFailureText(const TShowStockList& list);
 
 // Whether an entry the window shows holds a quote (of the last refresh, or a kept one): until
-// one does, the window shows ComposeWaitingTexts (codes and names with "--").
+// one does, the window shows the waiting rows (TRowOptions::Waiting: codes and names with "--").
 bool AnyQuoteShown(const TShowStockList& list);
 
-// The markets of the entries the window shows (the visible ones, at most MaxShowStockCount).
+// The markets of the entries the window shows (the rows of TRowOptions::Waiting: the visible
+// ones, at most MaxShowStockCount).
 TMarketFlags MarketsShown(const TShowStockList& list);
 
 // Whether the watch list is still the untouched default list: exactly 000001 then 399001.

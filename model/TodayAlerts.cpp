@@ -99,14 +99,3 @@ std::string TTodayAlerts::MarkTip(const std::string& stockNum, int64_t unixMs) {
   }
   return tip.empty() ? std::string("今日已触发价格提醒") : tip;
 }
-
-std::vector<std::string> ComposeMarkTips(const TShowStockList& list, bool showHead,
-                                         TTodayAlerts& alerts, int64_t unixMs) {
-  std::vector<std::string> tips;
-  if (showHead) tips.emplace_back();
-  for (const auto& item : list.StockList) {
-    if (!list.Shows(*item) || !item->GetResult) continue;
-    tips.push_back(item->AlertFiredToday ? alerts.MarkTip(item->StockNum, unixMs) : "");
-  }
-  return tips;
-}

@@ -57,9 +57,3 @@ class TTodayAlerts {
  private:
   std::vector<TTodayAlert> FEntries;
 };
-
-// The tooltips of the lines of the name column as ComposeColumnTexts lays them out (the
-// header line first when showHead): an entry whose mark shows has its MarkTip, every other
-// line "".
-std::vector<std::string> ComposeMarkTips(const TShowStockList& list, bool showHead,
-                                         TTodayAlerts& alerts, int64_t unixMs);

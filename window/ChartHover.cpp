@@ -70,14 +70,6 @@ TFrm_MinuteChart* TChartHover::ChartWindow() const {
   return FChart && FChart->isVisible() ? FChart.get() : nullptr;
 }
 
-int TChartHover::LineAt(int y) const {
-  const TQuoteLabel* codes = FFrm.ColumnLabel(Col_Code);
-  const int lines = static_cast<int>(codes->Lines().size());
-  if (lines == 0 || codes->height() <= 0 || y < codes->y()) return -1;
-  const int line = (y - codes->y()) * lines / codes->height();
-  return line < lines ? line : -1;
-}
-
 bool TChartHover::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseMove: {
@@ -126,7 +118,7 @@ bool TChartHover::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TChartHover::PointerAt(int y) {
-  const int line = LineAt(y);
+  const int line = FFrm.RowAt(y);
   if (line == FLine) return;
   FLine = line;
   CloseChart();
@@ -138,11 +130,12 @@ void TChartHover::PointerAt(int y) {
 }
 
 void TChartHover::HoverRested() {
-  const QStringList codes = FFrm.ColumnLabel(Col_Code)->Lines();
-  if (FLine < 0 || FLine >= codes.size()) return;
-  const TShowStockList& list = FGlobal.ShowStockList();
-  const TStockInfo* item = EntryOfLine(list, FGlobal.ShowMode()->ShowHead == 1, FLine,
-                                       codes[FLine].trimmed().toStdString());
+  const std::vector<TQuoteRow>& rows = FFrm.Rows();
+  if (FLine < 0 || FLine >= static_cast<int>(rows.size())) return;
+  const TQuoteRow& row = rows[static_cast<size_t>(FLine)];
+  if (row.Kind != TRowKind::Entry) return;
+  // The entry of the row painted (none when it left the list since).
+  const TStockInfo* item = FGlobal.ShowStockList().GetStockInfoItem(row.StockNum);
   if (item == nullptr) return;
   const std::string code = item->StockNum;
   const TMarket market = item->Market();
@@ -177,9 +170,7 @@ void TChartHover::HoverRested() {
       if (FShownCode == code) show(line);
     });
   }
-  const TQuoteLabel* codesLabel = FFrm.ColumnLabel(Col_Code);
-  const int lineHeight = codesLabel->height() / std::max<int>(1, codes.size());
-  FChart->ShowBeside(FFrm.frameGeometry(), FFrm.mapToGlobal(QPoint(0, FLine * lineHeight)).y());
+  FChart->ShowBeside(FFrm.frameGeometry(), FFrm.mapToGlobal(QPoint(0, FFrm.RowTop(FLine))).y());
   QToolTip::hideText();
   if (FTrace) FTrace("CHART " + title.toStdString());
 }
@@ -207,8 +198,7 @@ void TChartHover::ExtendedTick() {
   const TShowStockList& list = FGlobal.ShowStockList();
   const TExtendedSession session = UsSessionNow();
   FExtended.Prune(list);
-  FFrm.ColumnLabel(Col_Price)->SetLineTips(
-      ComposeExtendedTips(list, FGlobal.ShowMode()->ShowHead == 1, FExtended, session));
+  FFrm.ColumnLabel(Col_Price)->SetLineTips(ExtendedTipsOf(FFrm.Rows(), FExtended, session));
   // Only while no chart is open or about to open: the runner answers one question at a time.
   if (!FShownCode.empty() || FTimer->isActive() || FRunner->Busy() || !FFrm.isVisible() ||
       FFrm.NoticeMode())

@@ -56,8 +56,6 @@ class TChartHover : public QObject {
   // Diagnostics: trace receives "CHART <title>" when the chart opens, "CHART -" when it
   // closes, and "EXT <code> <quote>" when a US row's extended-hours quote of the session came.
   void SetTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
-  // The line of the window's columns at the window's y coordinate (-1 above the first).
-  int LineAt(int y) const;
   // Every second: asks for the next US row due for its extended-hours quote, gives the price
   // column the quotes' tooltips, and draws the K-line page again when the money mask changed.
   // Public so that tests can drive it with a manual clock.

@@ -21,8 +21,10 @@
 #include "model/Holdings.h"
 #include "model/PriceAlerts.h"
 #include "model/QuoteFetchRunner.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
+#include "model/TodayAlerts.h"
 #include "model/WarningInfo.h"
 #include "model/WatchGroups.h"
 #include "model/WatchListStore.h"
@@ -242,15 +244,9 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets, bool funds
     calcWH = false;
   }
   TShowStockList& list = FGlobal.ShowStockList();
-  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
   if (calcWH) {
     ApplyColumnSwitches();
-    const TMoneyView money = MoneyView();
-    if (FHaveQuotes)
-      ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                      ComposeColumnColors(list, showHead, UpDownChoice(), money));
-    else
-      ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
+    ShowRows();
     ArrangeLabels(FGlobal.ShowMode()->FontSize);
   }
   if (!FFetch)
@@ -291,15 +287,8 @@ void TFrmMain::FetchApplied(bool calcWH) {
     FLastUpdate = clock.LocalNow();
     ++FUpdates;
   }
-  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
-  const TMoneyView money = MoneyView();
-  if (FHaveQuotes)
-    ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                    ComposeColumnColors(list, showHead, UpDownChoice(), money));
-  else
-    ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
+  ShowRows();
   ShowMarketState(clock.UnixMs());
-  ShowMarkTips();
   if (FLayoutPending) {
     FLayoutPending = false;
     calcWH = true;
@@ -311,12 +300,30 @@ void TFrmMain::FetchApplied(bool calcWH) {
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
 }
 
-void TFrmMain::ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors) {
-  FArrayTempLable = texts;
+TRowOptions TFrmMain::RowOptions() {
+  TRowOptions o;
+  o.ShowHead = FGlobal.ShowMode()->ShowHead == 1;
+  o.Waiting = !FHaveQuotes;
+  o.UpDownChoice = UpDownChoice();
+  o.Money = MoneyView();
+  return o;
+}
+
+void TFrmMain::ShowRows() {
+  TRowOptions o = RowOptions();
+  const int64_t unixMs = TRTClock::Instance().UnixMs();
+  o.MarkTip = [this, unixMs](const std::string& stockNum) {
+    return FGlobal.TodayAlerts().MarkTip(stockNum, unixMs);
+  };
+  FRows = BuildQuoteRows(FGlobal.ShowStockList(), o).Rows;
+  // The rows painted: the columns' texts and colours, and the marks' tooltips.
+  FArrayTempLable = ColumnTextsOf(FRows);
+  const TColumnColors colors = ColumnColorsOf(FRows);
   // A label is set again only when its text or its colours changed.
   for (size_t i = 0; i < kColumnCount; ++i)
     if (FArrayLable[i]->Differs(FArrayTempLable[i], colors[i]))
       FArrayLable[i]->SetText(FArrayTempLable[i], colors[i]);
+  FArrayLable[Col_Name]->SetLineTips(RowTipsOf(FRows));
 }
 
 std::array<QSize, kColumnCount> TFrmMain::ColumnSizes() const {
@@ -336,20 +343,13 @@ TMoneyView TFrmMain::MoneyView() {
       std::fprintf(stderr, "quovix: the holdings could not be read: %s\n", e.what());
     FHoldingsError = e.what();
   }
-  TMoneyView view = MoneyViewOf(*FGlobal.ShowMode(), holdings, FGlobal.ShowStockList());
+  TMoneyView view = MoneyViewOf(*FGlobal.ShowMode(), holdings);
   view.NamesHidden = FSettings->Bool(TSetting::HideNames);
   return view;
 }
 
 void TFrmMain::ShowQuotesAgain() {
-  const TShowStockList& list = FGlobal.ShowStockList();
-  const bool showHead = FGlobal.ShowMode()->ShowHead == 1;
-  const TMoneyView money = MoneyView();
-  if (FHaveQuotes)
-    ShowColumnTexts(ComposeColumnTexts(list, showHead, money),
-                    ComposeColumnColors(list, showHead, UpDownChoice(), money));
-  else
-    ShowColumnTexts(ComposeWaitingTexts(list, showHead, money), {});
+  ShowRows();
   ShowMarketState(TRTClock::Instance().UnixMs());
   if (ColumnSizes() != FLaidOutSizes) ArrangeLabels(FGlobal.ShowMode()->FontSize);
 }
@@ -479,12 +479,16 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
     open[i] = phase == TMarketPhase::Trading;
     phases.emplace_back(market, phase);
   }
-  // Runs every second: labels repaint and the tooltip is set only when they change.
-  const TMoneyView money = MoneyView();
-  const std::vector<bool> dimmed =
-      ComposeDimmedRows(list, FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes, open, money);
+  // Runs every second: labels repaint and the tooltip is set only when they change. The rows
+  // as they stand now give the dimming of the painted ones.
+  TRowOptions o = RowOptions();
+  o.Open = open;
+  const TQuoteRows now = BuildQuoteRows(list, o);
+  const TMoneyView& money = o.Money;
+  const std::vector<bool> dimmed = DimmedLinesOf(now.Rows);
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
-  if (FTrace) TraceRows(dimmed);
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Dimmed = i < dimmed.size() && dimmed[i];
+  if (FTrace) TraceRows();
   std::string tip = MarketStateText(phases, FHasUpdate, FLastUpdate, FFailure);
   const std::string gap = FMarket.CalendarGapText(shown, unixMs);
   if (!gap.empty()) tip += "\n" + gap;
@@ -495,29 +499,17 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
       tip = "分组：" + shownGroup->Name + "\n" + tip;
   // The tooltip ends with the totals of the holdings, masked with the columns.
   if (money.Holdings != nullptr)
-    for (const std::string& line : TotalLinesText(money.Holdings->Totals(list), money.Hidden))
-      tip += "\n" + line;
+    for (const std::string& line : TotalLinesText(now.Totals, money.Hidden)) tip += "\n" + line;
   if (tip == FTipText) return;
   FTipText = std::move(tip);
   setToolTip(QString::fromStdString(FTipText));
   if (FTrace) FTrace("TIP " + FTipText);
 }
 
-void TFrmMain::TraceRows(const std::vector<bool>& dimmed) {
-  std::string rows;
-  const QStringList lines = FArrayLable[Col_Code]->Lines();
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    rows += "ROW " + std::to_string(i) + " " +
-            (i < static_cast<qsizetype>(dimmed.size()) && dimmed[i] ? "1 " : "0 ");
-    for (size_t c = 0; c < kColumnCount; ++c) {
-      const QStringList cells = FArrayLable[c]->Lines();
-      rows += (c > 0 ? "|" : "") + (i < cells.size() ? cells[i].trimmed().toStdString() : "");
-    }
-    rows += '\n';
-  }
+void TFrmMain::TraceRows() {
+  std::string rows = RowTraceText(FRows);
   if (rows == FTracedRows) return;
   FTracedRows = rows;
-  if (!rows.empty()) rows.pop_back();
   FTrace(rows);
 }
 
@@ -613,13 +605,25 @@ void TFrmMain::ShownEntriesChanged() {
   RefreshStock(true);
 }
 
-std::string TFrmMain::StockNumAt(const QPoint& pos) const {
-  if (FTag == 0 || lbl_ShowNotice->isVisible()) return "";
+int TFrmMain::RowAt(int y) const {
+  // Every column has one line per row, at the same height.
   const TQuoteLabel* column = FArrayLable[Col_Code];
   const int spacing = QFontMetrics(column->font()).lineSpacing();
-  if (spacing <= 0 || pos.y() < column->y()) return "";
-  return StockNumOnLine(FGlobal.ShowStockList(), FGlobal.ShowMode()->ShowHead == 1, FHaveQuotes,
-                        (pos.y() - column->y()) / spacing);
+  if (spacing <= 0 || y < column->y()) return -1;
+  const int row = (y - column->y()) / spacing;
+  return row < static_cast<int>(FRows.size()) ? row : -1;
+}
+
+int TFrmMain::RowTop(int row) const {
+  const TQuoteLabel* column = FArrayLable[Col_Code];
+  return column->y() + row * QFontMetrics(column->font()).lineSpacing();
+}
+
+std::string TFrmMain::StockNumAt(const QPoint& pos) const {
+  if (FTag == 0 || lbl_ShowNotice->isVisible()) return "";
+  const int row = RowAt(pos.y());
+  if (row < 0 || FRows[static_cast<size_t>(row)].Kind != TRowKind::Entry) return "";
+  return FRows[static_cast<size_t>(row)].StockNum;
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event) {

@@ -17,6 +17,7 @@
 #include "model/AutoHide.h"
 #include "model/MarketDayCheck.h"
 #include "model/MarketState.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "ui/SettingsHost.h"
 #include "window/QuoteWindowMenu.h"
@@ -170,6 +171,13 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void SetTopmost(bool on);
   // Opens what "设置" opens (SetShowConfigHandler).
   void ShowConfig();
+  // The rows the columns show now (the header first when shown, the totals last).
+  const std::vector<TQuoteRow>& Rows() const { return FRows; }
+  // The index in Rows() of the row at the window's y coordinate; -1 above and below the rows.
+  // The menu and the chart both find their row here.
+  int RowAt(int y) const;
+  // The window's y coordinate of the top of that row.
+  int RowTop(int row) const;
   // The code of the entry whose row is at pos (window coordinates); empty for the header,
   // a total line, below the rows, before the first show and in notice mode.
   std::string StockNumAt(const QPoint& pos) const;
@@ -218,7 +226,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TMoneyView MoneyView();
   void CheckWarningInfo();
   void FetchApplied(bool calcWH);
-  void ShowColumnTexts(const TColumnTexts& texts, const TColumnColors& colors);
+  // The rows from the list as the settings show them now (waiting for quotes until a fetch
+  // result has been shown).
+  TRowOptions RowOptions();
+  // Makes the rows and paints them: the columns get FArrayTempLable's texts and the rows'
+  // colours where they changed, the name column the marks' tooltips.
+  void ShowRows();
   uint32_t StoredHotKey();
   // Takes the close, show/hide, money and group keys as stored.
   void RegisterStoredKeys();
@@ -227,14 +240,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Dims the rows of closed markets and puts each market's state in the tooltip, at the
   // instant unixMs.
   void ShowMarketState(int64_t unixMs);
-  void TraceRows(const std::vector<bool>& dimmed);
+  void TraceRows();
   // Asks the quote service for the quote date of each shown market whose probe is due
   // (TMarketDayCheck), one market at a time.
   void ProbeMarketDays(int64_t unixMs);
   // The markets the quote service showed closed today, at the instant unixMs.
   TMarketFlags ClosedByQuotes(int64_t unixMs);
-  // Gives the name column's marked lines the tooltips of their alerts.
-  void ShowMarkTips();
   // Follows the settings: each change reaches the part it concerns.
   void SubscribeSettings();
   // The shown entries changed: the columns wait for their quotes, fetched at once (after the
@@ -250,7 +261,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::unique_ptr<IWindowService> FWindows;
   std::unique_ptr<IGlobalHotkey> FHotkey;
   std::array<TQuoteLabel*, kColumnCount> FArrayLable{};
-  TColumnTexts FArrayTempLable;
+  TColumnTexts FArrayTempLable;  // the texts of the rows painted last, one per column
+  std::vector<TQuoteRow> FRows;  // the rows painted last
   TQuoteLabel* lbl_ShowNotice = nullptr;
   TQuoteWindowMenu* FMenu = nullptr;  // owned by the window (a child object)
   bool FRefetch = false;              // the shown entries changed while a fetch was in flight

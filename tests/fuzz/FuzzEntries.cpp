@@ -13,6 +13,7 @@
 #include "model/Holdings.h"
 #include "model/KLineChart.h"
 #include "model/MinuteChart.h"
+#include "model/QuoteRow.h"
 #include "model/RemoteInfo.h"
 #include "model/ShowMode.h"
 #include "model/WarningInfo.h"
@@ -412,7 +413,9 @@ int FuzzMoney(const uint8_t* data, size_t size) {
     if (*cost > 0) CheckFigure(r.Rate, (L(*price) - L(*cost)) * 1e4L / L(*cost), "a rate is wrong");
   }
   // The total of three such rows.
-  const std::vector<TCurrencyTotal> totals = holdings.Totals(list);
+  TRowOptions options;
+  options.Money.Holdings = &holdings;
+  const std::vector<TCurrencyTotal> totals = BuildQuoteRows(list, options).Totals;
   Check(totals.size() == 1, "one currency, one total");
   for (const auto& [row, total] :
        {std::pair{r.TodayGain, totals[0].TodayGain}, std::pair{r.TotalGain, totals[0].TotalGain}}) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/ExtendedHours.h"
+#include "model/QuoteRow.h"
 #include "quotes/StockInfo.h"
 #include "rt/MarketTime.h"
 
@@ -116,19 +117,23 @@ TEST_F(ExtendedQuotesTest, RowsAreDueOnceAMinuteAndOnlyInTheSessions) {
   EXPECT_EQ(Quotes.NextDue(List, S::None, t0 + 10 * TExtendedQuotes::MinFetchGapMs), "");
 }
 
-// A quote shows in its own session only; the tips follow the column's lines.
+// A quote shows in its own session only; the tips follow the rows.
 TEST_F(ExtendedQuotesTest, TipsShowTheQuotesOfTheSession) {
   using S = TExtendedSession;
-  EXPECT_TRUE(ComposeExtendedTips(List, true, Quotes, S::PreMarket).empty());
+  TRowOptions head;
+  head.ShowHead = true;
+  auto tips = [&](S session) {
+    return ExtendedTipsOf(BuildQuoteRows(List, head).Rows, Quotes, session);
+  };
+  EXPECT_TRUE(tips(S::PreMarket).empty());
   Quotes.Put("usAAPL", LineWith(S::PreMarket, 346.10), 0);
   ASSERT_NE(Quotes.Shown("usAAPL", S::PreMarket), nullptr);
   EXPECT_EQ(Quotes.Shown("usAAPL", S::AfterHours), nullptr) << "a pre-market quote after 16:00";
   EXPECT_EQ(Quotes.Shown("usAAPL", S::None), nullptr);
   List.StockList[2]->GetResult = false;  // the index has no line of its own now
-  const std::vector<std::string> tips = ComposeExtendedTips(List, true, Quotes, S::PreMarket);
-  EXPECT_EQ(tips,
+  EXPECT_EQ(tips(S::PreMarket),
             (std::vector<std::string>{"", "", "盘前 346.10 -1.00 -0.29% (美东 04:13)", "", ""}));
-  EXPECT_TRUE(ComposeExtendedTips(List, true, Quotes, S::None).empty());
+  EXPECT_TRUE(tips(S::None).empty());
   List.StockList[1]->bVisible = false;
   Quotes.Prune(List);
   EXPECT_EQ(Quotes.Size(), 0u) << "a row no longer shown is forgotten";

@@ -1,6 +1,7 @@
 // The money of holdings: exact decimal figures per row, totals per currency, the dialog's
 // input rules and the storing round trip.
 #include "model/Holdings.h"
+#include "model/QuoteRow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,13 @@
 #include "quotes/StockInfo.h"
 
 namespace {
+
+// The totals of the holdings over the entries the rows show.
+std::vector<TCurrencyTotal> TotalsOf(const TShowStockList& list, const THoldings& holdings) {
+  TRowOptions options;
+  options.Money.Holdings = &holdings;
+  return BuildQuoteRows(list, options).Totals;
+}
 
 TStockInfo Quote(const char* code, const char* price, const char* change, const char* pct,
                  bool result = true, bool noTrade = false) {
@@ -95,8 +103,8 @@ TEST(Holdings, TotalsArePerCurrencyAndAddTheRowsAsShown) {
   list.StockList.back()->bVisible = false;  // hidden: not counted
 
   THoldings holdings;
-  EXPECT_TRUE(holdings.Totals(list).empty());
-  EXPECT_FALSE(holdings.AnyShown(list));
+  EXPECT_TRUE(TotalsOf(list, holdings).empty());
+  EXPECT_TRUE(TotalsOf(list, holdings).empty());
 
   // Taken over without a store, read as the dialog reads them.
   struct {
@@ -107,8 +115,8 @@ TEST(Holdings, TotalsArePerCurrencyAndAddTheRowsAsShown) {
   std::vector<THolding> hs;
   for (const auto& h : held) hs.push_back(Hold(h.Quantity, h.Cost));
   for (size_t i = 0; i < hs.size(); ++i) holdings.Assign(held[i].Code, hs[i]);
-  EXPECT_TRUE(holdings.AnyShown(list));
-  const std::vector<TCurrencyTotal> t = holdings.Totals(list);
+  EXPECT_FALSE(TotalsOf(list, holdings).empty());
+  const std::vector<TCurrencyTotal> t = TotalsOf(list, holdings);
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].Currency, TCurrency::CNY);
   EXPECT_EQ(Shown(t[0].TodayGain), "-183.97");
@@ -132,18 +140,18 @@ TEST(Holdings, TotalsCountOnlyTheShownGroup) {
   THoldings holdings;
   holdings.Assign("usAAPL", Hold("3", "8"));
   list.ShownGroup = 1;
-  EXPECT_FALSE(holdings.AnyShown(list));
-  EXPECT_TRUE(holdings.Totals(list).empty());
+  EXPECT_TRUE(TotalsOf(list, holdings).empty());
+  EXPECT_TRUE(TotalsOf(list, holdings).empty());
   holdings.Assign("sh600519", Hold("100", "9"));
   holdings.Assign("sz000002", Hold("1", ""));  // not placed in a group yet: shown everywhere
-  const std::vector<TCurrencyTotal> t = holdings.Totals(list);
+  const std::vector<TCurrencyTotal> t = TotalsOf(list, holdings);
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].Currency, TCurrency::CNY);
   EXPECT_EQ(Shown(t[0].TodayGain), "+101.00");
   EXPECT_EQ(Shown(t[0].TotalGain), "+100.00");
   list.ShownGroup = 2;
-  ASSERT_EQ(holdings.Totals(list).size(), 2u);  // sz000002 (CNY) and usAAPL (USD)
-  EXPECT_EQ(Shown(holdings.Totals(list)[1].TotalGain), "+6.00");
+  ASSERT_EQ(TotalsOf(list, holdings).size(), 2u);  // sz000002 (CNY) and usAAPL (USD)
+  EXPECT_EQ(Shown(TotalsOf(list, holdings)[1].TotalGain), "+6.00");
 }
 
 TEST(Holdings, DialogInputIsReadExactlyOrRefusedWithAReason) {
@@ -265,7 +273,7 @@ TEST(Holdings, FiguresBeyondSixtyFourBitsShowOverflowNeverAWrappedNumber) {
   holdings.Assign("hk00700", THolding{100000000000 * kShare, 1});
   list.StockList.push_back(std::make_unique<TStockInfo>(Quote("hk00005", "1", "1", "100")));
   holdings.Assign("hk00005", Hold("1", "1"));
-  const std::vector<TCurrencyTotal> t = holdings.Totals(list);
+  const std::vector<TCurrencyTotal> t = TotalsOf(list, holdings);
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(Shown(t[0].TodayGain), "溢出");
   EXPECT_EQ(Shown(t[0].TotalGain), "溢出");

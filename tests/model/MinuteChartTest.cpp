@@ -129,29 +129,6 @@ TEST(MinuteChartScale, ColoursFollowTheWindowsChoice) {
   EXPECT_EQ(ChartColorFor(UpDown_RedUp, 11, std::nullopt), 0u);
 }
 
-// The entry of a window line, before and after the first quotes, with the header, and with a
-// code cell that does not belong to the line.
-TEST(MinuteChartRows, EntryOfLineFollowsTheComposedRows) {
-  TShowStockList list;
-  for (const char* code : {"sh600519", "sz000001", "hk00700", "usAAPL"}) {
-    auto e = std::make_unique<TStockInfo>();
-    e->StockNum = code;
-    e->bVisible = std::string(code) != "sz000001";
-    list.StockList.push_back(std::move(e));
-  }
-  // Waiting: the shown entries in order.
-  EXPECT_EQ(EntryOfLine(list, false, 1, "00700"), list.StockList[2].get());
-  EXPECT_EQ(EntryOfLine(list, true, 0, "代码"), nullptr) << "the header";
-  EXPECT_EQ(EntryOfLine(list, true, 1, "600519"), list.StockList[0].get());
-  EXPECT_EQ(EntryOfLine(list, false, 3, "AAPL"), nullptr) << "past the rows";
-  // With quotes: only the entries with a result have lines.
-  list.StockList[0]->GetResult = true;
-  list.StockList[3]->GetResult = true;
-  EXPECT_EQ(EntryOfLine(list, false, 1, "AAPL"), list.StockList[3].get());
-  EXPECT_EQ(EntryOfLine(list, false, 1, "00700"), nullptr) << "a line of another state";
-  EXPECT_EQ(EntryOfLine(list, false, -1, "600519"), nullptr);
-}
-
 TEST(MinuteLineCacheTest, KeepsEachLineAMinuteAcrossTheTickWrap) {
   TMinuteLineCache cache;
   const uint32_t start = 0xFFFFFFFFu - 1000;  // the tick count wraps within the minute

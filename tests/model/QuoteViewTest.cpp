@@ -1,5 +1,6 @@
-// The quote window's rules: column texts, refresh schedule, first-run condition, position
-// clamp and the reading of stored numbers.
+// The quote window's rules: the rows (which entries, their cells, colours and marks) and how
+// they are painted, refresh schedule, first-run condition, position clamp and the reading of
+// stored numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "model/Holdings.h"
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
 #include "quotes/StockAPI_TX.h"
@@ -32,74 +34,116 @@ TLocalTime At(int hour, int min) {
   return TLocalTime{2024, 3, 18, hour, min, 0, 0, 1};
 }
 
+using V = std::vector<std::string>;
+
+TRowOptions Options(bool showHead, bool waiting = false, const TMoneyView& money = {},
+                    int upDown = UpDown_None) {
+  TRowOptions o;
+  o.ShowHead = showHead;
+  o.Waiting = waiting;
+  o.Money = money;
+  o.UpDownChoice = upDown;
+  return o;
+}
+
+std::vector<TQuoteRow> Rows(const TShowStockList& list, bool showHead, bool waiting = false,
+                            const TMoneyView& money = {}) {
+  return BuildQuoteRows(list, Options(showHead, waiting, money)).Rows;
+}
+
+// One column's cells, row after row.
+V Column(const std::vector<TQuoteRow>& rows, TQuoteColumn column) {
+  V cells;
+  for (const TQuoteRow& row : rows) cells.push_back(row.Cells[static_cast<size_t>(column)].Text);
+  return cells;
+}
+
+V Numbers(const std::vector<TQuoteRow>& rows) {
+  V numbers;
+  for (const TQuoteRow& row : rows)
+    numbers.push_back(row.Kind == TRowKind::Header  ? "<head>"
+                      : row.Kind == TRowKind::Total ? "<total>"
+                                                    : row.StockNum);
+  return numbers;
+}
+
 }  // namespace
 
-TEST(ColumnTexts, OneEntryWithoutHeaderHasNoLineBreak) {
+// How the rows are painted: one text per column, the cells padded (two blanks before a cell of
+// the change column), "<br>" between the lines, no break after a single line.
+TEST(QuoteRows, RowsArePaintedAsPaddedBreakJoinedTexts) {
   TShowStockList list;
   Add(list, "sh600519", "贵州茅台", true, true, "1688.00", "-0.39");
-  TColumnTexts t = ComposeColumnTexts(list, false);
+  TColumnTexts t = ColumnTextsOf(Rows(list, false));
   EXPECT_EQ(t[Col_Code], " 600519 ");
   EXPECT_EQ(t[Col_Name], " 贵州茅台 ");
   EXPECT_EQ(t[Col_Price], " 1688.00 ");
   EXPECT_EQ(t[Col_ZF], "  -0.39% ");
-}
+  EXPECT_EQ(t[Col_Quantity], "   ") << "an empty cell keeps its padding";
 
-TEST(ColumnTexts, HeaderThenRowsSeparatedByBreaks) {
-  TShowStockList list;
-  Add(list, "sh000001", "上证指数", true, true, "3050.12", "-0.39");
+  list.StockList[0]->StockNum = "sh000001";
+  list.StockList[0]->StockName = "上证指数";
   Add(list, "sz399001", "深证成指", true, true, "9532.77", "1.05");
-  TColumnTexts t = ComposeColumnTexts(list, true);
+  t = ColumnTextsOf(Rows(list, true));
   EXPECT_EQ(t[Col_Code], " 代码 <br> 000001 <br> 399001 ");
   EXPECT_EQ(t[Col_Name], " 名称 <br> 上证指数 <br> 深证成指 ");
-  EXPECT_EQ(t[Col_Price], " 当前价 <br> 3050.12 <br> 9532.77 ");
+  EXPECT_EQ(t[Col_Price], " 当前价 <br> 1688.00 <br> 9532.77 ");
   EXPECT_EQ(t[Col_ZF], "  涨跌幅 <br>  -0.39% <br>  1.05% ");
+  EXPECT_EQ(t[Col_GainRate], "  收益率 <br>   <br>   ");
+
+  // No rows: every column empty; the header alone: the header cells.
+  TShowStockList none;
+  Add(none, "sh000001", "A", true, false);
+  EXPECT_EQ(ColumnTextsOf(Rows(none, false)), TColumnTexts{});
+  EXPECT_TRUE(Rows(none, false).empty());
+  const std::vector<TQuoteRow> head = Rows(none, true);
+  ASSERT_EQ(head.size(), 1u);
+  EXPECT_EQ(head[0].Kind, TRowKind::Header);
+  EXPECT_EQ(Column(head, Col_ZF), V{"涨跌幅"});
+  EXPECT_EQ(ColumnTextsOf(head)[Col_TodayGain], "  今日盈亏 ");
 }
 
-TEST(ColumnTexts, HiddenEntriesAndEntriesWithoutResultAreLeftOut) {
+// Which entries become rows: with quotes, the shown entries that hold one; before the first
+// result, every shown entry up to MaxShowStockCount, "--" where a quote is missing.
+TEST(QuoteRows, WhichEntriesBecomeRows) {
   TShowStockList list;
-  Add(list, "sh000001", "A", false, true);
-  Add(list, "sz399001", "B", true, false);
+  Add(list, "sh000001", "A", false, true);  // hidden
+  Add(list, "sz399001", "B", true, false);  // no result
   Add(list, "sh600000", "C", true, true, "9.99", "0.10");
   Add(list, "sh600001", "D", false, false);
-  TColumnTexts t = ComposeColumnTexts(list, false);
-  EXPECT_EQ(t[Col_Code], " 600000 ");
-  EXPECT_EQ(t[Col_Name], " C ");
-  EXPECT_EQ(t[Col_ZF], "  0.10% ");
-}
+  Add(list, "hk00700", "E", true, true, "388.600", "0.83");
+  list.StockList.back()->GroupId = 2;  // another group's
+  list.ShownGroup = 1;
 
-TEST(ColumnTexts, NothingToShow) {
-  TShowStockList list;
-  Add(list, "sh000001", "A", true, false);
-  EXPECT_EQ(ComposeColumnTexts(list, false), (TColumnTexts{"", "", "", ""}));
-  EXPECT_EQ(ComposeColumnTexts(list, true), ColumnHeaders());
-}
+  std::vector<TQuoteRow> rows = Rows(list, false);
+  EXPECT_EQ(Numbers(rows), (V{"sh600000"}));
+  EXPECT_EQ(Column(rows, Col_Name), V{"C"});
+  EXPECT_EQ(Column(rows, Col_ZF), V{"0.10%"});
+  EXPECT_TRUE(rows[0].Quoted);
 
-// Before the first fetch result: every visible entry (at most ten) with "--" where there is
-// no quote yet.
-TEST(ColumnTexts, WaitingTextsShowCodesNamesAndDashes) {
-  TShowStockList list;
-  Add(list, "sh000001", "A", true, false);
-  Add(list, "sz399001", "B", false, false);
-  Add(list, "sh600000", "C", true, true, "9.99", "0.10");
-  TColumnTexts t = ComposeWaitingTexts(list, true);
-  EXPECT_EQ(t[Col_Code], " 代码 <br> 000001 <br> 600000 ");
-  EXPECT_EQ(t[Col_Name], " 名称 <br> A <br> C ");
-  EXPECT_EQ(t[Col_Price], " 当前价 <br> -- <br> 9.99 ");
-  EXPECT_EQ(t[Col_ZF], "  涨跌幅 <br>  -- <br>  0.10% ");
+  rows = Rows(list, true, true);
+  EXPECT_EQ(Numbers(rows), (V{"<head>", "sz399001", "sh600000"}));
+  EXPECT_EQ(Column(rows, Col_Code), (V{"代码", "399001", "600000"}));
+  EXPECT_EQ(Column(rows, Col_Price), (V{"当前价", "--", "9.99"}));
+  EXPECT_EQ(Column(rows, Col_ZF), (V{"涨跌幅", "--", "0.10%"}));
+  EXPECT_FALSE(rows[1].Quoted);
+  EXPECT_EQ(rows[2].Market, TMarket::AShare);
+
+  list.ShownGroup = 0;
+  EXPECT_EQ(Numbers(Rows(list, false)), (V{"sh600000", "hk00700"}));
+  EXPECT_EQ(Rows(list, false)[1].Market, TMarket::HongKong);
   for (int i = 0; i < 12; ++i) Add(list, "sz" + std::to_string(300000 + i), "X", true, false);
-  const std::string codes = ComposeWaitingTexts(list, false)[Col_Code];
-  size_t rows = 1;
-  for (size_t p = codes.find(kColumnBreak); p != std::string::npos;
-       p = codes.find(kColumnBreak, p + 1))
-    ++rows;
-  EXPECT_EQ(rows, size_t(MaxShowStockCount));
+  EXPECT_EQ(Rows(list, false, true).size(), size_t(MaxShowStockCount));
+  EXPECT_EQ(Rows(list, false).size(), 2u) << "with quotes, the entries that hold one";
+  // The markets of the rows before the first result.
+  EXPECT_EQ(MarketsShown(list), (TMarketFlags{true, true, false}));
+  EXPECT_TRUE(AnyQuoteShown(list));
 }
 
-// The refresh schedule, before and after the first successful fetch.
 // A service's name with "<br>" in it once split its row, so that the next rows showed its
 // pieces; a 5,000-character name or price made the window wider than any screen. What the
 // Tencent source reads is cleaned: every column keeps one line per row.
-TEST(ColumnTexts, HostileServiceTextsKeepEveryRowInItsPlace) {
+TEST(QuoteRows, HostileServiceTextsKeepEveryRowInItsPlace) {
   TShowStockList list;
   for (const char* code : {"sh600519", "sz000001", "sh600036", "sz000858"})
     Add(list, code, "", true, false);
@@ -111,23 +155,20 @@ TEST(ColumnTexts, HostileServiceTextsKeepEveryRowInItsPlace) {
       "~0~inf~~\";\n"
       "v_s_sz000858=\"51~五 粮\n液~000858~150.00~1~0.5~~\";\n";
   TStockAPI_TX::ParseAnswer(answer, list);
-  const TColumnTexts t = ComposeColumnTexts(list, true);
-  const auto lines = [](const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t p; (p = text.find(kColumnBreak, start)) != std::string::npos; start = p + 4)
-      out.push_back(text.substr(start, p - start));
-    out.push_back(text.substr(start));
-    return out;
-  };
-  for (int c = 0; c < 4; ++c) EXPECT_EQ(lines(t[c]).size(), 5u) << t[c];
-  const std::vector<std::string> names = lines(t[Col_Name]);
-  EXPECT_EQ(names[1], " ABC ");
-  EXPECT_EQ(names[2], " 平安银行 ");
-  EXPECT_EQ(names[3], " " + std::string(15, 'W') + "… ");
-  EXPECT_EQ(names[4], " 五 粮液 ");
-  EXPECT_EQ(lines(t[Col_Price])[3], " -- ");
-  EXPECT_EQ(lines(t[Col_ZF])[3], "  --% ");
+  const std::vector<TQuoteRow> rows = Rows(list, true);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(Column(rows, Col_Name),
+            (V{"名称", "ABC", "平安银行", std::string(15, 'W') + "…", "五 粮液"}));
+  EXPECT_EQ(rows[3].Cells[Col_Price].Text, "--");
+  EXPECT_EQ(rows[3].Cells[Col_ZF].Text, "--%");
+  // Painted, every column has one line per row.
+  for (const std::string& text : ColumnTextsOf(rows)) {
+    size_t lines = 1;
+    for (size_t p = text.find(kColumnBreak); p != std::string::npos;
+         p = text.find(kColumnBreak, p + 1))
+      ++lines;
+    EXPECT_EQ(lines, 5u) << text;
+  }
 }
 
 TEST(RefreshSchedule, TradingHoursTable) {
@@ -251,24 +292,32 @@ TEST(UpDownColors, ChoiceAndSignTable) {
     EXPECT_EQ(UpDownColorFor(c.choice, c.change), c.color) << c.choice << " " << c.change;
 }
 
-// One colour per line of the column text: the header line first, then the shown entries.
-TEST(UpDownColors, RowColorsFollowTheShownLines) {
+// The price and change cells are coloured by the change's sign, the header and the waiting
+// rows never; a column without a coloured cell paints without a colour list.
+TEST(QuoteRows, ColoursFollowTheChangesSign) {
   TShowStockList list;
   Add(list, "sh000001", "上证指数", true, true, "3050.12", "-0.39");
   Add(list, "sz399001", "深证成指", false, true, "9532.77", "1.05");  // hidden
   Add(list, "sh600000", "浦发银行", true, false);                     // no result
   Add(list, "sh600519", "贵州茅台", true, true, "1700.00", "0.00");
   Add(list, "sz000858", "五粮液", true, true, "150.00", "2.10");
-  EXPECT_EQ(ComposeRowColors(list, true, UpDown_RedUp),
-            (std::vector<uint32_t>{0, kUpDownGreen, 0, kUpDownRed}));
-  EXPECT_EQ(ComposeRowColors(list, false, UpDown_GreenUp),
-            (std::vector<uint32_t>{kUpDownRed, 0, kUpDownGreen}));
-  EXPECT_TRUE(ComposeRowColors(list, true, UpDown_None).empty());
+  TColumnColors colors =
+      ColumnColorsOf(BuildQuoteRows(list, Options(true, false, {}, UpDown_RedUp)).Rows);
+  EXPECT_EQ(colors[Col_Price], (std::vector<uint32_t>{0, kUpDownGreen, 0, kUpDownRed}));
+  EXPECT_EQ(colors[Col_ZF], colors[Col_Price]);
+  EXPECT_TRUE(colors[Col_Code].empty());
+  colors = ColumnColorsOf(BuildQuoteRows(list, Options(false, false, {}, UpDown_GreenUp)).Rows);
+  EXPECT_EQ(colors[Col_Change], (std::vector<uint32_t>{kUpDownRed, 0, kUpDownGreen}));
+  for (const TRowOptions& o :
+       {Options(true, false, {}, UpDown_None), Options(true, true, {}, UpDown_RedUp)})
+    for (const auto& column : ColumnColorsOf(BuildQuoteRows(list, o).Rows))
+      EXPECT_TRUE(column.empty());
 }
 
-// Names read back from the settings file (an earlier build, a hand edit) are cleaned on their
-// way into the columns like fetched ones: one row per entry and a bounded width.
-TEST(ColumnTexts, StoredNamesAndAliasesAreCleaned) {
+// The name cell: the alias for the name, cleaned as a fetched name is (stored names from an
+// earlier build or a hand edit keep one row per entry and a bounded width); the alert mark
+// after it in the window's rows, not in the text views'; only aliases when names are hidden.
+TEST(QuoteRows, NameCellsAliasesAndMarks) {
   struct Case {
     const char* Title;
     std::string Name, Alias, Shown;
@@ -286,25 +335,32 @@ TEST(ColumnTexts, StoredNamesAndAliasesAreCleaned) {
     Add(list, "sh600519", c.Name, true, true);
     Add(list, "sz000858", "五粮液", true, true);
     list.StockList[0]->StockCustomName = c.Alias;
-    for (const TColumnTexts& t :
-         {ComposeColumnTexts(list, false), ComposeWaitingTexts(list, false)}) {
-      EXPECT_EQ(t[Col_Name], " " + c.Shown + " <br> 五粮液 ");
-    }
+    for (bool waiting : {false, true})
+      EXPECT_EQ(Column(Rows(list, false, waiting), Col_Name), (V{c.Shown, "五粮液"}));
   }
-}
 
-// The alias stands in for the name in the name column only.
-TEST(ColumnTexts, AliasReplacesTheName) {
   TShowStockList list;
   Add(list, "sh600519", "贵州茅台", true, true);
   Add(list, "sz000858", "五粮液", true, true);
   list.StockList[0]->StockCustomName = "茅子";
-  const TColumnTexts t = ComposeColumnTexts(list, false);
-  EXPECT_EQ(t[Col_Name], " 茅子 <br> 五粮液 ");
-  EXPECT_EQ(t[Col_Code], " 600519 <br> 000858 ");
+  list.StockList[1]->AlertFiredToday = true;
+  std::vector<TQuoteRow> rows = Rows(list, false);
+  EXPECT_EQ(Column(rows, Col_Name), (V{"茅子", std::string("五粮液") + kAlertMark}));
+  EXPECT_EQ(Column(rows, Col_Code), (V{"600519", "000858"}));
+  EXPECT_FALSE(rows[0].Alert);
+  EXPECT_TRUE(rows[1].Alert);
+  TRowOptions text = Options(false);
+  text.AlertMarks = false;
+  EXPECT_EQ(Column(BuildQuoteRows(list, text).Rows, Col_Name), (V{"茅子", "五粮液"}));
+  rows = Rows(list, false, true);
+  EXPECT_FALSE(rows[1].Alert) << "no mark before the first quotes";
+  EXPECT_EQ(rows[1].Cells[Col_Name].Text, "五粮液");
+  TMoneyView namesHidden;
+  namesHidden.NamesHidden = true;
+  EXPECT_EQ(Column(Rows(list, false, false, namesHidden), Col_Name), (V{"茅子", kAlertMark}));
 }
 
-// The holding's columns: cells only for held entries, one total line per currency, masking.
+// The holding's columns: cells only for held entries, one total row per currency, masking.
 class MoneyColumns : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -318,14 +374,11 @@ class MoneyColumns : public ::testing::Test {
     Holdings.Assign("hk00700", THolding{2000000, std::nullopt});  // 200, no cost
     Mode.ShowTodayGain = Mode.ShowTotalGain = 1;
   }
-  std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at; (at = text.find(kColumnBreak, start)) != std::string::npos;
-         start = at + std::strlen(kColumnBreak))
-      out.push_back(text.substr(start, at - start));
-    out.push_back(text.substr(start));
-    return out;
+  TQuoteRows Build(bool showHead, int upDown = UpDown_None,
+                   const TMarketFlags& open = kAllMarkets) {
+    TRowOptions o = Options(showHead, false, MoneyViewOf(Mode, &Holdings), upDown);
+    o.Open = open;
+    return BuildQuoteRows(List, o);
   }
 
   TShowStockList List;
@@ -334,24 +387,28 @@ class MoneyColumns : public ::testing::Test {
 };
 
 TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
-  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
+  const TMoneyView money = MoneyViewOf(Mode, &Holdings);
   EXPECT_TRUE(money.TotalLines);
   EXPECT_EQ(money.TotalLabelColumn, Col_Code);
-  const TColumnTexts t = ComposeColumnTexts(List, true, money);
-  using V = std::vector<std::string>;
-  EXPECT_EQ(Lines(t[Col_Code]),
-            (V{" 代码 ", " 600519 ", " 00700 ", " AAPL ", " 合计 CNY ", " 合计 HKD "}));
-  EXPECT_EQ(Lines(t[Col_Change]),
-            (V{"  涨跌额 ", "  -1.84 ", "  3.200 ", "  -1.13 ", "   ", "   "}));
-  EXPECT_EQ(Lines(t[Col_Quantity]), (V{"  持仓 ", "  100 ", "  200 ", "   ", "   ", "   "}));
-  EXPECT_EQ(Lines(t[Col_TodayGain]),
-            (V{"  今日盈亏 ", "  -184.00 ", "  +640.00 ", "   ", "  -184.00 ", "  +640.00 "}));
-  EXPECT_EQ(Lines(t[Col_TotalGain]),
-            (V{"  持仓盈亏 ", "  +4,225.00 ", "   ", "   ", "  +4,225.00 ", "  -- "}));
-  EXPECT_EQ(Lines(t[Col_GainRate]), (V{"  收益率 ", "  +3.25% ", "   ", "   ", "   ", "   "}));
+  const TQuoteRows built = Build(true);
+  const std::vector<TQuoteRow>& rows = built.Rows;
+  EXPECT_EQ(Numbers(rows), (V{"<head>", "sh600519", "hk00700", "usAAPL", "<total>", "<total>"}));
+  EXPECT_EQ(Column(rows, Col_Code), (V{"代码", "600519", "00700", "AAPL", "合计 CNY", "合计 HKD"}));
+  EXPECT_EQ(rows[5].Currency, TCurrency::HKD);
+  EXPECT_EQ(rows[5].Market, TMarket::HongKong);
+  EXPECT_EQ(Column(rows, Col_Change), (V{"涨跌额", "-1.84", "3.200", "-1.13", "", ""}));
+  EXPECT_EQ(Column(rows, Col_Quantity), (V{"持仓", "100", "200", "", "", ""}));
+  EXPECT_EQ(Column(rows, Col_TodayGain),
+            (V{"今日盈亏", "-184.00", "+640.00", "", "-184.00", "+640.00"}));
+  EXPECT_EQ(Column(rows, Col_TotalGain), (V{"持仓盈亏", "+4,225.00", "", "", "+4,225.00", "--"}));
+  EXPECT_EQ(Column(rows, Col_GainRate), (V{"收益率", "+3.25%", "", "", "", ""}));
+  EXPECT_TRUE(rows[1].Held);
+  EXPECT_FALSE(rows[3].Held);
+  ASSERT_EQ(built.Totals.size(), 2u);
+  EXPECT_EQ(built.Totals[0].TodayGain, -18400);
 
-  // Colours by each figure's sign (red up): the totals' lines too.
-  const TColumnColors colors = ComposeColumnColors(List, true, UpDown_RedUp, money);
+  // Colours by each figure's sign (red up): the totals' rows too.
+  const TColumnColors colors = ColumnColorsOf(Build(true, UpDown_RedUp).Rows);
   EXPECT_EQ(colors[Col_TodayGain],
             (std::vector<uint32_t>{0, kUpDownGreen, kUpDownRed, 0, kUpDownGreen, kUpDownRed}));
   EXPECT_EQ(colors[Col_Change], colors[Col_ZF]);
@@ -359,15 +416,21 @@ TEST_F(MoneyColumns, HeldRowsShowGainsAndCurrenciesAddUp) {
 
   // The totals are dimmed with their currency's market: Hong Kong closed here.
   const TMarketFlags open{true, false, true};
-  EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
+  EXPECT_EQ(DimmedLinesOf(Build(true, UpDown_None, open).Rows),
             (std::vector<bool>{false, false, true, false, false, true}));
+  // Every market closed: the header too.
+  EXPECT_TRUE(Build(true, UpDown_None, TMarketFlags{}).Rows[0].Dimmed);
 
-  // A failed refresh kept 600519's quote: its row and its currency's total keep their figures
-  // and are dimmed as well.
+  // A failed refresh kept 600519's quote: its row and its currency's total keep their figures,
+  // are marked stale and are dimmed as well.
   List.GetStockInfoItem("sh600519")->Stale = true;
-  EXPECT_EQ(ComposeColumnTexts(List, true, money), t);
-  EXPECT_EQ(ComposeDimmedRows(List, true, true, open, money),
-            (std::vector<bool>{false, true, true, false, true, true}));
+  const TQuoteRows stale = Build(true, UpDown_None, open);
+  EXPECT_EQ(ColumnTextsOf(stale.Rows), ColumnTextsOf(rows));
+  EXPECT_EQ(DimmedLinesOf(stale.Rows), (std::vector<bool>{false, true, true, false, true, true}));
+  EXPECT_TRUE(stale.Rows[1].Stale);
+  EXPECT_TRUE(stale.Rows[4].Stale);
+  EXPECT_FALSE(stale.Rows[5].Stale);
+  EXPECT_TRUE(stale.TotalStale(TCurrency::CNY));
 }
 
 // What the tooltip says a failed refresh failed with: the network error's own message.
@@ -394,36 +457,31 @@ TEST(RefreshFailure, NamesTheErrorItsOwnWay) {
 }
 
 // A figure beyond 64 bits (10^11 shares stored by an earlier build, at 10^6 a share): "溢出"
-// in its cell and its total line, and no colour, as it has no sign.
+// in its cell and its total row, and no colour, as it has no sign.
 TEST_F(MoneyColumns, AFigureThatOverflowsShowsOverflowWithoutAColour) {
   List.StockList[0]->CurPrice = "1000000";
   List.StockList[0]->CurChange = "-1000000";
   Holdings.Assign("sh600519", THolding{100000000000 * kDec4, kDec4});
-  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
-  const TColumnTexts t = ComposeColumnTexts(List, true, money);
-  using V = std::vector<std::string>;
-  EXPECT_EQ(Lines(t[Col_TodayGain]),
-            (V{"  今日盈亏 ", "  溢出 ", "  +640.00 ", "   ", "  溢出 ", "  +640.00 "}));
-  EXPECT_EQ(Lines(t[Col_TotalGain]),
-            (V{"  持仓盈亏 ", "  溢出 ", "   ", "   ", "  溢出 ", "  -- "}));
-  const TColumnColors colors = ComposeColumnColors(List, true, UpDown_RedUp, money);
+  const std::vector<TQuoteRow> rows = Build(true).Rows;
+  EXPECT_EQ(Column(rows, Col_TodayGain), (V{"今日盈亏", "溢出", "+640.00", "", "溢出", "+640.00"}));
+  EXPECT_EQ(Column(rows, Col_TotalGain), (V{"持仓盈亏", "溢出", "", "", "溢出", "--"}));
+  const TColumnColors colors = ColumnColorsOf(Build(true, UpDown_RedUp).Rows);
   EXPECT_EQ(colors[Col_TodayGain], (std::vector<uint32_t>{0, 0, kUpDownRed, 0, 0, kUpDownRed}));
   EXPECT_TRUE(colors[Col_TotalGain].empty());
 }
 
 TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
   Mode.HideMoney = 1;
-  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
-  const TColumnTexts t = ComposeColumnTexts(List, false, money);
-  EXPECT_EQ(t[Col_TodayGain], "  **** <br>  **** <br>   <br>  **** <br>  **** ");
-  EXPECT_EQ(t[Col_Quantity], "  **** <br>  **** <br>   <br>   <br>   ");
-  EXPECT_EQ(t[Col_GainRate].substr(0, 9), "  +3.25% ");
-  EXPECT_EQ(t[Col_Price], " 1342.25 <br> 388.600 <br> 189.99 <br>  <br>  ");
+  const std::vector<TQuoteRow> rows = Build(false).Rows;
+  EXPECT_EQ(Column(rows, Col_TodayGain), (V{"****", "****", "", "****", "****"}));
+  EXPECT_EQ(Column(rows, Col_Quantity), (V{"****", "****", "", "", ""}));
+  EXPECT_EQ(Column(rows, Col_TotalGain), (V{"****", "", "", "****", "****"}));
+  EXPECT_EQ(Column(rows, Col_GainRate)[0], "+3.25%");
+  EXPECT_EQ(Column(rows, Col_Price), (V{"1342.25", "388.600", "189.99", "", ""}));
   // Every "****" is drawn neutral, so no colour tells its sign; the rate keeps its own.
-  const TColumnColors colors = ComposeColumnColors(List, false, UpDown_RedUp, money);
+  const TColumnColors colors = ColumnColorsOf(Build(false, UpDown_RedUp).Rows);
   for (const int masked : {Col_Quantity, Col_TodayGain, Col_TotalGain})
     EXPECT_TRUE(colors[static_cast<size_t>(masked)].empty()) << masked;
-  EXPECT_EQ(t[Col_TotalGain].substr(0, 9), "  **** <b");
   ASSERT_FALSE(colors[Col_GainRate].empty());
   EXPECT_EQ(colors[Col_GainRate][0], kUpDownRed);
 }
@@ -431,20 +489,35 @@ TEST_F(MoneyColumns, HiddenMoneyMasksQuantitiesAndMoneyButNotPricesOrRates) {
 TEST_F(MoneyColumns, NoTotalsWithoutAShownHoldingOrAGainColumn) {
   Mode.ShowTodayGain = Mode.ShowTotalGain = 0;
   Mode.ShowQuantity = 1;
-  EXPECT_FALSE(MoneyViewOf(Mode, &Holdings, List).TotalLines);
+  EXPECT_FALSE(MoneyViewOf(Mode, &Holdings).TotalLines);
+  EXPECT_EQ(Numbers(Build(false).Rows), (V{"sh600519", "hk00700", "usAAPL"}));
+  EXPECT_EQ(Build(false).Totals.size(), 2u) << "the totals are there for the tooltip";
   Mode.ShowTodayGain = 1;
   List.StockList[0]->bVisible = List.StockList[1]->bVisible = false;
-  const TMoneyView money = MoneyViewOf(Mode, &Holdings, List);
-  EXPECT_FALSE(money.TotalLines);
-  const TColumnTexts t = ComposeColumnTexts(List, false, money);
-  EXPECT_EQ(t[Col_TodayGain], "   ");  // the entry without a holding leaves its cell empty
-  EXPECT_EQ(t[Col_Code], " AAPL ");
-  // Before the first quotes: the quantity held, "--" for what needs a price.
+  const TQuoteRows rows = Build(false);
+  EXPECT_TRUE(rows.Totals.empty());
+  EXPECT_EQ(Numbers(rows.Rows), (V{"usAAPL"}));
+  EXPECT_EQ(Column(rows.Rows, Col_TodayGain), V{""}) << "no holding: an empty cell";
+  // Before the first quotes: the quantity held, "--" for what needs a price; the held entry
+  // without a quote still has its currency's total row.
   List.StockList[0]->bVisible = true;
   List.StockList[0]->GetResult = false;
-  const TColumnTexts w = ComposeWaitingTexts(List, false, MoneyViewOf(Mode, &Holdings, List));
-  EXPECT_EQ(w[Col_Quantity], "  100 <br>   <br>   ");
-  EXPECT_EQ(w[Col_TodayGain], "  -- <br>   <br>  -- ");
+  const std::vector<TQuoteRow> w =
+      BuildQuoteRows(List, Options(false, true, MoneyViewOf(Mode, &Holdings))).Rows;
+  EXPECT_EQ(Numbers(w), (V{"sh600519", "usAAPL", "<total>"}));
+  EXPECT_EQ(Column(w, Col_Quantity), (V{"100", "", ""}));
+  EXPECT_EQ(Column(w, Col_TodayGain), (V{"--", "", "--"}));
+}
+
+// The trace of the rows: one line per row, its dimming and its cells.
+TEST_F(MoneyColumns, TraceTellsEachRowsDimmingAndCells) {
+  std::vector<TQuoteRow> rows = Build(true, UpDown_None, TMarketFlags{true, false, true}).Rows;
+  rows.resize(3);
+  EXPECT_EQ(RowTraceText(rows),
+            "ROW 0 0 代码|名称|当前价|涨跌幅|涨跌额|持仓|今日盈亏|持仓盈亏|收益率\n"
+            "ROW 1 0 600519|贵州茅台|1342.25|-0.14%|-1.84|100|-184.00|+4,225.00|+3.25%\n"
+            "ROW 2 1 00700|腾讯控股|388.600|0.83%|3.200|200|+640.00||");
+  EXPECT_EQ(RowTraceText({}), "");
 }
 
 // The contrast ratio against reference values of WCAG 2's definition.

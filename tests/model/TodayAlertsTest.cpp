@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "db/SQLiteDB.h"
+#include "model/QuoteRow.h"
 #include "quotes/StockInfo.h"
 #include "rt/MarketTime.h"
 #include "tests/model/AppFixture.h"
@@ -46,7 +47,8 @@ TEST(TodayAlerts, EachAlertLastsItsMarketsDayOnItsMarketsClock) {
   for (const auto& s : steps) EXPECT_EQ(Listed(alerts, s.At), s.Listed) << s.Name;
 }
 
-TEST(TodayAlerts, MarkTipsFollowTheNameColumnsLines) {
+// The rows carry their marks' tips: the header and unmarked rows none.
+TEST(TodayAlerts, MarkTipsFollowTheRows) {
   TTodayAlerts alerts;
   alerts.Add(TMarket::AShare, Shanghai(18, 9, 35), "sh600519", "贵州茅台 1342.25 突破上限 1340.00",
              "");
@@ -65,7 +67,17 @@ TEST(TodayAlerts, MarkTipsFollowTheNameColumnsLines) {
   const std::vector<std::string> expected = {
       "", "09:35:00 贵州茅台 1342.25 突破上限 1340.00\n10:02:00 贵州茅台 1405.00 涨幅达到 5.00%",
       "", "今日已触发价格提醒"};
-  EXPECT_EQ(ComposeMarkTips(list, true, alerts, Shanghai(18, 10, 5)), expected);
+  TRowOptions options;
+  options.ShowHead = true;
+  options.MarkTip = [&alerts](const std::string& stockNum) {
+    return alerts.MarkTip(stockNum, Shanghai(18, 10, 5));
+  };
+  const TQuoteRows rows = BuildQuoteRows(list, options);
+  EXPECT_EQ(RowTipsOf(rows.Rows), expected);
+  // Before the first quotes no mark shows, so no row has a tip.
+  options.Waiting = true;
+  const std::vector<std::string> none(4, "");
+  EXPECT_EQ(RowTipsOf(BuildQuoteRows(list, options).Rows), none);
 }
 
 TEST(TodayAlerts, KeepsAtMostTheNewestAlerts) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "quotes/ContentTypeRegistry.h"
 #include "quotes/CurStockAPI.h"
@@ -205,7 +206,9 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
 
     // Every filled entry carries this cycle's quote, whichever source delivered it, and the
     // column texts show exactly the filled entries, in list order, under the header line.
-    const TColumnTexts texts = ComposeColumnTexts(list, true);
+    TRowOptions head;
+    head.ShowHead = true;
+    const TColumnTexts texts = ColumnTextsOf(BuildQuoteRows(list, head).Rows);
     const std::vector<int> filled = FilledIndexes(list);
     std::vector<std::string> codes, prices, changes;
     for (int i : filled) {
@@ -218,7 +221,8 @@ TEST(RefreshSoak, AThousandRefreshCyclesOverMisbehavingServices) {
       changes.push_back(quote.Change + "%");
     }
     for (int col = 0; col < 4; ++col)
-      EXPECT_EQ(texts[col].rfind(ColumnHeaders()[col], 0), 0u) << "column " << col;
+      EXPECT_EQ(RTTrim(texts[col].substr(0, texts[col].find(kColumnBreak))), ColumnHeaders()[col])
+          << "column " << col;
     EXPECT_EQ(ColumnLines(texts[Col_Code]), codes);
     EXPECT_EQ(ColumnLines(texts[Col_Name]).size(), filled.size());
     EXPECT_EQ(ColumnLines(texts[Col_Price]), prices);
