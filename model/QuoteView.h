@@ -15,8 +15,8 @@ class TShowStockList;
 class TShowMode;
 class THoldings;
 
-// The columns in display order: the four quote columns, then the change amount and the
-// holding's columns (each switched on in the display settings).
+// The columns in display order: the four quote columns, then the change amount, the holding's
+// columns and the day's trading figures (each switched on in the display settings).
 enum TQuoteColumn {
   Col_Code = 0,
   Col_Name = 1,
@@ -27,7 +27,12 @@ enum TQuoteColumn {
   Col_TodayGain = 6,  // 今日盈亏: quantity x change
   Col_TotalGain = 7,  // 持仓盈亏: quantity x (price - cost)
   Col_GainRate = 8,   // 收益率: (price - cost) / cost
-  Col_Count = 9
+  // The day's trading figures of the full quote record (model/DayFigures.h).
+  Col_Volume = 9,      // 成交量
+  Col_Amount = 10,     // 成交额
+  Col_Turnover = 11,   // 换手率
+  Col_Amplitude = 12,  // 振幅
+  Col_Count = 13
 };
 inline constexpr size_t kColumnCount = Col_Count;
 using TColumnTexts = std::array<std::string, kColumnCount>;

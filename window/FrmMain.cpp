@@ -306,6 +306,7 @@ TRowOptions TFrmMain::RowOptions() {
   o.Waiting = !FHaveQuotes;
   o.UpDownChoice = UpDownChoice();
   o.Money = MoneyView();
+  o.DayFigures = FGlobal.ShowMode()->AnyDayFigureShown();
   return o;
 }
 

@@ -6,6 +6,7 @@
 #include "model/FundRows.h"
 #include "model/Holdings.h"
 #include "model/QuoteFetchRunner.h"
+#include "model/QuoteRow.h"
 #include "quotes/StockInfo.h"
 #include "rt/MarketTime.h"
 
@@ -147,4 +148,55 @@ TEST(DayFigures, TheDaysFiguresInTheUnitsOfAQuoteBoard) {
   EXPECT_EQ(LimitMarkText(limit), "涨停");
   limit.CurPrice = "8.16";
   EXPECT_EQ(LimitMarkText(limit), "");
+}
+
+// The rows: the day's cells only while a column of them is shown (and in the trace only then),
+// the limit mark after an A-share's name, a fund's value with its date.
+TEST(DayFigures, RowsCarryTheDaysCellsTheLimitMarkAndTheFundsDate) {
+  TShowStockList list;
+  auto limitUp = Entry("sz002103", true);
+  limitUp->StockName = "广博股份";
+  limitUp->CurPrice = "9.09";
+  limitUp->CurOver = "10.04";
+  limitUp->Volume = "56947";
+  limitUp->Amount = "4646";
+  limitUp->TurnoverRate = "1.47";
+  limitUp->Amplitude = "1.94";
+  limitUp->LimitUp = "9.09";
+  limitUp->LimitDown = "7.43";
+  list.StockList.push_back(std::move(limitUp));
+  auto fund = Entry("jj000001", true);
+  fund->StockName = "华夏成长混合";
+  fund->CurPrice = "0.9510";
+  fund->CurOver = "0.7415";
+  fund->NavDate = "2026-11-17";
+  list.StockList.push_back(std::move(fund));
+
+  TRowOptions o;
+  o.ShowHead = true;
+  TQuoteRows rows = BuildQuoteRows(list, o);
+  ASSERT_EQ(rows.Rows.size(), 3u);
+  const TQuoteRow& share = rows.Rows[1];
+  EXPECT_EQ(share.Limit, 1);
+  EXPECT_EQ(share.Cells[Col_Name].Text, "广博股份 涨停");
+  EXPECT_EQ(rows.Rows[2].Cells[Col_Price].Text, "0.9510 11-17");
+  for (const TQuoteRow& row : rows.Rows) EXPECT_EQ(row.Cells[Col_Volume].Text, "");
+  EXPECT_EQ(RowTraceText(rows.Rows),
+            "ROW 0 0 代码|名称|当前价|涨跌幅|涨跌额|持仓|今日盈亏|持仓盈亏|收益率\n"
+            "ROW 1 0 002103|广博股份 涨停|9.09|10.04%|0.83||||\n"
+            "ROW 2 0 000001|华夏成长混合|0.9510 11-17|0.7415%|0.0070||||");
+
+  o.DayFigures = true;
+  rows = BuildQuoteRows(list, o);
+  EXPECT_EQ(RowTraceText(rows.Rows),
+            "ROW 0 0 代码|名称|当前价|涨跌幅|涨跌额|持仓|今日盈亏|持仓盈亏|收益率|成交量|成交额|"
+            "换手率|振幅\n"
+            "ROW 1 0 002103|广博股份 涨停|9.09|10.04%|0.83|||||5.69万手|4646.00万|1.47%|1.94%\n"
+            "ROW 2 0 000001|华夏成长混合|0.9510 11-17|0.7415%|0.0070|||||--|--|--|--");
+  // Waiting for the first quotes: no mark, dashes.
+  o.Waiting = true;
+  list.StockList[0]->GetResult = false;
+  rows = BuildQuoteRows(list, o);
+  EXPECT_EQ(rows.Rows[1].Cells[Col_Name].Text, "广博股份");
+  EXPECT_EQ(rows.Rows[1].Cells[Col_Amplitude].Text, "--");
 }
