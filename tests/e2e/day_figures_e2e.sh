@@ -6,7 +6,8 @@
 #      the same one request at the first refresh and left out of the next ones;
 #   2. ticking 成交量 on the settings page switches the refresh to the full records, still one
 #      request with every code;
-#   3. the rows show the volume, the limit mark and the fund's dated net value with its holding.
+#   3. the rows and --print show the volume, the limit mark and the fund's dated net value
+#      with its holding.
 # The controls are found by the window's trace (QUOVIX_TRACE: MENUITEM, BUTTON). Every process
 # started here is ended on exit.
 #
@@ -69,5 +70,24 @@ wait_for 100 asked_after '/q=sh600519,sz002103' ||
 tail -n +"$((before + 1))" "$work/requests.log" | grep -q '^/q=.*s_' &&
   fail "a short record was still asked for: $(tail -n +"$((before + 1))" "$work/requests.log")"
 echo "ok 2 - ticking 成交量 switches the refresh to the full records, one request"
+
+# 3. The rows (QUOVIX_TRACE's ROW lines): the volume, the share's 涨停 mark (at its limit-up
+#    price 9.09), the fund's value with its date and its holding (10,000 x 0.9510, cost 0.9).
+rows=(
+  'ROW 0 0 600519|贵州茅台|1688.00|0.52%|0.01|||||1.91万手|22.94亿|0.15%|1.63%'
+  'ROW 1 0 000001|华夏成长混合|0.9510 11-17|0.7415%|0.0070|10,000|+70.00|+510.00|+5.67%|--|--|--|--'
+  'ROW 2 0 002103|广博股份 涨停|9.09|10.04%|0.01|||||1.91万手|22.94亿|0.15%|1.63%'
+  'ROW 3 0 合计 CNY||||||+70.00|+510.00|||||'
+)
+for row in "${rows[@]}"; do
+  wait_for 100 grep -qxF "$row" "$work/quovix.log" || fail "no line '$row'"
+done
+# --print reads the stored tick: the full records, the volume and the marks.
+out=$("$QUOVIX" --print) || fail "--print failed"
+[ "$out" = "600519 贵州茅台 1688.00 0.52% 成交量 1.91万手 · 000001 华夏成长混合 0.9510 11-17 0.7415% 今日 +70.00 持仓盈亏 +510.00 成交量 -- · 002103 广博股份 涨停 9.09 10.04% 成交量 1.91万手" ] ||
+  fail "unexpected --print output: $out"
+tail -n 1 "$work/requests.log" | grep -qxF '/q=sh600519,jj000001,sz002103' ||
+  fail "--print did not ask for the full records: $(tail -n 1 "$work/requests.log")"
+echo "ok 3 - the rows and --print show the volume, the limit mark and the fund's dated value"
 kill -0 "$prog" 2>/dev/null || fail "the program ended"
 exit 0
