@@ -75,6 +75,7 @@ void TCurStockAPI::AskForTheRest(TShowStockList& List, size_t index) {
   // The entries a fetch requests (the first MaxShowStockCount shown) that it did not fill.
   TShowStockList rest;
   rest.ShownGroup = List.ShownGroup;
+  rest.FullQuotes = List.FullQuotes;
   std::vector<TStockInfo*> asked;
   int requested = 0;
   for (const auto& item : List.StockList) {
