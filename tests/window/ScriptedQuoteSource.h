@@ -15,8 +15,8 @@ struct TQuote {
   std::string Name, Price, ZF;
   // The full record's day figures (given only to a fetch that asks for the full records, as
   // the Tencent source does) and a fund's value date.
-  std::string Volume = {}, Amount = {}, Turnover = {}, Amplitude = {}, LimitUp = {},
-              LimitDown = {}, NavDate = {};
+  std::string Volume = {}, Amount = {}, Turnover = {}, Amplitude = {}, LimitUp = {}, LimitDown = {},
+              NavDate = {};
 };
 
 class TScriptedSource : public TBaseAPI {
