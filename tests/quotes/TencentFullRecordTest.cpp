@@ -11,6 +11,7 @@
 #include "quotes/StockAPI_TX.h"
 #include "quotes/StockCode.h"
 #include "tests/quotes/QuotesTestUtil.h"
+#include "tests/support/FakeHttpServer.h"
 
 namespace {
 
@@ -236,4 +237,25 @@ TEST(TencentFundRecords, FundCodeForms) {
   // Six bare digits stay an A-share code, looked up in the three exchanges.
   const TStockCodeInput digits = ParseStockCode("000001");
   EXPECT_TRUE(digits.Ok && !digits.Fund && digits.Code == "000001");
+}
+
+// The published records as the service sends them, GBK on the wire (on Windows decoded by the
+// code-page converter, which has no GB18030): one request of the full and the fund codes.
+TEST(TencentFundRecords, OneGbkRequestOfFullAndFundRecordsFillsEveryEntry) {
+  std::string asked;
+  FakeHttpServer server([&](const FakeRequest& r) {
+    asked = r.Target;
+    return FakeResponse::Text(Gbk(AllPublished()), "text/html; charset=GBK");
+  });
+  TStockAPI_TX api(server.BaseUrl());
+  auto list = FullList({"sh600519", "hk00700", "usAAPL", "jj161725", "jj005827"});
+  api.ShowStockList(*list, TimeShow);
+  EXPECT_EQ(asked, "/q=sh600519,r_hk00700,usAAPL,jj161725,jj005827");
+  EXPECT_EQ(list->LastErrorCode, E_None);
+  EXPECT_EQ(Filled(*list),
+            (std::vector<std::string>{"sh600519", "hk00700", "usAAPL", "jj161725", "jj005827"}));
+  EXPECT_EQ(list->StockList[1]->StockName, "腾讯控股");
+  EXPECT_EQ(list->StockList[3]->StockName, "招商中证白酒指数A");
+  EXPECT_EQ(list->StockList[4]->StockName, "易方达蓝筹精选混合");
+  EXPECT_EQ(list->StockList[4]->NavDate, "2026-09-22");
 }
