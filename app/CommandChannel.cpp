@@ -256,6 +256,7 @@ int RunCommandLine(const TCommandLine& cmd) {
     case TCommandAction::Quit:
     case TCommandAction::Toggle:
     case TCommandAction::ToggleMoney:
+    case TCommandAction::ToggleCompact:
     case TCommandAction::Show:
       return SendToRunning(cmd.Action);
     case TCommandAction::Group:

@@ -1,7 +1,7 @@
 // The command line's actions other than starting the window (--quit, --toggle,
-// --toggle-money, --show, --group, --print, --export, --import, --help, --version, wrong
-// arguments): they run before any window-system set-up. The running window's end of the
-// command channel is window/InstanceCommands.h.
+// --toggle-money, --toggle-compact, --show, --group, --print, --export, --import, --help,
+// --version, wrong arguments): they run before any window-system set-up. The running window's
+// end of the command channel is window/InstanceCommands.h.
 #pragma once
 #include <string>
 

@@ -73,6 +73,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       a = TCommandAction::Toggle;
     } else if (arg == "--toggle-money") {
       a = TCommandAction::ToggleMoney;
+    } else if (arg == "--toggle-compact") {
+      a = TCommandAction::ToggleCompact;
     } else if (arg == "--show") {
       a = TCommandAction::Show;
     } else if (arg == "--print") {
@@ -111,8 +113,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (haveAction)
       return Bad(
-          "only one of --quit, --toggle, --toggle-money, --show, --print, --export, --import, "
-          "--help and --version");
+          "only one of --quit, --toggle, --toggle-money, --toggle-compact, --show, --print, "
+          "--export, --import, --help and --version");
     c.Action = a;
     haveAction = true;
   }
@@ -126,7 +128,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 const char* CommandLineUsage() {
-  return "usage: quovix [--quit | --toggle | --toggle-money | --show | --group NAME |\n"
+  return "usage: quovix [--quit | --toggle | --toggle-money | --toggle-compact | --show |\n"
+         "               --group NAME |\n"
          "               --print [--group NAME] [--format text|json] |\n"
          "               --export FILE | --import FILE | --help | --version]\n"
          "\n"
@@ -136,6 +139,9 @@ const char* CommandLineUsage() {
          "  --toggle-money\n"
          "             hides every money figure of the running program as ****, or shows\n"
          "             them again (also in --print)\n"
+         "  --toggle-compact\n"
+         "             turns the running program's window into a one-line ticker, or\n"
+         "             back into the full window (remembered for the next start)\n"
          "  --show     shows the running program's window\n"
          "  --group    shows the group NAME in the running program's window (remembered\n"
          "             for the next start); with --print, prints that group\n"
@@ -160,6 +166,8 @@ std::string ChannelCommand(TCommandAction action) {
       return "toggle";
     case TCommandAction::ToggleMoney:
       return "toggle-money";
+    case TCommandAction::ToggleCompact:
+      return "toggle-compact";
     case TCommandAction::Show:
       return "show";
     default:

@@ -1,5 +1,6 @@
 // The program's command line: start the quote window, send a command to the running program
-// (--quit, --toggle, --toggle-money, --show, --group), print the watch list's quotes once
+// (--quit, --toggle, --toggle-money, --toggle-compact, --show, --group), print the watch list's
+// quotes once
 // (--print), export or import the watch list (--export, --import), or tell the usage or the
 // version. Plain C++: parsed before any window-system set-up.
 #pragma once
@@ -13,6 +14,7 @@ enum class TCommandAction {
   Quit,
   Toggle,
   ToggleMoney,
+  ToggleCompact,
   Show,
   Group,
   Print,

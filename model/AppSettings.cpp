@@ -44,6 +44,8 @@ TRow Own(TSetting id, const char* name, TSettingType type, int def, int min, int
 // The window's position may lie on any screen of a desktop; the window clamps it to the work
 // area when it shows.
 constexpr int kPositionBound = 1000000;
+// The widest ticker: past any screen's width.
+constexpr int kMaxTickerWidth = 8000;
 
 // One row per setting, in the order of TSetting. The display settings' defaults and bounds are
 // those of TShowMode::kDefaultJson and TShowMode::ApplyBounds.
@@ -85,6 +87,9 @@ const std::array<TRow, kSettingCount>& Table() {
       Own(S::HideBySchedule, kHideByScheduleKey, B::Bool, 0, 0, 1),
       Own(S::HideFrom, kHideFromKey, B::Int, 12 * 60, 0, 24 * 60 - 1),
       Own(S::HideTo, kHideToKey, B::Int, 13 * 60, 0, 24 * 60 - 1),
+      Own(S::Ticker, kTickerKey, B::Bool, 0, 0, 1),
+      Own(S::TickerSeconds, kTickerSecondsKey, B::Int, 3, 1, 60),
+      Own(S::TickerWidth, kTickerWidthKey, B::Int, 0, 0, kMaxTickerWidth),
   };
   return rows;
 }

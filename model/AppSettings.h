@@ -59,6 +59,11 @@ inline constexpr const char* kHideNamesKey = "HideNames";
 inline constexpr const char* kHideByScheduleKey = "HideBySchedule";
 inline constexpr const char* kHideFromKey = "HideFrom";
 inline constexpr const char* kHideToKey = "HideTo";
+// The one-line ticker (精简模式): on or off, the seconds each page of it stays, and the width
+// it fills with as many entries as fit (pixels; 0 one entry at a time).
+inline constexpr const char* kTickerKey = "TickerMode";
+inline constexpr const char* kTickerSecondsKey = "TickerSeconds";
+inline constexpr const char* kTickerWidthKey = "TickerWidth";
 
 inline bool TrayIconSettingOn(const std::string& stored) {
   return stored != "0";
@@ -101,6 +106,9 @@ enum class TSetting : uint8_t {
   HideBySchedule,
   HideFrom,  // minute of the day, 0..1439
   HideTo,
+  Ticker,         // "精简模式"
+  TickerSeconds,  // 1..60
+  TickerWidth,    // pixels, 0: one entry at a time
   Count
 };
 inline constexpr size_t kSettingCount = static_cast<size_t>(TSetting::Count);

@@ -78,7 +78,8 @@ void TInstanceServer::Serve(TChannelSocket* socket) {
     answer(true);
     if (!handler(command)) qWarning("command channel: \"%s\" failed", command.c_str());
   } else {
-    // The handler knows the other commands (toggle, toggle-money, show, group ID, reload) and
+    // The handler knows the other commands (toggle, toggle-money, toggle-compact, show, group ID,
+    // reload) and
     // refuses the rest; the answer says which.
     const bool done = handler(command);
     if (guard) answer(done);

@@ -1,9 +1,9 @@
 // The running program's command channel: on Linux a Unix socket beside the instance lock, in
 // the user's private folder; on Windows a named pipe of the user's session. A later start with a
-// command (quit, toggle, toggle-money, show, group ID, reload) connects, sends one line and reads
-// one answer line. The running side obeys only peers of its own user, serves a few connections at
-// a time, closes one that has not sent its line within a few seconds, and keeps listening when it
-// runs out of descriptors.
+// command (quit, toggle, toggle-money, toggle-compact, show, group ID, reload) connects, sends one
+// line and reads one answer line. The running side obeys only peers of its own user, serves a few
+// connections at a time, closes one that has not sent its line within a few seconds, and keeps
+// listening when it runs out of descriptors.
 #pragma once
 #include <QObject>
 #include <QPointer>

@@ -4,9 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTime>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/AppSettings.h"
 #include "ui/SysConfigPage.h"
@@ -70,11 +72,34 @@ TFrm_Discretion::TFrm_Discretion(TAppSettings& settings, QWidget* parent)
   row->addWidget(new QLabel(QStringLiteral("至"), ContentArea()));
   edtHideTo = timeEdit();
   row->addStretch(1);
+  chk_Ticker = box(QStringLiteral("精简模式（一行滚动）"),
+                   QStringLiteral("窗口只占一行，轮流显示各条行情；点一下回到完整窗口"));
+  auto* tickerRow = new QHBoxLayout;
+  content->addLayout(tickerRow);
+  tickerRow->addSpacing(24);
+  auto spin = [this, tickerRow](int min, int max, const QString& suffix, const QString& tip) {
+    auto* e = new QSpinBox(ContentArea());
+    e->setRange(min, max);
+    e->setSuffix(suffix);
+    e->setFont(YaHeiFont(15));
+    e->setToolTip(tip);
+    tickerRow->addWidget(e);
+    connect(e, &QSpinBox::valueChanged, this, [this] { Store(); });
+    return e;
+  };
+  tickerRow->addWidget(new QLabel(QStringLiteral("每页"), ContentArea()));
+  edtTickerSeconds = spin(1, 60, QStringLiteral(" 秒"), QStringLiteral("每条显示的秒数"));
+  tickerRow->addWidget(new QLabel(QStringLiteral("宽度"), ContentArea()));
+  edtTickerWidth = spin(0, 2000, QStringLiteral(" 像素"),
+                        QStringLiteral("一行放得下几条就显示几条；0：一次一条"));
+  edtTickerWidth->setSingleStep(50);
+  edtTickerWidth->setSpecialValueText(QStringLiteral("一次一条"));
+  tickerRow->addStretch(1);
   content->addStretch(1);
   QPushButton* ok = AddOkCancelButtons(false, false).first;
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   Load();
-  resize(420, 360);
+  resize(420, 440);
 }
 
 void TFrm_Discretion::Load() {
@@ -86,6 +111,10 @@ void TFrm_Discretion::Load() {
   chk_HideBySchedule->setChecked(FSettings.Bool(TSetting::HideBySchedule));
   edtHideFrom->setTime(TimeOfMinute(FSettings.Int(TSetting::HideFrom)));
   edtHideTo->setTime(TimeOfMinute(FSettings.Int(TSetting::HideTo)));
+  chk_Ticker->setChecked(FSettings.Bool(TSetting::Ticker));
+  edtTickerSeconds->setValue(FSettings.Int(TSetting::TickerSeconds));
+  edtTickerWidth->setValue(
+      std::min(FSettings.Int(TSetting::TickerWidth), edtTickerWidth->maximum()));
   FFilling = false;
 }
 
@@ -99,5 +128,8 @@ void TFrm_Discretion::Store() {
     FSettings.SetInt(TSetting::HideFrom, MinuteOfTime(edtHideFrom->time()));
     FSettings.SetInt(TSetting::HideTo, MinuteOfTime(edtHideTo->time()));
     FSettings.SetBool(TSetting::HideBySchedule, chk_HideBySchedule->isChecked());
+    FSettings.SetInt(TSetting::TickerSeconds, edtTickerSeconds->value());
+    FSettings.SetInt(TSetting::TickerWidth, edtTickerWidth->value());
+    FSettings.SetBool(TSetting::Ticker, chk_Ticker->isChecked());
   });
 }

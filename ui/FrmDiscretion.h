@@ -2,11 +2,13 @@
 // without names
 // ("不显示名称"), hiding while a full-screen window is in front ("全屏时隐藏"), keeping the
 // window out of screen captures ("防截屏", Windows only) and the hide hours ("定时隐藏" from
-// - to, the A-shares' clock). Each change is stored at once through the settings.
+// - to, the A-shares' clock) and the one-line ticker ("精简模式", the seconds each page stays and
+// the width it fills). Each change is stored at once through the settings.
 #pragma once
 #include "ui/BaseStyleForm.h"
 
 class QCheckBox;
+class QSpinBox;
 class QTimeEdit;
 class TAppSettings;
 
@@ -25,6 +27,9 @@ class TFrm_Discretion : public TFrm_BaseStyleForm {
   QCheckBox* ScheduleBox() const { return chk_HideBySchedule; }
   QTimeEdit* FromEdit() const { return edtHideFrom; }
   QTimeEdit* ToEdit() const { return edtHideTo; }
+  QCheckBox* TickerBox() const { return chk_Ticker; }
+  QSpinBox* TickerSecondsEdit() const { return edtTickerSeconds; }
+  QSpinBox* TickerWidthEdit() const { return edtTickerWidth; }
 
  private:
   void Store();
@@ -38,4 +43,7 @@ class TFrm_Discretion : public TFrm_BaseStyleForm {
   QCheckBox* chk_HideBySchedule = nullptr;
   QTimeEdit* edtHideFrom = nullptr;
   QTimeEdit* edtHideTo = nullptr;
+  QCheckBox* chk_Ticker = nullptr;
+  QSpinBox* edtTickerSeconds = nullptr;
+  QSpinBox* edtTickerWidth = nullptr;
 };

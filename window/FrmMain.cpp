@@ -46,6 +46,7 @@
 #include "window/CaptureGuard.h"
 #include "window/PriceAlertPresenter.h"
 #include "window/QuoteLabel.h"
+#include "window/TickerView.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FPost = std::make_shared<TUiThreadPost>(this);
   FPriceAlerts = std::make_unique<TPriceAlertPresenter>(*this, FGlobal, CreateNotifier());
   FormCreate();
+  SetUpCompact();
   SubscribeSettings();
   // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
   FMarket.AttachDayCheck(&FDayCheck);
@@ -420,8 +422,14 @@ QSize TFrmMain::LayOutLabels(uint8_t fontSize) {
     clientW = std::max(kMinClientWidth, lbl_ShowNotice->x() + lbl_ShowNotice->width());
     clientH = std::max(kMinClientHeight, lbl_ShowNotice->height());
     for (TQuoteLabel* l : FArrayLable) l->hide();
+    FTicker->hide();
+  } else if (TickerShown()) {
+    const QSize ticker = LayOutTicker(fontSize);
+    clientW = std::max(kMinClientWidth, ticker.width());
+    clientH = std::max(kMinClientHeight, ticker.height());
   } else {
     lbl_ShowNotice->hide();
+    FTicker->hide();
     int x = 1;
     for (TQuoteLabel* l : FArrayLable) {
       l->SetLabelFont(SansSerifFont(fontSize));
@@ -487,6 +495,7 @@ void TFrmMain::ShowMarketState(int64_t unixMs) {
   const TQuoteRows now = BuildQuoteRows(list, o);
   const TMoneyView& money = o.Money;
   const std::vector<bool> dimmed = DimmedLinesOf(now.Rows);
+  ShowTicker(o);
   for (TQuoteLabel* l : FArrayLable) l->SetDimmedLines(dimmed);
   for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Dimmed = i < dimmed.size() && dimmed[i];
   if (FTrace) TraceRows();
@@ -607,6 +616,7 @@ void TFrmMain::ShownEntriesChanged() {
 }
 
 int TFrmMain::RowAt(int y) const {
+  if (!FTicker->isHidden()) return -1;  // the ticker shows no rows (and opens no chart)
   // Every column has one line per row, at the same height.
   const TQuoteLabel* column = FArrayLable[Col_Code];
   const int spacing = QFontMetrics(column->font()).lineSpacing();
@@ -622,6 +632,7 @@ int TFrmMain::RowTop(int row) const {
 
 std::string TFrmMain::StockNumAt(const QPoint& pos) const {
   if (FTag == 0 || lbl_ShowNotice->isVisible()) return "";
+  if (!FTicker->isHidden()) return TickerStockNumAt(pos);
   const int row = RowAt(pos.y());
   if (row < 0 || FRows[static_cast<size_t>(row)].Kind != TRowKind::Entry) return "";
   return FRows[static_cast<size_t>(row)].StockNum;

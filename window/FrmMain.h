@@ -35,6 +35,7 @@ class IScreenPrivacy;
 class TCaptureGuard;
 class TPriceAlertPresenter;
 class TDayProbeRunner;
+class TTickerView;
 
 // The window owns the program's settings service (TAppSettings) and follows every change of it:
 // the columns, font, opacity and colours, the money mask, its global keys and its tray icon.
@@ -113,6 +114,17 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Shows the group after the shown one (the first after the last, or when the shown one is
   // gone), remembered like a switch in the menu; false when none could be shown.
   bool ShowNextGroup();
+  // The one-line ticker (精简模式) in place of the columns, or the full window again: stored
+  // ("TickerMode", so the next start opens the same way) and followed at once. "--toggle-compact",
+  // the menu's 精简模式 and a click on the ticker share this action. A store error is logged;
+  // the window follows the choice all the same.
+  void SetCompact(bool on);
+  void ToggleCompact();
+  bool Compact() const;
+  TTickerView* TickerView() const { return FTicker; }
+  // Where a window dragged to put its top-left corner at `target` goes: against the edge of a
+  // screen's work area within kSnapDistance pixels (EdgeSnap.h).
+  QPoint SnappedPosition(const QPoint& target) const;
   // Opens the list of today's alerts ("今日提醒" of the menu and the tray's menu).
   Q_SLOT void ShowTodayAlerts();
   // Composes the columns and the tooltip again from the quotes at hand (after a change of
@@ -173,7 +185,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void ShowConfig();
   // The rows the columns show now (the header first when shown, the totals last).
   const std::vector<TQuoteRow>& Rows() const { return FRows; }
-  // The index in Rows() of the row at the window's y coordinate; -1 above and below the rows.
+  // The index in Rows() of the row at the window's y coordinate; -1 above and below the rows,
+  // and while the ticker shows.
   // The menu and the chart both find their row here.
   int RowAt(int y) const;
   // The window's y coordinate of the top of that row.
@@ -200,6 +213,20 @@ class TFrmMain : public QWidget, public ISettingsHost {
 
  private:
   void FormCreate();
+  // The ticker, its settings and the placement of dragged windows.
+  void SetUpCompact();
+  void ApplyCompact();
+  // The ticker never takes the focus (the full window does: its chart's keys).
+  void ApplyCompactFocus();
+  // Whether the ticker is shown in place of the columns (never in notice mode).
+  bool TickerShown();
+  // Lays the ticker out at the font size and returns its size.
+  QSize LayOutTicker(uint8_t fontSize);
+  // The ticker's items: the rows of the quotes at hand as the window's options make them
+  // (the markets' states, the money), with the day's totals unless money is hidden.
+  void ShowTicker(const TRowOptions& options);
+  // The code of the ticker's entry at pos (window coordinates); empty off its entries.
+  std::string TickerStockNumAt(const QPoint& pos) const;
   void FormShow();
   void FormClose();
   void StartAutoHide();
@@ -302,5 +329,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::unique_ptr<IScreenPrivacy> FPrivacy;
   std::unique_ptr<TCaptureGuard> FCaptureGuard;
   QTimer* FAutoHideTimer = nullptr;
+  TTickerView* FTicker = nullptr;    // a child of the window
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

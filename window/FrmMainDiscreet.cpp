@@ -15,6 +15,7 @@
 #include "window/FrmMain.h"
 #include "window/PriceAlertPresenter.h"
 #include "window/QuoteLabel.h"
+#include "window/TickerView.h"
 
 namespace {
 // A full-screen window is asked for once a second: two small X requests (or one shell query)
@@ -87,13 +88,15 @@ void TFrmMain::ApplyLowKeyLook() {
   const QPalette window = palette();
   const uint32_t grey = DimmedColor(static_cast<uint32_t>(window.color(QPalette::WindowText).rgb()),
                                     static_cast<uint32_t>(window.color(backgroundRole()).rgb()));
-  for (TQuoteLabel* label : FArrayLable) {
+  std::vector<QWidget*> texts(FArrayLable.begin(), FArrayLable.end());
+  texts.push_back(FTicker);
+  for (QWidget* text : texts) {
     if (!lowKey) {
-      label->setPalette(QPalette());
+      text->setPalette(QPalette());
       continue;
     }
     QPalette p = window;
     p.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(grey)));
-    label->setPalette(p);
+    text->setPalette(p);
   }
 }

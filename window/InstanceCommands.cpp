@@ -15,6 +15,8 @@ void ServeInstanceCommands(TInstanceServer& server, TFrmMain& frm) {
       frm.ToggleQuotesHidden();
     } else if (command == "toggle-money") {
       frm.ToggleMoneyHidden();
+    } else if (command == "toggle-compact") {
+      frm.ToggleCompact();
     } else if (command == "show") {
       frm.SetQuotesHidden(false);
     } else if (command == "reload") {

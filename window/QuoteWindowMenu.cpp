@@ -37,6 +37,9 @@ TQuoteWindowMenu::TQuoteWindowMenu(TFrmMain& window, TGlobal& global)
   FTopmost->setCheckable(true);
   FTopmost->setChecked(true);
   FShowHide = AddItem(QStringLiteral("隐藏"), [this] { FWindow.ToggleQuotesHidden(); });
+  FCompact =
+      AddItem(QStringLiteral("精简模式"), [this] { FWindow.SetCompact(FCompact->isChecked()); });
+  FCompact->setCheckable(true);
   FGroupMenu = FMenu->addMenu(QStringLiteral("分组"));
   connect(FGroupMenu, &QMenu::aboutToShow, this, &TQuoteWindowMenu::FillGroupMenu);
   AddItem(QStringLiteral("今日提醒"), [this] { FWindow.ShowTodayAlerts(); });
@@ -66,6 +69,7 @@ void TQuoteWindowMenu::Prepare(const std::string& code) {
   FRowCode = code;
   for (QAction* item : FRowItems) item->setVisible(!code.empty());
   FShowHide->setText(FWindow.QuotesHidden() ? QStringLiteral("显示") : QStringLiteral("隐藏"));
+  FCompact->setChecked(FWindow.Compact());
 }
 
 void TQuoteWindowMenu::Exec(const QPoint& globalPos, const std::string& code) {

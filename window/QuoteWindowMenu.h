@@ -1,8 +1,9 @@
 // The quote window's right-click menu. Its items, in order: for a click on a row 别名…,
 // 价格提醒… and 持仓… of that row's entry (the dialogs of the settings dialog's watch list,
 // storing the same way); then 置顶, 隐藏 (or 显示 while hidden, as the show/hide key does),
-// 分组 (the groups, filled when it opens), 设置 and 关闭. Every item is added in the
-// constructor, in that order, so a new item is one line there.
+// 精简模式 (the one-line ticker, ticked while it shows), 分组 (the groups, filled when it opens),
+// 设置 and 关闭. Every item is added in the constructor, in that order, so a new item is one line
+// there.
 #pragma once
 #include <QObject>
 #include <QPoint>
@@ -22,6 +23,7 @@ class TQuoteWindowMenu : public QObject {
 
   QMenu* Menu() const { return FMenu; }
   QAction* TopmostItem() const { return FTopmost; }
+  QAction* CompactItem() const { return FCompact; }
   QMenu* GroupMenu() const { return FGroupMenu; }
   // Shows the row items for the entry of code (empty: a click off the rows, they are hidden)
   // and names the show/hide item by the window's state.
@@ -42,6 +44,7 @@ class TQuoteWindowMenu : public QObject {
   QMenu* FMenu = nullptr;
   QAction* FTopmost = nullptr;
   QAction* FShowHide = nullptr;
+  QAction* FCompact = nullptr;
   QMenu* FGroupMenu = nullptr;
   std::vector<QAction*> FRowItems;  // with the separator after them
   std::string FRowCode;

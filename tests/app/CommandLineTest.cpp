@@ -34,6 +34,7 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
       {{"--quit"}, TCommandAction::Quit, TPrintFormat::Text},
       {{"--toggle"}, TCommandAction::Toggle, TPrintFormat::Text},
       {{"--toggle-money"}, TCommandAction::ToggleMoney, TPrintFormat::Text},
+      {{"--toggle-compact"}, TCommandAction::ToggleCompact, TPrintFormat::Text},
       {{"--show"}, TCommandAction::Show, TPrintFormat::Text},
       {{"--print"}, TCommandAction::Print, TPrintFormat::Text},
       {{"--print", "--format", "json"}, TCommandAction::Print, TPrintFormat::Json},
@@ -90,6 +91,7 @@ TEST(CommandLine, ActionsFormatsAndRefusals) {
             (std::vector<std::string>{"-platform", "xcb", "-reverse"}));
   EXPECT_EQ(ChannelCommand(TCommandAction::Toggle), "toggle");
   EXPECT_EQ(ChannelCommand(TCommandAction::ToggleMoney), "toggle-money");
+  EXPECT_EQ(ChannelCommand(TCommandAction::ToggleCompact), "toggle-compact");
   EXPECT_EQ(ChannelCommand(TCommandAction::Print), "");
 }
 

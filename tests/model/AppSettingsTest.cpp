@@ -166,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyCase{S::HideNames, "HideNames", B::Bool, 0, 1, {}, "1"},
                       TKeyCase{S::HideBySchedule, "HideBySchedule", B::Bool, 0, 1, {}, "1"},
                       TKeyCase{S::HideFrom, "HideFrom", B::Int, 720, 0, {}, "0"},
-                      TKeyCase{S::HideTo, "HideTo", B::Int, 780, 1439, {}, "1439"}),
+                      TKeyCase{S::HideTo, "HideTo", B::Int, 780, 1439, {}, "1439"},
+                      TKeyCase{S::Ticker, "TickerMode", B::Bool, 0, 1, {}, "1"},
+                      TKeyCase{S::TickerSeconds, "TickerSeconds", B::Int, 3, 10, {}, "10"},
+                      TKeyCase{S::TickerWidth, "TickerWidth", B::Int, 0, 600, {}, "600"}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(AppSettingsTest, TheTableHasOneRowPerSettingInOrder) {
@@ -191,17 +194,13 @@ TEST_F(AppSettingsTest, IntsOutOfBoundsAreClamped) {
     int Expected;
   };
   const TCase cases[] = {
-      {S::FontSize, 9, 10},
-      {S::FontSize, 31, 30},
-      {S::AlphaBlend, 0, 10},
-      {S::AlphaBlend, 300, 255},
-      {S::RefreshTime, 1, 3},
-      {S::RefreshTime, 99, 30},
-      {S::UpDownColor, 3, 2},
-      {S::UpDownColor, -1, 0},
-      {S::CloseKey, 300, 254},
-      {S::CloseKey, -5, 0},
-      {S::WindowLeft, -2000000, -1000000},
+      {S::FontSize, 9, 10},       {S::FontSize, 31, 30},
+      {S::AlphaBlend, 0, 10},     {S::AlphaBlend, 300, 255},
+      {S::RefreshTime, 1, 3},     {S::RefreshTime, 99, 30},
+      {S::UpDownColor, 3, 2},     {S::TickerSeconds, 0, 1},
+      {S::TickerSeconds, 61, 60}, {S::TickerWidth, -1, 0},
+      {S::UpDownColor, -1, 0},    {S::CloseKey, 300, 254},
+      {S::CloseKey, -5, 0},       {S::WindowLeft, -2000000, -1000000},
   };
   for (const TCase& c : cases) {
     FSettings->SetInt(c.Id, c.Set);

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimeEdit>
@@ -35,6 +36,7 @@
 #include "ui/StockListBox.h"
 #include "window/FrmMain.h"
 #include "window/QuoteLabel.h"
+#include "window/TickerView.h"
 
 namespace {
 
@@ -221,6 +223,18 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QCOMPARE(stored(kHideFromKey), std::string("690"));
     QCOMPARE(stored(kHideToKey), std::string("785"));
     QCOMPARE(stored(kHideByScheduleKey), std::string("1"));
+    // The ticker: its seconds and width, then the box; the window becomes one line at once.
+    QVERIFY(!row->TickerBox()->isChecked());
+    QCOMPARE(row->TickerSecondsEdit()->value(), 3);
+    QCOMPARE(row->TickerWidthEdit()->value(), 0);
+    row->TickerSecondsEdit()->setValue(5);
+    row->TickerWidthEdit()->setValue(400);
+    row->TickerBox()->setChecked(true);
+    QCOMPARE(stored(kTickerSecondsKey), std::string("5"));
+    QCOMPARE(stored(kTickerWidthKey), std::string("400"));
+    QCOMPARE(stored(kTickerKey), std::string("1"));
+    QVERIFY(FWindow->Compact());
+    QCOMPARE(FWindow->TickerView()->width(), 400);
     row.reset();
     Restart();
     Open();
@@ -230,6 +244,10 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(!again.FullScreenBox()->isChecked());
     QVERIFY(again.ScheduleBox()->isChecked());
     QCOMPARE(again.FromEdit()->time(), QTime(11, 30));
+    QVERIFY(again.TickerBox()->isChecked());
+    QCOMPARE(again.TickerSecondsEdit()->value(), 5);
+    QCOMPARE(again.TickerWidthEdit()->value(), 400);
+    QVERIFY(FWindow->Compact());
   }
 
   // The ticks of the day's figures (beside the money columns): off at first, each stored under

@@ -98,7 +98,7 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     TFrmMain& frm = NewWindow();
     frm.show();
     Settle();
-    const QStringList window{"置顶", "隐藏", "分组", "今日提醒", "设置", "关闭"};
+    const QStringList window{"置顶", "隐藏", "精简模式", "分组", "今日提醒", "设置", "关闭"};
     QCOMPARE(ItemsAt(LinePoint(0)), window);
     QCOMPARE(ItemsAt(LinePoint(2)), QStringList({"别名…", "价格提醒…", "持仓…", "-"}) + window);
     QCOMPARE(frm.Menu().RowCode(), std::string("sz399001"));
@@ -107,7 +107,8 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
   }
 
   // The window's items: 置顶 switches the window's state, 隐藏 hides it as the show/hide key
-  // does (and reads 显示 then), 今日提醒 opens today's alerts, 设置 opens the settings, 关闭
+  // does (and reads 显示 then), 精简模式 switches to the ticker and back (ticked while it
+  // shows), 今日提醒 opens today's alerts, 设置 opens the settings, 关闭
   // ends the program.
   void windowItemsAct() {
     TFrmMain& frm = NewWindow();
@@ -126,6 +127,14 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     Item(QStringLiteral("显示"))->trigger();
     QVERIFY(!frm.QuotesHidden());
     QVERIFY(frm.isVisible());
+
+    QVERIFY(!Item(QStringLiteral("精简模式"))->isChecked());
+    Item(QStringLiteral("精简模式"))->trigger();
+    QVERIFY(frm.Compact());
+    frm.Menu().Prepare("");
+    QVERIFY(Item(QStringLiteral("精简模式"))->isChecked());
+    Item(QStringLiteral("精简模式"))->trigger();
+    QVERIFY(!frm.Compact());
 
     Item(QStringLiteral("分组"))->menu()->aboutToShow();
     QCOMPARE(frm.GroupMenu()->actions().size(), 1);

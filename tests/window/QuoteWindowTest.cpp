@@ -383,12 +383,9 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(FSource->Fetches, fetches);
   }
 
-  // Without a window manager that moves windows, the window follows the mouse.
+  // The window follows the mouse itself (it places itself against the screen's edges), also
+  // on Windows, whose own move loop events sent to a widget would not start.
   void draggingAColumnMovesTheWindow() {
-    if (QGuiApplication::platformName() == QLatin1String("windows"))
-      QSKIP(
-          "Windows moves the window in its own move loop, which events sent to a widget do "
-          "not start; the end-to-end run under Wine drags the window with the mouse");
     TFrmMain& frm = NewWindow();
     frm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
