@@ -193,7 +193,9 @@ int ImportCommand(const std::string& file) {
 }
 
 // --print runs on a helper thread and gets kPrintLimit in all: a status bar that calls it
-// every half minute must not pile up runs waiting on a locked file or a stalled service.
+// every half minute must not pile up runs waiting on a locked file or a stalled service. The
+// helper is joined when it has finished; one that overruns is left where it waits, and the
+// process ends at once without running a destructor, so nothing it touches goes away under it.
 int RunPrintWithinLimit(TPrintFormat format, const std::string& group) {
   struct TState {
     std::mutex Mutex;
@@ -204,7 +206,7 @@ int RunPrintWithinLimit(TPrintFormat format, const std::string& group) {
     const char* Step = "";
   };
   auto state = std::make_shared<TState>();
-  std::thread([state, format, group] {
+  std::thread helper([state, format, group] {
     std::string out, err;
     const int rc =
         RunPrintCommand(format, GetGlobal().Options(), out, err, group, [&](const char* s) {
@@ -217,7 +219,7 @@ int RunPrintWithinLimit(TPrintFormat format, const std::string& group) {
     state->Err = std::move(err);
     state->Finished = true;
     state->Done.notify_all();
-  }).detach();
+  });
   std::unique_lock<std::mutex> hold(state->Mutex);
   if (!state->Done.wait_for(hold, kPrintLimit, [&] { return state->Finished; })) {
     std::fprintf(stderr, "quovix: --print 在 %lld 秒内没有完成，已放弃：%s\n",
@@ -226,6 +228,8 @@ int RunPrintWithinLimit(TPrintFormat format, const std::string& group) {
     // The helper may wait in a lock or a connection for long: the process ends without it.
     std::_Exit(1);
   }
+  hold.unlock();
+  helper.join();
   if (state->Rc == 0) {
     std::fputs(state->Out.c_str(), stdout);
   } else {

@@ -2,37 +2,34 @@
 
 #include <exception>
 
-TDayProbeRunner::TDayProbeRunner(TProbe probe, TPost post)
-    : FProbe(std::move(probe)), FPost(std::move(post)), FAlive(std::make_shared<bool>(true)) {}
+#include "rt/RTLog.h"
 
-TDayProbeRunner::~TDayProbeRunner() {
-  *FAlive = false;
-  if (FWorker.joinable()) FWorker.join();
-}
+TDayProbeRunner::TDayProbeRunner(TProbe probe, TPost post)
+    : FProbe(std::move(probe)), FWorker(std::move(post), "the quote date probe") {}
 
 bool TDayProbeRunner::Start(TMarket market, TDone done) {
-  if (FBusy) return false;
-  // The previous worker posted its answer as its last step: it has ended or is ending.
-  if (FWorker.joinable()) FWorker.join();
-  FBusy = true;
-  FWorker = std::thread([this, market, alive = FAlive, done = std::move(done)]() mutable {
-    std::string error;
-    int ymd = 0;
-    try {
-      ymd = FProbe(market, error);
-    } catch (const std::exception& e) {
-      // The sources catch their own errors; this keeps a fault from ending the program.
-      ymd = 0;
-      error = e.what();
-    } catch (...) {
-      ymd = 0;
-      error = "未知错误";
-    }
-    FPost([this, alive, market, ymd, error, done = std::move(done)] {
-      if (!*alive) return;
-      FBusy = false;
-      if (done) done(market, ymd, error);
-    });
-  });
+  if (Busy()) return false;
+  struct TAnswer {
+    int Ymd = 0;
+    std::string Error;
+  };
+  FWorker.Run(
+      [probe = &FProbe, market] {
+        TAnswer answer;
+        try {
+          answer.Ymd = (*probe)(market, answer.Error);
+        } catch (const std::exception& e) {
+          // The sources catch their own errors; this keeps a fault in the answer.
+          RTLogCaughtError("the quote date probe");
+          answer = {0, e.what()};
+        } catch (...) {
+          RTLogCaughtError("the quote date probe");
+          answer = {0, "未知错误"};
+        }
+        return answer;
+      },
+      [market, done = std::move(done)](const TAnswer& answer) {
+        if (done) done(market, answer.Ymd, answer.Error);
+      });
   return true;
 }

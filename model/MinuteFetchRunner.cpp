@@ -8,22 +8,9 @@
 template <class TLine, class TCache>
 TFetchRunner<TLine, TCache>::TFetchRunner(TFetch fetch, TPost post, TCache cache, const char* what)
     : FFetch(std::move(fetch)),
-      FPost(std::move(post)),
       FCache(std::move(cache)),
       FWhat(what),
-      FAlive(std::make_shared<bool>(true)),
-      FWorker([this] { Run(); }) {}
-
-template <class TLine, class TCache>
-TFetchRunner<TLine, TCache>::~TFetchRunner() {
-  *FAlive = false;
-  {
-    std::lock_guard<std::mutex> guard(FLock);
-    FQuit = true;
-  }
-  FJob.notify_all();
-  FWorker.join();
-}
+      FWorker(std::move(post), std::string("the ") + what + " fetch") {}
 
 template <class TLine, class TCache>
 void TFetchRunner<TLine, TCache>::Request(const std::string& code, TReady ready) {
@@ -48,29 +35,14 @@ template <class TLine, class TCache>
 void TFetchRunner<TLine, TCache>::Start(const std::string& code) {
   FInFlight = code;
   ++FFetches;
-  {
-    std::lock_guard<std::mutex> guard(FLock);
-    FJobCode = code;
-  }
-  FJob.notify_all();
-}
-
-template <class TLine, class TCache>
-void TFetchRunner<TLine, TCache>::Run() {
-  while (true) {
-    std::string code;
-    {
-      std::unique_lock<std::mutex> guard(FLock);
-      FJob.wait(guard, [this] { return FQuit || !FJobCode.empty(); });
-      if (FQuit) return;
-      code = std::exchange(FJobCode, "");
-    }
-    TLine line = FFetch(code);
-    // Read and written on the owner's thread only, where the runner also goes away.
-    FPost([this, alive = FAlive, code, line = std::move(line)]() mutable {
-      if (*alive) Applied(code, std::move(line));
-    });
-  }
+  FWorker.Run([fetch = &FFetch, code] { return (*fetch)(code); },
+              [this, code](TLine line) { Applied(code, std::move(line)); },
+              // A fetch that raised is logged; a row asked for meanwhile is fetched now, the
+              // same one again at its next question.
+              [this, code](const std::string&) {
+                FInFlight.clear();
+                if (!FWanted.empty() && FWanted != code) Request(FWanted, FReady);
+              });
 }
 
 template <class TLine, class TCache>

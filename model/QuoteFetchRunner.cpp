@@ -1,9 +1,9 @@
 #include "model/QuoteFetchRunner.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "quotes/CurStockAPI.h"
+#include "rt/RTLog.h"
 
 std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list) {
   return CopyStockList(list, kAllMarkets);
@@ -46,42 +46,32 @@ void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched) {
 }
 
 TQuoteFetchRunner::TQuoteFetchRunner(TCurStockAPI& chain, TPost post)
-    : FChain(chain), FPost(std::move(post)), FAlive(std::make_shared<bool>(true)) {}
-
-TQuoteFetchRunner::~TQuoteFetchRunner() {
-  *FAlive = false;
-  if (FWorker.joinable()) FWorker.join();
-}
+    : FChain(chain), FWorker(std::move(post), "the quote refresh") {}
 
 bool TQuoteFetchRunner::Start(TShowStockList& list, TQueryMode mode, std::function<void()> applied,
                               const TMarketFlags& markets, bool funds) {
-  if (FBusy) return false;
-  // The previous worker posted its result as its last step: it has ended or is ending.
-  if (FWorker.joinable()) FWorker.join();
-  FBusy = true;
+  if (Busy()) return false;
   std::shared_ptr<TShowStockList> copy = CopyStockList(list, markets, funds);
-  // The applying task runs on the owner's thread, where FAlive is read and written; it is
-  // false once the runner is gone, and the list may be gone with it.
-  auto apply = [this, alive = FAlive, copy, &list, applied = std::move(applied)] {
-    if (!*alive) return;
-    FBusy = false;
-    ApplyFetchResult(list, *copy);
-    if (applied) applied();
-  };
-  FWorker = std::thread([this, copy, mode, apply = std::move(apply)]() mutable {
-    try {
-      FChain.ShowStockList(*copy, mode);
-    } catch (const std::exception& e) {
-      // The chain catches what its sources raise; this keeps a fault from ending the program.
-      copy->LastErrorCode = E_Other;
-      copy->SetLastError(e.what());
-      std::fprintf(stderr, "quovix: quote fetch failed: %s\n", e.what());
-    } catch (...) {
-      copy->LastErrorCode = E_Other;
-      copy->SetLastError("未知错误");
-      std::fprintf(stderr, "quovix: quote fetch failed with an unknown error\n");
-    }
-    FPost(std::move(apply));
-  });
+  FWorker.Run(
+      [chain = &FChain, copy, mode] {
+        try {
+          chain->ShowStockList(*copy, mode);
+        } catch (const std::exception& e) {
+          // The chain catches what its sources raise; this keeps a fault in the outcome.
+          RTLogCaughtError("the quote fetch");
+          copy->LastErrorCode = E_Other;
+          copy->SetLastError(e.what());
+        } catch (...) {
+          RTLogCaughtError("the quote fetch");
+          copy->LastErrorCode = E_Other;
+          copy->SetLastError("未知错误");
+        }
+        return copy;
+      },
+      // The owner's thread, and only while the runner (and so the list) is there.
+      [&list, applied = std::move(applied)](const std::shared_ptr<TShowStockList>& fetched) {
+        ApplyFetchResult(list, *fetched);
+        if (applied) applied();
+      });
   return true;
 }

@@ -1,17 +1,18 @@
 // Runs the quote window's fetches off the user-interface thread. A fetch works on a copy of
-// the watch list on a worker thread (the source chain with its failover, counts and error
-// texts, exactly as a direct call); its result is handed back through Post to the thread
-// that started it, which applies it to the real list. At most one fetch is in flight: Start
-// refuses while one runs, until its result has been applied.
+// the watch list on the runner's one worker thread (rt/BackgroundWorker.h; started with the
+// first fetch, it serves every later one): the source chain with its failover, counts and
+// error texts, exactly as a direct call. Its result is handed back through Post to the
+// thread that started it, which applies it to the real list. At most one fetch is in flight:
+// Start refuses while one runs, until its result has been applied.
 //
 //   TQuoteFetchRunner runner(chain, post);          // post: runs a task on the UI thread
 //   if (!runner.Start(list, TimeShow, [&] { redraw(); })) { /* a fetch is running */ }
 #pragma once
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "quotes/StockInfo.h"
+#include "rt/BackgroundWorker.h"
 #include "rt/Market.h"
 
 class TCurStockAPI;
@@ -34,11 +35,11 @@ class TQuoteFetchRunner {
  public:
   // Hands a task to the thread that owns the list; called from the worker. A task it drops
   // (the window is gone) is simply destroyed.
-  using TPost = std::function<void(std::function<void()>)>;
+  using TPost = TPostToOwner;
 
   TQuoteFetchRunner(TCurStockAPI& chain, TPost post);
-  // Waits for a running fetch to end; its result is dropped unless already posted.
-  ~TQuoteFetchRunner();
+  // Waits for a running fetch to end; its result is dropped.
+  ~TQuoteFetchRunner() = default;
   TQuoteFetchRunner(const TQuoteFetchRunner&) = delete;
   TQuoteFetchRunner& operator=(const TQuoteFetchRunner&) = delete;
 
@@ -49,12 +50,9 @@ class TQuoteFetchRunner {
   bool Start(TShowStockList& list, TQueryMode mode, std::function<void()> applied,
              const TMarketFlags& markets = kAllMarkets, bool funds = true);
   // Whether a fetch is in flight (started and its result not yet applied).
-  bool Busy() const { return FBusy; }
+  bool Busy() const { return FWorker.Busy(); }
 
  private:
   TCurStockAPI& FChain;
-  TPost FPost;
-  bool FBusy = false;
-  std::shared_ptr<bool> FAlive;  // false once the runner is gone: late results are dropped
-  std::thread FWorker;
+  TBackgroundWorker FWorker;  // last: goes first, waiting for a running fetch
 };

@@ -78,7 +78,7 @@ std::string UtcStamp(int64_t unixMs) {
 
 }  // namespace
 
-void RTLogCaughtError(const std::string& what) {
+std::string RTCaughtErrorMessage() {
   std::string reason = "unknown error";
   try {
     if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
@@ -86,7 +86,11 @@ void RTLogCaughtError(const std::string& what) {
     reason = e.what();
   } catch (...) {
   }
-  std::fprintf(stderr, "quovix: %s failed: %s\n", what.c_str(), reason.c_str());
+  return reason;
+}
+
+void RTLogCaughtError(const std::string& what) {
+  std::fprintf(stderr, "quovix: %s failed: %s\n", what.c_str(), RTCaughtErrorMessage().c_str());
 }
 
 // ---- TRTLog ----

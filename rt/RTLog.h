@@ -20,6 +20,9 @@
 // caught error's message>" to standard error, and so into the log file of a window's run, so
 // that no error is dropped unseen.
 void RTLogCaughtError(const std::string& what);
+// In a catch block: the caught error's message ("unknown error" for one that is no
+// std::exception).
+std::string RTCaughtErrorMessage();
 
 // The size at which the log file is set aside as "<file>.1" (replacing an older one) and a
 // new file is begun.

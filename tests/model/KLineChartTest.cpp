@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/KLineChart.h"
 #include "model/MinuteFetchRunner.h"
+#include "tests/model/PostQueue.h"
 
 namespace {
 
@@ -106,24 +107,19 @@ TEST(KLineChart, CacheKeepsTheLinesOfTheMarketsDay) {
 
 // Through the runner: one fetch per code within the day.
 TEST(KLineChart, RunnerFetchesEachCodeOncePerDay) {
-  std::vector<std::function<void()>> posted;
+  TPostQueue posted;  // the worker posts while the test reads: a locked queue
   std::vector<std::string> fetched;
   TKLineFetchRunner runner(
       [&fetched](const std::string& code) {
         fetched.push_back(code);
         return Rising(3);
       },
-      [&posted](std::function<void()> task) { posted.push_back(std::move(task)); },
+      [&posted](std::function<void()> task) { posted.Post(std::move(task)); },
       TKLineCache([](const std::string&) { return std::string("2026-01-13"); }), "K-line");
   int shown = 0;
   for (int i = 0; i < 3; ++i) {
     runner.Request("sh600519", [&shown](const TKLine& k) { shown += k.Ok ? 1 : 0; });
-    while (runner.Busy()) {
-      while (posted.empty()) std::this_thread::yield();
-      auto task = std::move(posted.front());
-      posted.erase(posted.begin());
-      task();
-    }
+    while (runner.Busy()) posted.RunNext();
   }
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(runner.Fetches(), 1u);

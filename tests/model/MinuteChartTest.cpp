@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +153,7 @@ class MinuteFetchRunnerTest : public ::testing::Test {
   std::atomic<int> Fetched{0};
   TMinuteFetchRunner Runner{[this](const std::string& code) {
                               ++Fetched;
+                              if (code == "sh688001") throw std::runtime_error("bad answer");
                               return code == "sz000002" ? TMinuteLine{} : Line({{930, 10}}, 9.0);
                             },
                             [this](std::function<void()> task) { Queue.Post(std::move(task)); }};
@@ -197,6 +199,28 @@ TEST_F(MinuteFetchRunnerTest, LastQuestionWinsAndCancelShowsNothing) {
   Runner.Request("hk00700", Show("hk00700"));
   EXPECT_EQ(Shown, (std::vector<std::string>{"sh600519", "hk00700"}));
   EXPECT_EQ(Runner.Fetches(), 2u);
+}
+
+// A fetch that raises is logged and ends the fetch (before, it ended the program): the row
+// asked for meanwhile is fetched, and the failed code is fetched again when asked again.
+TEST_F(MinuteFetchRunnerTest, AFetchThatRaisesIsLoggedAndTheNextQuestionIsServed) {
+  testing::internal::CaptureStderr();
+  Runner.Request("sh688001", Show("sh688001"));
+  Runner.Request("sh600519", Show("sh600519"));
+  Queue.RunNext();  // the failure: sh600519 starts
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "quovix: the minute line fetch failed: bad answer\n");
+  EXPECT_TRUE(Runner.Busy());
+  Queue.RunNext();
+  EXPECT_EQ(Shown, std::vector<std::string>{"sh600519"});
+  EXPECT_FALSE(Runner.Busy());
+  testing::internal::CaptureStderr();
+  Runner.Request("sh688001", Show("sh688001"));
+  Queue.RunNext();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Runner.Fetches(), 3u);
+  EXPECT_FALSE(Runner.Busy());
+  EXPECT_EQ(Shown, std::vector<std::string>{"sh600519"});
 }
 
 // A runner destroyed with a fetch under way drops its line.
