@@ -169,7 +169,7 @@ void TAppSettings::Load() {
     const std::string text = FDB.GetSysConfigValueByKey(row.Def.Name, "");
     switch (row.Def.Type) {
       case TSettingType::Chord:
-        FChords[i] = ParseShowHideKey(text);
+        FChords[i] = ParseKeyChord(text);
         break;
       case TSettingType::Bool:
         // "0" is off; any other stored text, as earlier versions read it, is on (the
@@ -201,7 +201,7 @@ int TAppSettings::Int(TSetting id) const {
   return Raw(id);
 }
 
-TShowHideKey TAppSettings::Chord(TSetting id) const {
+TKeyChord TAppSettings::Chord(TSetting id) const {
   Expect(id, TSettingType::Chord);
   return FChords[static_cast<size_t>(id)];
 }
@@ -217,12 +217,12 @@ bool TAppSettings::SetInt(TSetting id, int value) {
   return Change(id, std::clamp(value, def.Min, def.Max));
 }
 
-bool TAppSettings::SetChord(TSetting id, const TShowHideKey& value) {
+bool TAppSettings::SetChord(TSetting id, const TKeyChord& value) {
   Expect(id, TSettingType::Chord);
-  if (!value.Empty() && ParseShowHideKey(FormatShowHideKey(value)) != value)
+  if (!value.Empty() && ParseKeyChord(FormatKeyChord(value)) != value)
     throw std::out_of_range(std::string("not a key of setting ") + SettingDef(id).Name);
-  const TShowHideKey key = value.Empty() ? TShowHideKey{} : value;
-  TShowHideKey& current = FChords[static_cast<size_t>(id)];
+  const TKeyChord key = value.Empty() ? TKeyChord{} : value;
+  TKeyChord& current = FChords[static_cast<size_t>(id)];
   if (current == key) return false;
   current = key;
   StoreAndNotify(id);
@@ -260,8 +260,8 @@ void TAppSettings::Store(TSetting id) {
     return;
   }
   const size_t i = static_cast<size_t>(id);
-  const std::string text = row.Def.Type == TSettingType::Chord ? FormatShowHideKey(FChords[i])
-                                                               : std::to_string(FValues[i]);
+  const std::string text =
+      row.Def.Type == TSettingType::Chord ? FormatKeyChord(FChords[i]) : std::to_string(FValues[i]);
   FDB.UpdateSysValue(row.Def.Name, text);
 }
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "model/ShowHideKey.h"
+#include "model/KeyChord.h"
 
 class TSQLiteDB;
 class TShowMode;
@@ -71,7 +71,7 @@ inline bool TrayIconSettingOn(const std::string& stored) {
 
 enum class TSetting : uint8_t {
   CloseKey,     // the closing hotkey: a virtual-key code, 0 none
-  ShowHideKey,  // chords (TShowHideKey); none by default
+  ShowHideKey,  // chords (TKeyChord); none by default
   MoneyKey,
   GroupKey,
   TrayIcon,             // "托盘图标"
@@ -173,7 +173,7 @@ class TAppSettings {
   // Typed reads; asking for a setting of another type raises std::logic_error.
   bool Bool(TSetting id) const;
   int Int(TSetting id) const;
-  TShowHideKey Chord(TSetting id) const;
+  TKeyChord Chord(TSetting id) const;
 
   // Typed writes. A value out of an Int's bounds is brought to the nearest bound; a chord
   // that is not of the stored form (modifiers 0..15, key 1..254) is refused with
@@ -183,7 +183,7 @@ class TAppSettings {
   // then raises its error.
   bool SetBool(TSetting id, bool value);
   bool SetInt(TSetting id, int value);
-  bool SetChord(TSetting id, const TShowHideKey& value);
+  bool SetChord(TSetting id, const TKeyChord& value);
 
   // Calls back after every real change of the setting.
   [[nodiscard]] TSettingSubscription Subscribe(TSetting id, std::function<void()> callback);
@@ -200,6 +200,6 @@ class TAppSettings {
   TSQLiteDB& FDB;
   TShowMode& FDisplay;
   std::array<int, kSettingCount> FValues{};  // own-key Bool and Int settings
-  std::array<TShowHideKey, kSettingCount> FChords{};
+  std::array<TKeyChord, kSettingCount> FChords{};
   std::shared_ptr<TSettingSubscription::TListeners> FListeners;
 };

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "db/SQLiteDB.h"
+#include "model/Holdings.h"
 #include "model/PriceAlerts.h"
 #include "model/QuoteRow.h"
 #include "quotes/QuoteText.h"

@@ -15,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Holdings.h"
+#include "model/Decimal.h"
 
+class THoldings;
 class TSQLiteDB;
 class TShowStockList;
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/Holdings.h"
+#include "model/Decimal.h"
 #include "model/QuoteView.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTDate.h"

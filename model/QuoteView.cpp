@@ -154,12 +154,6 @@ bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStart
   return elapsed >= interval - kRefreshTickMs / 2;
 }
 
-bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
-                   const TLocalTime& now, bool closedDay) {
-  return RefreshIntervalPassed(noticeMode, nowTick, lastGetTime, refreshTime) && !closedDay &&
-         InRefreshHours(MarketHoursOn(TMarket::AShare), now.Hour * 100 + now.Min, lastGetTime != 0);
-}
-
 std::string RefreshFailureText(const TShowStockList& list) {
   if (list.LastErrorCode == E_None) return "";
   const std::string text = list.LastError();

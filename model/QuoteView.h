@@ -109,14 +109,6 @@ inline constexpr uint32_t kRefreshTickMs = 1000;
 bool RefreshIntervalPassed(bool noticeMode, uint32_t nowTick, uint32_t lastStartTick,
                            int refreshTime);
 
-// Whether the one-second timer refreshes a list of A-shares now (now: Shanghai time): the
-// interval since lastGetTime has passed (RefreshIntervalPassed), the exchanges are not closed today
-// (closedDay: a weekend or a listed closure; the first show fetches without asking), and the time
-// is in the A-shares' refresh hours (InRefreshHours: 09:00-15:59 before a first success, then the
-// sessions 09:11-11:34 and 12:56-15:04).
-bool ShouldRefresh(bool noticeMode, uint32_t nowTick, uint32_t lastGetTime, int refreshTime,
-                   const TLocalTime& now, bool closedDay = false);
-
 // What the last refresh of the list failed with, for the tooltip: "网络错误：<the error's own
 // message>" for a network error, else the list's LastError ("服务端异常", "未找到匹配项", a
 // source's own text); empty when it succeeded.

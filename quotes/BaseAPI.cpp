@@ -54,13 +54,34 @@ std::string TBaseAPI::JoinRequestedCodes(
   return codes;
 }
 
-void TBaseAPI::RecordCurrentError(TShowStockList& List) {
-  List.LastErrorCode = E_Net;
+namespace {
+
+// The message of the exception being handled; call it from a catch block only.
+std::string CurrentErrorText() {
   try {
     throw;
   } catch (const std::exception& e) {
-    List.SetLastError(e.what());
+    return e.what();
   } catch (...) {
-    List.SetLastError("未知错误");
+    return "未知错误";
   }
+}
+
+}  // namespace
+
+void TBaseAPI::RecordCurrentError(TShowStockList& List) {
+  List.LastErrorCode = E_Net;
+  List.SetLastError(CurrentErrorText());
+}
+
+int TBaseAPI::ProbeQuoteDate(const char* Source, const std::function<int()>& Probe,
+                             std::string& error) {
+  try {
+    const int date = Probe();
+    if (date == 0) error = std::string("Error Message ") + Source + ": no quote date in the answer";
+    return date;
+  } catch (...) {
+    error = CurrentErrorText();
+  }
+  return 0;
 }

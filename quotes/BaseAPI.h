@@ -39,6 +39,12 @@ class TBaseAPI {
   // from a catch block only.
   static void RecordCurrentError(TShowStockList& List);
 
+  // One quote-date request of a source (QuoteDate): the date Probe returns; 0 with the reason
+  // in error when it is 0 ("Error Message <Source>: no quote date in the answer") or when
+  // Probe raises (the exception's message). Never raises.
+  static int ProbeQuoteDate(const char* Source, const std::function<int()>& Probe,
+                            std::string& error);
+
   // The source's own fetch. Requests the visible entries (at most MaxShowStockCount, the first
   // ones in list order), fills CurPrice, CurOver (and StockName where the source has one) and
   // GetResult of each entry it can match; on failure sets LastErrorCode to E_Net (with the

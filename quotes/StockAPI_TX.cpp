@@ -436,15 +436,10 @@ int TStockAPI_TX::ParseQuoteDate(const std::string& Text, TMarket Market) {
 }
 
 int TStockAPI_TX::QuoteDate(TMarket Market, std::string& error) {
-  try {
-    const int date =
-        ParseQuoteDate(Get(FBaseUrl + "/q=" + RTUrlPiece(DateProbeCode(Market))), Market);
-    if (date == 0) error = "Error Message TStockAPI_TX: no quote date in the answer";
-    return date;
-  } catch (const std::exception& e) {
-    error = e.what();
-  } catch (...) {
-    error = "未知错误";
-  }
-  return 0;
+  return ProbeQuoteDate(
+      "TStockAPI_TX",
+      [&] {
+        return ParseQuoteDate(Get(FBaseUrl + "/q=" + RTUrlPiece(DateProbeCode(Market))), Market);
+      },
+      error);
 }

@@ -189,24 +189,20 @@ int TStockAPI_XQ::QuoteDate(TMarket Market, std::string& error) {
     error = "Error Message TStockAPI_XQ: a fetch is already waiting";
     return 0;
   }
-  try {
-    EnsureLoader();
-    std::string text;
-    {
-      FWaiting = true;
-      TScopeGuard mark([this] { FWaiting = false; });
-      text =
-          FetchAnswerText(FBaseUrl + QuotePath + "?symbol=" + RTUrlPiece(IndexOf(Market).Symbol));
-    }
-    const int date = ParseQuoteDate(text, Market);
-    if (date == 0) error = "Error Message TStockAPI_XQ: no quote date in the answer";
-    return date;
-  } catch (const std::exception& e) {
-    error = e.what();
-  } catch (...) {
-    error = "未知错误";
-  }
-  return 0;
+  return ProbeQuoteDate(
+      "TStockAPI_XQ",
+      [&] {
+        EnsureLoader();
+        std::string text;
+        {
+          FWaiting = true;
+          TScopeGuard mark([this] { FWaiting = false; });
+          text = FetchAnswerText(FBaseUrl + QuotePath +
+                                 "?symbol=" + RTUrlPiece(IndexOf(Market).Symbol));
+        }
+        return ParseQuoteDate(text, Market);
+      },
+      error);
 }
 
 std::string TStockAPI_XQ::FormatNumber(double Value) {

@@ -69,6 +69,7 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISetting
   auto* bar = new QHBoxLayout(pnlBottom);
   bar->setContentsMargins(6, 0, 6, 0);
   lblVersion = new QLabel(pnlBottom);
+  lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblVersion->setFont(SongFont(13));
   lblVersion->setTextFormat(Qt::PlainText);
   bar->addWidget(lblVersion, 1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -89,6 +90,7 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISetting
       "#tabPages::item:selected { background: #ffffff; color: #1f5f96;"
       " border-left: 3px solid #4581b4; }"));
   scGPPageControl1 = new QStackedWidget(pnlCenter);
+  scGPPageControl1->setObjectName(QStringLiteral("scGPPageControl1"));
   content->addWidget(tabPages);
   content->addWidget(scGPPageControl1, 1);
 

@@ -69,7 +69,7 @@ void TKeyChordEdit::mousePressEvent(QMouseEvent* event) {
   if (hasFocus()) SetRecording(true);  // a click on the focused field records again
 }
 
-QString TKeyChordEdit::ChordText(const TShowHideKey& chord) {
+QString TKeyChordEdit::ChordText(const TKeyChord& chord) {
   const int key = QtKeyOf(chord.Vk);
   if (key == 0) return {};
   int combined = key;
@@ -80,8 +80,8 @@ QString TKeyChordEdit::ChordText(const TShowHideKey& chord) {
   return QKeySequence(combined).toString(QKeySequence::PortableText);
 }
 
-void TKeyChordEdit::SetChord(const TShowHideKey& chord) {
-  FChord = QtKeyOf(chord.Vk) != 0 ? chord : TShowHideKey{};
+void TKeyChordEdit::SetChord(const TKeyChord& chord) {
+  FChord = QtKeyOf(chord.Vk) != 0 ? chord : TKeyChord{};
   setText(ChordText(FChord));
 }
 
@@ -99,7 +99,7 @@ void TKeyChordEdit::keyPressEvent(QKeyEvent* event) {
     event->ignore();  // leave focus moves and the dialog's own keys alone
     return;
   }
-  TShowHideKey chord;
+  TKeyChord chord;
   chord.Vk = VirtualKeyOf(key);
   if (mods & Qt::AltModifier) chord.Modifiers |= kModAlt;
   if (mods & Qt::ControlModifier) chord.Modifiers |= kModControl;

@@ -11,24 +11,24 @@
 #pragma once
 #include <QLineEdit>
 
-#include "model/ShowHideKey.h"
+#include "model/KeyChord.h"
 
 class TKeyChordEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit TKeyChordEdit(QWidget* parent = nullptr);
 
-  TShowHideKey Chord() const { return FChord; }
+  TKeyChord Chord() const { return FChord; }
   // Shows a chord without announcing it.
-  void SetChord(const TShowHideKey& chord);
+  void SetChord(const TKeyChord& chord);
   // The chord's text, e.g. "Ctrl+Alt+Q"; "" for none.
-  static QString ChordText(const TShowHideKey& chord);
+  static QString ChordText(const TKeyChord& chord);
   bool Recording() const { return FRecording; }
   static constexpr const char* kRecordingText = "请按下组合键…";
 
  signals:
   // The user picked a chord or cleared the field.
-  void ChordChanged(TShowHideKey chord);
+  void ChordChanged(TKeyChord chord);
   // Recording began (true) or ended (false).
   void RecordingChanged(bool recording);
 
@@ -41,6 +41,6 @@ class TKeyChordEdit : public QLineEdit {
  private:
   void SetRecording(bool recording);
 
-  TShowHideKey FChord;
+  TKeyChord FChord;
   bool FRecording = false;
 };

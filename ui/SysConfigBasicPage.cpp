@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "model/Global.h"
+#include "model/KeyChord.h"
 #include "model/QuoteView.h"
-#include "model/ShowHideKey.h"
 #include "platform/Autostart.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmDayGainAlert.h"
@@ -233,11 +233,11 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   connect(cmRefreshTime, &QComboBox::activated, this, &TSysConfigBasicPage::cmRefreshTimeSelect);
   connect(cmUpDownColor, &QComboBox::activated, this, &TSysConfigBasicPage::cmUpDownColorSelect);
   connect(edtShowHideKey, &TKeyChordEdit::ChordChanged, this,
-          [this](TShowHideKey key) { ShowHideKeyChange(key); });
+          [this](TKeyChord key) { ShowHideKeyChange(key); });
   connect(edtMoneyKey, &TKeyChordEdit::ChordChanged, this,
-          [this](TShowHideKey key) { MoneyKeyChange(key); });
+          [this](TKeyChord key) { MoneyKeyChange(key); });
   connect(edtGroupKey, &TKeyChordEdit::ChordChanged, this,
-          [this](TShowHideKey key) { GroupKeyChange(key); });
+          [this](TKeyChord key) { GroupKeyChange(key); });
   // While a key field records, the program's own keys are let go: the close key pressed
   // there is a chord for the field, not the end of the program.
   for (TKeyChordEdit* e : {edtShowHideKey, edtMoneyKey, edtGroupKey})
@@ -385,7 +385,7 @@ void TSysConfigBasicPage::ShowShowHideKeyState(bool failed, QLabel* hint) {
                        : QString());
 }
 
-QString TSysConfigBasicPage::KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other) {
+QString TSysConfigBasicPage::KeyInUse(const TKeyChord& key, const TKeyChordEdit* other) {
   if (key.Empty()) return {};
   if (key.Modifiers == 0 && static_cast<int>(key.Vk) == FSettings.Int(TSetting::CloseKey))
     return QStringLiteral("关闭快捷键");
@@ -395,7 +395,7 @@ QString TSysConfigBasicPage::KeyInUse(const TShowHideKey& key, const TKeyChordEd
   return {};
 }
 
-bool TSysConfigBasicPage::RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field,
+bool TSysConfigBasicPage::RefuseKeyInUse(const TKeyChord& key, TKeyChordEdit* field,
                                          const TKeyChordEdit* other, TSetting setting,
                                          QLabel* hint) {
   const QString use = KeyInUse(key, other);
@@ -407,7 +407,7 @@ bool TSysConfigBasicPage::RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit*
   return true;
 }
 
-void TSysConfigBasicPage::ShowHideKeyChange(const TShowHideKey& key) {
+void TSysConfigBasicPage::ShowHideKeyChange(const TKeyChord& key) {
   Guarded([this, key] {
     if (RefuseKeyInUse(key, edtShowHideKey, edtMoneyKey, TSetting::ShowHideKey, lblShowHideKeyHint))
       return;
@@ -421,7 +421,7 @@ void TSysConfigBasicPage::chk_HideMoneyClick() {
   Guarded([this] { FSettings.SetBool(TSetting::HideMoney, chk_HideMoney->isChecked()); });
 }
 
-void TSysConfigBasicPage::MoneyKeyChange(const TShowHideKey& key) {
+void TSysConfigBasicPage::MoneyKeyChange(const TKeyChord& key) {
   Guarded([this, key] {
     if (RefuseKeyInUse(key, edtMoneyKey, edtShowHideKey, TSetting::MoneyKey, lblMoneyKeyHint))
       return;
@@ -431,7 +431,7 @@ void TSysConfigBasicPage::MoneyKeyChange(const TShowHideKey& key) {
   });
 }
 
-void TSysConfigBasicPage::GroupKeyChange(const TShowHideKey& key) {
+void TSysConfigBasicPage::GroupKeyChange(const TKeyChord& key) {
   Guarded([this, key] { FSettings.SetChord(TSetting::GroupKey, key); });
 }
 

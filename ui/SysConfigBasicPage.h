@@ -40,6 +40,7 @@ class TSysConfigBasicPage : public QWidget {
   QLabel* SampleLabel() const { return lblSample; }
   QComboBox* RefreshTimeBox() const { return cmRefreshTime; }
   TKeyChordEdit* ShowHideKeyEdit() const { return edtShowHideKey; }
+  // Red text when the show/hide key could not be taken; empty otherwise.
   QLabel* ShowHideKeyHint() const { return lblShowHideKeyHint; }
   QLabel* MoneyKeyHint() const { return lblMoneyKeyHint; }
   QComboBox* UpDownColorBox() const { return cmUpDownColor; }
@@ -48,14 +49,18 @@ class TSysConfigBasicPage : public QWidget {
   QCheckBox* ShowNameBox() const { return chk_ShowName; }
   QCheckBox* ShowPriceBox() const { return chk_ShowPrice; }
   QCheckBox* ShowZFBox() const { return chk_ShowZF; }
+  // The tick of a column from Col_Change to Col_GainRate (QuoteView.h).
   QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
   // The day's figures: 0 成交量, 1 成交额, 2 换手率, 3 振幅.
   QCheckBox* DayFigureBox(size_t index) const { return chk_DayFigures.at(index); }
   QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
   TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
+  // The key that shows the next watch group.
   TKeyChordEdit* GroupKeyEdit() const { return edtGroupKey; }
+  // Opens the dialog of the alerts on the day's total gain.
   QPushButton* DayGainAlertButton() const { return btnDayGainAlert; }
   TAutostartCheckBox* AutostartBox() const { return chk_Autostart; }
+  // "托盘图标", disabled with the hint beside it where the desktop has no tray.
   QCheckBox* TrayIconBox() const { return chk_TrayIcon; }
   QCheckBox* BackgroundOnlyAlphaBox() const { return chk_BackgroundOnlyAlpha; }
   QPushButton* DiscretionButton() const { return btnDiscretion; }
@@ -66,12 +71,13 @@ class TSysConfigBasicPage : public QWidget {
   void cmbHotkey_CloseSelect(int index);
   void cmRefreshTimeSelect(int index);
   void scGPTrackBar_FontSizeChange();
-  void ShowHideKeyChange(const TShowHideKey& key);
+  void ShowHideKeyChange(const TKeyChord& key);
   void cmUpDownColorSelect(int index);
   void chk_HideMoneyClick();
-  void MoneyKeyChange(const TShowHideKey& key);
+  void MoneyKeyChange(const TKeyChord& key);
+  // Sets "托盘图标" (the window puts its icon into the tray or takes it out).
   void chk_TrayIconClick();
-  void GroupKeyChange(const TShowHideKey& key);
+  void GroupKeyChange(const TKeyChord& key);
 
  private:
   // The tick "托盘图标" with its hint.
@@ -80,9 +86,9 @@ class TSysConfigBasicPage : public QWidget {
   void ShowShowHideKeyState(bool failed, QLabel* hint = nullptr);
   // What else of the program's keys a chord already is ("关闭快捷键", or the other chord
   // field's); empty when none.
-  QString KeyInUse(const TShowHideKey& key, const TKeyChordEdit* other);
+  QString KeyInUse(const TKeyChord& key, const TKeyChordEdit* other);
   // For a chord KeyInUse names: puts the field's setting back, says so in red in hint, true.
-  bool RefuseKeyInUse(const TShowHideKey& key, TKeyChordEdit* field, const TKeyChordEdit* other,
+  bool RefuseKeyInUse(const TKeyChord& key, TKeyChordEdit* field, const TKeyChordEdit* other,
                       TSetting setting, QLabel* hint);
 
   TGlobal& FGlobal;

@@ -51,6 +51,7 @@ class TSysConfigWatchListPage : public QWidget {
   QComboBox* GroupBox() const { return cmbGroup; }
   QPushButton* GroupDeleteButton() const { return btnGroupDelete; }
   QMenu* MoveMenu() const { return FMoveMenu; }
+  // The group whose entries the list shows.
   int64_t SelectedGroup() const { return FSelectedGroup; }
   QMenu* PopupMenu() const { return PopupMenu1; }
   // Whether the answer of a code lookup is awaited (the lookup runs off this thread).
@@ -61,7 +62,10 @@ class TSysConfigWatchListPage : public QWidget {
   // How long the field waits after the last change before it asks for the matches of a name.
   static constexpr int kSuggestPauseMs = 300;
 
-  // Handlers (see TFrm_SysConfig).
+  // Handlers.
+  // The code field changed (OnEnter false) or the user pressed Enter in it (true). Six digits
+  // are looked up as soon as they are typed; the other forms (a prefix of a longer code is
+  // a code too: AA of AAPL, 00070 of 000700) only on Enter.
   void edtCodeChange(bool OnEnter = false);
   // The code lookup's answer: its entries join the selected group, or its error is shown.
   void AddFoundCodes(const TShowStockList& found);
@@ -72,15 +76,25 @@ class TSysConfigWatchListPage : public QWidget {
   void btnSortClick();
   void scGPListBox1ItemCheckClick(int row);
   void scGPListBox1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+  // "别名": asks for the selected entry's alias in the alias box, then SetAlias.
   void N3Click();
+  // Sets (or with an empty text clears) the alias of a row's entry: trimmed, at most
+  // TFrm_Alias::kMaxAliasLength characters (a longer one is refused with a message), stored
+  // and shown at once.
   void SetAlias(int row, const QString& alias);
   void N1Click() { btnDelClick(); }
   void N2Click() { btnSortClick(); }
+  // The group handlers, each taking what its button asks the user for. A refused change is
+  // shown in the error box and changes nothing.
   void SelectGroup(int64_t groupId);
   void NewGroup(const QString& name);
   void RenameGroup(const QString& name);
+  // Deletes the selected group; one that holds entries is deleted only when confirm says so
+  // (the button asks); the last group is refused.
   void DeleteGroup(bool confirmed);
+  // Moves the selected entry into the group.
   void MoveSelectedTo(int64_t groupId);
+  // 导入…, 导出… with the file chosen; the outcome is shown in a message box.
   void ImportFile(const QString& path);
   void ExportFile(const QString& path);
   // The list in memory was read again (another program changed the store): the group

@@ -65,10 +65,6 @@ void ExitAtOnce(int code) {
 
 }  // namespace
 
-void TFrmMain::SetOpenUrlHandler(std::function<void(const std::string&)> handler) {
-  FOpenUrl = std::move(handler);
-}
-
 void TFrmMain::SetShowConfigHandler(std::function<void()> handler) {
   FShowConfig = std::move(handler);
 }

@@ -58,24 +58,14 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Fetches the quotes of the entries of the flagged markets (by default all of them).
   // The entries of the markets flagged (all by default), the fund entries with funds.
   void RefreshStock(bool calcWH, const TMarketFlags& markets = kAllMarkets, bool funds = true);
-  // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
-  void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
-  // A press of the global hotkey: closes the window when vk is the stored key.
-  void WMHotKey(uint32_t vk);
   // Releases every global key of the window (close, show/hide, money) while suspended, and
   // takes the stored ones again when the suspension ends: a key field of the settings dialog
   // records a chord meanwhile, and a press of the close key must reach it, not end the
   // program.
   void SuspendHotkeys(bool suspended) override;
-  bool HotkeysSuspended() const { return FHotkeysSuspended; }
   // The show/hide key's own hotkey object (the close key keeps the first one); its stored key
   // is taken when the window first shows.
   void SetShowHideHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
-  // Drops the show/hide key, then takes this one unless vk is 0. False when the key could
-  // not be taken (held by another program, unknown, no display); ShowHideKeyFailed() says
-  // so until the next attempt.
-  bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk);
-  bool ShowHideKeyFailed() const { return FShowHideKeyFailed; }
 
   // Hiding unmaps the window and fetches nothing while hidden; showing maps it where it
   // was and fetches at once. The show/hide key and "--toggle" share this action.
@@ -87,7 +77,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // What tells whether a full-screen window is in front and keeps the window, its chart and
   // its tips out of screen captures (the program installs the platform's; none: neither).
   void SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy);
-  const TAutoHide& AutoHide() const { return FAutoHide; }
   QTimer* AutoHideTimer() const { return FAutoHideTimer; }
   // Asks whether a full-screen window is in front and whether the hide hours hold (each when
   // its setting is on), and hides or shows the window accordingly. Every second once the
@@ -101,19 +90,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // the settings.
   // "--toggle-money" and the money key share this action. A store error is logged; the
   // window follows the choice all the same.
-  void SetMoneyHidden(bool hidden);
   void ToggleMoneyHidden();
-  bool MoneyHidden() const;
   // The money key's own hotkey object; its stored key is taken when the window first shows.
   void SetMoneyHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
-  bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk);
   // The key that shows the next watch group; its stored key is taken when the window first
   // shows.
   void SetGroupHotkey(std::unique_ptr<IGlobalHotkey> hotkey);
-  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk);
-  // Shows the group after the shown one (the first after the last, or when the shown one is
-  // gone), remembered like a switch in the menu; false when none could be shown.
-  bool ShowNextGroup();
   // The one-line ticker (精简模式) in place of the columns, or the full window again: stored
   // ("TickerMode", so the next start opens the same way) and followed at once. "--toggle-compact",
   // the menu's 精简模式 and a click on the ticker share this action. A store error is logged;
@@ -137,21 +119,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // Reads the watch list, its groups and the price alerts again from the store (another
   // process imported entries) and fetches.
   void ReloadWatchList();
-  // The right-click menu's submenu of the groups (filled when the menu opens).
-  QMenu* GroupMenu() const { return FMenu->GroupMenu(); }
-
-  // The window's opacity by 界面透明度 (0 to 255), or with "仅背景透明" its background's alone,
-  // as the settings say now (the settings dialog moves them live).
-  void ApplyOpacity();
 
   // What "设置" and the first-run prompt open (the program connects the settings dialog;
   // none: nothing opens).
   void SetShowConfigHandler(std::function<void()> handler);
   // The icon in the desktop's tray (the program installs it; none: no icon).
   void SetTrayIcon(std::unique_ptr<TTrayIcon> tray) { FTray = std::move(tray); }
-  TTrayIcon* TrayIcon() const { return FTray.get(); }
-  // Whether the desktop has a tray for the icon.
-  bool TrayIconAvailable() const { return FTray && FTray->Available(); }
 
   // The program's settings, loaded when the window is created; the window, its tray icon and
   // the settings dialog work on this one.
@@ -159,12 +132,10 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // The settings dialog's host.
   void WatchListChanged() override { RefreshStock(true); }
   bool KeyTaken(TSetting key) const override;
-  bool TrayAvailable() const override { return TrayIconAvailable(); }
+  // Whether the desktop has a tray for the icon.
+  bool TrayAvailable() const override { return FTray && FTray->Available(); }
   // How the close handler ends the process (tests replace it; default: exit at once).
   void SetTerminateHandler(std::function<void(int)> handler);
-  // How the notice click opens the download address (tests replace it; default: the
-  // user's browser, for http and https addresses only).
-  void SetOpenUrlHandler(std::function<void(const std::string&)> handler);
 
   bool NoticeMode();
   TQuoteLabel* ColumnLabel(int column) const { return FArrayLable[column]; }
@@ -173,13 +144,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // |<change amount>|<quantity>|<today's gain>|<total gain>|<rate>" line per shown line (the
   // header is line 0 when shown; a total line after the rows).
   void SetStateTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
-  TQuoteLabel* NoticeLabel() const { return lbl_ShowNotice; }
-  // The right-click menu (TQuoteWindowMenu) and its 置顶 item.
-  QMenu* PopupMenu() const { return FMenu->Menu(); }
-  QAction* TopmostItem() const { return FMenu->TopmostItem(); }
-  TQuoteWindowMenu& Menu() const { return *FMenu; }
-  // Whether the window stays above the others (置顶); SetTopmost changes it.
-  bool Topmost() const { return TopmostItem()->isChecked(); }
+  // Whether the window stays above the others (置顶).
   void SetTopmost(bool on);
   // Opens what "设置" opens (SetShowConfigHandler).
   void ShowConfig();
@@ -212,6 +177,33 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // What the tests read and drive of the window beyond this interface
+  // (tests/window/FrmMainTestAccess.h).
+  friend class TFrmMainTestAccess;
+
+  // Whether 置顶 is ticked (SetTopmost changes it).
+  bool Topmost() const { return FMenu->TopmostItem()->isChecked(); }
+  // Drops the hotkey, then takes this one unless fsModifiers + vk is 0; failures are silent.
+  void G_RegisterHotKey(uint32_t fsModifiers, uint32_t vk);
+  // A press of the global hotkey: closes the window when vk is the stored key.
+  void WMHotKey(uint32_t vk);
+  // Drops the show/hide key, then takes this one unless vk is 0. False when the key could
+  // not be taken (held by another program, unknown, no display); KeyTaken says so until the
+  // next attempt.
+  bool G_RegisterShowHideKey(uint32_t fsModifiers, uint32_t vk);
+  // Shows every money figure as "****" or again as figures (ToggleMoneyHidden).
+  void SetMoneyHidden(bool hidden);
+  bool MoneyHidden() const;
+  // Drop the money key or the group key, then take this one unless vk is 0; false when the
+  // key could not be taken.
+  bool G_RegisterMoneyKey(uint32_t fsModifiers, uint32_t vk);
+  bool G_RegisterGroupKey(uint32_t fsModifiers, uint32_t vk);
+  // Shows the group after the shown one (the first after the last, or when the shown one is
+  // gone), remembered like a switch in the menu; false when none could be shown.
+  bool ShowNextGroup();
+  // The window's opacity by 界面透明度 (0 to 255), or with "仅背景透明" its background's alone,
+  // as the settings say now (the settings dialog moves them live).
+  void ApplyOpacity();
   void FormCreate();
   // The ticker, its settings and the placement of dragged windows.
   void SetUpCompact();
@@ -284,6 +276,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   std::vector<TSettingSubscription> FSettingSubscriptions;
   std::function<void()> FShowConfig;
   std::function<void(int)> FTerminate;
+  // How the notice click opens the download address: the user's browser, for http and https
+  // addresses only.
   std::function<void(const std::string&)> FOpenUrl;
   std::unique_ptr<IWindowService> FWindows;
   std::unique_ptr<IGlobalHotkey> FHotkey;

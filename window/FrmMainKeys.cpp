@@ -7,7 +7,7 @@
 
 #include "model/AppSettings.h"
 #include "model/Global.h"
-#include "model/ShowHideKey.h"
+#include "model/KeyChord.h"
 #include "model/ShowMode.h"
 #include "model/WatchGroups.h"
 #include "platform/GlobalHotkey.h"
@@ -36,15 +36,15 @@ void TFrmMain::SubscribeSettings() {
   on(TSetting::CloseKey,
      [this] { G_RegisterHotKey(0, static_cast<uint32_t>(FSettings->Int(TSetting::CloseKey))); });
   on(TSetting::ShowHideKey, [this] {
-    const TShowHideKey k = FSettings->Chord(TSetting::ShowHideKey);
+    const TKeyChord k = FSettings->Chord(TSetting::ShowHideKey);
     G_RegisterShowHideKey(k.Modifiers, k.Vk);
   });
   on(TSetting::MoneyKey, [this] {
-    const TShowHideKey k = FSettings->Chord(TSetting::MoneyKey);
+    const TKeyChord k = FSettings->Chord(TSetting::MoneyKey);
     G_RegisterMoneyKey(k.Modifiers, k.Vk);
   });
   on(TSetting::GroupKey, [this] {
-    const TShowHideKey k = FSettings->Chord(TSetting::GroupKey);
+    const TKeyChord k = FSettings->Chord(TSetting::GroupKey);
     G_RegisterGroupKey(k.Modifiers, k.Vk);
   });
   on(TSetting::TrayIcon, [this] {
@@ -67,11 +67,11 @@ bool TFrmMain::KeyTaken(TSetting key) const {
 
 void TFrmMain::RegisterStoredKeys() {
   G_RegisterHotKey(0, StoredHotKey());
-  const TShowHideKey showHide = FSettings->Chord(TSetting::ShowHideKey);
+  const TKeyChord showHide = FSettings->Chord(TSetting::ShowHideKey);
   G_RegisterShowHideKey(showHide.Modifiers, showHide.Vk);
-  const TShowHideKey money = FSettings->Chord(TSetting::MoneyKey);
+  const TKeyChord money = FSettings->Chord(TSetting::MoneyKey);
   G_RegisterMoneyKey(money.Modifiers, money.Vk);
-  const TShowHideKey group = FSettings->Chord(TSetting::GroupKey);
+  const TKeyChord group = FSettings->Chord(TSetting::GroupKey);
   G_RegisterGroupKey(group.Modifiers, group.Vk);
 }
 

@@ -10,24 +10,9 @@
 #include "db/SQLiteDB.h"
 #include "model/WatchListTransfer.h"
 #include "rt/Settings.h"
+#include "tests/support/TempDir.h"
 
 namespace {
-
-class TBenchDir {
- public:
-  TBenchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quovix-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) FPath = tmpl;
-  }
-  ~TBenchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 // A file just under the import's bound of kMaxImportBytes (1 MiB).
 constexpr int64_t kNearBound = 1020 << 10;
@@ -103,7 +88,7 @@ void BM_ImportIntoStore(benchmark::State& state) {
   const std::string bytes = EntriesFile(kNearBound);
   for (auto _ : state) {
     state.PauseTiming();
-    auto dir = std::make_unique<TBenchDir>();
+    auto dir = std::make_unique<TTempDir>("quovix-bench");
     TSQLiteDB db(TSQLiteDB::DefaultFilePath(dir->Path()), TQuovixSettings::Current().DbPassword);
     db.Bootstrap();
     state.ResumeTiming();

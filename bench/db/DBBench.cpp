@@ -10,30 +10,15 @@
 #include "db/StockListTable.h"
 #include "quotes/StockInfo.h"
 #include "rt/Settings.h"
+#include "tests/support/TempDir.h"
 
 namespace {
-
-class TBenchDir {
- public:
-  TBenchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quovix-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) FPath = tmpl;
-  }
-  ~TBenchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 const char* const kShowModeJson =
     "{\"FontSize\":12,\"Opacity\":200,\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,"
     "\"ShowOver\":1,\"ShowHead\":0,\"RefreshTime\":10}";
 
-std::unique_ptr<TSQLiteDB> NewStore(const TBenchDir& dir) {
+std::unique_ptr<TSQLiteDB> NewStore(const TTempDir& dir) {
   auto db = std::make_unique<TSQLiteDB>(TSQLiteDB::DefaultFilePath(dir.Path()),
                                         TQuovixSettings::Current().DbPassword);
   db->Bootstrap();
@@ -47,7 +32,7 @@ std::unique_ptr<TSQLiteDB> NewStore(const TBenchDir& dir) {
 
 // A key read served from the cached Sys_Config table: locate plus decipher.
 void BM_CachedConfigRead(benchmark::State& state, const char* key) {
-  TBenchDir dir;
+  TTempDir dir("quovix-bench");
   auto db = NewStore(dir);
   db->GetSysConfigValueByKey(key, "");  // fills the cache
   for (auto _ : state) benchmark::DoNotOptimize(db->GetSysConfigValueByKey(key, ""));
@@ -58,7 +43,7 @@ BENCHMARK_CAPTURE(BM_CachedConfigRead, absent_key, "NoSuchKey");
 
 // One write (one statement, committed to the file) and the read that reloads the table.
 void BM_WriteThenRead(benchmark::State& state) {
-  TBenchDir dir;
+  TTempDir dir("quovix-bench");
   auto db = NewStore(dir);
   int i = 0;
   for (auto _ : state) {
@@ -69,7 +54,7 @@ void BM_WriteThenRead(benchmark::State& state) {
 BENCHMARK(BM_WriteThenRead)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveToDB(benchmark::State& state) {
-  TBenchDir dir;
+  TTempDir dir("quovix-bench");
   auto db = NewStore(dir);
   TShowStockList list;
   for (int64_t i = 0; i < state.range(0); ++i) {
@@ -85,7 +70,7 @@ void BM_SaveToDB(benchmark::State& state) {
 BENCHMARK(BM_SaveToDB)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFromDB(benchmark::State& state) {
-  TBenchDir dir;
+  TTempDir dir("quovix-bench");
   auto db = NewStore(dir);
   TShowStockList list;
   LoadFromDB(list, *db);
@@ -98,7 +83,7 @@ BENCHMARK(BM_LoadFromDB)->Unit(benchmark::kMicrosecond);
 void BM_ColdBootstrap(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto dir = std::make_unique<TBenchDir>();
+    auto dir = std::make_unique<TTempDir>("quovix-bench");
     state.ResumeTiming();
     TSQLiteDB db(TSQLiteDB::DefaultFilePath(dir->Path()), TQuovixSettings::Current().DbPassword);
     db.Bootstrap();
@@ -112,7 +97,7 @@ BENCHMARK(BM_ColdBootstrap)->Unit(benchmark::kMillisecond);
 
 // Opening an existing file: key derivation and the first read.
 void BM_WarmOpen(benchmark::State& state) {
-  TBenchDir dir;
+  TTempDir dir("quovix-bench");
   NewStore(dir);
   for (auto _ : state) {
     TSQLiteDB db(TSQLiteDB::DefaultFilePath(dir.Path()), TQuovixSettings::Current().DbPassword);

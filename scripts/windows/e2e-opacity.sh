@@ -10,9 +10,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 ROOT=$PWD
-work=$(mktemp -d /tmp/quovix-win-opacity-XXXXXX)
 # shellcheck source=../../tests/e2e/e2e_lib.sh
 source tests/e2e/e2e_lib.sh
+e2e_begin win-opacity
 WINE=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine)
 command -v xcompmgr >/dev/null || fail "xcompmgr is not installed (bash scripts/setup.sh installs it)"
 exe=$ROOT/build-win-app/stage/quovix.exe

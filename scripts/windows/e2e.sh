@@ -28,9 +28,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 ROOT=$PWD
-work=$(mktemp -d /tmp/quovix-win-e2e-XXXXXX)
 # shellcheck source=../../tests/e2e/e2e_lib.sh
 source tests/e2e/e2e_lib.sh
+e2e_begin win-e2e
 
 WINE=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine)
 WINESERVER=$(command -v wineserver || command -v /usr/lib/wine/wineserver64 || echo true)

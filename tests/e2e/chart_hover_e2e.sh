@@ -29,17 +29,16 @@ CONFIG=$2
 FAKE=$3
 SHOTS=${SHOTS_DIR:-/work/shots}
 
-work=$(mktemp -d /tmp/quovix-chart-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
-export QUOVIX_TRACE=1 TZ=UTC
-# libfaketime preloaded into the program itself (as markets_e2e.sh does).
-libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
-[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
+e2e_begin chart "$FAKE"
+export QUOVIX_TRACE=1
+use_fake_clock
 # Run in the background, exec makes $! the program itself.
-clock() { exec env LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 "${@:2}"; }
+clock() {
+  use_fake_clock "$1"
+  exec "${CLOCK[@]}" "${@:2}"
+}
 
 minute_requests() { grep -c "^/appstock/app/minute/query?code=$1\$" "$work/requests.log"; }
 us_minute_requests() { grep -c "^/appstock/app/UsMinute/query?code=$1\$" "$work/requests.log"; }

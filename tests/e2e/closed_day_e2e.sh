@@ -16,21 +16,17 @@ QUOVIX=$1
 CONFIG=$2
 FAKE=$3
 
-work=$(mktemp -d /tmp/quovix-closed-day-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin closed-day
 
 export FAKE_TENCENT_QUOTE_DATE=$work/quote-date
 start_session "$FAKE"
-libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
-[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
-export QUOVIX_TRACE=1 TZ=UTC
-CLOCK=(env LD_PRELOAD="$libfaketime" FAKETIME="@2026-03-10 02:00:00"
-  FAKETIME_DONT_FAKE_MONOTONIC=1)
+export QUOVIX_TRACE=1
+use_fake_clock "2026-03-10 02:00:00"
 
 "$CONFIG" list sh600519 || fail "could not store the list"
-store_show_mode \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
+store_quick_refresh
 
 quotes() { grep -c '^/q=s_sh600519$' "$work/requests.log"; }
 probes() { grep -c '^/q=sh000001$' "$work/requests.log"; }

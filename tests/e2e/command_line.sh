@@ -20,15 +20,12 @@ QUOVIX=$1
 CONFIG=$2
 FAKE=$3
 
-work=$(mktemp -d /tmp/quovix-cmd-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin cmd "$FAKE"
 # Refresh at any hour, every three seconds.
 export QUOVIX_ALWAYS_TRADING=1
-store_show_mode \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
+store_quick_refresh
 
 # 1. Arguments.
 "$QUOVIX" --bogus >"$work/bad.out" 2>"$work/bad.err"

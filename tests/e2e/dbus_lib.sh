@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# A private D-Bus session bus for the end-to-end scripts; source it after e2e_lib.sh.
+# A private D-Bus session bus for the end-to-end scripts; source it after e2e_begin (e2e_lib.sh).
 # Gives: start_session_bus, buses_for_display.
-: "${work:?dbus_lib.sh: source e2e_lib.sh (and set work) first}"
+: "${work:?dbus_lib.sh: source e2e_lib.sh and call e2e_begin first}"
 
 # Starts a session bus of our own (ended on exit with the other processes) and exports
 # DBUS_SESSION_BUS_ADDRESS, so that nothing of the test reaches the user's bus. The bus reads

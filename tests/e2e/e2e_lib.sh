@@ -1,21 +1,30 @@
 # shellcheck shell=bash
-# Shared pieces of the end-to-end scripts; source it after setting `work` to a fresh folder.
-# Gives: pids (ended on exit), cleanup, fail, wait_for, start_xvfb, start_fake_tencent,
-# use_test_environment, start_session, store_show_mode, quote_window, has_quote_window.
-: "${work:?e2e_lib.sh: set work to a fresh folder before sourcing it}"
+# Shared pieces of the end-to-end scripts; source it first, then call e2e_begin.
+# Gives: e2e_begin, pids (ended on exit), cleanup, fail, wait_for, start_xvfb,
+# start_fake_tencent, use_test_environment, start_session, use_fake_clock, store_show_mode,
+# store_quick_refresh, quote_window, has_quote_window.
 
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
+  [ -z "${work:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  [ -n "${work:-}" ] || exit 1
   for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
   exit 1
+}
+
+# The start of every script: a fresh folder /tmp/quovix-$1-XXXXXX as `work` (removed on exit)
+# and, given the fake Tencent service's script $2 (and its optional prices file $3), the usual
+# session of start_session.
+e2e_begin() {
+  work=$(mktemp -d "/tmp/quovix-$1-XXXXXX") || fail "could not make the work folder"
+  [ $# -lt 2 ] || start_session "${@:2}"
 }
 
 # Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
@@ -77,11 +86,29 @@ start_session() {
   use_test_environment
 }
 
+# libfaketime, preloaded into the program itself (the faketime command would run it as a
+# child, which a kill of the command leaves behind): sets `libfaketime` and TZ=UTC; given an
+# instant $1 ("2026-01-13 02:00:00", UTC) also CLOCK, the command words that run a program at
+# that instant, its monotonic clock left real.
+use_fake_clock() {
+  libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
+  [ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
+  export TZ=UTC
+  # shellcheck disable=SC2034 # CLOCK is for the scripts that source this
+  [ $# -eq 0 ] || CLOCK=(env LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1)
+}
+
 # Stores the display settings (the JSON $1 of ShowMode_Json) with the configuration tool the
 # script names in CONFIG, before the program reads them.
 store_show_mode() {
   "${CONFIG:?e2e_lib.sh: set CONFIG to the configuration tool}" set ShowMode_Json "$1" ||
     fail "could not store the display settings"
+}
+
+# The display settings of the scripts that watch refreshes: the four columns, the header line
+# unless $1 is 0, a refresh every three seconds.
+store_quick_refresh() {
+  store_show_mode "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":${1:-1},\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":3}"
 }
 
 quote_window() { xdotool search --onlyvisible --class '^TFrmMain$' 2>/dev/null | head -1; }

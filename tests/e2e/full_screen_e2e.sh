@@ -20,11 +20,9 @@ for tool in openbox wmctrl xmessage; do
   }
 done
 
-work=$(mktemp -d /tmp/quovix-fullscreen-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin fullscreen-e2e "$FAKE"
 # A watch list of the user's own: the settings dialog does not open by itself (it would take
 # the focus from the other window).
 "$CONFIG" list sh600519 sz000858 || fail "could not store the watch list"

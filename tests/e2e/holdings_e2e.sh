@@ -15,11 +15,9 @@ QUOVIX=$1
 CONFIG=$2
 FAKE=$3
 
-work=$(mktemp -d /tmp/quovix-holdings-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin holdings-e2e "$FAKE"
 
 "$CONFIG" list sh600519 sh000001 || fail "could not store the watch list"
 "$CONFIG" holding sh600519 100 1600 || fail "could not store the first holding"

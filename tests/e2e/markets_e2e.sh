@@ -20,22 +20,14 @@ CONFIG=$2
 FAKE=$3
 FAULTS=$4
 
-work=$(mktemp -d /tmp/quovix-markets-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
-# libfaketime preloaded into the program itself (the faketime command would run it as a child,
-# which a kill of the command leaves behind).
-libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
-[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
-export QUOVIX_TRACE=1 TZ=UTC
-CLOCK=(env LD_PRELOAD="$libfaketime" FAKETIME="@2026-01-13 02:00:00"
-  FAKETIME_DONT_FAKE_MONOTONIC=1)
+e2e_begin markets "$FAKE"
+export QUOVIX_TRACE=1
+use_fake_clock "2026-01-13 02:00:00"
 
 "$CONFIG" list sh600519 hk00700 usAAPL usINX || fail "could not store the four-market list"
-store_show_mode \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
+store_quick_refresh
 
 # 1. Four rows, the US ones dimmed.
 "${CLOCK[@]}" "$QUOVIX" >"$work/first.log" 2>&1 &

@@ -14,11 +14,9 @@ set -uo pipefail
 QUOVIX=$1
 FAKE=$2
 
-work=$(mktemp -d /tmp/quovix-name-search-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin name-search-e2e "$FAKE"
 
 settings_window() { xdotool search --onlyvisible --name '^系统设置$' 2>/dev/null | head -1; }
 has_settings_window() { [ -n "$(settings_window)" ]; }

@@ -17,9 +17,9 @@ FAKE=$3
 SIZE=$4
 export QT_SCALE_FACTOR=$5
 
-work=$(mktemp -d /tmp/quovix-on-screen-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin on-screen-e2e
 
 XVFB_SIZE=$SIZE start_xvfb
 start_fake_tencent "$FAKE"

@@ -18,13 +18,11 @@ CONFIG=$2
 FAKE=$3
 PORTAL=$4
 
-work=$(mktemp -d /tmp/quovix-portal-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin portal "$FAKE"
 # shellcheck source=dbus_lib.sh
 source "$(dirname "$0")/dbus_lib.sh"
-
-start_session "$FAKE"
 start_session_bus
 
 start_portal() {

@@ -19,9 +19,9 @@ CONFIG=$2
 FAKE=$3
 NOTIFY=$4
 
-work=$(mktemp -d /tmp/quovix-alert-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin alert-e2e
 # shellcheck source=dbus_lib.sh
 source "$(dirname "$0")/dbus_lib.sh"
 
@@ -46,8 +46,7 @@ touch "$work/notify.log"
 
 "$CONFIG" list sh600519 || fail "could not store the watch list"
 "$CONFIG" alert sh600519 1340 1320 "" || fail "could not store the alert"
-store_show_mode \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
+store_quick_refresh 0
 
 requests() { grep -c '^/q=s_sh600519$' "$work/requests.log" 2>/dev/null; }
 # Whether the entry has been requested at least $1 times.

@@ -21,9 +21,9 @@ CONFIG=$2
 FAKE=$3
 FAULTS=$4
 
-work=$(mktemp -d /tmp/quovix-print-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin print
 
 start_fake_tencent "$FAKE"
 display=

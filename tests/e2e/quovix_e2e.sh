@@ -15,11 +15,9 @@ QUOVIX=$1
 CONFIG=$2
 FAKE=$3
 
-work=$(mktemp -d /tmp/quovix-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin e2e "$FAKE"
 
 # 1. Fresh start.
 "$QUOVIX" >"$work/first.log" 2>&1 &

@@ -20,11 +20,9 @@ CONFIG=$2
 GRAB=$3
 FAKE=$4
 
-work=$(mktemp -d /tmp/quovix-showhide-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin showhide-e2e "$FAKE"
 export QUOVIX_ALWAYS_TRADING=1  # refreshes at any hour, so a hidden window would fetch
 
 settings_window() { xdotool search --onlyvisible --name '^系统设置$' 2>/dev/null | head -1; }
@@ -35,8 +33,7 @@ more_requests_than() { [ "$(requests)" -gt "$1" ]; }
 position() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '; }
 
 # Every 3 seconds during trading hours.
-store_show_mode \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
+store_quick_refresh
 
 "$QUOVIX" >"$work/quovix.log" 2>&1 &
 app=$!

@@ -17,21 +17,17 @@ QUOVIX=$1
 CONFIG=$2
 FAKE=$3
 
-work=$(mktemp -d /tmp/quovix-stale-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin stale
 
 export FAKE_TENCENT_DOWN=$work/down
 start_session "$FAKE"
-libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
-[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
-export QUOVIX_TRACE=1 TZ=UTC
-CLOCK=(env LD_PRELOAD="$libfaketime" FAKETIME="@2026-01-13 02:00:00"
-  FAKETIME_DONT_FAKE_MONOTONIC=1)
+export QUOVIX_TRACE=1
+use_fake_clock "2026-01-13 02:00:00"
 
 "$CONFIG" list sh600519 hk00700 || fail "could not store the list"
-store_show_mode \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
+store_quick_refresh
 
 # Whether the log $1 has, from its line $2 on, a line matching each further pattern.
 seen_from() {

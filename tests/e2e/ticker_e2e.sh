@@ -20,11 +20,9 @@ command -v openbox >/dev/null || {
   exit 0
 }
 
-work=$(mktemp -d /tmp/quovix-ticker-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin ticker-e2e "$FAKE"
 export QUOVIX_TRACE=1 QUOVIX_ALWAYS_TRADING=1
 # A watch list of the user's own: the settings dialog does not open by itself. Each page of
 # the ticker stays one second.

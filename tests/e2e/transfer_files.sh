@@ -14,9 +14,9 @@ set -uo pipefail
 
 QUOVIX=$1
 
-work=$(mktemp -d /tmp/quovix-transfer-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin transfer
 
 mkdir -p "$work/run" && chmod 700 "$work/run"
 export QUOVIX_DATA_DIR=$work/data XDG_RUNTIME_DIR=$work/run QUOVIX_REMOTE_INFO_URL=

@@ -22,13 +22,11 @@ CONFIG=$2
 FAKE=$3
 HOST=$4
 
-work=$(mktemp -d /tmp/quovix-tray-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+e2e_begin tray-e2e "$FAKE"
 # shellcheck source=dbus_lib.sh
 source "$(dirname "$0")/dbus_lib.sh"
-
-start_session "$FAKE"
 start_session_bus
 "$HOST" watch "$work/tray.log" "$work/tray.ready" >"$work/host.log" 2>&1 &
 host=$!

@@ -16,14 +16,11 @@ QUOVIX=$1
 CONFIG=$2
 FAKE=$3
 
-work=$(mktemp -d /tmp/quovix-groups-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin groups "$FAKE"
 export QUOVIX_ALWAYS_TRADING=1
-store_show_mode \
-  '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":0,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
+store_quick_refresh 0
 "$CONFIG" list sh600519 sz399001 || fail "could not store the watch list"
 
 # 1. Import a second group; a bad file changes nothing.

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <list>
 #include <memory>
 #include <string>
 
 #include "model/Global.h"
 #include "rt/Clock.h"
 #include "rt/RTSign.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestClock.h"
 
 // The private key the tests sign remote-info pages with.
@@ -23,9 +24,7 @@ inline std::string TestNoticeKey() {
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/quovix-app-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDataDir = tmpl;
+    FDataDir = FTemp.Path();
     FClock = std::make_shared<TManualClock>();
     SetDay(2024, 3, 18);
     TRTClock::SetInstance(FClock);
@@ -34,8 +33,6 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     SetGlobal(nullptr);
     TRTClock::SetInstance(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(FDataDir, ec);
   }
 
   void SetDay(int year, int month, int day) {
@@ -55,6 +52,11 @@ class AppTest : public ::testing::Test {
     return GetGlobal();
   }
 
+  // A further data folder, removed with the fixture.
+  std::string OtherDataDir() { return FOtherTemp.emplace_back("quovix-app").Path(); }
+
+  TTempDir FTemp{"quovix-app"};
+  std::list<TTempDir> FOtherTemp;
   std::string FDataDir;
   // The key the context takes remote-info pages signed with.
   std::string FNoticePublicKey = RTHexEncode(TRT_Sign::PublicKey(TestNoticeKey()));

@@ -14,6 +14,7 @@
 #include "db/SQLiteDB.h"
 #include "model/AppSettings.h"
 #include "model/ShowMode.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -21,17 +22,10 @@ constexpr char kPassword[] = "Test4Pass9";
 
 class AppSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quovix-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-    Reopen();
-  }
+  void SetUp() override { Reopen(); }
   void TearDown() override {
     FSettings.reset();
     FDB.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(FDir, ec);
   }
 
   std::string Path() const { return TSQLiteDB::DefaultFilePath(FDir); }
@@ -51,7 +45,8 @@ class AppSettingsTest : public ::testing::Test {
   std::string Stored(const char* key) { return FDB->GetSysConfigValueByKey(key, "<absent>"); }
   TShowMode StoredDisplay() { return TShowMode::LoadByJson(Stored(kShowModeKey)); }
 
-  std::string FDir;
+  TTempDir FTemp{"quovix-settings"};
+  std::string FDir = FTemp.Path();
   std::unique_ptr<TSQLiteDB> FDB;
   TShowMode FDisplay;
   std::unique_ptr<TAppSettings> FSettings;
@@ -73,9 +68,9 @@ struct TKeyCase {
   const char* Name;
   TSettingType Type;
   int Default;
-  int Other;                // Bool and Int: a value in bounds other than the default
-  TShowHideKey OtherChord;  // Chord
-  const char* StoredText;   // own keys: the stored text of Other; display: nullptr
+  int Other;               // Bool and Int: a value in bounds other than the default
+  TKeyChord OtherChord;    // Chord
+  const char* StoredText;  // own keys: the stored text of Other; display: nullptr
 };
 
 class AppSettingsKeys : public AppSettingsTest, public ::testing::WithParamInterface<TKeyCase> {};
@@ -242,7 +237,7 @@ TEST_F(AppSettingsTest, StoredTextsLoadAsEarlierVersionsReadThem) {
     EXPECT_EQ(Stored(c.Key), c.Text) << "loading changes nothing stored";
     FDB->DeleteSysConfigByKey(c.Key);
   }
-  const std::pair<const char*, TShowHideKey> chords[] = {
+  const std::pair<const char*, TKeyChord> chords[] = {
       {"3:81", {3, 81}}, {"16:81", {}}, {"3:0", {}}, {"x", {}}, {"", {}}};
   for (const auto& [text, key] : chords) {
     FDB->UpdateSysValue(kShowHideKeyConfigKey, text);
@@ -254,7 +249,7 @@ TEST_F(AppSettingsTest, ReadsAndWritesOfAnotherTypeAndBadChordsAreRefused) {
   EXPECT_THROW(FSettings->Int(S::TrayIcon), std::logic_error);
   EXPECT_THROW(FSettings->SetBool(S::FontSize, true), std::logic_error);
   EXPECT_THROW(FSettings->Chord(S::CloseKey), std::logic_error);
-  for (TShowHideKey bad : {TShowHideKey{16, 81}, TShowHideKey{1, 255}}) {
+  for (TKeyChord bad : {TKeyChord{16, 81}, TKeyChord{1, 255}}) {
     EXPECT_THROW(FSettings->SetChord(S::MoneyKey, bad), std::out_of_range);
     EXPECT_TRUE(FSettings->Chord(S::MoneyKey).Empty());
   }
@@ -335,7 +330,7 @@ TEST_F(AppSettingsTest, AFailedStoreStillChangesAndNotifiesThenRaises) {
   EXPECT_EQ(display.HideMoney, 1);
   EXPECT_EQ(told, 1);
   EXPECT_THROW(s.SetChord(S::ShowHideKey, {1, 65}), std::exception);
-  EXPECT_EQ(s.Chord(S::ShowHideKey), (TShowHideKey{1, 65}));
+  EXPECT_EQ(s.Chord(S::ShowHideKey), (TKeyChord{1, 65}));
 }
 
 }  // namespace

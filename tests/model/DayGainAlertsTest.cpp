@@ -1,6 +1,7 @@
 // Alerts on the day's total gain of the holdings: which refresh fires which threshold per
 // currency, once per day of the currency's own market, and what is stored.
 #include "model/DayGainAlerts.h"
+#include "model/Holdings.h"
 
 #include <gtest/gtest.h>
 

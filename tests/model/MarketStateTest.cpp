@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/KeyChord.h"
 #include "model/MarketState.h"
-#include "model/ShowHideKey.h"
 #include "model/TradingCalendar.h"
 #include "rt/MarketTime.h"
 
@@ -341,17 +341,17 @@ TEST(MarketState, CalendarGapLineTable) {
 }
 
 TEST(ShowHideKeyForm, StoredTextTable) {
-  const std::pair<const char*, TShowHideKey> cases[] = {
+  const std::pair<const char*, TKeyChord> cases[] = {
       {"3:81", {3, 81}},                               // Ctrl+Alt+Q
       {"0:113", {0, 113}},                             // F2 alone
       {"15:48", {15, 48}}, {"", {}},      {"81", {}},  // the close key's form is not this key's
       {"16:81", {}},       {"3:0", {}},   {"3:255", {}}, {"3:8x", {}},
       {" 3:81", {}},       {"-1:81", {}}, {"3:", {}},
   };
-  for (const auto& [text, key] : cases) EXPECT_EQ(ParseShowHideKey(text), key) << text;
-  EXPECT_EQ(FormatShowHideKey({3, 81}), "3:81");
-  EXPECT_EQ(FormatShowHideKey({}), "");
-  EXPECT_EQ(FormatShowHideKey({4, 0}), "");
+  for (const auto& [text, key] : cases) EXPECT_EQ(ParseKeyChord(text), key) << text;
+  EXPECT_EQ(FormatKeyChord({3, 81}), "3:81");
+  EXPECT_EQ(FormatKeyChord({}), "");
+  EXPECT_EQ(FormatKeyChord({4, 0}), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Holdings.h"
+#include "model/MarketState.h"
 #include "model/QuoteRow.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
@@ -28,10 +29,6 @@ void Add(TShowStockList& list, const std::string& num, const std::string& name, 
   s->CurPrice = price;
   s->CurOver = zf;
   list.StockList.push_back(std::move(s));
-}
-
-TLocalTime At(int hour, int min) {
-  return TLocalTime{2024, 3, 18, hour, min, 0, 0, 1};
 }
 
 using V = std::vector<std::string>;
@@ -181,29 +178,23 @@ TEST(RefreshSchedule, TradingHoursTable) {
       {12, 56, true, true},  {15, 4, true, true},   {15, 5, true, false},   {15, 59, true, false},
       {16, 0, false, false}, {0, 0, false, false},  {23, 59, false, false},
   };
-  const uint32_t lastSuccess = 1'000'000;
+  // The A-shares' refresh hours (the window's market state asks them of every market).
+  const TMarketHours ashare = MarketHoursOn(TMarket::AShare);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hour << ":" << c.min);
-    // Before any success LastGetTime is 0 and the tick count is well past the interval.
-    EXPECT_EQ(ShouldRefresh(false, 50'000, 0, 10, At(c.hour, c.min)), c.beforeFirstSuccess);
-    EXPECT_EQ(ShouldRefresh(false, lastSuccess + 10'000, lastSuccess, 10, At(c.hour, c.min)),
-              c.afterFirstSuccess);
-    // A day the exchanges are closed refreshes at no hour, before or after a success.
-    EXPECT_FALSE(ShouldRefresh(false, 50'000, 0, 10, At(c.hour, c.min), true));
-    EXPECT_FALSE(
-        ShouldRefresh(false, lastSuccess + 10'000, lastSuccess, 10, At(c.hour, c.min), true));
+    EXPECT_EQ(InRefreshHours(ashare, c.hour * 100 + c.min, false), c.beforeFirstSuccess);
+    EXPECT_EQ(InRefreshHours(ashare, c.hour * 100 + c.min, true), c.afterFirstSuccess);
   }
 }
 
 TEST(RefreshSchedule, IntervalNoticeModeAndTickWrap) {
-  const TLocalTime t = At(10, 0);
-  EXPECT_FALSE(ShouldRefresh(false, 1000 + 9'000, 1000, 10, t));
-  EXPECT_TRUE(ShouldRefresh(false, 1000 + 10'000, 1000, 10, t));
-  EXPECT_TRUE(ShouldRefresh(false, 1000 + 3'000, 1000, 3, t));
-  EXPECT_FALSE(ShouldRefresh(true, 1000 + 60'000, 1000, 10, t));
+  EXPECT_FALSE(RefreshIntervalPassed(false, 1000 + 9'000, 1000, 10));
+  EXPECT_TRUE(RefreshIntervalPassed(false, 1000 + 10'000, 1000, 10));
+  EXPECT_TRUE(RefreshIntervalPassed(false, 1000 + 3'000, 1000, 3));
+  EXPECT_FALSE(RefreshIntervalPassed(true, 1000 + 60'000, 1000, 10));
   // The tick count wrapped past 2^32 since the last fetch: 5 s and 11 s later.
-  EXPECT_FALSE(ShouldRefresh(false, 1000, 0xFFFFFFFFu - 3'999, 10, t));
-  EXPECT_TRUE(ShouldRefresh(false, 7000, 0xFFFFFFFFu - 3'999, 10, t));
+  EXPECT_FALSE(RefreshIntervalPassed(false, 1000, 0xFFFFFFFFu - 3'999, 10));
+  EXPECT_TRUE(RefreshIntervalPassed(false, 7000, 0xFFFFFFFFu - 3'999, 10));
 }
 
 // The one-second timer's ticks come a few milliseconds early or late; the tick nearest the due

@@ -100,10 +100,7 @@ TEST_F(WatchListTransferTest, ExportImportExportGivesTheSameText) {
   EXPECT_EQ(first.find(GetGlobal().Options().DbPassword), std::string::npos);
 
   // A fresh store in another folder.
-  const std::string source = FDataDir;
-  char tmpl[] = "/tmp/quovix-app-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  FDataDir = tmpl;
+  FDataDir = OtherDataDir();
   TGlobal& fresh = NewGlobal();
   const TImportReport r = ImportWatchList(fresh.SQLiteDB(), ParseWatchListFile(first), 1);
   EXPECT_EQ(r.Added, 7);
@@ -125,8 +122,6 @@ TEST_F(WatchListTransferTest, ExportImportExportGivesTheSameText) {
   EXPECT_EQ(again.Added, 0);
   EXPECT_EQ(again.Skipped, 7);
   EXPECT_EQ(ExportWatchList(fresh.SQLiteDB()), first);
-  SetGlobal(nullptr);
-  std::filesystem::remove_all(source);
 }
 
 TEST_F(WatchListTransferTest, PlainCodesGoIntoTheShownGroupAndMergeWithPresentOnes) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/InstanceChannel.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -81,10 +82,7 @@ class CommandChannel : public ::testing::Test {
     qInstallMessageHandler(CollectMessages);
   }
   void SetUp() override {
-    char tmpl[] = "/tmp/quovix-channel-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-    FPath = FDir + "/quovix.sock";
+    FPath = FDir.File("quovix.sock");
     std::string error;
     ASSERT_TRUE(FServer.Listen(FPath, error)) << error;
     FServer.SetHandler([this](const std::string& command) {
@@ -92,7 +90,6 @@ class CommandChannel : public ::testing::Test {
       return true;
     });
   }
-  void TearDown() override { fs::remove_all(FDir); }
 
   // Sends a command from another thread while the event loop runs here.
   TInstanceSendResult Send(const std::string& command, std::string& error) {
@@ -104,7 +101,8 @@ class CommandChannel : public ::testing::Test {
     return result.get();
   }
 
-  std::string FDir, FPath;
+  TTempDir FDir{"quovix-channel"};
+  std::string FPath;
   TInstanceServer FServer;
   std::vector<std::string> FCommands;
 };

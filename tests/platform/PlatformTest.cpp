@@ -19,21 +19,14 @@
 #include "platform/UrlOpener.h"
 #include "platform/linux/GlobalShortcutsPortal.h"
 #include "platform/linux/X11Keys.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quovix-platform-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-  }
-  void TearDown() override {
-    chmod(FDir.c_str(), 0700);
-    fs::remove_all(FDir);
-  }
-  std::string FDir;
+  TTempDir FTemp{"quovix-platform"};
+  std::string FDir = FTemp.Path();
 };
 
 using InstanceLock = TempDir;

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include "quotes/CurStockAPI.h"
-#include "tests/quotes/FakeXueQiu.h"
 #include "tests/quotes/QuotesTestUtil.h"
+#include "tests/support/FakeXueQiu.h"
 
 TEST(DefaultChain, BothSourcesUseTheConfiguredAddresses) {
   FakeHttpServer tencent([](const FakeRequest& r) {

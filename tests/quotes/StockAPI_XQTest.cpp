@@ -15,8 +15,9 @@
 #include "quotes/StockAPI_XQ.h"
 #include "quotes/XueQiuData.h"
 #include "rt/Clock.h"
-#include "tests/quotes/FakeXueQiu.h"
 #include "tests/quotes/QuotesTestUtil.h"
+#include "tests/support/FakeXueQiu.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestClock.h"
 
 namespace {
@@ -37,16 +38,6 @@ class TFakeRegistry : public IContentTypeRegistry {
     return RepairStarts;
   }
   std::string RepairScriptPath() const override { return "/opt/quovix/RegJson.reg"; }
-};
-
-class TRecordingMessages : public IRTMessageHandler {
- public:
-  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Shown;
-  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) override {
-    Shown.emplace_back(msg, aType);
-    return true;
-  }
-  void ShowOKFormTips(const std::string&) override {}
 };
 
 // A pump that runs a test's handler as an event served during the wait.

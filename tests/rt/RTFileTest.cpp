@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,16 +39,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 
 class RTFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quovix_rt_file_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  TTempDir temp_{"quovix-rt-file"};
+  fs::path dir_ = temp_.Path();
 };
 
 TEST_F(RTFileTest, WritesANewFileAndReplacesAnOldOneLeavingNothingElse) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rt/Clock.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,16 +41,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class RTLogTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quovix_rt_log_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    TRTClock::SetInstance(std::make_shared<TFixedClock>());
-  }
-  void TearDown() override {
-    TRTClock::SetInstance(nullptr);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void SetUp() override { TRTClock::SetInstance(std::make_shared<TFixedClock>()); }
+  void TearDown() override { TRTClock::SetInstance(nullptr); }
+  TTempDir temp_{"quovix-rt-log"};
+  fs::path dir_ = temp_.Path();
 };
 
 TEST_F(RTLogTest, WritesStampedLinesAtOnceIntoANewFolder) {

@@ -16,6 +16,7 @@
 #include "db/SQLiteDB.h"
 #include "model/Global.h"
 #include "platform/Autostart.h"
+#include "tests/ui/SysConfigAccess.h"
 #include "ui/AutostartCheckBox.h"
 #include "ui/FrmSysConfig.h"
 
@@ -165,10 +166,10 @@ class TAutostartTest : public QObject {
     TAppSettings settings(db, *g.ShowMode());
     settings.Load();
     TFrm_SysConfig dialog(g, settings, nullptr);
-    QVERIFY(dialog.AutostartBox() != nullptr);
-    QVERIFY(dialog.PageControl()
+    QVERIFY(BasicPage(dialog).AutostartBox() != nullptr);
+    QVERIFY(PageControl(dialog)
                 ->widget(TFrm_SysConfig::kPageBasic)
-                ->isAncestorOf(dialog.AutostartBox()));
+                ->isAncestorOf(BasicPage(dialog).AutostartBox()));
   }
 
  private:

@@ -36,7 +36,9 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
 
  private:
   // The lookup runs off the user-interface thread: its answer arrives through the event loop.
-  static void AwaitLookup(TFrm_SysConfig& dlg) { QTRY_VERIFY(!dlg.CodeLookupBusy()); }
+  static void AwaitLookup(TFrm_SysConfig& dlg) {
+    QTRY_VERIFY(!WatchListPage(dlg).CodeLookupBusy());
+  }
 
   // The lookups the fake service received: every request but the quote window's refreshes
   // (which ask for the list starting with sh000001).
@@ -57,28 +59,28 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     TFrm_SysConfig& dlg = Open();
     const size_t before = Lookups();
     TypeCode(dlg, "6005-x1");  // the dash is refused by the edit; the rest is no code form
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("6005x1"));
-    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QStringLiteral("6005x1"));
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kInvalidHint);
     QCOMPARE(Lookups(), before);
 
     // Five digits are a Hong Kong code, but also the start of six: they wait for Enter.
-    dlg.CodeEdit()->setText("60051");
-    QCOMPARE(dlg.CodeHint()->text(), kEnterHint);
+    WatchListPage(dlg).CodeEdit()->setText("60051");
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kEnterHint);
     QCOMPARE(Lookups(), before);
     TypeCode(dlg, "9");
-    QCOMPARE(dlg.CodeHint()->text(), kSearchingHint);
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kSearchingHint);
     AwaitLookup(dlg);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
-    QCOMPARE(dlg.StockListBox()->SelectedRow(), 2);
-    QCOMPARE(dlg.CodeEdit()->text(), QString());
-    QCOMPARE(dlg.CodeHint()->text(), QString());
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->SelectedRow(), 2);
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QString());
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), QString());
     QCOMPARE(Describe(List()), (QStringList{"sh000001", "sz399001", "sh600519"}));
     QCOMPARE(List().StockList[2]->OrderPos, 2);
     QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600519"}));
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
     QCOMPARE(CodeColumnLines(), (QStringList{"代码", "000001", "399001", "600519"}));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void codeEntryCases_data() {
@@ -111,9 +113,9 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     QCOMPARE(Rows(dlg), rows);
     QCOMPARE(Describe(List()), rows);
     QCOMPARE(StoredList(), rows);
-    QCOMPARE(dlg.CodeEdit()->text(), editAfter);
-    QCOMPARE(dlg.CodeHint()->text(), hintAfter);
-    QVERIFY(FMessages.Messages.empty());
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), editAfter);
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), hintAfter);
+    QVERIFY(FMessages.Shown.empty());
   }
 
   // Hong Kong and US codes are looked up on Enter, as the one code they name.
@@ -147,43 +149,43 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     TFrm_SysConfig& dlg = Open();
     const size_t before = Lookups();
     TypeCode(dlg, typed.toLatin1().constData());
-    QCOMPARE(dlg.CodeHint()->text(), kEnterHint);
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kEnterHint);
     QCOMPARE(Lookups(), before);  // AA is a ticker too: no lookup yet
 
-    QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
+    QTest::keyClick(WatchListPage(dlg).CodeEdit(), Qt::Key_Return);
     AwaitLookup(dlg);
     QCOMPARE(Lookups(), before + 1);
     QCOMPARE(Rows(dlg), rows);
     QCOMPARE(StoredList(), rows);
-    QCOMPARE(dlg.CodeHint()->text(), hintAfter);
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), hintAfter);
     if (rows.size() == 3) {
-      QCOMPARE(dlg.StockListBox()->Caption(2), caption);
-      QCOMPARE(dlg.CodeEdit()->text(), QString());
+      QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), caption);
+      QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QString());
       QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
     } else {
-      QCOMPARE(dlg.CodeEdit()->text(), typed);
+      QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), typed);
       QVERIFY(FLink->Refreshes.empty());
     }
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void refusedFormsSayWhyAndAskNothing() {
     TFrm_SysConfig& dlg = Open();
     const size_t before = Lookups();
     for (const char* typed : {"hk0070", "AAPL1", "sh600519", "ABCDEF"}) {
-      dlg.CodeEdit()->clear();
+      WatchListPage(dlg).CodeEdit()->clear();
       TypeCode(dlg, typed);
-      QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
-      QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
-      QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+      QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kInvalidHint);
+      QTest::keyClick(WatchListPage(dlg).CodeEdit(), Qt::Key_Return);
+      QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kInvalidHint);
     }
     // The field holds no more than the longest form needs.
-    dlg.CodeEdit()->clear();
+    WatchListPage(dlg).CodeEdit()->clear();
     TypeCode(dlg, "ABCDEFGHIJKLMNOP");
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("ABCDEFGHIJKL"));
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QStringLiteral("ABCDEFGHIJKL"));
     QCOMPARE(Lookups(), before);
     QCOMPARE(Rows(dlg).size(), 2);
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void lookupWithoutNetworkShowsTheFailure() {
@@ -193,8 +195,9 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
     TypeCode(dlg, "600519");
     AwaitLookup(dlg);
     FTencent->Restore();
-    QCOMPARE(dlg.CodeHint()->text(), QStringLiteral("<font color=red> 网络错误 </font>"));
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("600519"));
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(),
+             QStringLiteral("<font color=red> 网络错误 </font>"));
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QStringLiteral("600519"));
     QCOMPARE(Rows(dlg).size(), 2);
   }
 
@@ -215,25 +218,25 @@ class TCodeEntryTest : public QObject, TSettingsFixture {
       return FakeResponse::Text(RTEncodeLenient(body, "GBK"), "text/html; charset=GBK");
     });
     TypeCode(dlg, "600519");
-    QCOMPARE(dlg.CodeHint()->text(), kSearchingHint);
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kSearchingHint);
     QTRY_VERIFY(asked->load() >= 1);  // the service has the question and takes its time
-    QVERIFY(dlg.CodeLookupBusy());
+    QVERIFY(WatchListPage(dlg).CodeLookupBusy());
     TypeCode(dlg, "1");  // no code form: the answer for 600519 is not wanted any more
-    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kInvalidHint);
     QTest::qWait(500);  // the late answer has come and gone
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("6005191"));
-    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QStringLiteral("6005191"));
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kInvalidHint);
     QCOMPARE(Rows(dlg).size(), 2);
 
     // Typed on to another code during a lookup: only the last text's answer is added.
-    dlg.CodeEdit()->setText("600519");
-    dlg.CodeEdit()->setText("600036");
+    WatchListPage(dlg).CodeEdit()->setText("600519");
+    WatchListPage(dlg).CodeEdit()->setText("600036");
     AwaitLookup(dlg);
     FTencent->Restore();
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600036"}));
-    QCOMPARE(dlg.CodeEdit()->text(), QString());
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QString());
     QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600036"}));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 };
 

@@ -61,7 +61,7 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
  private:
   std::unique_ptr<TSuggestFake> FSuggest;
 
-  static TCodeSuggestList& List(TFrm_SysConfig& dlg) { return *dlg.WatchListPage().SuggestList(); }
+  static TCodeSuggestList& List(TFrm_SysConfig& dlg) { return *WatchListPage(dlg).SuggestList(); }
   static QStringList ListRows(TFrm_SysConfig& dlg) {
     QStringList rows;
     for (int i = 0; i < List(dlg).count(); ++i) rows << List(dlg).item(i)->text();
@@ -69,15 +69,15 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
   }
   // Types text: ASCII by its keys, Chinese as an input method commits it.
   static void Type(TFrm_SysConfig& dlg, const QString& text) {
-    dlg.CodeEdit()->setFocus();
+    WatchListPage(dlg).CodeEdit()->setFocus();
     for (const QChar c : text) {
       if (c.unicode() < 0x80) {
-        QTest::keyClick(dlg.CodeEdit(), c.toLatin1());
+        QTest::keyClick(WatchListPage(dlg).CodeEdit(), c.toLatin1());
         continue;
       }
       QInputMethodEvent commit;
       commit.setCommitString(QString(c));
-      QApplication::sendEvent(dlg.CodeEdit(), &commit);
+      QApplication::sendEvent(WatchListPage(dlg).CodeEdit(), &commit);
     }
   }
   // Types text and waits until its matches are shown.
@@ -85,8 +85,12 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     Type(dlg, text);
     QTRY_VERIFY(List(dlg).Open());
   }
-  static void Key(TFrm_SysConfig& dlg, Qt::Key key) { QTest::keyClick(dlg.CodeEdit(), key); }
-  static void AwaitLookup(TFrm_SysConfig& dlg) { QTRY_VERIFY(!dlg.CodeLookupBusy()); }
+  static void Key(TFrm_SysConfig& dlg, Qt::Key key) {
+    QTest::keyClick(WatchListPage(dlg).CodeEdit(), key);
+  }
+  static void AwaitLookup(TFrm_SysConfig& dlg) {
+    QTRY_VERIFY(!WatchListPage(dlg).CodeLookupBusy());
+  }
 
  private slots:
   void initTestCase() {
@@ -105,10 +109,10 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
   // code lookup and closes the list.
   void typingANameOffersItsMatchesAndEnterAddsTheFirst() {
     TFrm_SysConfig& dlg = Open();
-    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageWatchList);
+    PageTabs(dlg)->setCurrentRow(TFrm_SysConfig::kPageWatchList);
     Type(dlg, QStringLiteral("茅台"));
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("茅台"));
-    QCOMPARE(dlg.CodeHint()->text(), kSearchingHint);
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QStringLiteral("茅台"));
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kSearchingHint);
     QVERIFY(!List(dlg).Open());  // not before the pause
     QTRY_VERIFY(List(dlg).Open());
     QCOMPARE(ListRows(dlg), (QStringList{QStringLiteral("贵州茅台  sh600519  沪市"),
@@ -116,17 +120,17 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     QCOMPARE(List(dlg).currentRow(), 0);
     QVERIFY(List(dlg).isVisible());
     QVERIFY(List(dlg).geometry().top() >=
-            dlg.CodeEdit()->mapTo(List(dlg).parentWidget(), QPoint(0, 0)).y() +
-                dlg.CodeEdit()->height());
+            WatchListPage(dlg).CodeEdit()->mapTo(List(dlg).parentWidget(), QPoint(0, 0)).y() +
+                WatchListPage(dlg).CodeEdit()->height());
     Key(dlg, Qt::Key_Return);
     QVERIFY(!List(dlg).Open());
     AwaitLookup(dlg);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
     QCOMPARE(StoredList(), (QStringList{"sh000001", "sz399001", "sh600519"}));
-    QCOMPARE(dlg.CodeEdit()->text(), QString());
-    QCOMPARE(dlg.CodeHint()->text(), QString());
-    QVERIFY(FMessages.Messages.empty());
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QString());
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), QString());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   // Down and Up move through the rows; Enter adds the chosen match alone (上证50 is sh000016,
@@ -141,7 +145,8 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
       Key(dlg, key);
       QCOMPARE(List(dlg).currentRow(), row);
     }
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("上证"));  // the keys stay with the list
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(),
+             QStringLiteral("上证"));  // the keys stay with the list
     Key(dlg, Qt::Key_Enter);
     AwaitLookup(dlg);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh000016"}));
@@ -150,7 +155,7 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     TypeAndAwaitList(dlg, QStringLiteral("茅台"));
     Key(dlg, Qt::Key_Escape);
     QVERIFY(!List(dlg).Open());
-    QCOMPARE(dlg.CodeEdit()->text(), QStringLiteral("茅台"));
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QStringLiteral("茅台"));
     QVERIFY(dlg.isVisible());
   }
 
@@ -161,21 +166,21 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     TypeAndAwaitList(dlg, QStringLiteral("gzmt"));
     QCOMPARE(ListRows(dlg), QStringList{QStringLiteral("贵州茅台  sh600519  沪市")});
     QCOMPARE(List(dlg).currentRow(), -1);
-    QCOMPARE(dlg.CodeHint()->text(),
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(),
              QStringLiteral("<font color=gray> ↑↓选择名称，或按回车键查找代码 </font>"));
     Key(dlg, Qt::Key_Return);  // usGZMT, which the quote service does not know
     QVERIFY(!List(dlg).Open());
     AwaitLookup(dlg);
-    QCOMPARE(dlg.CodeHint()->text(), kNoMatchHint);
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kNoMatchHint);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001"}));
 
-    dlg.CodeEdit()->clear();
+    WatchListPage(dlg).CodeEdit()->clear();
     TypeAndAwaitList(dlg, QStringLiteral("gzmt"));
     Key(dlg, Qt::Key_Down);
     Key(dlg, Qt::Key_Return);
     AwaitLookup(dlg);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sh600519"}));
-    QCOMPARE(dlg.CodeEdit()->text(), QString());
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), QString());
   }
 
   void aClickChoosesTheMatch() {
@@ -187,7 +192,7 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     QVERIFY(!list.Open());
     AwaitLookup(dlg);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001", "sz000858"}));
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("五粮液"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("五粮液"));
   }
 
   // The answer for a text typed on from, or cleared, arrives late and is dropped.
@@ -202,15 +207,15 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
     QTest::qWait(300);
     QCOMPARE(ListRows(dlg), QStringList{QStringLiteral("招商银行  sh600036  沪市")});
 
-    dlg.CodeEdit()->clear();
+    WatchListPage(dlg).CodeEdit()->clear();
     const int asked = FSuggest->Asked->load();
     Type(dlg, QStringLiteral("慢"));
     QTRY_VERIFY(FSuggest->Asked->load() > asked);
-    dlg.CodeEdit()->clear();
+    WatchListPage(dlg).CodeEdit()->clear();
     QTest::qWait(600);  // the answer for 慢 has come and gone
     QVERIFY(!List(dlg).Open());
-    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
-    QVERIFY(!dlg.WatchListPage().SuggestBusy());
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kInvalidHint);
+    QVERIFY(!WatchListPage(dlg).SuggestBusy());
   }
 
   // Failures say so in the hint; nothing is added.
@@ -237,11 +242,11 @@ class TCodeSuggestTest : public QObject, TSettingsFixture {
       Key(dlg, Qt::Key_Return);
       AwaitLookup(dlg);
     }
-    QTRY_COMPARE(dlg.CodeHint()->text(), hint);
+    QTRY_COMPARE(WatchListPage(dlg).CodeHint()->text(), hint);
     QVERIFY(!List(dlg).Open());
-    QCOMPARE(dlg.CodeEdit()->text(), typed);
+    QCOMPARE(WatchListPage(dlg).CodeEdit()->text(), typed);
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001"}));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   // Codes are not asked of the suggest service, and digits still cannot be mixed with names.

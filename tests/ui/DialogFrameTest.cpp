@@ -17,6 +17,7 @@
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
 #include "rt/ScopeGuard.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestClock.h"
 #include "ui/BaseStyleForm.h"
 #include "ui/DM_Image.h"
@@ -33,17 +34,6 @@ class TScale150 : public IRTScreenService {
   int MeasureScreenScale() override { return 150; }
   void ShowFlashFrame(TWindowHandle) override {}
   void HideFlashFrame() override {}
-};
-
-// Records messages instead of showing them.
-class TRecordingHandler : public IRTMessageHandler {
- public:
-  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Shown;
-  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type aType) override {
-    Shown.emplace_back(msg, aType);
-    return false;
-  }
-  void ShowOKFormTips(const std::string&) override {}
 };
 
 // Runs action once the event loop runs (that is, inside the modal box's loop). When a check
@@ -329,7 +319,8 @@ class DialogFrameTest : public QObject {
   }
 
   void escapingExceptionsGoToTheErrorBoxAndTheProgramGoesOn() {
-    TRecordingHandler rec;
+    TRecordingMessages rec;
+    rec.Answer = false;
     TRTCore::SetMessageHandler(&rec);
     TScopeGuard restore([this] { TRTCore::SetMessageHandler(FHandler); });
     auto* app = static_cast<TQuovixApplication*>(qApp);

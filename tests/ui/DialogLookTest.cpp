@@ -83,10 +83,10 @@ class TDialogLookTest : public QObject, TSettingsFixture {
     StoreList({"sh600519", "-sz399001"});
     TFrm_SysConfig& dlg = ShowDialog();
     QStringList faint;
-    for (int page = 0; page < dlg.PageControl()->count(); ++page) {
-      dlg.PageTabs()->setCurrentRow(page);
+    for (int page = 0; page < PageControl(dlg)->count(); ++page) {
+      PageTabs(dlg)->setCurrentRow(page);
       QCoreApplication::processEvents();
-      QWidget* shown = dlg.PageControl()->currentWidget();
+      QWidget* shown = PageControl(dlg)->currentWidget();
       auto* scroll = qobject_cast<QScrollArea*>(shown);
       QList<QWidget*> texts;
       for (QLabel* l : shown->findChildren<QLabel*>())
@@ -112,7 +112,7 @@ class TDialogLookTest : public QObject, TSettingsFixture {
       QVERIFY2(!texts.isEmpty() || page > 1, "a page without texts to measure");
     }
     const double tabs =
-        TextContrast(dlg.grab().toImage().convertToFormat(QImage::Format_RGB32), dlg.PageTabs());
+        TextContrast(dlg.grab().toImage().convertToFormat(QImage::Format_RGB32), PageTabs(dlg));
     QVERIFY2(tabs >= 4.5, qPrintable(QString::number(tabs)));
     QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
   }
@@ -123,11 +123,11 @@ class TDialogLookTest : public QObject, TSettingsFixture {
     QVERIFY(ApplyVisualStyle(QStringLiteral("Windows11_Polar_Light")));
     StoreList({"sh600519"});
     TFrm_SysConfig& dlg = ShowDialog();
-    dlg.FontSizeBar()->setValue(dlg.FontSizeBar()->maximum());
-    for (int page = 0; page < dlg.PageControl()->count(); ++page) {
-      dlg.PageTabs()->setCurrentRow(page);
+    BasicPage(dlg).FontSizeBar()->setValue(BasicPage(dlg).FontSizeBar()->maximum());
+    for (int page = 0; page < PageControl(dlg)->count(); ++page) {
+      PageTabs(dlg)->setCurrentRow(page);
       QCoreApplication::processEvents();
-      const QStringList cut = CutOffTexts(dlg.PageControl()->currentWidget());
+      const QStringList cut = CutOffTexts(PageControl(dlg)->currentWidget());
       QVERIFY2(cut.isEmpty(), qPrintable(QString::number(page) + ": " + cut.join("; ")));
     }
   }

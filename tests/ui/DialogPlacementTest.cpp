@@ -119,13 +119,13 @@ class TDialogPlacementTest : public QObject, TSettingsFixture {
     StoreList({"sh600519", "hk00700"});
     const auto aboveAll = AboveAllWindow(QRect(10, 10, 320, 70));
     TFrm_SysConfig& dlg = Open();
-    for (int page = 0; page < dlg.PageControl()->count(); ++page) {
-      dlg.PageTabs()->setCurrentRow(page);
+    for (int page = 0; page < PageControl(dlg)->count(); ++page) {
+      PageTabs(dlg)->setCurrentRow(page);
       QApplication::processEvents();
       CheckPlaced(dlg, *aboveAll, "the settings dialog");
       // The page is not squeezed below what it needs: it scrolls instead.
-      auto* scroll = qobject_cast<QScrollArea*>(dlg.PageControl()->currentWidget());
-      QWidget* shown = scroll != nullptr ? scroll->widget() : dlg.PageControl()->currentWidget();
+      auto* scroll = qobject_cast<QScrollArea*>(PageControl(dlg)->currentWidget());
+      QWidget* shown = scroll != nullptr ? scroll->widget() : PageControl(dlg)->currentWidget();
       QVERIFY2(shown->width() >= shown->minimumSizeHint().width() &&
                    shown->height() >= shown->minimumSizeHint().height(),
                qPrintable(QStringLiteral("page %1 squeezed").arg(page)));

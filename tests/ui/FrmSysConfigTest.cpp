@@ -61,9 +61,9 @@ class TSysConfigTest : public QObject, TSettingsFixture {
 
   // The user ticks or unticks a row with the space key.
   static void ToggleRow(TFrm_SysConfig& dlg, int row) {
-    dlg.StockListBox()->setCurrentRow(row);
-    dlg.StockListBox()->setFocus();
-    QTest::keyClick(dlg.StockListBox(), Qt::Key_Space);
+    WatchListPage(dlg).StockListBox()->setCurrentRow(row);
+    WatchListPage(dlg).StockListBox()->setFocus();
+    QTest::keyClick(WatchListPage(dlg).StockListBox(), Qt::Key_Space);
   }
 
  private slots:
@@ -87,46 +87,48 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(dlg.Caption()->text(), QStringLiteral("系统设置"));
     QCOMPARE(dlg.ButtonBar()->height(), 40);
     QCOMPARE(dlg.ButtonBar()->minimumHeight(), 40);
-    QCOMPARE(dlg.VersionLabel()->text(),
+    QCOMPARE(VersionLabel(dlg)->text(),
              QStringLiteral(" 版本：1.0 发布日期：2024-03-20 操作系统：") +
                  QString::fromStdString(OsDescription()));
     QStringList tabs;
-    for (int i = 0; i < dlg.PageTabs()->count(); ++i) tabs << dlg.PageTabs()->item(i)->text();
+    for (int i = 0; i < PageTabs(dlg)->count(); ++i) tabs << PageTabs(dlg)->item(i)->text();
     QCOMPARE(tabs, (QStringList{"  基础参数", "  自选设置", "  关于", "  赞助作者"}));
-    QCOMPARE(dlg.PageControl()->currentIndex(), TFrm_SysConfig::kPageBasic);
+    QCOMPARE(PageControl(dlg)->currentIndex(), TFrm_SysConfig::kPageBasic);
 
     QStringList hotkeys;
-    for (int i = 0; i < dlg.HotkeyBox()->count(); ++i)
-      hotkeys << dlg.HotkeyBox()->itemText(i) + "=" + dlg.HotkeyBox()->itemData(i).toString();
+    for (int i = 0; i < BasicPage(dlg).HotkeyBox()->count(); ++i)
+      hotkeys << BasicPage(dlg).HotkeyBox()->itemText(i) + "=" +
+                     BasicPage(dlg).HotkeyBox()->itemData(i).toString();
     QCOMPARE(hotkeys.size(), 13);
     QCOMPARE(hotkeys.first(), QStringLiteral("无=0"));
     QCOMPARE(hotkeys[1], QStringLiteral("F1=112"));
     QCOMPARE(hotkeys.last(), QStringLiteral("F12=123"));
-    QCOMPARE(dlg.HotkeyBox()->currentText(), QStringLiteral("F2"));
+    QCOMPARE(BasicPage(dlg).HotkeyBox()->currentText(), QStringLiteral("F2"));
 
     QStringList refresh;
-    for (int i = 0; i < dlg.RefreshTimeBox()->count(); ++i)
-      refresh << dlg.RefreshTimeBox()->itemText(i);
+    for (int i = 0; i < BasicPage(dlg).RefreshTimeBox()->count(); ++i)
+      refresh << BasicPage(dlg).RefreshTimeBox()->itemText(i);
     QCOMPARE(refresh, (QStringList{"5", "10", "20", "30"}));
-    QCOMPARE(dlg.RefreshTimeBox()->currentText(), QStringLiteral("10"));
-    QCOMPARE(dlg.FontSizeBar()->value(), 15);
-    QCOMPARE(dlg.FontSizeBar()->minimum(), 10);
-    QCOMPARE(dlg.FontSizeBar()->maximum(), 30);
-    QCOMPARE(dlg.AlphaBar()->value(), 255);
-    QCOMPARE(dlg.AlphaBar()->minimum(), 10);
-    QCOMPARE(dlg.SampleLabel()->font().pointSize(), 15);
-    for (QCheckBox* c : {dlg.ShowHeadBox(), dlg.ShowCodeBox(), dlg.ShowNameBox(),
-                         dlg.ShowPriceBox(), dlg.ShowZFBox()})
+    QCOMPARE(BasicPage(dlg).RefreshTimeBox()->currentText(), QStringLiteral("10"));
+    QCOMPARE(BasicPage(dlg).FontSizeBar()->value(), 15);
+    QCOMPARE(BasicPage(dlg).FontSizeBar()->minimum(), 10);
+    QCOMPARE(BasicPage(dlg).FontSizeBar()->maximum(), 30);
+    QCOMPARE(BasicPage(dlg).AlphaBar()->value(), 255);
+    QCOMPARE(BasicPage(dlg).AlphaBar()->minimum(), 10);
+    QCOMPARE(BasicPage(dlg).SampleLabel()->font().pointSize(), 15);
+    for (QCheckBox* c :
+         {BasicPage(dlg).ShowHeadBox(), BasicPage(dlg).ShowCodeBox(), BasicPage(dlg).ShowNameBox(),
+          BasicPage(dlg).ShowPriceBox(), BasicPage(dlg).ShowZFBox()})
       QVERIFY(c->isChecked());
 
     QCOMPARE(Rows(dlg), (QStringList{"sh000001", "sz399001"}));
-    QCOMPARE(dlg.StockListBox()->Caption(0), QStringLiteral("上证指数"));
-    QCOMPARE(dlg.CodeHint()->text(), kInvalidHint);
-    QCOMPARE(dlg.LimitLabel()->text(),
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(0), QStringLiteral("上证指数"));
+    QCOMPARE(WatchListPage(dlg).CodeHint()->text(), kInvalidHint);
+    QCOMPARE(WatchListPage(dlg).LimitLabel()->text(),
              QStringLiteral("<font color=orange>勾选表示正常显示<br>最多可显示10个</font>"));
-    QCOMPARE(dlg.ProductNameLabel()->text(), QStringLiteral("产品名称：  Quovix"));
-    QCOMPARE(dlg.ProductVersionLabel()->text(), QStringLiteral("产品版本：  1.0"));
-    const QString remark = dlg.RemarkMemo()->toPlainText();
+    QCOMPARE(AboutPage(dlg).ProductNameLabel()->text(), QStringLiteral("产品名称：  Quovix"));
+    QCOMPARE(AboutPage(dlg).ProductVersionLabel()->text(), QStringLiteral("产品版本：  1.0"));
+    const QString remark = AboutPage(dlg).RemarkMemo()->toPlainText();
     // The log file's path closes the memo, for a bug report.
     QVERIFY(!G().LogFilePath().empty());
     QVERIFY(remark.endsWith(
@@ -134,11 +136,11 @@ class TSysConfigTest : public QObject, TSettingsFixture {
             "\n\n如有意见或建议，请与我联系。\nQQ：12345678\n"
             "QQ群：87654321\nEmail：me@example.org\n\n日志文件（报告问题时请附上）：\n") +
         QString::fromStdString(G().LogFilePath())));
-    QVERIFY(dlg.RemarkMemo()->isReadOnly());
-    QCOMPARE(dlg.SponsorLabel()->text(),
+    QVERIFY(AboutPage(dlg).RemarkMemo()->isReadOnly());
+    QCOMPARE(SponsorPage(dlg).SponsorLabel()->text(),
              QStringLiteral("<font color=orange>您的支持将为作者提供持续改进的动力</font>"));
-    QVERIFY(!dlg.SponsorPicture(0)->pixmap().isNull());
-    QVERIFY(!dlg.SponsorPicture(1)->pixmap().isNull());
+    QVERIFY(!SponsorPage(dlg).SponsorPicture(0)->pixmap().isNull());
+    QVERIFY(!SponsorPage(dlg).SponsorPicture(1)->pixmap().isNull());
 
     // Filling the sliders and check boxes raised their change events before the first show;
     // none of them reached the window or the store.
@@ -146,7 +148,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(FWindowLog.Opacity, std::vector<int>{255});  // the window's own, at its creation
     QCOMPARE(FHotkeyLog.Registered, std::vector<uint32_t>{});
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "absent"), std::string("absent"));
-    QVERIFY(FMessages.Messages.empty());
+    QVERIFY(FMessages.Shown.empty());
   }
 
   void creationFromStoredValues_data() {
@@ -200,16 +202,16 @@ class TSysConfigTest : public QObject, TSettingsFixture {
       NewGlobal();  // the display settings are read when the store opens
     }
     TFrm_SysConfig& dlg = Open();
-    QCOMPARE(dlg.HotkeyBox()->currentText(), hotkeyText);
-    QCOMPARE(dlg.RefreshTimeBox()->currentText(), refreshText);
-    QCOMPARE(dlg.FontSizeBar()->value(), font);
-    QCOMPARE(dlg.SampleLabel()->font().pointSize(), font);
+    QCOMPARE(BasicPage(dlg).HotkeyBox()->currentText(), hotkeyText);
+    QCOMPARE(BasicPage(dlg).RefreshTimeBox()->currentText(), refreshText);
+    QCOMPARE(BasicPage(dlg).FontSizeBar()->value(), font);
+    QCOMPARE(BasicPage(dlg).SampleLabel()->font().pointSize(), font);
     QStringList on;
-    const std::pair<const char*, QCheckBox*> boxes[] = {{"head", dlg.ShowHeadBox()},
-                                                        {"code", dlg.ShowCodeBox()},
-                                                        {"name", dlg.ShowNameBox()},
-                                                        {"price", dlg.ShowPriceBox()},
-                                                        {"zf", dlg.ShowZFBox()}};
+    const std::pair<const char*, QCheckBox*> boxes[] = {{"head", BasicPage(dlg).ShowHeadBox()},
+                                                        {"code", BasicPage(dlg).ShowCodeBox()},
+                                                        {"name", BasicPage(dlg).ShowNameBox()},
+                                                        {"price", BasicPage(dlg).ShowPriceBox()},
+                                                        {"zf", BasicPage(dlg).ShowZFBox()}};
     for (const auto& [name, box] : boxes)
       if (box->isChecked()) on << name;
     QCOMPARE(on, ticked);
@@ -223,26 +225,26 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     const QStringList ten = StoredList();
 
     ToggleRow(dlg, 10);
-    QCOMPARE(FMessages.Messages.size(), size_t(1));
-    QCOMPARE(FMessages.Messages[0].first, kLimitMessage);
-    QCOMPARE(FMessages.Messages[0].second, MES_ERROR);
-    QVERIFY(dlg.StockListBox()->IsChecked(10));
+    QCOMPARE(FMessages.Shown.size(), size_t(1));
+    QCOMPARE(FMessages.Shown[0].first, kLimitMessage);
+    QCOMPARE(FMessages.Shown[0].second, MES_ERROR);
+    QVERIFY(WatchListPage(dlg).StockListBox()->IsChecked(10));
     QVERIFY(List().StockList[10]->bVisible);
     QCOMPARE(StoredList(), ten);
     QVERIFY(FLink->Refreshes.empty());
 
     // A reorder while eleven are ticked is refused as well; rows and entries stay aligned.
     ReorderWhenShown(this, 10, 0);
-    dlg.btnSortClick();
-    QCOMPARE(FMessages.Messages.size(), size_t(2));
-    QCOMPARE(FMessages.Messages[1].first, kLimitMessage);
+    WatchListPage(dlg).btnSortClick();
+    QCOMPARE(FMessages.Shown.size(), size_t(2));
+    QCOMPARE(FMessages.Shown[1].first, kLimitMessage);
     QCOMPARE(Rows(dlg), Describe(List()));
     QCOMPARE(Rows(dlg).first(), QStringLiteral("sh601398"));
     QCOMPARE(StoredList(), ten);
 
     // Unticking another entry saves again.
     ToggleRow(dlg, 1);
-    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    QCOMPARE(FMessages.Shown.size(), size_t(2));
     QStringList expected = Rows(dlg);
     QCOMPARE(StoredList(), expected);
     QCOMPARE(expected.filter(QRegularExpression("^[^-]")).size(), 10);
@@ -254,9 +256,9 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   void listMenuAlertAndHoldingReachTheWindowOnlyWhenStored() {
     StoreList({"sh000001", "sz399001"});
     TFrm_SysConfig& dlg = Open();
-    dlg.StockListBox()->setCurrentRow(1);
+    WatchListPage(dlg).StockListBox()->setCurrentRow(1);
     auto action = [&dlg](const char* name) {
-      return dlg.PopupMenu()->findChild<QAction*>(QString::fromLatin1(name));
+      return WatchListPage(dlg).PopupMenu()->findChild<QAction*>(QString::fromLatin1(name));
     };
     QTimer::singleShot(0, this, [] {
       auto* box = qobject_cast<TFrm_PriceAlert*>(QApplication::activeModalWidget());
@@ -266,7 +268,8 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     });
     action("PriceAlert")->trigger();
     QVERIFY(G().PriceAlerts().Find("sz399001") != nullptr);
-    QVERIFY(dlg.StockListBox()->Caption(1).endsWith(QString::fromUtf8(kAlertRowMark)));
+    QVERIFY(
+        WatchListPage(dlg).StockListBox()->Caption(1).endsWith(QString::fromUtf8(kAlertRowMark)));
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
 
     QTimer::singleShot(0, this, [] {
@@ -281,28 +284,28 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   void deleteRemovesTheSelectedEntry() {
     StoreList({"sh000001", "sz399001", "sh600519", "sh000016"});
     TFrm_SysConfig& dlg = Open();
-    dlg.StockListBox()->clearSelection();
-    dlg.btnDelClick();
+    WatchListPage(dlg).StockListBox()->clearSelection();
+    WatchListPage(dlg).btnDelClick();
     QCOMPARE(Rows(dlg).size(), 4);
     QVERIFY(FLink->Refreshes.empty());
 
-    dlg.StockListBox()->setCurrentRow(2);
-    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    WatchListPage(dlg).StockListBox()->setCurrentRow(2);
+    QTest::mouseClick(WatchListPage(dlg).DeleteButton(), Qt::LeftButton);
     const QStringList left{"sh000001", "sz399001", "sh000016"};
     QCOMPARE(Rows(dlg), left);
     QCOMPARE(Describe(List()), left);
     QCOMPARE(StoredList(), left);
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
     // Nothing is selected after a delete: the second click of a double click deletes nothing.
-    QCOMPARE(dlg.StockListBox()->SelectedRow(), -1);
-    QTest::mouseDClick(dlg.DeleteButton(), Qt::LeftButton);
-    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    QCOMPARE(WatchListPage(dlg).StockListBox()->SelectedRow(), -1);
+    QTest::mouseDClick(WatchListPage(dlg).DeleteButton(), Qt::LeftButton);
+    QTest::mouseClick(WatchListPage(dlg).DeleteButton(), Qt::LeftButton);
     QCOMPARE(Rows(dlg), left);
     QCOMPARE(StoredList(), left);
 
     // An entry added after a delete reads back in its place.
-    dlg.StockListBox()->setCurrentRow(0);
-    dlg.N1Click();
+    WatchListPage(dlg).StockListBox()->setCurrentRow(0);
+    WatchListPage(dlg).N1Click();
     LookUpCode(dlg, "600519");
     QCOMPARE(StoredList(), (QStringList{"sz399001", "sh000016", "sh600519"}));
   }
@@ -339,23 +342,23 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     a.StockNum = "hk00700";
     a.Upper = 600;
     if (alert) store.SetPriceAlert(a);
-    if (!alias.isEmpty()) dlg.SetAlias(1, alias);
+    if (!alias.isEmpty()) WatchListPage(dlg).SetAlias(1, alias);
     G().ShowMode()->HideMoney = hideMoney ? 1 : 0;
     const QStringList both{"sh600519", "hk00700"};
 
     for (const bool agree : {false, true}) {
-      FMessages.Messages.clear();
+      FMessages.Shown.clear();
       FMessages.Answer = agree;
-      dlg.StockListBox()->setCurrentRow(1);
-      dlg.btnDelClick();
+      WatchListPage(dlg).StockListBox()->setCurrentRow(1);
+      WatchListPage(dlg).btnDelClick();
       if (question.isEmpty()) {
-        QVERIFY(FMessages.Messages.empty());
+        QVERIFY(FMessages.Shown.empty());
         QCOMPARE(StoredList(), QStringList{"sh600519"});
         return;
       }
-      QCOMPARE(FMessages.Messages.size(), size_t{1});
-      QCOMPARE(QString::fromStdString(FMessages.Messages[0].first), question);
-      QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+      QCOMPARE(FMessages.Shown.size(), size_t{1});
+      QCOMPARE(QString::fromStdString(FMessages.Shown[0].first), question);
+      QCOMPARE(FMessages.Shown[0].second, MES_SELECT);
       QCOMPARE(StoredList(), agree ? QStringList{"sh600519"} : both);
       QCOMPARE(Rows(dlg).size(), agree ? 1 : 2);
       QCOMPARE(G().Holdings().Find("hk00700") != nullptr, holding && !agree);
@@ -368,7 +371,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   void importThatReplacesAsksFirst() {
     StoreList({"sh600519"});
     TFrm_SysConfig& dlg = Open();
-    dlg.SetAlias(0, QStringLiteral("茅台"));
+    WatchListPage(dlg).SetAlias(0, QStringLiteral("茅台"));
     TWatchListStore(G()).SetHolding("sh600519", THolding{1000000, std::nullopt});
     const auto write = [this](const char* name, const std::string& text) {
       const QString path = FDir->filePath(QString::fromLatin1(name));
@@ -385,43 +388,43 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     const QString adding = write("adding.txt", "600036\n");
 
     FMessages.Answer = false;
-    dlg.ImportFile(replacing);
-    QCOMPARE(FMessages.Messages.size(), size_t{1});
-    QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+    WatchListPage(dlg).ImportFile(replacing);
+    QCOMPARE(FMessages.Shown.size(), size_t{1});
+    QCOMPARE(FMessages.Shown[0].second, MES_SELECT);
     QCOMPARE(
-        FMessages.Messages[0].first,
+        FMessages.Shown[0].first,
         std::string("导入将替换这些条目已有的设置：\n贵州茅台 (sh600519)：别名、持仓\n确定导入？"));
     QCOMPARE(StoredList(), QStringList{"sh600519"});
     QCOMPARE(G().ShowStockList().StockList[0]->StockCustomName, std::string("茅台"));
 
-    FMessages.Messages.clear();
+    FMessages.Shown.clear();
     FMessages.Answer = true;
-    dlg.ImportFile(replacing);
-    QCOMPARE(FMessages.Messages.size(), size_t{2});  // the question, then the report
+    WatchListPage(dlg).ImportFile(replacing);
+    QCOMPARE(FMessages.Shown.size(), size_t{2});  // the question, then the report
     QCOMPARE(StoredList(), (QStringList{"sh600519", "sz000002"}));
     QCOMPARE(G().ShowStockList().StockList[0]->StockCustomName, std::string("酒"));
     QCOMPARE(G().Holdings().Find("sh600519")->Quantity, int64_t{2000000});
 
-    FMessages.Messages.clear();
+    FMessages.Shown.clear();
     FMessages.Answer = false;
-    dlg.ImportFile(adding);
-    QCOMPARE(FMessages.Messages.size(), size_t{1});
-    QCOMPARE(FMessages.Messages[0].second, MES_HINT);  // only the report
+    WatchListPage(dlg).ImportFile(adding);
+    QCOMPARE(FMessages.Shown.size(), size_t{1});
+    QCOMPARE(FMessages.Shown[0].second, MES_HINT);  // only the report
     QCOMPARE(StoredList(), (QStringList{"sh600519", "sz000002", "sh600036"}));
   }
 
   void rightClickOpensTheMenu() {
     TFrm_SysConfig& dlg = Open();
-    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageWatchList);
-    QWidget* vp = dlg.StockListBox()->viewport();
+    PageTabs(dlg)->setCurrentRow(TFrm_SysConfig::kPageWatchList);
+    QWidget* vp = WatchListPage(dlg).StockListBox()->viewport();
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(20, 20));
-    QVERIFY(!dlg.PopupMenu()->isVisible());
+    QVERIFY(!WatchListPage(dlg).PopupMenu()->isVisible());
     QTest::mousePress(vp, Qt::RightButton, {}, QPoint(20, 20));
-    QTRY_VERIFY(dlg.PopupMenu()->isVisible());
+    QTRY_VERIFY(WatchListPage(dlg).PopupMenu()->isVisible());
     QStringList items;
-    for (QAction* a : dlg.PopupMenu()->actions()) items << a->text();
+    for (QAction* a : WatchListPage(dlg).PopupMenu()->actions()) items << a->text();
     QCOMPARE(items, (QStringList{"删除", "拖动排序", "别名", "价格提醒…", "持仓…", "移到分组"}));
-    dlg.PopupMenu()->close();
+    WatchListPage(dlg).PopupMenu()->close();
 
     // "价格提醒…" opens the alert dialog of the selected entry; OK stores its alert.
     QTimer::singleShot(0, this, [] {
@@ -430,7 +433,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
       alert->UpperEdit()->setText(QStringLiteral("12.5"));
       QTest::mouseClick(alert->OkButton(), Qt::LeftButton);
     });
-    dlg.PopupMenu()->actions().at(3)->trigger();  // 价格提醒…
+    WatchListPage(dlg).PopupMenu()->actions().at(3)->trigger();  // 价格提醒…
     const TPriceAlert* stored = GetGlobal().PriceAlerts().Find("sh000001");
     QVERIFY(stored != nullptr);
     QCOMPARE(stored->Upper, std::optional<double>(12.5));
@@ -438,8 +441,9 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     // opened afresh.
     auto marks = [](TFrm_SysConfig& d) {
       QStringList m;
-      for (int i = 0; i < d.StockListBox()->count(); ++i)
-        m << (d.StockListBox()->Caption(i).endsWith(QStringLiteral(" ⚑")) ? "⚑" : "-");
+      for (int i = 0; i < WatchListPage(d).StockListBox()->count(); ++i)
+        m << (WatchListPage(d).StockListBox()->Caption(i).endsWith(QStringLiteral(" ⚑")) ? "⚑"
+                                                                                         : "-");
       return m;
     };
     QCOMPARE(marks(dlg), (QStringList{"⚑", "-"}));
@@ -464,13 +468,13 @@ class TSysConfigTest : public QObject, TSettingsFixture {
                           lb->visualItemRect(lb->item(2)).center());
       QTest::mouseClick(sort->OkButton(), Qt::LeftButton);
     });
-    QTest::mouseClick(dlg.SortButton(), Qt::LeftButton);
+    QTest::mouseClick(WatchListPage(dlg).SortButton(), Qt::LeftButton);
 
     QCOMPARE(shown, (QStringList{"sh000001 上证指数", "sz399001 深证成指", "sh600519 贵州茅台"}));
     const QStringList order{"-sz399001", "sh600519", "sh000001"};
     QCOMPARE(Rows(dlg), order);
-    QCOMPARE(dlg.StockListBox()->Caption(0), QStringLiteral("深证成指"));
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("上证指数"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(0), QStringLiteral("深证成指"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("上证指数"));
     QCOMPARE(Describe(List()), order);
     QCOMPARE(StoredList(), order);
     QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
@@ -479,7 +483,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     // Closing the reorder dialog without OK changes nothing.
     FLink->Clear();
     ReorderWhenShown(this, 0, 2, false);
-    dlg.N2Click();
+    WatchListPage(dlg).N2Click();
     QCOMPARE(Rows(dlg), order);
     QCOMPARE(StoredList(), order);
     QVERIFY(FLink->Refreshes.empty());
@@ -490,22 +494,23 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   void reorderKeepsCodesOfEveryMarket() {
     StoreList({"hk00700", "-usAAPL", "sh600519"});
     TFrm_SysConfig& dlg = Open();
-    const QStringList captions{dlg.StockListBox()->Caption(0), dlg.StockListBox()->Caption(1),
-                               dlg.StockListBox()->Caption(2)};
+    const QStringList captions{WatchListPage(dlg).StockListBox()->Caption(0),
+                               WatchListPage(dlg).StockListBox()->Caption(1),
+                               WatchListPage(dlg).StockListBox()->Caption(2)};
     ReorderWhenShown(this, 2, 0);
-    dlg.btnSortClick();
+    WatchListPage(dlg).btnSortClick();
     const QStringList order{"sh600519", "hk00700", "-usAAPL"};
     QCOMPARE(Rows(dlg), order);
-    QCOMPARE(dlg.StockListBox()->Caption(0), captions[2]);
-    QCOMPARE(dlg.StockListBox()->Caption(1), captions[0]);
-    QCOMPARE(dlg.StockListBox()->Caption(2), captions[1]);
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(0), captions[2]);
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(1), captions[0]);
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), captions[1]);
     QCOMPARE(Describe(List()), order);
     QCOMPARE(StoredList(), order);
   }
 
   void columnSwitchesChangeTheWindowAtOnce() {
     TFrm_SysConfig& dlg = Open();
-    QTest::mouseClick(dlg.ShowCodeBox(), Qt::LeftButton);
+    QTest::mouseClick(BasicPage(dlg).ShowCodeBox(), Qt::LeftButton);
     QCOMPARE(G().ShowMode()->ShowCode, 0);
     QVERIFY(FWindow->ColumnLabel(Col_Code)->isHidden());
     QVERIFY(!FWindow->ColumnLabel(Col_Name)->isHidden());
@@ -513,8 +518,8 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     // The window followed the setting; the dialog did not call on it.
     QVERIFY(FLink->Refreshes.empty());
 
-    dlg.ShowHeadBox()->click();
-    dlg.ShowZFBox()->click();
+    BasicPage(dlg).ShowHeadBox()->click();
+    BasicPage(dlg).ShowZFBox()->click();
     const TShowMode stored = StoredShowMode();
     QCOMPARE(stored.ShowHead, 0);
     QCOMPARE(stored.ShowZF, 0);
@@ -528,48 +533,49 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   void slidersChangeTheWindowAtOnce() {
     TFrm_SysConfig& dlg = Open();
     // The bar offers the sizes a start keeps (10..30), so the one picked is the one kept.
-    QCOMPARE(dlg.FontSizeBar()->minimum(), 10);
-    dlg.FontSizeBar()->setValue(9);
-    QCOMPARE(dlg.FontSizeBar()->value(), 10);
+    QCOMPARE(BasicPage(dlg).FontSizeBar()->minimum(), 10);
+    BasicPage(dlg).FontSizeBar()->setValue(9);
+    QCOMPARE(BasicPage(dlg).FontSizeBar()->value(), 10);
     QCOMPARE(G().ShowMode()->FontSize, 10);
     QCOMPARE(
         TShowMode::LoadByJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, "")).FontSize,
         10);
-    QCOMPARE(dlg.SampleLabel()->font().pointSize(), 10);
+    QCOMPARE(BasicPage(dlg).SampleLabel()->font().pointSize(), 10);
     QCOMPARE(FWindow->ColumnLabel(Col_Name)->font().pointSize(), 10);
     QCOMPARE(FWindowLog.Opacity, std::vector<int>{255});  // the font leaves the opacity alone
 
-    dlg.AlphaBar()->setValue(100);
+    BasicPage(dlg).AlphaBar()->setValue(100);
     QCOMPARE(FWindowLog.Opacity.back(), 100);
     QCOMPARE(StoredShowMode().AlphaBlendValue, 100);
     QCOMPARE(FWindowLog.Opacity.size(), size_t(2));
 
     // One notch of the mouse wheel is one step, and it is stored like any other.
-    QWheelEvent up(QPointF(5, 5), QPointF(dlg.FontSizeBar()->mapToGlobal(QPoint(5, 5))), QPoint(),
-                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(dlg.FontSizeBar(), &up);
-    QCOMPARE(dlg.FontSizeBar()->value(), 11);
+    QWheelEvent up(QPointF(5, 5), QPointF(BasicPage(dlg).FontSizeBar()->mapToGlobal(QPoint(5, 5))),
+                   QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+    QApplication::sendEvent(BasicPage(dlg).FontSizeBar(), &up);
+    QCOMPARE(BasicPage(dlg).FontSizeBar()->value(), 11);
     QCOMPARE(StoredShowMode().FontSize, 11);
-    QApplication::sendEvent(dlg.AlphaBar(), &up);
+    QApplication::sendEvent(BasicPage(dlg).AlphaBar(), &up);
     QCOMPARE(StoredShowMode().AlphaBlendValue, 101);
     QCOMPARE(FWindowLog.Opacity.back(), 101);
   }
 
   void hotkeyAndRefreshTimeAreStored() {
     TFrm_SysConfig& dlg = Open();
-    dlg.HotkeyBox()->setFocus();
-    QTest::keyClick(dlg.HotkeyBox(), Qt::Key_Down);  // F2 -> F3
-    QCOMPARE(dlg.HotkeyBox()->currentText(), QStringLiteral("F3"));
+    BasicPage(dlg).HotkeyBox()->setFocus();
+    QTest::keyClick(BasicPage(dlg).HotkeyBox(), Qt::Key_Down);  // F2 -> F3
+    QCOMPARE(BasicPage(dlg).HotkeyBox()->currentText(), QStringLiteral("F3"));
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, ""), std::string("114"));
     QCOMPARE(FHotkeyLog.Registered, std::vector<uint32_t>{114});
     const int released = FHotkeyLog.Unregistered;
-    dlg.cmbHotkey_CloseSelect(0);
+    BasicPage(dlg).cmbHotkey_CloseSelect(0);
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kHotKeyConfigKey, ""), std::string("0"));
     QCOMPARE(FHotkeyLog.Registered, std::vector<uint32_t>{114});  // "无": released, none taken
     QCOMPARE(FHotkeyLog.Unregistered, released + 1);
 
-    dlg.RefreshTimeBox()->setFocus();
-    QTest::keyClick(dlg.RefreshTimeBox(), Qt::Key_Down);  // 10 -> 20
+    BasicPage(dlg).RefreshTimeBox()->setFocus();
+    QTest::keyClick(BasicPage(dlg).RefreshTimeBox(), Qt::Key_Down);  // 10 -> 20
     QCOMPARE(G().ShowMode()->RefreshTime, 20);
     QCOMPARE(StoredShowMode().RefreshTime, 20);
     QVERIFY(FLink->Refreshes.empty());
@@ -578,7 +584,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   // A closed dialog is destroyed; the next one is built from the store with every setting.
   void closingDestroysAndReopeningRebuildsFromTheStore() {
     TFrm_SysConfig& dlg = Open();
-    dlg.AlphaBar()->setValue(180);
+    BasicPage(dlg).AlphaBar()->setValue(180);
     ToggleRow(dlg, 1);
     QPointer<TFrm_SysConfig> first(&dlg);
     dlg.CloseBtn()->click();
@@ -589,14 +595,14 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QVERIFY(TFrm_SysConfig::Instance() != nullptr);
     TFrm_SysConfig& again = *TFrm_SysConfig::Instance();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
-    QCOMPARE(again.AlphaBar()->value(), 180);
+    QCOMPARE(BasicPage(again).AlphaBar()->value(), 180);
     QCOMPARE(Rows(again), (QStringList{"sh000001", "-sz399001"}));
-    QCOMPARE(again.PageControl()->currentIndex(), TFrm_SysConfig::kPageBasic);
+    QCOMPARE(PageControl(again)->currentIndex(), TFrm_SysConfig::kPageBasic);
   }
 
   void wheelOverThePicturesIsSwallowed() {
     TFrm_SysConfig& dlg = Open();
-    dlg.PageTabs()->setCurrentRow(TFrm_SysConfig::kPageSponsor);
+    PageTabs(dlg)->setCurrentRow(TFrm_SysConfig::kPageSponsor);
     struct TCounter : QObject {
       int Wheels = 0;
       bool eventFilter(QObject*, QEvent* e) override {
@@ -604,10 +610,10 @@ class TSysConfigTest : public QObject, TSettingsFixture {
         return false;
       }
     } counter;
-    QWidget* page = dlg.SponsorPicture(0)->parentWidget();
+    QWidget* page = SponsorPage(dlg).SponsorPicture(0)->parentWidget();
     page->installEventFilter(&counter);
     for (int i = 0; i < 2; ++i) {
-      QLabel* pic = dlg.SponsorPicture(i);
+      QLabel* pic = SponsorPage(dlg).SponsorPicture(i);
       const QPixmap before = pic->pixmap();
       QWheelEvent wheel(QPointF(10, 10), QPointF(pic->mapToGlobal(QPoint(10, 10))), QPoint(),
                         QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
@@ -630,9 +636,9 @@ class TSysConfigTest : public QObject, TSettingsFixture {
       TFrm_SysConfig& dlg = Open();
       LookUpCode(dlg, "600519");
       ToggleRow(dlg, 0);
-      dlg.ShowNameBox()->click();
-      dlg.AlphaBar()->setValue(180);
-      dlg.cmbHotkey_CloseSelect(5);
+      BasicPage(dlg).ShowNameBox()->click();
+      BasicPage(dlg).AlphaBar()->setValue(180);
+      BasicPage(dlg).cmbHotkey_CloseSelect(5);
     }
     // A new start on the same folder.
     CloseWindows();
@@ -640,10 +646,10 @@ class TSysConfigTest : public QObject, TSettingsFixture {
 
     TFrm_SysConfig& dlg = Open();
     QCOMPARE(Rows(dlg), (QStringList{"-sh000001", "sz399001", "sh600519"}));
-    QVERIFY(!dlg.ShowNameBox()->isChecked());
-    QVERIFY(dlg.ShowCodeBox()->isChecked());
-    QCOMPARE(dlg.AlphaBar()->value(), 180);
-    QCOMPARE(dlg.HotkeyBox()->currentText(), QStringLiteral("F5"));
+    QVERIFY(!BasicPage(dlg).ShowNameBox()->isChecked());
+    QVERIFY(BasicPage(dlg).ShowCodeBox()->isChecked());
+    QCOMPARE(BasicPage(dlg).AlphaBar()->value(), 180);
+    QCOMPARE(BasicPage(dlg).HotkeyBox()->currentText(), QStringLiteral("F5"));
     QCOMPARE(G().ShowMode()->ShowName, 0);
   }
 };

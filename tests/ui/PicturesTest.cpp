@@ -144,9 +144,9 @@ class TPicturesTest : public QObject, TSettingsFixture {
     TFrm_SysConfig& dlg = Open();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(Drawn(dlg.CloseBtn()->icon()));
-    QVERIFY(Drawn(dlg.BasicPage().HintButton()->icon()));
+    QVERIFY(Drawn(BasicPage(dlg).HintButton()->icon()));
     for (int i = 0; i < 2; ++i)
-      QVERIFY2(Drawn(dlg.SponsorPicture(i)), qPrintable(QString::number(i)));
+      QVERIFY2(Drawn(SponsorPage(dlg).SponsorPicture(i)), qPrintable(QString::number(i)));
   }
 };
 

@@ -20,14 +20,15 @@
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
 #include "model/Global.h"
+#include "model/KeyChord.h"
 #include "model/QuoteView.h"
-#include "model/ShowHideKey.h"
 #include "model/ShowMode.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockAPI_TX.h"
 #include "tests/ui/SettingsFixture.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "ui/FrmAlias.h"
 #include "ui/FrmDiscretion.h"
 #include "ui/FrmSortStock.h"
@@ -67,9 +68,10 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     FKey = key.get();
     FKey->Available = keyAvailable;
     FWindow->SetShowHideHotkey(std::move(key));
-    const TShowHideKey stored =
-        ParseShowHideKey(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
-    FWindow->G_RegisterShowHideKey(stored.Modifiers, stored.Vk);  // as the first show does
+    const TKeyChord stored =
+        ParseKeyChord(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, ""));
+    TFrmMainTestAccess::G_RegisterShowHideKey(*FWindow, stored.Modifiers,
+                                              stored.Vk);  // as the first show does
     return ShowDialog();
   }
 
@@ -95,25 +97,25 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
   void aliasSetClearAndTooLong() {
     StoreList({"sh000001", "sz399001", "sh600519"});
     TFrm_SysConfig& dlg = Open();
-    dlg.SetAlias(2, QStringLiteral("  茅子  "));
+    WatchListPage(dlg).SetAlias(2, QStringLiteral("  茅子  "));
     QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
     QCOMPARE(StoredAlias("sh600519"), std::string("茅子"));
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台 (茅子)"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("贵州茅台 (茅子)"));
     QTRY_COMPARE(NameColumn(), (QStringList{"名称", "上证指数", "深证成指", "茅子"}));
 
     const QString twenty = QString(20, QChar(0x6bdb));  // 20 Chinese characters
-    dlg.SetAlias(2, twenty + QStringLiteral("多"));
-    QCOMPARE(FMessages.Messages.size(), size_t(1));
+    WatchListPage(dlg).SetAlias(2, twenty + QStringLiteral("多"));
+    QCOMPARE(FMessages.Shown.size(), size_t(1));
     QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
-    dlg.SetAlias(2, QStringLiteral("茅<br>子"));  // would break the window's lines
-    QCOMPARE(FMessages.Messages.size(), size_t(2));
+    WatchListPage(dlg).SetAlias(2, QStringLiteral("茅<br>子"));  // would break the window's lines
+    QCOMPARE(FMessages.Shown.size(), size_t(2));
     QCOMPARE(Entry("sh600519").StockCustomName, std::string("茅子"));
-    dlg.SetAlias(2, twenty);
+    WatchListPage(dlg).SetAlias(2, twenty);
     QCOMPARE(StoredAlias("sh600519"), twenty.toStdString());
 
-    dlg.SetAlias(2, QStringLiteral("   "));  // clears
+    WatchListPage(dlg).SetAlias(2, QStringLiteral("   "));  // clears
     QCOMPARE(StoredAlias("sh600519"), std::string());
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("贵州茅台"));
     QTRY_COMPARE(NameColumn().last(), QStringLiteral("贵州茅台"));
   }
 
@@ -129,30 +131,31 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     TFrm_SysConfig& dlg = Open();
     const QString shown =
         QStringLiteral("茅子[7m") + QString(14, QLatin1Char('x')) + QStringLiteral("…");
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("贵州茅台 (") + shown + ")");
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2),
+             QStringLiteral("贵州茅台 (") + shown + ")");
   }
 
   // Reorder, untick and tick, a lookup of the same code and a restart leave the alias alone.
   void aliasSurvivesReorderTicksLookupAndRestart() {
     StoreList({"sh000001", "sz399001", "sh600519"});
     TFrm_SysConfig& dlg = Open();
-    dlg.SetAlias(0, QStringLiteral("大盘"));
+    WatchListPage(dlg).SetAlias(0, QStringLiteral("大盘"));
     ReorderWhenShown(this, 0, 2);
-    dlg.N2Click();
-    QCOMPARE(dlg.StockListBox()->Detail(2), QStringLiteral("sh000001"));
-    QCOMPARE(dlg.StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));
-    dlg.StockListBox()->SetChecked(2, false);
-    dlg.scGPListBox1ItemCheckClick(2);
-    dlg.StockListBox()->SetChecked(2, true);
-    dlg.scGPListBox1ItemCheckClick(2);
-    dlg.CodeEdit()->setText(QStringLiteral("000001"));  // looks sh000001 up again
-    QTRY_VERIFY(!dlg.CodeLookupBusy());
+    WatchListPage(dlg).N2Click();
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Detail(2), QStringLiteral("sh000001"));
+    QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));
+    WatchListPage(dlg).StockListBox()->SetChecked(2, false);
+    WatchListPage(dlg).scGPListBox1ItemCheckClick(2);
+    WatchListPage(dlg).StockListBox()->SetChecked(2, true);
+    WatchListPage(dlg).scGPListBox1ItemCheckClick(2);
+    WatchListPage(dlg).CodeEdit()->setText(QStringLiteral("000001"));  // looks sh000001 up again
+    QTRY_VERIFY(!WatchListPage(dlg).CodeLookupBusy());
     QCOMPARE(StoredAlias("sh000001"), std::string("大盘"));
 
     Restart();
     TFrm_SysConfig& again = Open();
     QCOMPARE(Entry("sh000001").StockCustomName, std::string("大盘"));
-    QCOMPARE(again.StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));
+    QCOMPARE(WatchListPage(again).StockListBox()->Caption(2), QStringLiteral("上证指数 (大盘)"));
     FWindow->RefreshStock(false);
     QTRY_VERIFY(NameColumn().contains(QStringLiteral("大盘")));
   }
@@ -161,9 +164,9 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
   void aliasMenuItemOpensTheAliasBox() {
     StoreList({"sh000001", "sz399001"});
     TFrm_SysConfig& dlg = Open();
-    dlg.StockListBox()->setCurrentRow(1);
+    WatchListPage(dlg).StockListBox()->setCurrentRow(1);
     QAction* alias = nullptr;
-    for (QAction* a : dlg.PopupMenu()->actions())
+    for (QAction* a : WatchListPage(dlg).PopupMenu()->actions())
       if (a->text() == QStringLiteral("别名")) alias = a;
     QVERIFY(alias != nullptr);
     int maxLength = 0;
@@ -181,12 +184,12 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
 
   void upDownColorsAreStoredAndShown() {
     TFrm_SysConfig& dlg = Open();
-    QCOMPARE(dlg.UpDownColorBox()->currentText(), QStringLiteral("不显示"));
+    QCOMPARE(BasicPage(dlg).UpDownColorBox()->currentText(), QStringLiteral("不显示"));
     QStringList choices;
-    for (int i = 0; i < dlg.UpDownColorBox()->count(); ++i)
-      choices << dlg.UpDownColorBox()->itemText(i);
+    for (int i = 0; i < BasicPage(dlg).UpDownColorBox()->count(); ++i)
+      choices << BasicPage(dlg).UpDownColorBox()->itemText(i);
     QCOMPARE(choices, (QStringList{"不显示", "红涨绿跌", "绿涨红跌"}));
-    dlg.cmUpDownColorSelect(1);
+    BasicPage(dlg).cmUpDownColorSelect(1);
     QCOMPARE(TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""))
                  .UpDownColor,
              1);
@@ -194,7 +197,7 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QTRY_COMPARE(FWindow->ColumnLabel(Col_ZF)->LineColors(),
                  (std::vector<uint32_t>{0, kUpDownRed, kUpDownRed}));
     Restart();
-    QCOMPARE(Open().UpDownColorBox()->currentText(), QStringLiteral("红涨绿跌"));
+    QCOMPARE(BasicPage(Open()).UpDownColorBox()->currentText(), QStringLiteral("红涨绿跌"));
   }
 
   // 低调与隐藏: each box and the hide hours are stored under their keys at once, the window
@@ -254,9 +257,9 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
   // its own member, its column shown at once, read back by the next start.
   void dayFigureTicksAreStoredAndShown() {
     TFrm_SysConfig& dlg = Open();
-    for (size_t i = 0; i < 4; ++i) QVERIFY(!dlg.DayFigureBox(i)->isChecked());
-    dlg.DayFigureBox(0)->setChecked(true);
-    dlg.DayFigureBox(3)->setChecked(true);
+    for (size_t i = 0; i < 4; ++i) QVERIFY(!BasicPage(dlg).DayFigureBox(i)->isChecked());
+    BasicPage(dlg).DayFigureBox(0)->setChecked(true);
+    BasicPage(dlg).DayFigureBox(3)->setChecked(true);
     const TShowMode stored =
         TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""));
     QCOMPARE(stored.ShowVolume, 1);
@@ -268,18 +271,19 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(!FWindow->ColumnLabel(Col_Amplitude)->isHidden());
     Restart();
     TFrm_SysConfig& again = Open(false);
-    QVERIFY(again.DayFigureBox(0)->isChecked());
-    QVERIFY(!again.DayFigureBox(2)->isChecked());
+    QVERIFY(BasicPage(again).DayFigureBox(0)->isChecked());
+    QVERIFY(!BasicPage(again).DayFigureBox(2)->isChecked());
   }
 
   // The holding's column ticks and 隐藏金额: stored, shown in the window at once, and read
   // back by the next start.
   void moneyTicksAndTheMaskAreStoredAndShown() {
     TFrm_SysConfig& dlg = Open();
-    for (int c = Col_Change; c <= Col_GainRate; ++c) QVERIFY(!dlg.MoneyColumnBox(c)->isChecked());
-    QVERIFY(!dlg.HideMoneyBox()->isChecked());
-    dlg.MoneyColumnBox(Col_Change)->setChecked(true);
-    dlg.MoneyColumnBox(Col_TodayGain)->setChecked(true);
+    for (int c = Col_Change; c <= Col_GainRate; ++c)
+      QVERIFY(!BasicPage(dlg).MoneyColumnBox(c)->isChecked());
+    QVERIFY(!BasicPage(dlg).HideMoneyBox()->isChecked());
+    BasicPage(dlg).MoneyColumnBox(Col_Change)->setChecked(true);
+    BasicPage(dlg).MoneyColumnBox(Col_TodayGain)->setChecked(true);
     auto stored = [this] {
       return TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""));
     };
@@ -289,33 +293,33 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(!FWindow->ColumnLabel(Col_Change)->isHidden());
     QVERIFY(!FWindow->ColumnLabel(Col_TodayGain)->isHidden());
     QVERIFY(FWindow->ColumnLabel(Col_GainRate)->isHidden());
-    dlg.HideMoneyBox()->setChecked(true);
+    BasicPage(dlg).HideMoneyBox()->setChecked(true);
     QCOMPARE(stored().HideMoney, 1);
-    QVERIFY(FWindow->MoneyHidden());
+    QVERIFY(TFrmMainTestAccess::MoneyHidden(*FWindow));
     Restart();
     TFrm_SysConfig& again = Open(false);
-    QVERIFY(again.MoneyColumnBox(Col_TodayGain)->isChecked());
-    QVERIFY(!again.MoneyColumnBox(Col_TotalGain)->isChecked());
-    QVERIFY(again.HideMoneyBox()->isChecked());
+    QVERIFY(BasicPage(again).MoneyColumnBox(Col_TodayGain)->isChecked());
+    QVERIFY(!BasicPage(again).MoneyColumnBox(Col_TotalGain)->isChecked());
+    QVERIFY(BasicPage(again).HideMoneyBox()->isChecked());
 
     // Toggled from outside (the money key, --toggle-money) while the dialog is open: the tick
     // follows, so the next click changes what it shows.
     FWindow->ToggleMoneyHidden();
-    QVERIFY(!FWindow->MoneyHidden());
-    QVERIFY(!again.HideMoneyBox()->isChecked());
-    again.HideMoneyBox()->click();
-    QVERIFY(FWindow->MoneyHidden());
+    QVERIFY(!TFrmMainTestAccess::MoneyHidden(*FWindow));
+    QVERIFY(!BasicPage(again).HideMoneyBox()->isChecked());
+    BasicPage(again).HideMoneyBox()->click();
+    QVERIFY(TFrmMainTestAccess::MoneyHidden(*FWindow));
     QCOMPARE(stored().HideMoney, 1);
   }
 
   void showHideKeyIsChosenStoredAndReported() {
     TFrm_SysConfig& dlg = Open();
-    TKeyChordEdit* edit = dlg.ShowHideKeyEdit();
+    TKeyChordEdit* edit = BasicPage(dlg).ShowHideKeyEdit();
     QVERIFY(edit->text().isEmpty());
-    QVERIFY(!FWindow->HotkeysSuspended());
+    QVERIFY(!TFrmMainTestAccess::HotkeysSuspended(*FWindow));
     edit->setFocus();
     // While the field records, the window's own keys are let go.
-    QTRY_VERIFY(FWindow->HotkeysSuspended());
+    QTRY_VERIFY(TFrmMainTestAccess::HotkeysSuspended(*FWindow));
     QTest::keyClick(edit, Qt::Key_Q);  // a letter alone is not taken
     QVERIFY(FKey->Registered.empty());
     QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
@@ -323,33 +327,33 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
              std::string("3:81"));
     QCOMPARE(FKey->Registered, std::vector<uint32_t>{3081});
     QCOMPARE(edit->text(), QStringLiteral("Ctrl+Alt+Q"));
-    QVERIFY(!FWindow->HotkeysSuspended());  // taken: recording ended
-    QVERIFY(dlg.ShowHideKeyHint()->text().isEmpty());
+    QVERIFY(!TFrmMainTestAccess::HotkeysSuspended(*FWindow));  // taken: recording ended
+    QVERIFY(BasicPage(dlg).ShowHideKeyHint()->text().isEmpty());
 
     FKey->Available = false;  // held by another program
     QTest::keyClick(edit, Qt::Key_F9, Qt::ShiftModifier);
     QCOMPARE(FKey->Registered.back(), 4120u);
-    QVERIFY(dlg.ShowHideKeyHint()->text().contains(QStringLiteral("color=red")));
+    QVERIFY(BasicPage(dlg).ShowHideKeyHint()->text().contains(QStringLiteral("color=red")));
 
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "-"), std::string());
     QVERIFY(edit->text().isEmpty());
-    QVERIFY(dlg.ShowHideKeyHint()->text().isEmpty());
+    QVERIFY(BasicPage(dlg).ShowHideKeyHint()->text().isEmpty());
     QCOMPARE(FKey->Registered.size(), size_t(2));  // clearing takes no key
 
     // The close key (F2) is not the show/hide key too: refused in red, the stored chord stays.
     QTest::keyClick(edit, Qt::Key_F2);
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kShowHideKeyConfigKey, "-"), std::string());
     QVERIFY(edit->text().isEmpty());
-    QVERIFY(dlg.ShowHideKeyHint()->text().contains(QStringLiteral("已用作关闭快捷键")));
+    QVERIFY(BasicPage(dlg).ShowHideKeyHint()->text().contains(QStringLiteral("已用作关闭快捷键")));
     QCOMPARE(FKey->Registered.size(), size_t(2));
 
     // A start whose stored key is held elsewhere shows the failure when the page opens.
     G().SQLiteDB().UpdateSysValue(kShowHideKeyConfigKey, "3:87");
     Restart();
     TFrm_SysConfig& again = Open(false);
-    QCOMPARE(again.ShowHideKeyEdit()->text(), QStringLiteral("Ctrl+Alt+W"));
-    QVERIFY(again.ShowHideKeyHint()->text().contains(QStringLiteral("color=red")));
+    QCOMPARE(BasicPage(again).ShowHideKeyEdit()->text(), QStringLiteral("Ctrl+Alt+W"));
+    QVERIFY(BasicPage(again).ShowHideKeyHint()->text().contains(QStringLiteral("color=red")));
   }
 };
 

@@ -10,13 +10,14 @@
 #include <functional>
 
 #include "db/SQLiteDB.h"
-#include "model/ShowHideKey.h"
+#include "model/KeyChord.h"
 #include "model/ShowMode.h"
 #include "model/WatchGroups.h"
 #include "model/WatchListTransfer.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/WindowService.h"
 #include "tests/ui/SettingsFixture.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "ui/KeyChordEdit.h"
 #include "ui/StockListBox.h"
@@ -27,12 +28,14 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
  private:
   static QStringList Rows(TFrm_SysConfig& dlg) {
     QStringList out;
-    for (int i = 0; i < dlg.StockListBox()->count(); ++i) out << dlg.StockListBox()->Detail(i);
+    for (int i = 0; i < WatchListPage(dlg).StockListBox()->count(); ++i)
+      out << WatchListPage(dlg).StockListBox()->Detail(i);
     return out;
   }
   static QStringList GroupNames(TFrm_SysConfig& dlg) {
     QStringList out;
-    for (int i = 0; i < dlg.GroupBox()->count(); ++i) out << dlg.GroupBox()->itemText(i);
+    for (int i = 0; i < WatchListPage(dlg).GroupBox()->count(); ++i)
+      out << WatchListPage(dlg).GroupBox()->itemText(i);
     return out;
   }
   // "code:group" of every stored entry, as a new start reads them.
@@ -47,7 +50,7 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
   }
   size_t ErrorCount() {
     size_t n = 0;
-    for (const auto& m : FMessages.Messages) n += m.second == MES_ERROR ? 1 : 0;
+    for (const auto& m : FMessages.Shown) n += m.second == MES_ERROR ? 1 : 0;
     return n;
   }
   QStringList CodeColumn() {
@@ -67,50 +70,50 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     NewWindow();
     TFrm_SysConfig& dlg = ShowDialog();
     QCOMPARE(GroupNames(dlg), QStringList{QStringLiteral("自选")});
-    QVERIFY(!dlg.GroupDeleteButton()->isEnabled());  // the last group stays
+    QVERIFY(!WatchListPage(dlg).GroupDeleteButton()->isEnabled());  // the last group stays
 
-    dlg.NewGroup(QStringLiteral(" 港股 "));
+    WatchListPage(dlg).NewGroup(QStringLiteral(" 港股 "));
     QCOMPARE(GroupNames(dlg), (QStringList{QStringLiteral("自选"), QStringLiteral("港股")}));
-    QCOMPARE(dlg.GroupBox()->currentText(), QStringLiteral("港股"));
+    QCOMPARE(WatchListPage(dlg).GroupBox()->currentText(), QStringLiteral("港股"));
     QVERIFY(Rows(dlg).isEmpty());
-    QVERIFY(dlg.GroupDeleteButton()->isEnabled());
-    dlg.NewGroup(QStringLiteral("自选"));  // taken: refused with a message
+    QVERIFY(WatchListPage(dlg).GroupDeleteButton()->isEnabled());
+    WatchListPage(dlg).NewGroup(QStringLiteral("自选"));  // taken: refused with a message
     QCOMPARE(ErrorCount(), size_t{1});
-    QCOMPARE(dlg.GroupBox()->count(), 2);
+    QCOMPARE(WatchListPage(dlg).GroupBox()->count(), 2);
 
     // A new code goes into the selected group; the window still shows its own group.
-    dlg.CodeEdit()->setText(QStringLiteral("600036"));
-    QTRY_VERIFY(!dlg.CodeLookupBusy());  // the lookup runs off this thread
+    WatchListPage(dlg).CodeEdit()->setText(QStringLiteral("600036"));
+    QTRY_VERIFY(!WatchListPage(dlg).CodeLookupBusy());  // the lookup runs off this thread
     QCOMPARE(Rows(dlg), QStringList{QStringLiteral("sh600036")});
     QCOMPARE(Stored(), (QStringList{"sh600519:自选", "sz000002:自选", "sh600036:港股"}));
 
     // 移到分组: the entry leaves the list of its group.
-    dlg.SelectGroup(1);
+    WatchListPage(dlg).SelectGroup(1);
     QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("sh600519"), QStringLiteral("sz000002")}));
-    dlg.StockListBox()->setCurrentRow(0);
-    emit dlg.MoveMenu()->aboutToShow();
-    QCOMPARE(dlg.MoveMenu()->actions().size(), 1);
-    dlg.MoveMenu()->actions().first()->trigger();
+    WatchListPage(dlg).StockListBox()->setCurrentRow(0);
+    emit WatchListPage(dlg).MoveMenu()->aboutToShow();
+    QCOMPARE(WatchListPage(dlg).MoveMenu()->actions().size(), 1);
+    WatchListPage(dlg).MoveMenu()->actions().first()->trigger();
     QCOMPARE(Rows(dlg), QStringList{QStringLiteral("sz000002")});
     QCOMPARE(Stored(), (QStringList{"sz000002:自选", "sh600036:港股", "sh600519:港股"}));
 
     // Rename; a group that holds entries is deleted only when the user agrees, with them.
     const int64_t hk = G().WatchGroups().FindByName("港股")->Id;
-    dlg.SelectGroup(hk);
-    dlg.RenameGroup(QStringLiteral("港美"));
+    WatchListPage(dlg).SelectGroup(hk);
+    WatchListPage(dlg).RenameGroup(QStringLiteral("港美"));
     QCOMPARE(GroupNames(dlg), (QStringList{QStringLiteral("自选"), QStringLiteral("港美")}));
-    dlg.DeleteGroup(false);
-    QCOMPARE(dlg.GroupBox()->count(), 2);
-    FMessages.Messages.clear();
-    dlg.GroupDeleteButton()->click();  // asks; the recorder agrees
-    QCOMPARE(FMessages.Messages.size(), size_t{1});
-    QCOMPARE(FMessages.Messages[0].second, MES_SELECT);
+    WatchListPage(dlg).DeleteGroup(false);
+    QCOMPARE(WatchListPage(dlg).GroupBox()->count(), 2);
+    FMessages.Shown.clear();
+    WatchListPage(dlg).GroupDeleteButton()->click();  // asks; the recorder agrees
+    QCOMPARE(FMessages.Shown.size(), size_t{1});
+    QCOMPARE(FMessages.Shown[0].second, MES_SELECT);
     QCOMPARE(GroupNames(dlg), QStringList{QStringLiteral("自选")});
     QCOMPARE(Stored(), QStringList{"sz000002:自选"});
-    QVERIFY(!dlg.GroupDeleteButton()->isEnabled());
-    dlg.DeleteGroup(true);
+    QVERIFY(!WatchListPage(dlg).GroupDeleteButton()->isEnabled());
+    WatchListPage(dlg).DeleteGroup(true);
     QCOMPARE(ErrorCount(), size_t{1});  // "不能删除最后一个分组"
-    QCOMPARE(FMessages.Messages.back().first, std::string("不能删除最后一个分组"));
+    QCOMPARE(FMessages.Shown.back().first, std::string("不能删除最后一个分组"));
   }
 
   // Another program (a command-line import) stores entries while the dialog is open: the
@@ -137,19 +140,19 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
       const char* imported;
       std::function<void()> change;
     } changes[] = {
-        {"a delete", "sh601318\n", [&] { dlg.btnDelClick(); }},
-        {"an alias", "sh601398\n", [&] { dlg.SetAlias(0, QStringLiteral("别名")); }},
-        {"a tick", "sh601988\n", [&] { dlg.scGPListBox1ItemCheckClick(0); }},
+        {"a delete", "sh601318\n", [&] { WatchListPage(dlg).btnDelClick(); }},
+        {"an alias", "sh601398\n", [&] { WatchListPage(dlg).SetAlias(0, QStringLiteral("别名")); }},
+        {"a tick", "sh601988\n", [&] { WatchListPage(dlg).scGPListBox1ItemCheckClick(0); }},
     };
     QStringList stored = Stored();
     for (const auto& c : changes) {
       importElsewhere(c.imported);
       stored << QStringLiteral("%1:自选").arg(QString::fromLatin1(c.imported).trimmed());
-      FMessages.Messages.clear();
-      dlg.StockListBox()->setCurrentRow(0);
+      FMessages.Shown.clear();
+      WatchListPage(dlg).StockListBox()->setCurrentRow(0);
       c.change();
       QCOMPARE(ErrorCount(), size_t{1});
-      QVERIFY2(FMessages.Messages[0].first.find("已被另一个程序") != std::string::npos, c.what);
+      QVERIFY2(FMessages.Shown[0].first.find("已被另一个程序") != std::string::npos, c.what);
       QCOMPARE(Rows(dlg).size(), stored.size());  // the stored list, the import's entry with it
       QCOMPARE(Stored(), stored);
     }
@@ -164,8 +167,8 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     frm.RefreshStock(true);
     QTRY_COMPARE(CodeColumn(), QStringList{QStringLiteral("600519")});
 
-    emit frm.GroupMenu()->aboutToShow();
-    const QList<QAction*> items = frm.GroupMenu()->actions();
+    emit TFrmMainTestAccess::GroupMenu(frm)->aboutToShow();
+    const QList<QAction*> items = TFrmMainTestAccess::GroupMenu(frm)->actions();
     QCOMPARE(items.size(), 2);
     QVERIFY(items[0]->isChecked());
     items[1]->trigger();
@@ -191,13 +194,13 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     QVERIFY2(frm.toolTip().startsWith(QStringLiteral("分组：其他\n")), qPrintable(frm.toolTip()));
 
     TFrm_SysConfig& dlg = ShowDialog();
-    QCOMPARE(dlg.SelectedGroup(), other);
-    QCOMPARE(dlg.GroupBox()->currentText(), QStringLiteral("其他"));
+    QCOMPARE(WatchListPage(dlg).SelectedGroup(), other);
+    QCOMPARE(WatchListPage(dlg).GroupBox()->currentText(), QStringLiteral("其他"));
     QVERIFY(frm.ShowGroup(first));  // the window turns; the open dialog stays on its group
-    QCOMPARE(dlg.SelectedGroup(), other);
+    QCOMPARE(WatchListPage(dlg).SelectedGroup(), other);
     QCOMPARE(&ShowDialog(), &dlg);  // 设置 again, on the open dialog
-    QCOMPARE(dlg.SelectedGroup(), first);
-    QCOMPARE(dlg.GroupBox()->currentText(), QStringLiteral("自选"));
+    QCOMPARE(WatchListPage(dlg).SelectedGroup(), first);
+    QCOMPARE(WatchListPage(dlg).GroupBox()->currentText(), QStringLiteral("自选"));
     frm.Timer1Timer();
     QVERIFY2(frm.toolTip().startsWith(QStringLiteral("分组：自选\n")), qPrintable(frm.toolTip()));
   }
@@ -215,9 +218,10 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     const int64_t other = G().WatchGroups().Add(G().SQLiteDB(), G().ShowStockList(), "其他");
     G().WatchGroups().MoveEntry(G().SQLiteDB(), G().ShowStockList(), "sz000002", other);
     TFrm_SysConfig& dlg = ShowDialog();
-    QVERIFY(dlg.GroupKeyEdit()->text().isEmpty());
-    dlg.GroupKeyEdit()->setFocus();
-    QTest::keyClick(dlg.GroupKeyEdit(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(BasicPage(dlg).GroupKeyEdit()->text().isEmpty());
+    BasicPage(dlg).GroupKeyEdit()->setFocus();
+    QTest::keyClick(BasicPage(dlg).GroupKeyEdit(), Qt::Key_G,
+                    Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, "-"), std::string("3:71"));
     QCOMPARE(hotkey.Registered, std::vector<uint32_t>{3071});
 
@@ -229,13 +233,13 @@ class TWatchGroupsDialogTest : public QObject, TSettingsFixture {
     QCOMPARE(G().ShowStockList().ShownGroup, first);
     QTRY_COMPARE(CodeColumn(), QStringList{QStringLiteral("600519")});
 
-    QTest::keyClick(dlg.GroupKeyEdit(), Qt::Key_Backspace);
+    QTest::keyClick(BasicPage(dlg).GroupKeyEdit(), Qt::Key_Backspace);
     QCOMPARE(G().SQLiteDB().GetSysConfigValueByKey(kGroupKeyConfigKey, "-"), std::string());
     G().SQLiteDB().UpdateSysValue(kGroupKeyConfigKey, "6:78");
     CloseWindows();
     NewGlobal();
     NewWindow();
-    QCOMPARE(ShowDialog().GroupKeyEdit()->text(), QStringLiteral("Ctrl+Shift+N"));
+    QCOMPARE(BasicPage(ShowDialog()).GroupKeyEdit()->text(), QStringLiteral("Ctrl+Shift+N"));
   }
 };
 

@@ -21,6 +21,7 @@
 #include "platform/WindowService.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/FrmTodayAlerts.h"
@@ -66,7 +67,7 @@ class MoneyWindowTest : public QObject, TQuoteWindowFixture {
     // Hidden: every quantity and amount masked in the columns and the tooltip at once, prices
     // and percentages kept, and the choice stored for --print.
     frm.ToggleMoneyHidden();
-    QVERIFY(frm.MoneyHidden());
+    QVERIFY(TFrmMainTestAccess::MoneyHidden(frm));
     QCOMPARE(Lines(Col_TodayGain), (QStringList{"  今日盈亏 ", "  **** ", "  **** ", "  **** "}));
     QCOMPARE(Lines(Col_Quantity), (QStringList{"  持仓 ", "  **** ", "  **** ", "   "}));
     QCOMPARE(Lines(Col_GainRate), (QStringList{"  收益率 ", "  +1.67% ", "   ", "   "}));

@@ -20,6 +20,7 @@
 #include "platform/WindowService.h"
 #include "rt/Clock.h"
 #include "rt/RTCore.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestClock.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/OKTips.h"
@@ -98,16 +99,6 @@ inline QStringList TipTexts() {
     if (auto* tip = qobject_cast<TFrm_OKTips*>(w)) texts << tip->Tips();
   return texts;
 }
-
-class TRecordingMessages : public IRTMessageHandler {
- public:
-  std::vector<std::pair<std::string, TRT_MessageBox_Type>> Shown;
-  bool ShowMsg(const std::string& msg, TRT_MessageBox_Type type) override {
-    Shown.emplace_back(msg, type);
-    return true;
-  }
-  void ShowOKFormTips(const std::string&) override {}
-};
 
 // The quote window on a private data folder: its context with a scripted quote source
 // (ScriptedQuoteSource.h), a manual clock (a trading Monday morning unless the case says

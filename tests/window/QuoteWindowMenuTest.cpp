@@ -21,6 +21,7 @@
 #include "model/QuoteView.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/FrmAlias.h"
@@ -71,7 +72,7 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
 
   // The shown item of the menu with this text.
   QAction* Item(const QString& text) {
-    for (QAction* a : FFrm->PopupMenu()->actions())
+    for (QAction* a : TFrmMainTestAccess::PopupMenu(*FFrm)->actions())
       if (a->text() == text && a->isVisible()) return a;
     return nullptr;
   }
@@ -101,9 +102,9 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     const QStringList window{"置顶", "隐藏", "精简模式", "分组", "今日提醒", "设置", "关闭"};
     QCOMPARE(ItemsAt(LinePoint(0)), window);
     QCOMPARE(ItemsAt(LinePoint(2)), QStringList({"别名…", "价格提醒…", "持仓…", "-"}) + window);
-    QCOMPARE(frm.Menu().RowCode(), std::string("sz399001"));
+    QCOMPARE(TFrmMainTestAccess::Menu(frm).RowCode(), std::string("sz399001"));
     QCOMPARE(ItemsAt(LinePoint(5)), window);
-    QCOMPARE(frm.Menu().RowCode(), std::string());
+    QCOMPARE(TFrmMainTestAccess::Menu(frm).RowCode(), std::string());
   }
 
   // The window's items: 置顶 switches the window's state, 隐藏 hides it as the show/hide key
@@ -114,15 +115,15 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     TFrmMain& frm = NewWindow();
     frm.show();
     Settle();
-    QVERIFY(frm.TopmostItem()->isChecked());
+    QVERIFY(TFrmMainTestAccess::TopmostItem(frm)->isChecked());
     Item(QStringLiteral("置顶"))->trigger();
-    QVERIFY(!frm.Topmost());
+    QVERIFY(!TFrmMainTestAccess::Topmost(frm));
     QCOMPARE(FWindows.Topmost.back(), false);
 
     Item(QStringLiteral("隐藏"))->trigger();
     QVERIFY(frm.QuotesHidden());
     QVERIFY(!frm.isVisible());
-    frm.Menu().Prepare("");
+    TFrmMainTestAccess::Menu(frm).Prepare("");
     QVERIFY(Item(QStringLiteral("显示")) != nullptr);
     Item(QStringLiteral("显示"))->trigger();
     QVERIFY(!frm.QuotesHidden());
@@ -131,13 +132,13 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     QVERIFY(!Item(QStringLiteral("精简模式"))->isChecked());
     Item(QStringLiteral("精简模式"))->trigger();
     QVERIFY(frm.Compact());
-    frm.Menu().Prepare("");
+    TFrmMainTestAccess::Menu(frm).Prepare("");
     QVERIFY(Item(QStringLiteral("精简模式"))->isChecked());
     Item(QStringLiteral("精简模式"))->trigger();
     QVERIFY(!frm.Compact());
 
     Item(QStringLiteral("分组"))->menu()->aboutToShow();
-    QCOMPARE(frm.GroupMenu()->actions().size(), 1);
+    QCOMPARE(TFrmMainTestAccess::GroupMenu(frm)->actions().size(), 1);
     Item(QStringLiteral("今日提醒"))->trigger();
     QVERIFY(TFrm_TodayAlerts::Instance() != nullptr);
     TFrm_TodayAlerts::Instance()->close();
@@ -155,7 +156,7 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     frm.PriceAlertPresenter().SetNotifier(std::make_unique<TRecordingNotifier>(sent));
     frm.show();
     Settle();
-    frm.Menu().Prepare(frm.StockNumAt(LinePoint(2)));
+    TFrmMainTestAccess::Menu(frm).Prepare(frm.StockNumAt(LinePoint(2)));
     QString asked;
     QTimer::singleShot(0, this, [&asked] {
       auto* box = qobject_cast<TFrm_Alias*>(QApplication::activeModalWidget());
@@ -196,7 +197,7 @@ class QuoteWindowMenuTest : public QObject, TQuoteWindowFixture {
     frm.show();
     Settle();
     GetGlobal().ShowStockList().GetStockInfoItem("sh000001")->StockCustomName = "上证";
-    frm.Menu().Prepare(frm.StockNumAt(LinePoint(1)));
+    TFrmMainTestAccess::Menu(frm).Prepare(frm.StockNumAt(LinePoint(1)));
     QString alertEntry, alertPrice;
     QTimer::singleShot(0, this, [&] {
       auto* dlg = qobject_cast<TFrm_PriceAlert*>(QApplication::activeModalWidget());

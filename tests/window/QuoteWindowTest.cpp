@@ -29,6 +29,7 @@
 #include "rt/RTSign.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestClock.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/FrmTodayAlerts.h"
@@ -53,7 +54,8 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
 
   TFrmMain& NewWindow(const std::function<void(TSQLiteDB&)>& store = nullptr) {
     TQuoteWindowFixture::NewWindow(store);
-    FFrm->SetOpenUrlHandler([this](const std::string& url) { FOpened.push_back(url); });
+    TFrmMainTestAccess::SetOpenUrlHandler(
+        *FFrm, [this](const std::string& url) { FOpened.push_back(url); });
     return *FFrm;
   }
 
@@ -107,7 +109,7 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
 
     QCOMPARE(FHotkeys.Registered, std::vector<uint32_t>{113});
     QCOMPARE(FWindows.Topmost, std::vector<bool>{true});
-    QVERIFY(frm.TopmostItem()->isChecked());
+    QVERIFY(TFrmMainTestAccess::TopmostItem(frm)->isChecked());
     QCOMPARE(frm.pos(), QPoint(10, 10));  // -500 clamps to 10, a non-number falls back to 10
     QVERIFY(frm.RefreshTimer()->isActive());
   }
@@ -338,8 +340,8 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     QVERIFY(!frm.NoticeMode());
     QVERIFY(frm.ColumnLabel(Col_Code)->isVisible());
     QTRY_VERIFY(frm.NoticeMode());
-    QVERIFY(frm.NoticeLabel()->isVisible());
-    QCOMPARE(frm.NoticeLabel()->Text(), std::string("请下载安装最新版本"));
+    QVERIFY(TFrmMainTestAccess::NoticeLabel(frm)->isVisible());
+    QCOMPARE(TFrmMainTestAccess::NoticeLabel(frm)->Text(), std::string("请下载安装最新版本"));
     QVERIFY(!frm.ColumnLabel(Col_Code)->isVisible());
     QCOMPARE(GetGlobal().SQLiteDB().GetSysConfigValueByKey("RemoteInfoDate", ""),
              TRTDate::GetCurDate());
@@ -370,13 +372,14 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     frm.show();
     Settle();
     QVERIFY(frm.NoticeMode());
-    QVERIFY(frm.NoticeLabel()->isVisible());
-    QCOMPARE(frm.NoticeLabel()->Text(), std::string("请下载安装最新版本"));
-    QCOMPARE(frm.NoticeLabel()->font().pointSize(), 20);  // font size 15 is drawn at 20
-    QCOMPARE(frm.NoticeLabel()->pos(), QPoint(1, 0));
+    QVERIFY(TFrmMainTestAccess::NoticeLabel(frm)->isVisible());
+    QCOMPARE(TFrmMainTestAccess::NoticeLabel(frm)->Text(), std::string("请下载安装最新版本"));
+    QCOMPARE(TFrmMainTestAccess::NoticeLabel(frm)->font().pointSize(),
+             20);  // font size 15 is drawn at 20
+    QCOMPARE(TFrmMainTestAccess::NoticeLabel(frm)->pos(), QPoint(1, 0));
     for (int c = 0; c < 4; ++c) QVERIFY(!frm.ColumnLabel(c)->isVisible());
-    QCOMPARE(frm.width(), std::max(80, 1 + frm.NoticeLabel()->width()));
-    QCOMPARE(frm.height(), std::max(20, frm.NoticeLabel()->height()));
+    QCOMPARE(frm.width(), std::max(80, 1 + TFrmMainTestAccess::NoticeLabel(frm)->width()));
+    QCOMPARE(frm.height(), std::max(20, TFrmMainTestAccess::NoticeLabel(frm)->height()));
     const int fetches = FSource->Fetches;
     FClock->Ticks += 60'000;
     frm.Timer1Timer();
@@ -405,12 +408,12 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     frm.show();
     Settle();
     QVERIFY(frm.NoticeMode());
-    QTest::mouseClick(frm.NoticeLabel(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(TFrmMainTestAccess::NoticeLabel(frm), Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(FOpened.empty());  // no address announced: nothing to open
     GetGlobal().WarningInfo().RemoteInfo.NewSoftUrl = "https://example.com/quovix";
-    QTest::mouseClick(frm.NoticeLabel(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(TFrmMainTestAccess::NoticeLabel(frm), Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(FOpened, std::vector<std::string>{"https://example.com/quovix"});
-    QTest::mouseClick(frm.NoticeLabel(), Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseClick(TFrmMainTestAccess::NoticeLabel(frm), Qt::RightButton, {}, QPoint(3, 3));
     QCOMPARE(FOpened.size(), size_t(1));
   }
 
@@ -419,9 +422,9 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     frm.show();
     QCOMPARE(FHotkeys.Registered, std::vector<uint32_t>{118});
     frm.move(234, 345);
-    frm.WMHotKey(113);
+    TFrmMainTestAccess::WMHotKey(frm, 113);
     QVERIFY(FTerminated.empty());
-    frm.WMHotKey(118);
+    TFrmMainTestAccess::WMHotKey(frm, 118);
     QCOMPARE(FTerminated, std::vector<int>{0});
     TSQLiteDB& db = GetGlobal().SQLiteDB();
     QCOMPARE(db.GetSysConfigValueByKey("MainForm_Left", ""), std::string("234"));
@@ -564,10 +567,10 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
 
     // A key held by another program: the window says so and keeps no key.
     k->Available = false;
-    QVERIFY(!frm.G_RegisterShowHideKey(2, 0x57));
-    QVERIFY(frm.ShowHideKeyFailed());
-    QVERIFY(frm.G_RegisterShowHideKey(0, 0));
-    QVERIFY(!frm.ShowHideKeyFailed());
+    QVERIFY(!TFrmMainTestAccess::G_RegisterShowHideKey(frm, 2, 0x57));
+    QVERIFY(!frm.KeyTaken(TSetting::ShowHideKey));
+    QVERIFY(TFrmMainTestAccess::G_RegisterShowHideKey(frm, 0, 0));
+    QVERIFY(!!frm.KeyTaken(TSetting::ShowHideKey));
   }
 
   // On an exchange holiday the first show fetches once, the timer sends nothing, and the

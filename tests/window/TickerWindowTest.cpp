@@ -17,6 +17,7 @@
 #include "model/AppSettings.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "ui/UiFonts.h"
 #include "window/FrmMain.h"
@@ -224,9 +225,9 @@ class TickerWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(items[2].Key, std::string("total CNY"));
     QCOMPARE(items[2].Parts[0].Text, std::string("今日 CNY"));
     QVERIFY(items[2].Parts[1].Text.rfind('+', 0) == 0);
-    frm.SetMoneyHidden(true);
+    TFrmMainTestAccess::SetMoneyHidden(frm, true);
     QCOMPARE(frm.TickerView()->Items().size(), size_t(2));
-    frm.SetMoneyHidden(false);
+    TFrmMainTestAccess::SetMoneyHidden(frm, false);
     QCOMPARE(frm.TickerView()->Items().size(), size_t(3));
   }
 

@@ -20,6 +20,8 @@
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "tests/support/TestClock.h"
+#include "tests/ui/SysConfigAccess.h"
+#include "tests/window/FrmMainTestAccess.h"
 #include "tests/window/QuoteWindowFakes.h"
 #include "tests/window/ScriptedQuoteSource.h"
 #include "ui/DM_Image.h"
@@ -38,7 +40,7 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     return *FFrm;
   }
 
-  TTrayIcon& Tray() { return *FFrm->TrayIcon(); }
+  TTrayIcon& Tray() { return *TFrmMainTestAccess::TrayIcon(*FFrm); }
   QAction* MenuEntry(const QString& label) {
     for (QAction* a : Tray().Menu()->actions())
       if (a->text() == label) return a;
@@ -176,7 +178,7 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
         if (c.Stored != nullptr) db.UpdateSysValue(kTrayIconConfigKey, c.Stored);
       });
       QVERIFY2((Tray().Icon() != nullptr) == c.Icon, c.Name);
-      QCOMPARE(FFrm->TrayIconAvailable(), c.Available);
+      QCOMPARE(FFrm->TrayAvailable(), c.Available);
       // The setting's changes reach the window; without a tray they change nothing.
       FFrm->Settings().SetBool(TSetting::TrayIcon, true);
       QVERIFY2((Tray().Icon() != nullptr) == c.Available, c.Name);
@@ -191,10 +193,10 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
     QVERIFY(dlg != nullptr);
-    QCheckBox* tick = dlg->TrayIconBox();
+    QCheckBox* tick = BasicPage(*dlg).TrayIconBox();
     QVERIFY(tick->isEnabled());
     QVERIFY(tick->isChecked());  // on by default
-    QVERIFY(dlg->TrayIconHint()->text().isEmpty());
+    QVERIFY(BasicPage(*dlg).TrayIconHint()->text().isEmpty());
     QCOMPARE(Stored(), std::string("absent"));
 
     tick->click();
@@ -209,15 +211,15 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
 
     // Opened again, the dialog shows what is stored.
     TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
-    QVERIFY(!TFrm_SysConfig::Instance()->TrayIconBox()->isChecked());
+    QVERIFY(!BasicPage(*TFrm_SysConfig::Instance()).TrayIconBox()->isChecked());
   }
 
   void withoutTrayTheTickIsDisabledWithAHint() {
     NewWindow(false);
     TFrm_SysConfig::ShowConfig(GetGlobal(), FFrm->Settings(), FFrm.get());
     TFrm_SysConfig* dlg = TFrm_SysConfig::Instance();
-    QVERIFY(!dlg->TrayIconBox()->isEnabled());
-    QVERIFY(dlg->TrayIconHint()->text().contains(QStringLiteral("AppIndicator")));
+    QVERIFY(!BasicPage(*dlg).TrayIconBox()->isEnabled());
+    QVERIFY(BasicPage(*dlg).TrayIconHint()->text().contains(QStringLiteral("AppIndicator")));
     // Without a window the dialog asks Qt: the offscreen platform has no tray, Windows (and
     // Wine) has one.
     TFrm_SysConfig::DestroyInstance();
@@ -225,7 +227,7 @@ class TrayIconTest : public QObject, TQuoteWindowFixture {
     TAppSettings own(db, *GetGlobal().ShowMode());
     own.Load();
     TFrm_SysConfig::ShowConfig(GetGlobal(), own, nullptr);
-    QCOMPARE(TFrm_SysConfig::Instance()->TrayIconBox()->isEnabled(),
+    QCOMPARE(BasicPage(*TFrm_SysConfig::Instance()).TrayIconBox()->isEnabled(),
              QSystemTrayIcon::isSystemTrayAvailable());
     TFrm_SysConfig::DestroyInstance();
   }

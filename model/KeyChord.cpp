@@ -1,4 +1,4 @@
-#include "model/ShowHideKey.h"
+#include "model/KeyChord.h"
 
 #include <charconv>
 
@@ -14,10 +14,10 @@ bool ParseNumber(const std::string& text, size_t from, size_t to, uint32_t& valu
 
 }  // namespace
 
-TShowHideKey ParseShowHideKey(const std::string& text) {
+TKeyChord ParseKeyChord(const std::string& text) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos) return {};
-  TShowHideKey key;
+  TKeyChord key;
   if (!ParseNumber(text, 0, colon, key.Modifiers) ||
       !ParseNumber(text, colon + 1, text.size(), key.Vk) || key.Modifiers > 15 || key.Vk == 0 ||
       key.Vk > 254)
@@ -25,7 +25,7 @@ TShowHideKey ParseShowHideKey(const std::string& text) {
   return key;
 }
 
-std::string FormatShowHideKey(const TShowHideKey& key) {
+std::string FormatKeyChord(const TKeyChord& key) {
   if (key.Empty()) return "";
   return std::to_string(key.Modifiers) + ":" + std::to_string(key.Vk);
 }
