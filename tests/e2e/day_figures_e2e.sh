@@ -18,11 +18,9 @@ QUOVIX=$1
 CONFIG=$2
 FAKE=$3
 
-work=$(mktemp -d /tmp/quovix-day-figures-e2e-XXXXXX)
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-
-start_session "$FAKE"
+e2e_begin day-figures-e2e "$FAKE"
 
 "$CONFIG" list sh600519 jj000001 sz002103 || fail "could not store the watch list"
 "$CONFIG" holding jj000001 10000 0.9 || fail "could not store the fund's holding"
