@@ -444,9 +444,11 @@ int main(int argc, char** argv) {
   // bus, an X tray, the Windows notification area): questions to the bus and the X server
   // that the first paint need not wait for.
   TFrmMain* window = frm.get();
+  // The full-screen watch opens an X connection of its own: after the first paint too.
   new TAfterFirstPaint(window, [window] {
     window->SetTrayIcon(std::make_unique<TTrayIcon>(*window, GetGlobal(),
                                                     QSystemTrayIcon::isSystemTrayAvailable()));
+    window->WatchFullScreen();
   });
   // The day's chart on hover; owned by the window.
   auto* chartHover = new TChartHover(*frm, GetGlobal());

@@ -1,5 +1,7 @@
 #include "model/FundRows.h"
 
+#include <algorithm>
+
 #include "quotes/StockInfo.h"
 #include "rt/MarketTime.h"
 
@@ -22,6 +24,22 @@ int64_t LatestFundRefreshMs(int64_t nowMs) {
   for (auto it = kFundRefreshTimes.rbegin(); it != kFundRefreshTimes.rend(); ++it)
     if (*it <= hm) return AtShanghai(now, *it);
   return AtShanghai(MarketTime(TMarket::AShare, nowMs - kDayMs), kFundRefreshTimes.back());
+}
+
+int64_t NextFundRefreshMs(int64_t lastAskedMs, bool anyWithoutValue) {
+  if (lastAskedMs == 0) return 0;
+  int64_t next = 0;
+  for (int day = 0; day < 2 && next == 0; ++day) {
+    const TLocalTime t = MarketTime(TMarket::AShare, lastAskedMs + day * kDayMs);
+    for (int hm : kFundRefreshTimes) {
+      const int64_t at = AtShanghai(t, hm);
+      if (at <= lastAskedMs) continue;
+      next = at;
+      break;
+    }
+  }
+  if (anyWithoutValue) next = std::min(next, lastAskedMs + kFundRetryMs);
+  return next;
 }
 
 bool FundRefreshDue(int64_t lastAskedMs, int64_t nowMs, bool anyWithoutValue) {

@@ -23,6 +23,9 @@ inline constexpr int64_t kFundRetryMs = 60 * 1000;
 // The latest instant, at or before nowMs, that is one of kFundRefreshTimes on the Shanghai
 // clock (today's or, before the first, yesterday's last).
 int64_t LatestFundRefreshMs(int64_t nowMs);
+// The instant from which FundRefreshDue holds: the first refresh time after lastAskedMs (or,
+// with a row without a value, kFundRetryMs after it when that comes first); 0 when never asked.
+int64_t NextFundRefreshMs(int64_t lastAskedMs, bool anyWithoutValue);
 // Whether the fund rows are due at nowMs: never asked (lastAskedMs 0), asked before the
 // latest refresh time, or a row without a value and kFundRetryMs since the last ask.
 bool FundRefreshDue(int64_t lastAskedMs, int64_t nowMs, bool anyWithoutValue);

@@ -13,6 +13,7 @@
 #include "model/TodayAlerts.h"
 #include "model/WarningInfo.h"
 #include "model/WatchGroups.h"
+#include "model/WatchListChanges.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockInfo.h"
 #include "rt/Settings.h"
@@ -206,6 +207,11 @@ TTodayAlerts& TGlobal::TodayAlerts() {
     FTodayAlerts = std::move(alerts);
   }
   return *FTodayAlerts;
+}
+
+TWatchListNotices& TGlobal::WatchListNotices() {
+  if (!FWatchListNotices) FWatchListNotices = std::make_unique<TWatchListNotices>();
+  return *FWatchListNotices;
 }
 
 TGlobal& GetGlobal() {

@@ -28,6 +28,7 @@ class TWatchGroups;
 class THoldings;
 class TDayGainAlerts;
 class TTodayAlerts;
+class TWatchListNotices;
 struct TQuovixSettings;
 
 struct TGlobalOptions {
@@ -90,6 +91,9 @@ class TGlobal {
   TDayGainAlerts& DayGainAlerts();
   // The alerts fired today (memory only, for the list "今日提醒" and the marks' tooltips).
   TTodayAlerts& TodayAlerts();
+  // Who follows the changes of the watch list and what follows its entries; the store
+  // (TWatchListStore) tells them.
+  TWatchListNotices& WatchListNotices();
 
   // The stateless helpers, handed out so that every caller reaches the same ones.
   TRTCore& RTCore() { return FRTCore; }
@@ -118,6 +122,7 @@ class TGlobal {
   std::unique_ptr<THoldings> FHoldings;
   std::unique_ptr<TDayGainAlerts> FDayGainAlerts;
   std::unique_ptr<TTodayAlerts> FTodayAlerts;
+  std::unique_ptr<TWatchListNotices> FWatchListNotices;
 };
 
 // The one context of the process, created from the program's settings on the first call.

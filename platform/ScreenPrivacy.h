@@ -4,6 +4,7 @@
 // native handles (an X window id, an HWND), as QWidget::winId() gives them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // How far the system keeps a window out of captures.
@@ -24,6 +25,14 @@ class IScreenPrivacy {
   // what the system now does with the window; Captured where the desktop cannot do it (X11,
   // Wayland).
   virtual TCaptureExclusion ExcludeFromCapture(uintptr_t window, bool exclude) = 0;
+  // Asks the system to tell when the answer of FullScreenInFront may have changed: changed runs
+  // on the user-interface thread then. True when it will (X11: the root's _NET_ACTIVE_WINDOW
+  // and the active window's _NET_WM_STATE are watched), false where the caller has to ask
+  // (Windows: the shell's full-screen state comes with no notification).
+  virtual bool WatchFullScreen(const std::function<void()>& changed) {
+    (void)changed;
+    return false;
+  }
 };
 
 std::unique_ptr<IScreenPrivacy> CreateScreenPrivacy();

@@ -40,5 +40,5 @@ class TFrm_Alias : public TFrm_BaseStyleForm {
 void StoreAlias(TGlobal& global, const std::string& stockNum, const QString& alias);
 // Opens the alias box modally for the entry of code (nothing for a code not in the list);
 // OK stores the alias (StoreAlias), a refusal or store error shows in a message box. True
-// when an alias was stored (the caller then shows the list again).
+// when an alias was stored (the store's notice tells who shows the list).
 bool ShowAliasDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);

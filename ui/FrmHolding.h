@@ -53,5 +53,5 @@ class TFrm_Holding : public TFrm_BaseStyleForm {
 
 // Opens the dialog modally for the watch-list entry of code in the application context (its
 // shown name, TStockInfo::DisplayName, and latest quote); OK stores the holding there. True
-// when a holding was stored or removed (the caller then shows the list again).
+// when a holding was stored or removed (the store's notice tells who shows the list).
 bool ShowHoldingDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);

@@ -54,5 +54,5 @@ class TFrm_PriceAlert : public TFrm_BaseStyleForm {
 
 // Opens the dialog modally for the watch-list entry of code in the application context
 // (its shown name, TStockInfo::DisplayName, and its latest price); OK stores the alert there.
-// True when an alert was stored (the caller then shows the list again).
+// True when an alert was stored (the store's notice tells who shows the list).
 bool ShowPriceAlertDialog(TGlobal& global, const std::string& stockNum, QWidget* parent);

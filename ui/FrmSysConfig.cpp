@@ -95,7 +95,7 @@ TFrm_SysConfig::TFrm_SysConfig(TGlobal& global, TAppSettings& settings, ISetting
   content->addWidget(scGPPageControl1, 1);
 
   FBasic = new TSysConfigBasicPage(global, settings, host);
-  FWatchList = new TSysConfigWatchListPage(global, host);
+  FWatchList = new TSysConfigWatchListPage(global);
   FAbout = new TSysConfigAboutPage;
   FSponsor = new TSysConfigSponsorPage(FWatchList->PopupMenu());
   const std::pair<QString, QWidget*> pages[] = {

@@ -1,15 +1,13 @@
 // What the settings dialog asks of the program beyond the settings themselves, handed to the
 // dialog by whoever opens it (the quote window). The settings go through TAppSettings, whose
-// subscribers (the window, its tray icon and keys) follow each change on their own.
+// subscribers (the window, its tray icon and keys) follow each change on their own; the watch
+// list goes through TWatchListStore, whose notices the window follows the same way.
 #pragma once
 #include "model/AppSettings.h"
 
 class ISettingsHost {
  public:
   virtual ~ISettingsHost() = default;
-  // The watch list, its groups, an alias, a price alert or a holding changed in the store:
-  // the entries are shown again and their quotes fetched.
-  virtual void WatchListChanged() = 0;
   // Whether the key of a chord setting (ShowHideKey, MoneyKey, GroupKey) was taken at its
   // last change or at start; false when another program holds it.
   virtual bool KeyTaken(TSetting key) const = 0;

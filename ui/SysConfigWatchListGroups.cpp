@@ -164,7 +164,6 @@ void TSysConfigWatchListPage::DeleteGroup(bool confirmed) {
     TWatchListStore(g).RemoveGroup(FSelectedGroup);  // with its entries' alerts and holdings
     FSelectedGroup = 0;
     FillGroupBox();
-    WatchListChanged();
   });
 }
 
@@ -174,14 +173,7 @@ void TSysConfigWatchListPage::MoveSelectedTo(int64_t groupId) {
     if (row < 0) return;
     TWatchListStore(FGlobal).MoveEntry(scGPListBox1->Detail(row).toStdString(), groupId);
     FillStockRows();
-    WatchListChanged();
   });
-}
-
-void TSysConfigWatchListPage::ReloadWatchList() {
-  TWatchListStore(FGlobal).Reload();
-  FillGroupBox();
-  WatchListChanged();
 }
 
 void TSysConfigWatchListPage::ImportFile(const QString& path) {
@@ -207,7 +199,6 @@ void TSysConfigWatchListPage::ImportFile(const QString& path) {
       throw std::runtime_error(std::string("导入失败，自选列表未改变：") + e.what());
     }
     FillGroupBox();
-    WatchListChanged();
     TRTCore::ShowMsg(report.Text(), MES_HINT);
   });
 }

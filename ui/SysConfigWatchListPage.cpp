@@ -34,7 +34,6 @@
 #include "ui/FrmHolding.h"
 #include "ui/FrmPriceAlert.h"
 #include "ui/FrmSortStock.h"
-#include "ui/SettingsHost.h"
 #include "ui/StockListBox.h"
 #include "ui/SysConfigPage.h"
 #include "ui/UiFonts.h"
@@ -49,9 +48,8 @@ QString RowCaption(const TStockInfo& item, bool hasAlert) {
   return caption;
 }
 
-TSysConfigWatchListPage::TSysConfigWatchListPage(TGlobal& global, ISettingsHost* host,
-                                                 QWidget* parent)
-    : QWidget(parent), FGlobal(global), FHost(host) {
+TSysConfigWatchListPage::TSysConfigWatchListPage(TGlobal& global, QWidget* parent)
+    : QWidget(parent), FGlobal(global) {
   QWidget* page = this;
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +122,8 @@ TSysConfigWatchListPage::TSysConfigWatchListPage(TGlobal& global, ISettingsHost*
           &TSysConfigWatchListPage::scGPListBox1MouseDown);
   connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
   connect(btnSort, &QPushButton::clicked, this, [this] { btnSortClick(); });
+  FWatchListSubscription = TWatchListStore(FGlobal).Subscribe(
+      [this](TWatchListChanges changes) { FollowWatchList(changes); });
 }
 
 void TSysConfigWatchListPage::CreatePopupMenu() {
@@ -144,7 +144,6 @@ void TSysConfigWatchListPage::CreatePopupMenu() {
     if (row < 0) return;
     const std::string code = scGPListBox1->Detail(row).toStdString();
     if (!ShowPriceAlertDialog(FGlobal, code, this)) return;
-    WatchListChanged();
     // The row's mark follows the alert (set or removed).
     if (const TStockInfo* entry = FGlobal.ShowStockList().GetStockInfoItem(code))
       scGPListBox1->SetRow(row, RowCaption(*entry, FGlobal.PriceAlerts().Find(code) != nullptr),
@@ -156,8 +155,7 @@ void TSysConfigWatchListPage::CreatePopupMenu() {
     const int row = scGPListBox1->SelectedRow();
     if (row < 0) return;
     try {
-      if (ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(), this))
-        WatchListChanged();
+      ShowHoldingDialog(FGlobal, scGPListBox1->Detail(row).toStdString(), this);
     } catch (const std::exception& e) {
       TRTCore::ShowMsgError(e);  // the holdings could not be read
     }
@@ -182,11 +180,19 @@ void TSysConfigWatchListPage::Load() {
 
 void TSysConfigWatchListPage::SaveWatchList() {
   TWatchListStore(FGlobal).Save();  // a deleted entry's alert and holding go with it
-  WatchListChanged();
 }
 
-void TSysConfigWatchListPage::WatchListChanged() {
-  if (FHost != nullptr) FHost->WatchListChanged();
+void TSysConfigWatchListPage::FollowWatchList(TWatchListChanges changes) {
+  using C = TWatchListChange;
+  if (FOwnChanges > 0 || FGlobal.WatchGroups().Groups().empty()) return;
+  if (!changes.Has(C::Entries) && !changes.Has(C::Aliases) && !changes.Has(C::Alerts) &&
+      !changes.Has(C::Groups))
+    return;
+  const int selected = scGPListBox1->SelectedRow();
+  const QString code = selected >= 0 ? scGPListBox1->Detail(selected) : QString();
+  FillGroupBox();
+  for (int row = 0; !code.isEmpty() && row < scGPListBox1->count(); ++row)
+    if (scGPListBox1->Detail(row) == code) scGPListBox1->setCurrentRow(row);
 }
 
 TSysConfigWatchListPage::~TSysConfigWatchListPage() {
@@ -408,7 +414,6 @@ void TSysConfigWatchListPage::btnSortClick() {
                      [](const auto& a, const auto& b) { return a->OrderPos < b->OrderPos; });
     for (size_t k = 0; k < places.size(); ++k) list.StockList[places[k]] = std::move(rows[k]);
     TWatchListStore(g).SaveAndReread();
-    WatchListChanged();
   });
 }
 
@@ -425,7 +430,6 @@ void TSysConfigWatchListPage::N3Click() {
 void TSysConfigWatchListPage::SetAlias(int row, const QString& alias) {
   GuardedChange([this, row, alias] {
     StoreAlias(FGlobal, S(scGPListBox1->Detail(row)), alias);
-    WatchListChanged();
     const TStockInfo* entry =
         FGlobal.ShowStockList().GetStockInfoItem(S(scGPListBox1->Detail(row)));
     if (entry == nullptr) return;

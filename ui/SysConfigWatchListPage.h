@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "db/StockListTable.h"
+#include "model/WatchListChanges.h"
 #include "ui/SysConfigPage.h"
 
 class QComboBox;
@@ -21,7 +22,6 @@ class QTimer;
 class TCodeSuggestList;
 class TStockListBox;
 class TGlobal;
-class ISettingsHost;
 class TStockInfo;
 class TShowStockList;
 class TCodeLookup;
@@ -35,8 +35,9 @@ QString RowCaption(const TStockInfo& item, bool hasAlert);
 class TSysConfigWatchListPage : public QWidget {
   Q_OBJECT
  public:
-  // The host (may be null: no quote window) is told of every change of the list.
-  TSysConfigWatchListPage(TGlobal& global, ISettingsHost* host, QWidget* parent = nullptr);
+  // The page follows the changes of the list made elsewhere (the quote window's menu, a
+  // reload) through the store's notices, as the quote window follows the page's.
+  explicit TSysConfigWatchListPage(TGlobal& global, QWidget* parent = nullptr);
   ~TSysConfigWatchListPage() override;
 
   // Fills the list from the context (loading the groups when no window did).
@@ -97,44 +98,50 @@ class TSysConfigWatchListPage : public QWidget {
   // 导入…, 导出… with the file chosen; the outcome is shown in a message box.
   void ImportFile(const QString& path);
   void ExportFile(const QString& path);
-  // The list in memory was read again (another program changed the store): the group
-  // selector and the rows show it.
-  void ShowStoredList() { FillGroupBox(); }
 
  private:
-  // Guarded (ui/SysConfigPage.h) for a handler that changes the list: a change refused
-  // because the store changed meanwhile (the list was read again) shows the list as read.
+  // Guarded (ui/SysConfigPage.h) for a handler that changes the list: the rows are the
+  // handler's to set meanwhile (the store's notices of its changes do not fill them again),
+  // and a change refused because the store changed meanwhile (the list was read again) shows
+  // the list as read.
   template <typename F>
   void GuardedChange(F&& step) {
     Guarded([&] {
+      const TOwnChange own(FOwnChanges);
       try {
         step();
       } catch (const EWatchListChanged&) {
         FillGroupBox();
-        WatchListChanged();
         throw;
       }
     });
   }
+  struct TOwnChange {
+    explicit TOwnChange(int& count) : Count(count) { ++Count; }
+    ~TOwnChange() { --Count; }
+    TOwnChange(const TOwnChange&) = delete;
+    TOwnChange& operator=(const TOwnChange&) = delete;
+    int& Count;
+  };
+  // A change of the list made elsewhere: the group selector and the rows show the list as it
+  // now is, the selected entry still selected.
+  void FollowWatchList(TWatchListChanges changes);
   QWidget* CreateGroupBar();
   void CreatePopupMenu();
-  // Stores the watch list and has the host show it.
+  // Stores the watch list (the store's notice has the window show it).
   void SaveWatchList();
-  // Tells the host that the watch list changed.
-  void WatchListChanged();
   // Fills the group selector and the list with the selected group's entries.
   void FillGroupBox();
   void FillStockRows();
   void FillMoveMenu();
-  // The watch list changed in the store (an import): read it again and show it.
-  void ReloadWatchList();
   // The pause after typing a name ran out: ask for its matches; and their answer.
   void StartSuggest();
   void ShowSuggestions(const TShowStockList& matches);
   const std::shared_ptr<TUiThreadPost>& Post();
 
   TGlobal& FGlobal;
-  ISettingsHost* FHost;
+  int FOwnChanges = 0;  // handlers changing the list now (GuardedChange)
+  TWatchListSubscription FWatchListSubscription;
 
   QLineEdit* edtCode = nullptr;
   QLabel* lblCodeHint = nullptr;

@@ -16,7 +16,9 @@
 #include "model/KLineChart.h"
 #include "model/MinuteChart.h"
 #include "model/MinuteFetchRunner.h"
+#include "model/QuoteView.h"
 #include "model/ShowMode.h"
+#include "model/WakeSchedule.h"
 #include "quotes/StockInfo.h"
 #include "rt/Clock.h"
 #include "rt/MarketTime.h"
@@ -48,9 +50,20 @@ TChartHover::TChartHover(TFrmMain& frm, TGlobal& global, TFetch fetch, TKLineFet
   FTimer->setInterval(HoverDelayMs);
   connect(FTimer, &QTimer::timeout, this, &TChartHover::HoverRested);
   FExtendedTimer = new QTimer(this);
-  FExtendedTimer->setInterval(1000);
+  FExtendedTimer->setSingleShot(true);
+  FExtendedTimer->setTimerType(Qt::PreciseTimer);  // may wait for hours until a session
   connect(FExtendedTimer, &QTimer::timeout, this, &TChartHover::ExtendedTick);
-  FExtendedTimer->start();
+  // A US row that comes while New York is in a session is followed from its first quotes; a
+  // jump of the clock moves the next session.
+  connect(&frm, &TFrmMain::QuotesShown, this, [this] {
+    if (FExtendedTimer->isActive() && FExtendedTimer->remainingTime() <= kExtendedTickMs) return;
+    if (MarketsShown(FGlobal.ShowStockList())[static_cast<size_t>(TMarket::US)] &&
+        UsSessionNow() != TExtendedSession::None)
+      FExtendedTimer->start(kExtendedTickMs);
+  });
+  connect(&frm, &TFrmMain::ClockJumped, this, &TChartHover::ArmExtendedTimer);
+  FMoneyMask = frm.Settings().Subscribe(TSetting::HideMoney, [this] { FollowMoneyMask(); });
+  ArmExtendedTimer();
   frm.setMouseTracking(true);
   frm.installEventFilter(this);
   for (int c = 0; c < static_cast<int>(kColumnCount); ++c) {
@@ -190,11 +203,31 @@ TExtendedSession TChartHover::UsSessionNow() {
   return UsExtendedSessionAt(ny, FMarket.IsClosedDay(TMarket::US, ny));
 }
 
-void TChartHover::ExtendedTick() {
+void TChartHover::FollowMoneyMask() {
   // The money mask switched while the K-line shows: drawn again (from the kept line).
   if (ChartWindow() != nullptr && FPage == TFrm_MinuteChart::Page_KLine &&
       FKLineHidden != (FGlobal.ShowMode()->HideMoney == 1))
     ShowKLine();
+}
+
+void TChartHover::ArmExtendedTimer() {
+  if (MarketsShown(FGlobal.ShowStockList())[static_cast<size_t>(TMarket::US)] &&
+      UsSessionNow() != TExtendedSession::None) {
+    FExtendedTimer->start(kExtendedTickMs);
+    return;
+  }
+  // Asleep until New York's next extended session begins.
+  const int64_t now = TRTClock::Instance().UnixMs();
+  const std::optional<int64_t> at = NextMinuteWhere(now, now + kMaxSleepMs, [this](int64_t ms) {
+    const TLocalTime ny = MarketTime(TMarket::US, ms);
+    return UsExtendedSessionAt(ny, FMarket.IsClosedDay(TMarket::US, ny)) != TExtendedSession::None;
+  });
+  FExtendedTimer->start(static_cast<int>(at ? *at - now : kMaxSleepMs));
+}
+
+void TChartHover::ExtendedTick() {
+  FollowMoneyMask();
+  ArmExtendedTimer();
   const TShowStockList& list = FGlobal.ShowStockList();
   const TExtendedSession session = UsSessionNow();
   FExtended.Prune(list);

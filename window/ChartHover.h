@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "model/AppSettings.h"
 #include "model/ExtendedHours.h"
 #include "model/MarketState.h"
 #include "model/MinuteFetchRunner.h"
@@ -56,10 +57,12 @@ class TChartHover : public QObject {
   // Diagnostics: trace receives "CHART <title>" when the chart opens, "CHART -" when it
   // closes, and "EXT <code> <quote>" when a US row's extended-hours quote of the session came.
   void SetTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
-  // Every second: asks for the next US row due for its extended-hours quote, gives the price
-  // column the quotes' tooltips, and draws the K-line page again when the money mask changed.
-  // Public so that tests can drive it with a manual clock.
+  // Every second while New York is in an extended session and a US row shows (else once, when
+  // the next session begins): asks for the next US row due for its extended-hours quote, gives
+  // the price column the quotes' tooltips, and draws the K-line page again when the money mask
+  // changed. Public so that tests can drive it with a manual clock.
   void ExtendedTick();
+  static constexpr int kExtendedTickMs = 1000;
   const TExtendedQuotes& ExtendedQuotes() const { return FExtended; }
 
  protected:
@@ -70,6 +73,10 @@ class TChartHover : public QObject {
   void HoverRested();
   void CloseChart();
   TExtendedSession UsSessionNow();
+  // Arms the extended-hours timer: a second ahead in a session with a US row shown, else for
+  // the start of the next session.
+  void ArmExtendedTimer();
+  void FollowMoneyMask();
   // Fills the K-line page of the entry shown, fetching its line when none is kept.
   void ShowKLine();
   // Whether the pointer is over the chart window (or in the gap beside it).
@@ -92,4 +99,5 @@ class TChartHover : public QObject {
   // New York's closed days; the window's own state already logs a year its calendar lacks.
   TMarketState FMarket{[](const std::string&) {}};
   QTimer* FExtendedTimer = nullptr;
+  TSettingSubscription FMoneyMask;
 };

@@ -28,6 +28,7 @@
 #include "model/WarningInfo.h"
 #include "model/WatchGroups.h"
 #include "model/WatchListStore.h"
+#include "platform/ClockJumpWatch.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/Notifier.h"
 #include "platform/ScreenPrivacy.h"
@@ -40,7 +41,6 @@
 #include "rt/MarketTime.h"
 #include "rt/RTCore.h"
 #include "rt/RTLog.h"
-#include "ui/FrmSysConfig.h"
 #include "ui/UiFonts.h"
 #include "ui/UiThreadPost.h"
 #include "window/CaptureGuard.h"
@@ -110,8 +110,11 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
 
   FMenu = new TQuoteWindowMenu(*this, FGlobal);
 
+  // One shot, armed for whatever is due next (ScheduleTimer1); precise, as it may wait for
+  // hours until a session opens.
   Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
+  Timer1->setSingleShot(true);
+  Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
   Timer2 = new QTimer(this);
   Timer2->setInterval(400);
@@ -124,6 +127,8 @@ TFrmMain::TFrmMain(TGlobal& global, std::unique_ptr<IWindowService> windows,
   FormCreate();
   SetUpCompact();
   SubscribeSettings();
+  FWatchListSubscription = TWatchListStore(FGlobal).Subscribe(
+      [this](TWatchListChanges changes) { FollowWatchList(changes); });
   // Closures the quote service reveals count with the calendars' (MarketDayCheck.h).
   FMarket.AttachDayCheck(&FDayCheck);
   SubscribeDiscretion();
@@ -184,7 +189,7 @@ void TFrmMain::FormShow() {
   RefreshStock(true);
 
   RegisterStoredKeys();
-  Timer1->start();
+  WatchClockJumps();
 
   const int left = FSettings->Int(TSetting::WindowLeft);
   const int top = FSettings->Int(TSetting::WindowTop);
@@ -197,6 +202,7 @@ void TFrmMain::FormShow() {
   if (const std::string why = FGlobal.SQLiteDB().ReadOnlyReason(); !why.empty())
     QTimer::singleShot(0, this, [why] { TRTCore::ShowMsg(why, MES_WARNING); });
   StartAutoHide();
+  ScheduleTimer1();
 }
 
 bool TFrmMain::NoticeMode() {
@@ -223,7 +229,9 @@ void TFrmMain::CheckWarningInfo() {
         } catch (const std::exception& e) {
           std::fprintf(stderr, "quovix: storing the remote info failed: %s\n", e.what());
         }
-        if (NoticeMode() != before) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+        if (NoticeMode() == before) return;
+        ArrangeLabels(FGlobal.ShowMode()->FontSize);
+        ScheduleTimer1();  // notice mode fetches nothing
       });
 }
 
@@ -258,11 +266,11 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets, bool funds
     if (calcWH) FLayoutPending = true;
     return;
   }
-  // The next refresh falls due counted from this start; the timer's ticks are put on whole
-  // seconds from it, so that the tick that finds it due is not one late.
+  // The next refresh falls due counted from this start; the timer is armed for it when the
+  // fetch ends.
   FLastStartTick = TRTClock::Instance().TickCount();
   if (funds) FFundsAskedMs = TRTClock::Instance().UnixMs();
-  if (Timer1->isActive()) Timer1->start();
+  ScheduleTimer1();
 }
 
 void TFrmMain::FetchApplied(bool calcWH) {
@@ -296,6 +304,8 @@ void TFrmMain::FetchApplied(bool calcWH) {
   // that started without quotes would otherwise stay header-sized).
   if (ColumnSizes() != FLaidOutSizes) calcWH = true;
   if (calcWH) ArrangeLabels(FGlobal.ShowMode()->FontSize);
+  emit QuotesShown();
+  ScheduleTimer1();  // the next refresh counts from this one's start
 }
 
 TRowOptions TFrmMain::RowOptions() {
@@ -441,32 +451,6 @@ QSize TFrmMain::LayOutLabels(uint8_t fontSize) {
   return {clientW, clientH};
 }
 
-void TFrmMain::Timer1Timer() {
-  const TShowStockList& list = FGlobal.ShowStockList();
-  const TRTClock& clock = TRTClock::Instance();
-  const int64_t unixMs = clock.UnixMs();
-  ShowMarketState(unixMs);
-  if (FQuotesHidden && !FPriceAlerts->NeedsQuotes()) return;
-  if (!NoticeMode()) ProbeMarketDays(unixMs);
-  if (!RefreshIntervalPassed(NoticeMode(), clock.TickCount(), FLastStartTick,
-                             FGlobal.ShowMode()->RefreshTime))
-    return;
-  // Each market on its own clock: only the entries of the markets that are due are fetched
-  // (still one request); nothing at all when none is. Fund rows are asked a few times a day
-  // (FundRows.h), in the same request when they fall due with the others.
-  const TShownRows shown = ShownRowsOf(list);
-  TMarketFlags due{};
-  bool anyDue = false;
-  for (int i = 0; i < kMarketCount; ++i) {
-    const auto market = static_cast<TMarket>(i);
-    due[i] = shown.StockMarkets[i] &&
-             FMarket.RefreshDue(market, MarketTime(market, unixMs), list.LastGetTime != 0);
-    anyDue = anyDue || due[i];
-  }
-  const bool funds = shown.Funds && FundRefreshDue(FFundsAskedMs, unixMs, shown.FundWithoutValue);
-  if (anyDue || funds) RefreshStock(false, due, funds);
-}
-
 void TFrmMain::Timer2Timer() {
   Timer2->stop();
   if (IsDefaultWatchList(FGlobal.ShowStockList()) && FShowConfig) FShowConfig();
@@ -568,6 +552,7 @@ void TFrmMain::MapQuotes(bool hidden) {
   if (hidden) {
     FShownPos = pos();
     hide();
+    ScheduleTimer1();  // a hidden window fetches nothing and shows no phases
     return;
   }
   // The window manager forgets the states of an unmapped window: ask for them again.
@@ -579,15 +564,13 @@ void TFrmMain::MapQuotes(bool hidden) {
 }
 
 bool TFrmMain::ShowGroup(int64_t groupId) {
-  TWatchGroups& groups = FGlobal.WatchGroups();
-  if (groups.FindById(groupId) == nullptr) return false;
+  if (FGlobal.WatchGroups().FindById(groupId) == nullptr) return false;
   try {
-    groups.Show(FGlobal.SQLiteDB(), FGlobal.ShowStockList(), groupId);
+    TWatchListStore(FGlobal).ShowGroup(groupId);  // its notice shows the group
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the shown group could not be stored: %s\n", e.what());
     return false;
   }
-  ShownEntriesChanged();
   return true;
 }
 
@@ -595,20 +578,33 @@ void TFrmMain::ReloadWatchList() {
   TSQLiteDB& db = FGlobal.SQLiteDB();
   try {
     db.RemoveTableCache(TSQLiteDBCacheName::Table_ALL);  // another process wrote the store
+    // The window and an open settings dialog follow its notice.
     TWatchListStore(FGlobal).Reload();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quovix: the watch list could not be read again: %s\n", e.what());
-    return;
   }
-  // An open settings dialog lists what is now stored, not what it read when it opened.
-  if (TFrm_SysConfig* dialog = TFrm_SysConfig::Instance()) dialog->WatchListPage().ShowStoredList();
-  ShownEntriesChanged();
 }
 
-void TFrmMain::ShownEntriesChanged() {
-  FHaveQuotes = false;
-  if (Refreshing()) FRefetch = true;
-  RefreshStock(true);
+void TFrmMain::FollowWatchList(TWatchListChanges changes) {
+  using C = TWatchListChange;
+  TShowStockList& list = FGlobal.ShowStockList();
+  const TRTClock& clock = TRTClock::Instance();
+  // The alerts' marks follow their rules at once, judged on the quotes at hand as a refresh
+  // would judge them.
+  if (changes.Has(C::Alerts) || changes.Has(C::Holdings))
+    FPriceAlerts->Apply(list, ClosedByQuotes(clock.UnixMs()));
+  if (changes.Has(C::ShownCodes)) {
+    // Another group's entries, or entries without a quote, wait for theirs ("--").
+    if (changes.Has(C::ShownGroup) || !AnyQuoteShown(list)) FHaveQuotes = false;
+    if (Refreshing()) FRefetch = true;  // the fetch in flight asked for the codes before
+    RefreshStock(true);
+    return;
+  }
+  if (FQuotesHidden) {
+    FLayoutPending = true;  // laid out when the window shows again
+    return;
+  }
+  ShowQuotesAgain();
 }
 
 int TFrmMain::RowAt(int y) const {

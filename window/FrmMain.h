@@ -19,6 +19,7 @@
 #include "model/MarketState.h"
 #include "model/QuoteRow.h"
 #include "model/QuoteView.h"
+#include "model/WatchListChanges.h"
 #include "ui/SettingsHost.h"
 #include "window/QuoteWindowMenu.h"
 #include "window/TrayIcon.h"
@@ -35,6 +36,7 @@ class IScreenPrivacy;
 class TCaptureGuard;
 class TPriceAlertPresenter;
 class TDayProbeRunner;
+class IClockJumpWatch;
 class TTickerView;
 
 // The window owns the program's settings service (TAppSettings) and follows every change of it:
@@ -77,11 +79,20 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // What tells whether a full-screen window is in front and keeps the window, its chart and
   // its tips out of screen captures (the program installs the platform's; none: neither).
   void SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy);
+  // Asks that service to tell of full screens itself (X11), so that the window need not ask
+  // every second; the program calls it after the first paint (it opens an X connection).
+  void WatchFullScreen();
   QTimer* AutoHideTimer() const { return FAutoHideTimer; }
   // Asks whether a full-screen window is in front and whether the hide hours hold (each when
-  // its setting is on), and hides or shows the window accordingly. Every second once the
-  // window has shown; public so that tests can drive it with a manual clock.
+  // its setting is on), and hides or shows the window accordingly: when the hide hours begin
+  // or end (Timer1), and every second while a full-screen window could matter
+  // (FullScreenPolled); public so that tests can drive it with a manual clock.
   void CheckAutoHide();
+  // Whether the full-screen question is asked every second now: never where the desktop tells
+  // of a full screen itself (X11), else only while that setting is on and either a full-screen
+  // window holds the window hidden (or held it when the user showed it anyway) or the window shows
+  // and a shown market is in a trading day's hours (in a session or the lunch break).
+  bool FullScreenPolled();
   // The up/down colour choice the window and its chart draw with: none in the low-key look
   // (grey text on the window's background, no flash), else the display setting's.
   int UpDownChoice() const;
@@ -130,7 +141,6 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // the settings dialog work on this one.
   TAppSettings& Settings() const { return *FSettings; }
   // The settings dialog's host.
-  void WatchListChanged() override { RefreshStock(true); }
   bool KeyTaken(TSetting key) const override;
   // Whether the desktop has a tray for the icon.
   bool TrayAvailable() const override { return FTray && FTray->Available(); }
@@ -165,9 +175,22 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool Refreshing() const;
   TPriceAlertPresenter& PriceAlertPresenter() const { return *FPriceAlerts; }
 
-  // The timer handlers, public so that tests can drive them with a manual clock.
+  // The timer handlers, public so that tests can drive them with a manual clock. Timer1Timer
+  // does what is due (a refresh, the markets' phases, a probe of their dates, the hide hours)
+  // and arms Timer1 again for the next thing due (ScheduleTimer1).
   void Timer1Timer();
   void Timer2Timer();
+  // Arms Timer1, a single shot, for the first thing due after now (WakeSchedule.h), so that
+  // the window sleeps while nothing is (every shown market closed, notice mode, hidden, between
+  // two refreshes); also when the clock jumped (set, or the computer woke from sleep).
+  void ScheduleTimer1();
+
+ signals:
+  // A fetch's result has been shown (the tray's tooltip follows it).
+  void QuotesShown();
+  // The computer's clock jumped (set, or woke from sleep): timers waiting for a time of day are
+  // armed again.
+  void ClockJumped();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -222,6 +245,12 @@ class TFrmMain : public QWidget, public ISettingsHost {
   void FormShow();
   void FormClose();
   void StartAutoHide();
+  // CheckAutoHide; without askFullScreen the full-screen reason stays as last found (the hide
+  // hours alone are judged again).
+  void ApplyAutoHide(bool askFullScreen);
+  void WatchClockJumps();
+  // Starts or stops the full-screen question's timer as FullScreenPolled says.
+  void UpdateFullScreenPoll();
   // Follows the discretion settings (low-key look, names, hiding).
   void SubscribeDiscretion();
   void ApplyLowKeyLook();
@@ -267,13 +296,15 @@ class TFrmMain : public QWidget, public ISettingsHost {
   TMarketFlags ClosedByQuotes(int64_t unixMs);
   // Follows the settings: each change reaches the part it concerns.
   void SubscribeSettings();
-  // The shown entries changed: the columns wait for their quotes, fetched at once (after the
-  // fetch in flight, when there is one).
-  void ShownEntriesChanged();
+  // Follows a change of the watch list (TWatchListStore's notice): other codes shown are
+  // fetched at once (after the fetch in flight, when there is one), the columns waiting for
+  // their quotes; any other change is drawn again from the quotes at hand, with no request.
+  void FollowWatchList(TWatchListChanges changes);
 
   TGlobal& FGlobal;
   std::unique_ptr<TAppSettings> FSettings;
   std::vector<TSettingSubscription> FSettingSubscriptions;
+  TWatchListSubscription FWatchListSubscription;
   std::function<void()> FShowConfig;
   std::function<void(int)> FTerminate;
   // How the notice click opens the download address: the user's browser, for http and https
@@ -321,8 +352,10 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FHotkeysSuspended = false;
   TAutoHide FAutoHide;
   std::unique_ptr<IScreenPrivacy> FPrivacy;
+  bool FFullScreenWatched = false;  // the privacy service tells of full screens itself
   std::unique_ptr<TCaptureGuard> FCaptureGuard;
   QTimer* FAutoHideTimer = nullptr;
+  std::unique_ptr<IClockJumpWatch> FClockJumps;
   TTickerView* FTicker = nullptr;    // a child of the window
   std::unique_ptr<TTrayIcon> FTray;  // destroyed first: it leaves the window's timer and menu
 };

@@ -18,14 +18,15 @@
 #include "window/TickerView.h"
 
 namespace {
-// A full-screen window is asked for once a second: two small X requests (or one shell query)
-// each time.
+// A full-screen window is asked for once a second while it could matter (FullScreenPolled): two
+// small X requests (or one shell query) each time.
 constexpr int kAutoHideIntervalMs = 1000;
 }  // namespace
 
 void TFrmMain::SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy) {
   FCaptureGuard.reset();
   FPrivacy = std::move(privacy);
+  FFullScreenWatched = false;
   if (!FPrivacy) return;
   FCaptureGuard = std::make_unique<TCaptureGuard>(*FPrivacy);
   FCaptureGuard->SetOn(FSettings->Bool(TSetting::HideFromCapture));
@@ -34,18 +35,32 @@ void TFrmMain::SetScreenPrivacy(std::unique_ptr<IScreenPrivacy> privacy) {
   }));
 }
 
+void TFrmMain::WatchFullScreen() {
+  if (!FPrivacy || FFullScreenWatched) return;
+  // Where the desktop tells of a full screen itself, nothing is asked every second.
+  FFullScreenWatched = FPrivacy->WatchFullScreen([this] {
+    if (FAutoHideTimer != nullptr) CheckAutoHide();
+  });
+  if (FFullScreenWatched && FAutoHideTimer != nullptr) CheckAutoHide();  // stops the poll
+}
+
 void TFrmMain::StartAutoHide() {
   if (FAutoHideTimer != nullptr) return;
   FAutoHideTimer = new QTimer(this);
   FAutoHideTimer->setInterval(kAutoHideIntervalMs);
   connect(FAutoHideTimer, &QTimer::timeout, this, &TFrmMain::CheckAutoHide);
-  FAutoHideTimer->start();
   CheckAutoHide();
 }
 
 void TFrmMain::CheckAutoHide() {
-  const bool fullScreen =
-      FPrivacy && FSettings->Bool(TSetting::HideOnFullScreen) && FPrivacy->FullScreenInFront();
+  ApplyAutoHide(true);
+}
+
+void TFrmMain::ApplyAutoHide(bool askFullScreen) {
+  // Without asking, the full-screen reason stays as last found (while the setting is on).
+  const bool fullScreen = FPrivacy && FSettings->Bool(TSetting::HideOnFullScreen) &&
+                          (askFullScreen ? FPrivacy->FullScreenInFront()
+                                         : (FAutoHide.Reasons() & TAutoHide::FullScreen) != 0);
   bool scheduled = false;
   if (FSettings->Bool(TSetting::HideBySchedule)) {
     const THideHours hours{FSettings->Int(TSetting::HideFrom), FSettings->Int(TSetting::HideTo)};
@@ -53,9 +68,11 @@ void TFrmMain::CheckAutoHide() {
   }
   FAutoHide.SetReason(TAutoHide::FullScreen, fullScreen);
   FAutoHide.SetReason(TAutoHide::Schedule, scheduled);
-  if (FAutoHide.Hidden() == FQuotesHidden) return;
-  if (FAutoHide.Hidden() && QToolTip::isVisible()) QToolTip::hideText();
-  MapQuotes(FAutoHide.Hidden());
+  if (FAutoHide.Hidden() != FQuotesHidden) {
+    if (FAutoHide.Hidden() && QToolTip::isVisible()) QToolTip::hideText();
+    MapQuotes(FAutoHide.Hidden());
+  }
+  UpdateFullScreenPoll();
 }
 
 int TFrmMain::UpDownChoice() const {
@@ -71,11 +88,13 @@ void TFrmMain::SubscribeDiscretion() {
     ShowQuotesAgain();
   });
   on(TSetting::HideNames, [this] { RefreshStock(true); });
-  // A change of the hiding settings is followed at once, not a second later.
+  // A change of the hiding settings is followed at once; the hide hours' next start or end
+  // is what Timer1 waits for.
   for (TSetting s :
        {TSetting::HideOnFullScreen, TSetting::HideBySchedule, TSetting::HideFrom, TSetting::HideTo})
     on(s, [this] {
       if (FAutoHideTimer != nullptr) CheckAutoHide();
+      ScheduleTimer1();
     });
   ApplyLowKeyLook();
 }

@@ -27,6 +27,7 @@ void TFrmMain::SubscribeSettings() {
                       TSetting::ShowTurnover, TSetting::ShowAmplitude})
     on(id, [this] { RefreshStock(true); });
   on(TSetting::UpDownColor, [this] { RefreshStock(false); });
+  on(TSetting::RefreshTime, [this] { ScheduleTimer1(); });  // the next refresh moves
   for (TSetting id : {TSetting::AlphaBlend, TSetting::BackgroundOnlyAlpha})
     on(id, [this] { ApplyOpacity(); });
   on(TSetting::HideMoney, [this] {

@@ -39,6 +39,7 @@ void TFrmMain::ProbeMarketDays(int64_t unixMs) {
             std::fprintf(stderr, "quovix: %s的行情日期未能读取：%s\n", MarketName(m),
                          error.c_str());
           ShowMarketState(now);
+          ScheduleTimer1();
         }))
       return;
     FDayCheck.ProbeSent(market, MarketTime(market, unixMs));

@@ -18,15 +18,14 @@ TQuoteWindowMenu::TQuoteWindowMenu(TFrmMain& window, TGlobal& global)
     : QObject(&window), FWindow(window), FGlobal(global) {
   FMenu = new QMenu(&window);
 
-  AddRowItem(QStringLiteral("别名…"), [this](const std::string& code) {
-    if (ShowAliasDialog(FGlobal, code, &FWindow)) FWindow.RefreshStock(true);
-  });
-  AddRowItem(QStringLiteral("价格提醒…"), [this](const std::string& code) {
-    if (ShowPriceAlertDialog(FGlobal, code, &FWindow)) FWindow.RefreshStock(true);
-  });
+  // The window follows what the dialogs store through the store's notices.
+  AddRowItem(QStringLiteral("别名…"),
+             [this](const std::string& code) { ShowAliasDialog(FGlobal, code, &FWindow); });
+  AddRowItem(QStringLiteral("价格提醒…"),
+             [this](const std::string& code) { ShowPriceAlertDialog(FGlobal, code, &FWindow); });
   AddRowItem(QStringLiteral("持仓…"), [this](const std::string& code) {
     try {
-      if (ShowHoldingDialog(FGlobal, code, &FWindow)) FWindow.RefreshStock(true);
+      ShowHoldingDialog(FGlobal, code, &FWindow);
     } catch (const std::exception& e) {
       TRTCore::ShowMsgError(e);  // the holdings could not be read
     }

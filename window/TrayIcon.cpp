@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include "model/AppSettings.h"
 #include "model/Global.h"
@@ -19,8 +18,8 @@ TTrayIcon::TTrayIcon(TFrmMain& window, TGlobal& global, bool available)
   FMenu->addAction(QStringLiteral("今日提醒"), this, [this] { FWindow.ShowTodayAlerts(); });
   FMenu->addAction(QStringLiteral("设置"), this, [this] { FWindow.ShowConfig(); });
   FMenu->addAction(QStringLiteral("关闭"), this, [this] { FWindow.close(); });
-  // The window composes its tooltip on every tick of this timer; the tray's follows.
-  connect(FWindow.RefreshTimer(), &QTimer::timeout, this, &TTrayIcon::ShowQuotes);
+  // The tray's tooltip follows the quotes the window shows.
+  connect(&FWindow, &TFrmMain::QuotesShown, this, &TTrayIcon::ShowQuotes);
   FWindow.installEventFilter(this);
   ShowQuotes();
   SetShown(FWindow.Settings().Bool(TSetting::TrayIcon));

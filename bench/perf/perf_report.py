@@ -36,13 +36,17 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import faults_lib as L  # noqa: E402
 import smaps  # noqa: E402
+from idle_report import closed_clock_env  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-REFRESH_FN = "TFrmMain::RefreshStock(bool)"
+# The functions counted, by name up to their parameter lists: "NAME(" is found in
+# callgrind_annotate's lines and "NAME(*" is the toggle's pattern (callgrind matches "*"), so a
+# changed parameter list (RefreshStock took the markets' flags) still matches.
+REFRESH_FN = "TFrmMain::RefreshStock("
 # A refresh's fetch runs on a worker thread and its result is applied in a posted task.
-CHAIN_FN = "TCurStockAPI::ShowStockList(TShowStockList&, TQueryMode)"
-APPLY_FN = "TFrmMain::FetchApplied(bool)"
-PAINT_FN = "TQuoteLabel::paintEvent(QPaintEvent*)"
+CHAIN_FN = "TCurStockAPI::ShowStockList("
+APPLY_FN = "TFrmMain::FetchApplied("
+PAINT_FN = "TQuoteLabel::paintEvent("
 PARSE_FN = "TStockAPI_TX::ParseAnswer("
 DECODE_FN = "RTDecodeLenient("
 FETCH_FN = "curl_easy_perform"
@@ -53,12 +57,6 @@ COUNTED = (REFRESH_FN, CHAIN_FN, APPLY_FN, PAINT_FN, PARSE_FN, DECODE_FN, FETCH_
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
-
-
-def outside_trading_tz():
-    """A TZ value under which the local hour is 20 now (outside 09:00-15:59 for hours)."""
-    offset = 20 - time.gmtime().tm_hour
-    return "QVX%+d" % (-offset)
 
 
 class Report:
@@ -299,9 +297,9 @@ class Report:
         d = self.s.data_dir(self.config, L.TEN_CODES, 3)
         out_file = self.s.fresh("callgrind-" + label) + ".out"
         argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file,
-                "--collect-atstart=no", "--toggle-collect=" + REFRESH_FN,
-                "--toggle-collect=" + CHAIN_FN, "--toggle-collect=" + APPLY_FN,
-                "--toggle-collect=" + PAINT_FN, self.quovix]
+                "--collect-atstart=no", "--toggle-collect=" + REFRESH_FN + "*",
+                "--toggle-collect=" + CHAIN_FN + "*", "--toggle-collect=" + APPLY_FN + "*",
+                "--toggle-collect=" + PAINT_FN + "*", self.quovix]
         p, trace = self.s.start_program(argv, self.s.program_env(d, server[0]))
         return {"p": p, "out": out_file, "log": server[1], "zeroed": None}
 
@@ -356,8 +354,9 @@ class Report:
             d = self.s.data_dir(self.config, L.TEN_CODES, 3)
             busy.append(self.s.start_program([self.quovix], self.s.program_env(d, tencent_vary)))
             d = self.s.data_dir(self.config, L.TEN_CODES, 3)
-            env = self.s.program_env(d, tencent_same, trading=False,
-                                     extra={"TZ": outside_trading_tz()})
+            # Every market closed on its own clock (a Saturday): the machine's time zone does
+            # not decide it.
+            env = self.s.program_env(d, tencent_same, trading=False, extra=closed_clock_env())
             idle.append(self.s.start_program([self.quovix], env))
         cg_runs = {"vary": self.start_callgrind(cg_vary_server, "vary"),
                    "same": self.start_callgrind(cg_same_server, "same")}

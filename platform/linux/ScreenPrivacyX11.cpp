@@ -1,8 +1,14 @@
 // Screen privacy on X11 (EWMH): the window manager names the active window in the root's
 // _NET_ACTIVE_WINDOW and keeps each window's states in its _NET_WM_STATE. Without a window
 // manager (or without X) no window is full screen. X has no way to keep a window out of a
-// capture: any client may read the screen.
+// capture: any client may read the screen. The full-screen state is watched on a connection of
+// its own (its events are read there and nowhere else): the root window's property changes
+// tell when another window becomes the active one, the active window's when its states change.
 
+#include <QSocketNotifier>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ScreenPrivacy.h"
@@ -52,6 +58,62 @@ class TScreenPrivacyX11 : public IScreenPrivacy {
   TCaptureExclusion ExcludeFromCapture(uintptr_t, bool) override {
     return TCaptureExclusion::Captured;
   }
+
+  ~TScreenPrivacyX11() override {
+    FNotifier.reset();
+    if (FWatch != nullptr) XCloseDisplay(FWatch);
+  }
+
+  bool WatchFullScreen(const std::function<void()>& changed) override {
+    if (FWatch == nullptr) FWatch = XOpenDisplay(nullptr);
+    if (FWatch == nullptr) return false;
+    FChanged = changed;
+    FActiveAtom = XInternAtom(FWatch, "_NET_ACTIVE_WINDOW", False);
+    FStateAtom = XInternAtom(FWatch, "_NET_WM_STATE", False);
+    XSelectInput(FWatch, DefaultRootWindow(FWatch), PropertyChangeMask);
+    FollowActiveWindow();
+    FNotifier = std::make_unique<QSocketNotifier>(ConnectionNumber(FWatch), QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
+    // Events read while syncing wait in Xlib's queue, where the notifier does not see them.
+    QTimer::singleShot(0, FNotifier.get(), [this] { ReadEvents(); });
+    return true;
+  }
+
+ private:
+  // Watches the states of the window now active (and no longer those of the one before).
+  void FollowActiveWindow() {
+    const std::vector<unsigned long> active =
+        PropertyItems(FWatch, DefaultRootWindow(FWatch), FActiveAtom, XA_WINDOW);
+    const Window now = active.empty() ? 0 : static_cast<Window>(active[0]);
+    if (now == FActive) return;
+    TX11ErrorTrap trap(FWatch);  // either window may be gone
+    if (FActive != 0) XSelectInput(FWatch, FActive, NoEventMask);
+    if (now != 0) XSelectInput(FWatch, now, PropertyChangeMask);
+    FActive = now;
+  }
+
+  void ReadEvents() {
+    bool changed = false;
+    while (FWatch != nullptr && XPending(FWatch) > 0) {
+      XEvent ev;
+      XNextEvent(FWatch, &ev);
+      if (ev.type != PropertyNotify) continue;
+      if (ev.xproperty.window == DefaultRootWindow(FWatch) && ev.xproperty.atom == FActiveAtom) {
+        FollowActiveWindow();
+        changed = true;
+      } else if (ev.xproperty.window == FActive && ev.xproperty.atom == FStateAtom) {
+        changed = true;
+      }
+    }
+    if (changed && FChanged) FChanged();
+  }
+
+  Display* FWatch = nullptr;
+  std::unique_ptr<QSocketNotifier> FNotifier;
+  std::function<void()> FChanged;
+  Atom FActiveAtom = 0;
+  Atom FStateAtom = 0;
+  Window FActive = 0;
 };
 
 }  // namespace

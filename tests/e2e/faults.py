@@ -4,9 +4,9 @@ against fake services on 127.0.0.1 (faults_server.py) that misbehave in one way,
 clock inside trading hours, RefreshTime 3 and a watch list of ten entries. The cases run side
 by side (each program has its own data folder and instance lock).
 
-In every case the program must stay up, paint its window, keep its refresh timer ticking (the
-longest gap between two ticks stays within the timer's second plus the Tencent source's
-time-out plus a margin), keep its user-interface thread free (fetches and the announcement read
+In every case the program must stay up, paint its window, keep its refresh timer ticking (it
+fires for each refresh, every RefreshTime seconds in trading hours: the longest gap between two
+ticks stays within those seconds plus the Tencent source's time-out plus a margin), keep its user-interface thread free (fetches and the announcement read
 run on workers: a 16 ms heartbeat timer, QUOVIX_HEARTBEAT=1, never stops for a second, and
 stops for more than 200 ms at most twice, for a loaded machine) and keep its peak memory in
 bounds. When the Tencent source
@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[3] if len(sys.argv) 
                                                    __file__)))
 import faults_lib as L  # noqa: E402
 
-TIMER_MS = 1000
+TIMER_MS = 3000  # RefreshTime 3: the timer fires when the next refresh is due
 TENCENT_TIMEOUT_MS = 250  # connection and answer together
 MARGIN_MS = 2000  # generous: the cases share two cores
 GAP_BOUND_MS = TIMER_MS + TENCENT_TIMEOUT_MS + MARGIN_MS
@@ -158,7 +158,15 @@ class Case:
 
 class XueQiuStallCase(Case):
     """The XueQiu source waits for its whole budget at every refresh, on the fetch worker:
-    the start and the timer go on as usual."""
+    the start goes on as usual, and the timer fires for the next refresh as soon as the
+    stalled one has ended (nothing is due while it runs)."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.min_ticks = 2
+        # A refresh may wait out the budget twice (the cookie page, then the quote), and the
+        # timer fires again when it has ended.
+        self.gap_bound_ms = 2 * XUEQIU_BUDGET_S * 1000 + GAP_BOUND_MS
 
     def check(self):
         first = L.trace(self.trace)[0]

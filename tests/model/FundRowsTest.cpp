@@ -53,6 +53,15 @@ TEST(FundRows, NetValuesAreAskedAFewTimesADayOnTheShanghaiClock) {
   for (const Case& c : cases)
     EXPECT_EQ(FundRefreshDue(c.Asked, c.Now, c.WithoutValue), c.Due) << c.What;
   EXPECT_EQ(LatestFundRefreshMs(Shanghai(18, 3, 0)), Shanghai(17, 22, 30));
+  // The window's timer is armed for the instant the rows fall due.
+  EXPECT_EQ(NextFundRefreshMs(0, false), 0);
+  EXPECT_EQ(NextFundRefreshMs(Shanghai(17, 10, 0), false), Shanghai(17, 19, 30));
+  EXPECT_EQ(NextFundRefreshMs(Shanghai(17, 22, 30), false), Shanghai(18, 9, 0));
+  EXPECT_EQ(NextFundRefreshMs(Shanghai(17, 10, 0), true), Shanghai(17, 10, 1));
+  for (const Case& c : cases) {
+    if (c.Asked == 0) continue;
+    EXPECT_EQ(c.Now >= NextFundRefreshMs(c.Asked, c.WithoutValue), c.Due) << c.What;
+  }
 }
 
 TEST(FundRows, ShownRowsTellFundsFromTheStockMarkets) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "db/SQLiteDB.h"
@@ -164,8 +165,136 @@ TEST_F(WatchListStoreTest, AWindowSaveAfterAnImportElsewhereKeepsTheImport) {
             (std::set<std::string>{"sh600000", "sz000001", "hk00700", "bj430047", "bj830799"}));
 }
 
+// What each change through the store announces: the kinds it touched, and the shown codes only
+// when the window shows other codes (or entries read anew, without their quotes). Each row
+// starts from the list the rows before it left; a refused change announces nothing, unless the
+// list was read again.
+TEST_F(WatchListStoreTest, EachChangeAnnouncesWhatItTouched) {
+  using C = TWatchListChange;
+  TGlobal& g = NewGlobal();
+  TWatchListStore store(g);
+  store.Reload();
+  TShowStockList& list = g.ShowStockList();
+  const int64_t first = list.ShownGroup;
+  store.Save();  // the default list, stored
+  store.Import(ParseWatchListFile("sh600000\nsz000001\nhk00700\n"), first);
+  const int64_t hk = store.AddGroup("港股");
+  store.SetPriceAlert(UpperAlert("sz000001"));
+  store.SetHolding("sz000001", THolding{1000000, std::nullopt});
+  for (const auto& e : list.StockList) {
+    e->CurPrice = "10.00";
+    e->GetResult = true;
+  }
+  auto entry = [&list](const char* code) { return list.GetStockInfoItem(code); };
+
+  std::vector<TWatchListChanges> told;
+  const TWatchListSubscription sub =
+      store.Subscribe([&told](TWatchListChanges c) { told.push_back(c); });
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<TWatchListChanges> expected;
+  } rows[] = {
+      {"a save with nothing changed", [&] { store.Save(); }, {}},
+      {"an alias",
+       [&] { entry("sh600000")->StockCustomName = "浦发", store.Save(); },
+       {C::Aliases}},
+      {"a shown entry unticked",
+       [&] { entry("sh600000")->bVisible = false, store.Save(); },
+       {C::Entries | C::ShownCodes}},
+      {"a new order",
+       [&] {
+         std::swap(entry("sh000001")->OrderPos, entry("sz399001")->OrderPos);
+         store.SaveAndReread();
+       },
+       {C::Entries}},
+      {"an entry deleted with its alert and holding",
+       [&] {
+         std::erase_if(list.StockList, [](const auto& e) { return e->StockNum == "sz000001"; });
+         store.Save();
+       },
+       {C::Entries | C::ShownCodes | C::Alerts | C::Holdings}},
+      {"a price alert", [&] { store.SetPriceAlert(UpperAlert("sh000001")); }, {C::Alerts}},
+      {"a holding",
+       [&] {
+         store.SetHolding("sh000001", THolding{100, std::nullopt});
+       },
+       {C::Holdings}},
+      {"the day's-gain alerts", [&] { store.SetDayGainRules(TDayGainRules{}); }, {C::Alerts}},
+      {"a new group", [&] { store.AddGroup("美股"); }, {C::Groups}},
+      {"a group renamed", [&] { store.RenameGroup(hk, "港股通"); }, {C::Groups}},
+      {"a shown entry moved into another group",
+       [&] { store.MoveEntry("hk00700", hk); },
+       {C::Entries | C::ShownCodes}},
+      {"a tick in a group not shown",
+       [&] { entry("hk00700")->bVisible = false, store.Save(); },
+       {C::Entries}},
+      {"the shown group shown again", [&] { store.ShowGroup(first); }, {}},
+      {"another group shown", [&] { store.ShowGroup(hk); }, {C::ShownGroup | C::ShownCodes}},
+      {"the shown group deleted with its entry",
+       [&] { store.RemoveGroup(hk); },
+       {C::Groups | C::Entries | C::ShownGroup | C::ShownCodes}},
+      {"the list read again", [&] { store.Reload(); }, {TWatchListChanges::All()}},
+  };
+  for (const auto& r : rows) {
+    told.clear();
+    r.change();
+    std::string got, want;
+    for (const TWatchListChanges c : told) got += c.Text() + ";";
+    for (const TWatchListChanges c : r.expected) want += c.Text() + ";";
+    EXPECT_EQ(got, want) << r.what;
+    if (std::string(r.what) == "a new order") {
+      // The entries take the stored order and keep their quotes.
+      EXPECT_EQ(list.StockList.front()->StockNum, "sz399001");
+      EXPECT_EQ(list.StockList.front()->CurPrice, "10.00");
+    }
+  }
+
+  // Refused: too many shown entries (nothing announced, the change stays in memory), a list
+  // another program changed meanwhile (read again: everything announced).
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<TWatchListChanges> expected;
+  } refused[] = {
+      {"eleven shown",
+       [&] {
+         for (int i = 0; i < MaxShowStockCount; ++i) {
+           auto e = std::make_unique<TStockInfo>();
+           e->StockNum = "sh60100" + std::to_string(i);
+           e->bVisible = true;
+           list.StockList.push_back(std::move(e));
+         }
+         store.Save();
+       },
+       {}},
+      {"changed by another program",
+       [&] {
+         std::erase_if(list.StockList,
+                       [](const auto& e) { return e->StockNum.starts_with("sh601"); });
+         ImportWatchList(*OtherWriter(), ParseWatchListFile("bj430047\n"), 1);
+         store.Save();
+       },
+       {TWatchListChanges::All()}},
+  };
+  for (const auto& r : refused) {
+    told.clear();
+    EXPECT_ANY_THROW(r.change()) << r.what;
+    EXPECT_EQ(told, r.expected) << r.what;
+  }
+
+  // A subscription ended hears nothing more.
+  told.clear();
+  TWatchListSubscription ended =
+      store.Subscribe([&told](TWatchListChanges c) { told.push_back(c); });
+  ended.Reset();
+  store.SetPriceAlert(UpperAlert("sz399001"));
+  EXPECT_EQ(told.size(), 1u);  // the first subscription only
+}
+
 // A store written by a newer build (DBVersion 20991231, a column this build does not know):
-// the list is read, and an import or a save is refused with the reason and changes no byte.
+// the list is read, and an import or a save is refused with the reason, changes no byte and
+// announces nothing.
 TEST_F(WatchListStoreTest, AStoreOfANewerSchemaIsReadAndNeverWritten) {
   {
     TGlobal& g = NewGlobal();
@@ -190,8 +319,11 @@ TEST_F(WatchListStoreTest, AStoreOfANewerSchemaIsReadAndNeverWritten) {
       {"an import", [&] { store.Import(ParseWatchListFile("hk00700\n"), 1); }},
       {"a save", [&] { store.Save(); }},
       {"a group", [&] { store.AddGroup("港股"); }},
-      {"the shown group", [&] { g.WatchGroups().Show(g.SQLiteDB(), g.ShowStockList(), 1); }},
+      {"the shown group", [&] { store.ShowGroup(1); }},
   };
+  std::vector<TWatchListChanges> told;
+  const TWatchListSubscription sub =
+      store.Subscribe([&told](TWatchListChanges c) { told.push_back(c); });
   for (const auto& w : writes) {
     std::string message;
     try {
@@ -201,6 +333,7 @@ TEST_F(WatchListStoreTest, AStoreOfANewerSchemaIsReadAndNeverWritten) {
     }
     EXPECT_EQ(message, why) << w.what;
   }
+  EXPECT_TRUE(told.empty());  // nothing changed, nothing announced
   SetGlobal(nullptr);
   EXPECT_TRUE(FileBytes(StorePath()) == before);
 }

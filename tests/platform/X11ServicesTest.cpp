@@ -1,5 +1,5 @@
 // The X11 services on a private Xvfb display: the window lookup, the global hotkey (also
-// when another program holds the key) and the window states.
+// when another program holds the key), the window states and the full-screen watch.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "platform/GlobalHotkey.h"
+#include "platform/ScreenPrivacy.h"
 #include "platform/ScreenService.h"
 #include "platform/WindowFinder.h"
 #include "platform/WindowService.h"
 #include "platform/linux/X11Keys.h"
 
 // X11 last: its macros clash with Qt's headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -199,6 +201,54 @@ class X11ServicesTest : public QObject {
     screen->HideFlashFrame();
     QCOMPARE(bars(), 0);
     screen->HideFlashFrame();  // nothing shown: nothing happens
+    XCloseDisplay(d);
+  }
+
+  // The test plays the window manager: it names the active window on the root and sets the
+  // windows' states. Each change the answer depends on is told, without asking.
+  void fullScreenIsToldWithoutAsking() {
+    Display* d = XOpenDisplay(nullptr);
+    QVERIFY(d != nullptr);
+    const Window root = DefaultRootWindow(d);
+    const Window a = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    const Window b = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    const Atom activeAtom = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    const Atom stateAtom = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    auto activate = [&](Window w) {
+      XChangeProperty(d, root, activeAtom, XA_WINDOW, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&w), 1);
+      XFlush(d);
+    };
+    auto setFullScreen = [&](Window w, bool on) {
+      XChangeProperty(d, w, stateAtom, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&fullScreen), on ? 1 : 0);
+      XFlush(d);
+    };
+    activate(a);
+    auto privacy = CreateScreenPrivacy();
+    int told = 0;
+    QVERIFY(privacy->WatchFullScreen([&] { ++told; }));
+    QTest::qWait(50);
+    QCOMPARE(told, 0);
+    QVERIFY(!privacy->FullScreenInFront());
+    setFullScreen(a, true);
+    QTRY_COMPARE(told, 1);
+    QVERIFY(privacy->FullScreenInFront());
+    setFullScreen(b, true);  // not the active window: nothing to tell
+    QTest::qWait(50);
+    QCOMPARE(told, 1);
+    activate(b);
+    QTRY_COMPARE(told, 2);
+    QVERIFY(privacy->FullScreenInFront());
+    setFullScreen(a, false);  // no longer watched
+    QTest::qWait(50);
+    QCOMPARE(told, 2);
+    setFullScreen(b, false);
+    QTRY_COMPARE(told, 3);
+    QVERIFY(!privacy->FullScreenInFront());
+    XDestroyWindow(d, a);
+    XDestroyWindow(d, b);
     XCloseDisplay(d);
   }
 };

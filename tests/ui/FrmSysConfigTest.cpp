@@ -252,7 +252,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
   }
 
   // The list's menu opens the price-alert and holding dialogs; what they store reaches the
-  // window through the host (once), what they drop does not.
+  // window through the store's notice (once), what they drop does not.
   void listMenuAlertAndHoldingReachTheWindowOnlyWhenStored() {
     StoreList({"sh000001", "sz399001"});
     TFrm_SysConfig& dlg = Open();
@@ -270,7 +270,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QVERIFY(G().PriceAlerts().Find("sz399001") != nullptr);
     QVERIFY(
         WatchListPage(dlg).StockListBox()->Caption(1).endsWith(QString::fromUtf8(kAlertRowMark)));
-    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{false});  // drawn from memory
 
     QTimer::singleShot(0, this, [] {
       auto* box = qobject_cast<TFrm_Holding*>(QApplication::activeModalWidget());
@@ -278,7 +278,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
       QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
     });
     action("Holding")->trigger();
-    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{false});
   }
 
   void deleteRemovesTheSelectedEntry() {
@@ -477,7 +477,7 @@ class TSysConfigTest : public QObject, TSettingsFixture {
     QCOMPARE(WatchListPage(dlg).StockListBox()->Caption(2), QStringLiteral("上证指数"));
     QCOMPARE(Describe(List()), order);
     QCOMPARE(StoredList(), order);
-    QCOMPARE(FLink->Refreshes, std::vector<bool>{true});
+    QCOMPARE(FLink->Refreshes, std::vector<bool>{false});  // the same codes, in a new order
     QCOMPARE(CodeColumnLines(), (QStringList{"代码", "600519", "000001"}));
 
     // Closing the reorder dialog without OK changes nothing.

@@ -1,7 +1,7 @@
 // Shared pieces of the settings dialog tests: a fake Tencent quote service on 127.0.0.1 that
 // knows a fixed set of codes, a recorder of the messages the user would see, the quote window as
-// the dialog's host with a record of the watch-list changes it is told of, and the fixture that
-// puts them together with a configuration store in a temporary folder.
+// the dialog's host with a record of the store's notices of watch-list changes it follows, and
+// the fixture that puts them together with a configuration store in a temporary folder.
 #pragma once
 #include <QApplication>
 #include <QLineEdit>
@@ -21,6 +21,7 @@
 #include "model/AppSettings.h"
 #include "model/Global.h"
 #include "model/QuoteView.h"
+#include "model/WatchListStore.h"
 #include "quotes/CurStockAPI.h"
 #include "quotes/StockAPI_TX.h"
 #include "rt/RTCore.h"
@@ -39,15 +40,16 @@
 inline const QString kInvalidHint =
     QStringLiteral("<font color=red> 请输入6位A股代码、5位港股代码或美股代码 </font>");
 
-// The quote window as the dialog's host, with a record of the watch-list changes it is told of
-// (each one a fetch with the layout applied: true).
+// The quote window as the dialog's host, with a record of the store's notices of the watch
+// list's changes that the window follows: for each, whether it has the window fetch (true) or
+// only draw again from memory (false).
 class TRecordingHost : public ISettingsHost {
  public:
-  explicit TRecordingHost(TFrmMain& window) : FWindow(window) {}
-  void WatchListChanged() override {
-    Refreshes.push_back(true);
-    FWindow.WatchListChanged();
-  }
+  TRecordingHost(TFrmMain& window, TGlobal& global)
+      : FWindow(window),
+        FNotices(TWatchListStore(global).Subscribe([this](TWatchListChanges changes) {
+          Refreshes.push_back(changes.Has(TWatchListChange::ShownCodes));
+        })) {}
   bool KeyTaken(TSetting key) const override { return FWindow.KeyTaken(key); }
   bool TrayAvailable() const override { return FWindow.TrayAvailable(); }
   void SuspendHotkeys(bool suspended) override { FWindow.SuspendHotkeys(suspended); }
@@ -57,6 +59,7 @@ class TRecordingHost : public ISettingsHost {
 
  private:
   TFrmMain& FWindow;
+  TWatchListSubscription FNotices;
 };
 
 // The settings dialog against a real configuration store in a temporary folder, the fake
@@ -136,7 +139,7 @@ class TSettingsFixture {
     FHotkeyLog = {};
     FWindow = new TFrmMain(G(), std::make_unique<TFakeWindows>(FWindowLog),
                            std::make_unique<TFakeHotkey>(FHotkeyLog));
-    FLink = std::make_unique<TRecordingHost>(*FWindow);
+    FLink = std::make_unique<TRecordingHost>(*FWindow, G());
     return *FWindow;
   }
 

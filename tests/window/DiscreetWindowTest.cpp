@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,13 +34,25 @@ namespace {
 
 struct TPrivacyLog {
   bool FullScreen = false;
+  int Asked = 0;
+  bool CanWatch = false;
+  std::function<void()> Changed;                       // what a watching desktop calls
   std::vector<std::pair<uintptr_t, bool>> Exclusions;  // window, exclude
 };
 
 class TScriptedPrivacy : public IScreenPrivacy {
  public:
   explicit TScriptedPrivacy(TPrivacyLog& log) : FLog(log) {}
-  bool FullScreenInFront() override { return FLog.FullScreen; }
+  bool FullScreenInFront() override {
+    ++FLog.Asked;
+    return FLog.FullScreen;
+  }
+  // Tells of full screens itself only when the log says the desktop can.
+  bool WatchFullScreen(const std::function<void()>& changed) override {
+    if (!FLog.CanWatch) return false;
+    FLog.Changed = changed;
+    return true;
+  }
   TCaptureExclusion ExcludeFromCapture(uintptr_t window, bool exclude) override {
     FLog.Exclusions.emplace_back(window, exclude);
     return exclude ? TCaptureExclusion::Excluded : TCaptureExclusion::Captured;
@@ -94,6 +107,53 @@ class DiscreetWindowTest : public QObject, TQuoteWindowFixture {
     frm.Settings().SetBool(TSetting::HideOnFullScreen, false);
     FPrivacy.FullScreen = true;
     frm.CheckAutoHide();
+    QVERIFY(frm.isVisible());
+  }
+
+  // The full-screen question is asked every second only while its answer could matter: while
+  // a shown market trades or breaks for lunch, or while a full screen holds the window hidden;
+  // where the desktop tells of full screens itself, never.
+  void fullScreenIsAskedOnlyWhileItMatters() {
+    TFrmMain& frm = Shown();  // Monday 10:00 in Shanghai: the A-shares trade
+    QVERIFY(frm.AutoHideTimer()->isActive());
+    FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 12, 0, 0, 0, 1});  // lunch
+    frm.Timer1Timer();
+    QVERIFY(frm.AutoHideTimer()->isActive());
+    FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 15, 30, 0, 0, 1});  // closed
+    frm.Timer1Timer();
+    QVERIFY(!frm.AutoHideTimer()->isActive());
+    // Hidden by a full screen that began in the session: asked until it goes, even closed.
+    FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 14, 59, 0, 0, 1});
+    frm.Timer1Timer();
+    FPrivacy.FullScreen = true;
+    frm.CheckAutoHide();
+    QVERIFY(!frm.isVisible());
+    FClock->Unix = ShanghaiWallToUnixMs(TLocalTime{2024, 3, 18, 15, 30, 0, 0, 1});
+    frm.Timer1Timer();
+    QVERIFY(frm.AutoHideTimer()->isActive());
+    FPrivacy.FullScreen = false;
+    frm.CheckAutoHide();
+    QVERIFY(frm.isVisible());
+    QVERIFY(!frm.AutoHideTimer()->isActive());
+    // Timer1 judges the hide hours without asking the desktop again.
+    const int asked = FPrivacy.Asked;
+    frm.Timer1Timer();
+    QCOMPARE(FPrivacy.Asked, asked);
+  }
+
+  void aDesktopThatTellsIsNeverAsked() {
+    TFrmMain& frm = Shown();
+    FPrivacy.CanWatch = true;
+    QVERIFY(frm.AutoHideTimer()->isActive());  // asked until the watch begins
+    frm.WatchFullScreen();
+    QVERIFY(!frm.AutoHideTimer()->isActive());
+    QVERIFY(FPrivacy.Changed);
+    FPrivacy.FullScreen = true;
+    FPrivacy.Changed();
+    QVERIFY(!frm.isVisible());
+    QVERIFY(!frm.AutoHideTimer()->isActive());
+    FPrivacy.FullScreen = false;
+    FPrivacy.Changed();
     QVERIFY(frm.isVisible());
   }
 

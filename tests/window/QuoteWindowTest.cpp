@@ -296,7 +296,12 @@ class QuoteWindowTest : public QObject, TQuoteWindowFixture {
     release = true;
     Settle();
     FSource->DuringFetch = nullptr;
-    QCOMPARE(FSource->Fetches, 2);
+    // The refresh the skipped tick found due runs once the fetch in flight has ended (Timer1 is
+    // armed for it at once), and only that one.
+    QTRY_COMPARE(FSource->Fetches, 3);
+    QTRY_VERIFY(!frm.Refreshing());
+    QTest::qWait(50);
+    QCOMPARE(FSource->Fetches, 3);
     QVERIFY(!frm.ColumnLabel(Col_Name)->isVisible());
   }
 
