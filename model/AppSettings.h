@@ -95,6 +95,10 @@ enum class TSetting : uint8_t {
   ShowGainRate,
   HideMoney,
   ShowExtended,  // the column "盘前/盘后"
+  ShowVolume,
+  ShowAmount,
+  ShowTurnover,
+  ShowAmplitude,
   // Own keys again: discretion.
   HideOnFullScreen,
   HideFromCapture,

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "model/Decimal.h"
 #include "model/QuoteView.h"
@@ -15,6 +16,17 @@
 #include "rt/RTText.h"
 
 namespace {
+
+// The date of a fund's net value in the form of the fired days; empty without one.
+std::string NavDay(const TStockInfo& item) {
+  const std::string& d = item.NavDate;  // yyyy-MM-dd, as the quote source keeps it
+  if (d.size() != 10) return "";
+  TLocalTime t;
+  t.Year = std::atoi(d.substr(0, 4).c_str());
+  t.Month = std::atoi(d.substr(5, 2).c_str());
+  t.Day = std::atoi(d.substr(8, 2).c_str());
+  return TRTDate::GetCuryyyymmdd(t);
+}
 
 // A plain decimal number ("12", "-3.5", ".5"), nothing else: no exponent, no "inf" or "nan".
 // Read with a point as the decimal mark, whatever the locale.
@@ -168,9 +180,14 @@ std::vector<TAlertEvent> TPriceAlerts::Evaluate(TShowStockList& list, int64_t un
   for (const auto& item : list.StockList) {
     const TMarket market = MarketOfStockNum(item->StockNum);
     const TLocalTime now = MarketTime(market, unixMs);
-    const std::string today = TRTDate::GetCuryyyymmdd(now);
-    const bool mayFire = list.LastErrorCode == E_None && AlertsMayFire(market, now) &&
-                         !closedByQuotes[static_cast<size_t>(market)];
+    // A fund's net value comes once a trading day, published after the sessions: its alert
+    // judges each value once, on the value's own date, whenever a refresh brings it.
+    const bool fund = item->IsFund();
+    const std::string today = fund ? NavDay(*item) : TRTDate::GetCuryyyymmdd(now);
+    const bool mayFire =
+        list.LastErrorCode == E_None &&
+        (fund ? !today.empty()
+              : AlertsMayFire(market, now) && !closedByQuotes[static_cast<size_t>(market)]);
     auto it = FAlerts.find(item->StockNum);
     if (it == FAlerts.end()) {
       item->AlertFiredToday = false;

@@ -75,13 +75,25 @@ std::string MoneyText(const TQuoteRow& row, const TShowMode& mode, bool all) {
   return s;
 }
 
+// The day's figures of an entry whose columns are shown: "成交量 1.91万手 换手率 0.15%".
+std::string DayText(const TQuoteRow& row, const TShowMode& mode) {
+  std::string s;
+  for (TQuoteColumn c : {Col_Volume, Col_Amount, Col_Turnover, Col_Amplitude})
+    if (ColumnShown(mode, c) && !Cell(row, c).empty())
+      s += (s.empty() ? "" : " ") + ColumnHeaders()[c] + " " + Cell(row, c);
+  return s;
+}
+
 // The rows the text views print: the entries with a quote, their names without the window's
-// alert mark, the money as the settings mask it.
-TQuoteRows PrintRows(const TShowStockList& list, const THoldings* holdings, bool moneyHidden) {
+// alert mark (with an A-share's limit mark), the money as the settings mask it, the day's
+// figures while a column of them is shown.
+TQuoteRows PrintRows(const TShowStockList& list, const THoldings* holdings, bool moneyHidden,
+                     bool dayFigures = false) {
   TRowOptions options;
   options.AlertMarks = false;
   options.Money.Holdings = holdings;
   options.Money.Hidden = moneyHidden;
+  options.DayFigures = dayFigures;
   return BuildQuoteRows(list, options);
 }
 
@@ -133,11 +145,12 @@ std::string FormatPrintText(const TShowStockList& list, const TShowMode& mode,
              change = mode.ShowZF == 1;
   const bool none = !code && !name && !price && !change;
   std::string line;
-  const TQuoteRows rows = PrintRows(list, holdings, mode.HideMoney == 1);
+  const TQuoteRows rows = PrintRows(list, holdings, mode.HideMoney == 1, mode.AnyDayFigureShown());
   for (const TQuoteRow* row : rows.Entries()) {
     if (!line.empty()) line += kEntrySeparator;
-    line +=
-        Joined(EntryText(*row, code, name || none, price, change), MoneyText(*row, mode, false));
+    line += Joined(
+        Joined(EntryText(*row, code, name || none, price, change), MoneyText(*row, mode, false)),
+        DayText(*row, mode));
   }
   return line;
 }
@@ -162,10 +175,11 @@ std::string FormatPrintJson(const TShowStockList& list, const TShowMode& mode,
                             const TExtendedQuotes* extended, TExtendedSession session) {
   std::string tooltip;
   std::string cls;
-  const TQuoteRows rows = PrintRows(list, holdings, mode.HideMoney == 1);
+  const TQuoteRows rows = PrintRows(list, holdings, mode.HideMoney == 1, mode.AnyDayFigureShown());
   for (const TQuoteRow* row : rows.Entries()) {
     if (!tooltip.empty()) tooltip += '\n';
-    tooltip += Joined(QuoteLineText(*row), MoneyText(*row, mode, true));
+    tooltip +=
+        Joined(Joined(QuoteLineText(*row), MoneyText(*row, mode, true)), DayText(*row, mode));
     const TExtendedQuote* q =
         extended != nullptr ? extended->Shown(row->StockNum, session) : nullptr;
     if (q != nullptr) tooltip += " " + ExtendedQuoteText(*q);
@@ -239,6 +253,8 @@ int RunPrintCommand(TPrintFormat format, const TGlobalOptions& options, std::str
   std::unique_ptr<TCurStockAPI> api = options.MakeCurStockAPI ? options.MakeCurStockAPI() : nullptr;
   if (!api) api = std::make_unique<TCurStockAPI>();
   if (step) step("行情服务没有及时应答");
+  // The full records only while a column of the day's figures is shown, as the window asks.
+  list.FullQuotes = mode.AnyDayFigureShown();
   api->ShowStockList(list, TimeShow);
   const TQuoteRows rows = PrintRows(list, &holdings, mode.HideMoney == 1);
   if (list.LastErrorCode != E_None || rows.Entries().empty()) {

@@ -10,10 +10,10 @@ std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list) {
 }
 
 std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
-                                              const TMarketFlags& markets) {
+                                              const TMarketFlags& markets, bool funds) {
   auto copy = std::make_unique<TShowStockList>();
   for (const auto& item : list.StockList) {
-    if (!markets[static_cast<size_t>(MarketOfStockNum(item->StockNum))]) continue;
+    if (item->IsFund() ? !funds : !markets[static_cast<size_t>(item->Market())]) continue;
     auto entry = std::make_unique<TStockInfo>();
     entry->Assign(*item);
     copy->StockList.push_back(std::move(entry));
@@ -22,6 +22,7 @@ std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
   copy->SetLastError(list.LastErrorDetail());
   copy->LastGetTime = list.LastGetTime;
   copy->ShownGroup = list.ShownGroup;
+  copy->FullQuotes = list.FullQuotes;
   return copy;
 }
 
@@ -34,14 +35,10 @@ void ApplyFetchResult(TShowStockList& list, const TShowStockList& fetched) {
       item->Stale = item->GetResult;
       continue;
     }
-    item->CurPrice = got->CurPrice;
-    item->CurOver = got->CurOver;
-    item->CurChange = got->CurChange;
-    item->StockName = got->StockName;
+    // The quote and its day's figures; the US minute line is asked for by the qualified code.
+    item->TakeQuote(*got);
     item->GetResult = true;
     item->Stale = false;
-    item->NoTrade = got->NoTrade;
-    item->QuoteCode = got->QuoteCode;  // the US minute line is asked for by it
   }
   list.LastErrorCode = fetched.LastErrorCode;
   list.SetLastError(fetched.LastErrorDetail());
@@ -52,9 +49,9 @@ TQuoteFetchRunner::TQuoteFetchRunner(TCurStockAPI& chain, TPost post)
     : FChain(chain), FWorker(std::move(post), "the quote refresh") {}
 
 bool TQuoteFetchRunner::Start(TShowStockList& list, TQueryMode mode, std::function<void()> applied,
-                              const TMarketFlags& markets) {
+                              const TMarketFlags& markets, bool funds) {
   if (Busy()) return false;
-  std::shared_ptr<TShowStockList> copy = CopyStockList(list, markets);
+  std::shared_ptr<TShowStockList> copy = CopyStockList(list, markets, funds);
   FWorker.Run(
       [chain = &FChain, copy, mode] {
         try {

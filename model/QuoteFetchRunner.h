@@ -18,10 +18,11 @@
 class TCurStockAPI;
 
 // A deep copy of a watch list: entries and the outcome of the last fetch; with markets, only
-// the entries of the markets flagged there.
+// the entries of the markets flagged there, and the fund entries (IsFundStockNum) only with
+// funds.
 std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list);
 std::unique_ptr<TShowStockList> CopyStockList(const TShowStockList& list,
-                                              const TMarketFlags& markets);
+                                              const TMarketFlags& markets, bool funds = true);
 
 // Applies a fetched copy to the list it was made from: quotes, names and result flags of the
 // entries still in the list (matched by StockNum), and the fetch's outcome and time. An entry
@@ -44,10 +45,10 @@ class TQuoteFetchRunner {
 
   // Starts a fetch of a copy of list unless one is in flight (then false, nothing changes):
   // of the entries of the markets flagged in markets (all by default; the others keep their
-  // last quotes). When it has run, the result is applied to list and then applied() runs,
-  // both on the owner's thread. The list must outlive the runner.
+  // last quotes), the fund entries only with funds. When it has run, the result is applied to list
+  // and then applied() runs, both on the owner's thread. The list must outlive the runner.
   bool Start(TShowStockList& list, TQueryMode mode, std::function<void()> applied,
-             const TMarketFlags& markets = kAllMarkets);
+             const TMarketFlags& markets = kAllMarkets, bool funds = true);
   // Whether a fetch is in flight (started and its result not yet applied).
   bool Busy() const { return FWorker.Busy(); }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "model/DayFigures.h"
 #include "model/ExtendedHours.h"
+#include "model/FundRows.h"
 #include "quotes/QuoteText.h"
 #include "quotes/StockInfo.h"
 #include "rt/RTText.h"
@@ -17,7 +19,10 @@ struct TPad {
 };
 constexpr TPad kPads[kColumnCount] = {{" ", " "},   {" ", " "},   {" ", " "},   {"  ", "  "},
                                       {"  ", "  "}, {"  ", "  "}, {"  ", "  "}, {"  ", "  "},
+                                      {"  ", "  "}, {"  ", "  "}, {"  ", "  "}, {"  ", "  "},
                                       {"  ", "  "}, {"  ", "  "}};
+
+constexpr TQuoteColumn kDayColumns[] = {Col_Volume, Col_Amount, Col_Turnover, Col_Amplitude};
 
 void AddCell(TColumnTexts& t, size_t column, const std::string& cell) {
   std::string& s = t[column];
@@ -68,11 +73,22 @@ TQuoteRow EntryRow(const TStockInfo& item, const TRowMoney& r, const TRowOptions
   row.Alert = !o.Waiting && item.AlertFiredToday;
   row.Dimmed = !o.Open[static_cast<size_t>(row.Market)] || row.Stale;
   if (row.Alert && o.MarkTip) row.Tip = o.MarkTip(item.StockNum);
+  row.Limit = o.Waiting ? 0 : item.LimitState();
 
   SetText(row, Col_Code, item.RealStock6Num());
-  SetText(row, Col_Name, ShownName(item, money) + (row.Alert && o.AlertMarks ? kAlertMark : ""));
+  const std::string limit = LimitMarkText(item);
+  SetText(row, Col_Name,
+          ShownName(item, money) + (row.Limit != 0 ? " " + limit : "") +
+              (row.Alert && o.AlertMarks ? kAlertMark : ""));
   const bool quote = !o.Waiting || item.GetResult;
-  SetText(row, Col_Price, quote ? item.CurPrice : kNoQuoteNumber);
+  // A fund's net value with its date: never shown as a live price.
+  SetText(row, Col_Price, quote ? PriceCellText(item) : kNoQuoteNumber);
+  if (o.DayFigures) {
+    SetText(row, Col_Volume, quote ? VolumeText(item) : kNoQuoteNumber);
+    SetText(row, Col_Amount, quote ? AmountText(item) : kNoQuoteNumber);
+    SetText(row, Col_Turnover, quote ? TurnoverText(item) : kNoQuoteNumber);
+    SetText(row, Col_Amplitude, quote ? AmplitudeText(item) : kNoQuoteNumber);
+  }
   SetText(row, Col_ZF, quote ? ChangePercentText(item.CurOver) : kNoQuoteNumber);
   const THolding* h = r.Holding;
   const bool hidden = money.Hidden;
@@ -133,6 +149,8 @@ TQuoteRows BuildQuoteRows(const TShowStockList& list, const TRowOptions& o) {
     TQuoteRow head;
     head.Kind = TRowKind::Header;
     for (size_t c = 0; c < kColumnCount; ++c) head.Cells[c].Text = ColumnHeaders()[c];
+    if (!o.DayFigures)
+      for (TQuoteColumn c : kDayColumns) head.Cells[static_cast<size_t>(c)].Text.clear();
     head.Dimmed = std::find(o.Open.begin(), o.Open.end(), true) == o.Open.end();
     out.Rows.push_back(std::move(head));
   }
@@ -208,12 +226,17 @@ std::vector<std::string> RowTipsOf(const std::vector<TQuoteRow>& rows) {
 }
 
 std::string RowTraceText(const std::vector<TQuoteRow>& rows) {
+  const bool day = std::any_of(rows.begin(), rows.end(), [](const TQuoteRow& row) {
+    return std::any_of(std::begin(kDayColumns), std::end(kDayColumns), [&row](TQuoteColumn c) {
+      return !row.Cells[static_cast<size_t>(c)].Text.empty();
+    });
+  });
+  const size_t columns = day ? kColumnCount : static_cast<size_t>(Col_Volume);
   std::string text;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) text += '\n';
     text += "ROW " + std::to_string(i) + (rows[i].Dimmed ? " 1 " : " 0 ");
-    for (size_t c = 0; c < kColumnCount; ++c)
-      text += (c > 0 ? "|" : "") + RTTrim(rows[i].Cells[c].Text);
+    for (size_t c = 0; c < columns; ++c) text += (c > 0 ? "|" : "") + RTTrim(rows[i].Cells[c].Text);
   }
   return text;
 }

@@ -44,6 +44,9 @@ struct TQuoteRow {
   bool Stale = false;
   // The entry's price alert fired today: kAlertMark follows its name.
   bool Alert = false;
+  // An A-share at its limit price (TStockInfo::LimitState): 1 涨停, -1 跌停, 0 neither; the
+  // mark (kLimitUpMark, kLimitDownMark) follows its name.
+  int Limit = 0;
   // The entry holds a quote (of the last refresh or a kept one).
   bool Quoted = false;
   // The entry has a holding.
@@ -67,6 +70,10 @@ struct TRowOptions {
   // Whether the name of a row whose alert fired today carries kAlertMark (the window's; the
   // text views leave it out).
   bool AlertMarks = true;
+  // Whether the cells of the day's figures (成交量, 成交额, 换手率, 振幅) are filled: a column
+  // of them is shown (TShowMode::AnyDayFigureShown), and the refresh asks for the full
+  // records. Otherwise they stay empty.
+  bool DayFigures = false;
   // The tooltip of an entry's alert mark by its number; none: no tips.
   std::function<std::string(const std::string& stockNum)> MarkTip;
   // The extended-hours quote a US entry shows in the column "盘前/盘后", by its number: one of
@@ -113,5 +120,6 @@ std::vector<bool> DimmedLinesOf(const std::vector<TQuoteRow>& rows);
 std::vector<std::string> RowTipsOf(const std::vector<TQuoteRow>& rows);
 
 // The trace of the rows: one "ROW <n> <dimmed 0|1> <cell>|<cell>|..." line per row (each
-// cell's text without blanks around it), "\n"-separated; empty for no rows.
+// cell's text without blanks around it), "\n"-separated; empty for no rows. The cells of the
+// day's figures follow only when a row has one (TRowOptions::DayFigures).
 std::string RowTraceText(const std::vector<TQuoteRow>& rows);

@@ -14,8 +14,9 @@
 #include "quotes/StockInfo.h"
 
 const TColumnTexts& ColumnHeaders() {
-  static const TColumnTexts headers = {"代码", "名称",     "当前价",   "涨跌幅", "涨跌额",
-                                       "持仓", "今日盈亏", "持仓盈亏", "收益率", "盘前/盘后"};
+  static const TColumnTexts headers = {"代码",   "名称",     "当前价",   "涨跌幅", "涨跌额",
+                                       "持仓",   "今日盈亏", "持仓盈亏", "收益率", "盘前/盘后",
+                                       "成交量", "成交额",   "换手率",   "振幅"};
   return headers;
 }
 
@@ -41,6 +42,14 @@ bool ColumnShown(const TShowMode& m, TQuoteColumn column) {
       return m.ShowGainRate == 1;
     case Col_Extended:
       return m.ShowExtended == 1;
+    case Col_Volume:
+      return m.ShowVolume == 1;
+    case Col_Amount:
+      return m.ShowAmount == 1;
+    case Col_Turnover:
+      return m.ShowTurnover == 1;
+    case Col_Amplitude:
+      return m.ShowAmplitude == 1;
     case Col_Count:
       break;
   }

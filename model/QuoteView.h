@@ -16,7 +16,8 @@ class TShowMode;
 class THoldings;
 
 // The columns in display order: the four quote columns, then the change amount, the holding's
-// columns and a US entry's extended-hours quote (each switched on in the display settings).
+// columns, a US entry's extended-hours quote and the day's trading figures (each switched on in
+// the display settings).
 enum TQuoteColumn {
   Col_Code = 0,
   Col_Name = 1,
@@ -28,7 +29,12 @@ enum TQuoteColumn {
   Col_TotalGain = 7,  // 持仓盈亏: quantity x (price - cost)
   Col_GainRate = 8,   // 收益率: (price - cost) / cost
   Col_Extended = 9,   // 盘前/盘后: a US entry's pre-market or after-hours price and change
-  Col_Count = 10
+  // The day's trading figures of the full quote record (model/DayFigures.h).
+  Col_Volume = 10,     // 成交量
+  Col_Amount = 11,     // 成交额
+  Col_Turnover = 12,   // 换手率
+  Col_Amplitude = 13,  // 振幅
+  Col_Count = 14
 };
 inline constexpr size_t kColumnCount = Col_Count;
 using TColumnTexts = std::array<std::string, kColumnCount>;

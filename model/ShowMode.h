@@ -35,13 +35,21 @@ class TShowMode {
   // 1 shows the column "盘前/盘后": a US row's extended-hours price and change while New York
   // is in its pre-market or after-hours session; stored texts without the member load 0.
   int32_t ShowExtended = 0;
+  // The day's trading figures of each row (成交量, 成交额, 换手率, 振幅): 1 shows the column;
+  // stored texts without the members load 0, hidden. While one shows, the refresh asks for
+  // the full quote records (AnyDayFigureShown).
+  int32_t ShowVolume = 0;
+  int32_t ShowAmount = 0;
+  int32_t ShowTurnover = 0;
+  int32_t ShowAmplitude = 0;
 
   // The stored text used when the key is absent (or its text cannot be read).
   static constexpr const char* kDefaultJson =
       "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,"
       "\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":10,\"UpDownColor\":0,"
       "\"ShowChange\":0,\"ShowQuantity\":0,\"ShowTodayGain\":0,\"ShowTotalGain\":0,"
-      "\"ShowGainRate\":0,\"HideMoney\":0,\"ShowExtended\":0}";
+      "\"ShowGainRate\":0,\"HideMoney\":0,\"ShowExtended\":0,\"ShowVolume\":0,"
+      "\"ShowAmount\":0,\"ShowTurnover\":0,\"ShowAmplitude\":0}";
 
   // The record of kDefaultJson: every column and the header shown, font 15, opaque, 10 s.
   static TShowMode Default();
@@ -61,6 +69,12 @@ class TShowMode {
   // gives the default record.
   static TShowMode FromStoredJson(const std::string& sJson);
 
+  // Whether a column of the day's trading figures is shown (and with it an A-share's limit
+  // mark): the refresh then asks for the full quote records.
+  bool AnyDayFigureShown() const {
+    return ShowVolume == 1 || ShowAmount == 1 || ShowTurnover == 1 || ShowAmplitude == 1;
+  }
+
   static constexpr auto JsonFields() {
     return std::make_tuple(
         JsonField("ShowCode", &TShowMode::ShowCode), JsonField("ShowName", &TShowMode::ShowName),
@@ -75,6 +89,10 @@ class TShowMode {
         JsonField("ShowTotalGain", &TShowMode::ShowTotalGain),
         JsonField("ShowGainRate", &TShowMode::ShowGainRate),
         JsonField("HideMoney", &TShowMode::HideMoney),
-        JsonField("ShowExtended", &TShowMode::ShowExtended));
+        JsonField("ShowExtended", &TShowMode::ShowExtended),
+        JsonField("ShowVolume", &TShowMode::ShowVolume),
+        JsonField("ShowAmount", &TShowMode::ShowAmount),
+        JsonField("ShowTurnover", &TShowMode::ShowTurnover),
+        JsonField("ShowAmplitude", &TShowMode::ShowAmplitude));
   }
 };

@@ -390,7 +390,7 @@ std::string StockNumFromInput(std::string_view text) {
   }
   const TStockCodeInput code = ParseStockCode(t);
   if (!code.Ok) return "";
-  if (code.Market != TMarket::AShare) return code.Code;
+  if (code.Market != TMarket::AShare || code.Fund) return code.Code;
   // Six plain digits: the market by the first digit (the settings page asks the quote
   // service instead; an import stores the whole file at once without it).
   switch (code.Code[0]) {

@@ -75,6 +75,7 @@ void TCurStockAPI::AskForTheRest(TShowStockList& List, size_t index) {
   // The entries a fetch requests (the first MaxShowStockCount shown) that it did not fill.
   TShowStockList rest;
   rest.ShownGroup = List.ShownGroup;
+  rest.FullQuotes = List.FullQuotes;
   std::vector<TStockInfo*> asked;
   int requested = 0;
   for (const auto& item : List.StockList) {
@@ -94,11 +95,7 @@ void TCurStockAPI::AskForTheRest(TShowStockList& List, size_t index) {
     const TStockInfo& got = *rest.StockList[i];
     if (!got.GetResult) continue;
     TStockInfo& entry = *asked[i];
-    entry.CurPrice = got.CurPrice;
-    entry.CurOver = got.CurOver;
-    entry.CurChange = got.CurChange;
-    entry.StockName = got.StockName;
-    entry.NoTrade = got.NoTrade;
+    entry.TakeQuote(got);
     entry.GetResult = true;
   }
 }
@@ -123,10 +120,10 @@ std::unique_ptr<TShowStockList> TCurStockAPI::QueryStock(const std::string& Stoc
   const TStockCodeInput input = ParseStockCode(StockNum);
   if (!input.Ok) throw std::runtime_error(input.Error);
   std::vector<std::string> candidates;
-  if (input.Market == TMarket::AShare) {
+  if (input.Market == TMarket::AShare && !input.Fund) {
     for (const char* market : {"sh", "sz", "bj"}) candidates.push_back(market + input.Code);
   } else {
-    candidates.push_back(input.Code);  // Hong Kong and US codes name one market
+    candidates.push_back(input.Code);  // Hong Kong, US and fund codes name one market
   }
   auto list = std::make_unique<TShowStockList>();
   for (const std::string& code : candidates) {

@@ -162,6 +162,8 @@ const Json* MinuteServiceEntry(const std::string& text, const std::string& reque
 }
 
 std::string MinuteRequestCode(const std::string& stockNum, const std::string& quoteCode) {
+  // A fund has one net value a day: no minutes.
+  if (IsFundStockNum(stockNum)) return "";
   if (MarketOfStockNum(stockNum) != TMarket::US) return stockNum;
   const std::string ticker = stockNum.substr(2);
   if (ticker.empty() || quoteCode.size() <= ticker.size() + 1 ||

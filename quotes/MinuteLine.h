@@ -57,7 +57,8 @@ inline constexpr size_t MaxMinutePoints = size_t{24} * 60;
 // entry ("sh600519", "hk00700", "hkHSI"); for a US entry "us" and quoteCode, the code field 2
 // of its Tencent quote record gave ("AAPL.OQ" -> "usAAPL.OQ"), when that is the entry's ticker
 // followed by an exchange suffix. Empty when there is none: a US entry without a Tencent quote
-// yet, or an index (".INX"), whose form of the service is not published. A ticker is never
+// yet, or an index (".INX"), whose form of the service is not published; a fund (one net value
+// a day, no minutes). A ticker is never
 // given a suffix of its own (NYSE shares end in ".N", not ".OQ").
 std::string MinuteRequestCode(const std::string& stockNum, const std::string& quoteCode = {});
 

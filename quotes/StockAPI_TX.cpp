@@ -51,6 +51,82 @@ constexpr size_t kVolumeField = 6;
 //              "%Y-%m-%d %H:%M:%S" for the three, on Shanghai, Hong Kong and New York time.
 constexpr size_t kQuoteTimeField = 30;
 
+// The layouts of the full records (a code without "s_": sh600519, r_hk00700, usAAPL). Fields
+// 1-3 are the short record's (name, code, price); above them each market has its own order:
+//   A-shares:  v_sh600519="1~贵州茅台~600519~1191.53~1203.00~...~20260703112400~-11.47~-0.95~
+//              ...~19108~229360~0.15~...~1.63~...~1323.30~1082.70~..." - easyquotation
+//              (shidenggui/easyquotation, easyquotation/tencent.py) reads [6] volume in lots,
+//              [31] 涨跌, [32] 涨跌(%), [36] 成交量(手), [37] 成交额(万), [38] turnover, [43] 振幅,
+//              [47] 涨停价, [48] 跌停价; pdone/iNeedMyMoneyBack (src/Entity/StockInfo.cs) reads
+//              47 and 48 as the limit-up and limit-down prices too.
+//   Hong Kong: v_r_hk00700="100~腾讯控股~00700~474.000~477.800~...~2026/07/21 16:08:11~-3.800~
+//              -0.80~...~21362780.0~10172603239.590~...~2.05~...~0.23~..." - easyquotation
+//              (easyquotation/hkquote.py, the r_hk records) reads [6] volume, [31] Pchange
+//              涨跌, [32] 涨跌(%), [36] volume, [37] amountYuan 成交额, [43] Amp 振幅, [59]
+//              turnover 换手率(%). The record has no price limits (the exchange has none).
+//   US:        v_usAAPL="200~苹果~AAPL.OQ~326.59~333.74~...~2026-07-20 16:00:01~-7.15~-2.14~
+//              ...~USD~53468008~17479885376~..." - a peer's notes of the service (腾讯财经接口
+//              API 文档: [6] 成交量, [31] 涨跌金额, [32] 涨跌比例, [37] 成交额) and a peer's Swift
+//              parser (TencentProvider, its tests: [36] volume in shares, [37] the full USD
+//              amount). No peer's parser of the US record names a turnover or an amplitude, so
+//              none is read.
+constexpr size_t kFullChangeField = 31;
+constexpr size_t kFullChangePercentField = 32;
+constexpr size_t kNoField = static_cast<size_t>(-1);
+struct TFullLayout {
+  size_t Volume, Amount, TurnoverRate, Amplitude, LimitUp, LimitDown;
+};
+constexpr TFullLayout kAShareFull{36, 37, 38, 43, 47, 48};
+constexpr TFullLayout kHongKongFull{36, 37, 59, 43, kNoField, kNoField};
+constexpr TFullLayout kUSFull{36, 37, kNoField, kNoField, kNoField, kNoField};
+
+const TFullLayout& FullLayout(TMarket market) {
+  switch (market) {
+    case TMarket::HongKong:
+      return kHongKongFull;
+    case TMarket::US:
+      return kUSFull;
+    case TMarket::AShare:
+      break;
+  }
+  return kAShareFull;
+}
+
+// The fund record (q=jj000001), GBK, "~"-separated, as peers read it for the official net
+// value: v_jj000001="000001~华夏成长混合~0.0000~0.0000~~0.9510~3.5240~0.7415~2026-11-17~" -
+//   [0] the fund's code, [1] its name, [5] the unit net value (单位净值), [6] the accumulated
+//   net value, [7] the day's change in percent (日涨跌幅%), [8] the net value's date - a
+//   peer's Kotlin parser (TencentQuoteParser.parseFundQuote: "0 代码 / 1 名称 / 5 单位净值 /
+//   6 累计净值 / 7 日涨跌% / 8 净值日期"), a peer's Kotlin FundParsers.parseTencent (name,
+//   nav, changePct, navDate) and a peer's server (fetchTencentFundData: dwjz parts[5], zzl
+//   parts[7], jzrq parts[8].slice(0, 10)). A net value of 0.0000 is the service's "no value"
+//   (peers take it as no data), and the change may be empty or "--".
+constexpr size_t kFundCodeField = 0;
+constexpr size_t kFundNameField = 1;
+constexpr size_t kFundNavField = 5;
+constexpr size_t kFundChangePercentField = 7;
+constexpr size_t kFundDateField = 8;
+
+// The net value's date at the start of field 8, yyyy-MM-dd; empty when it is not one.
+std::string FundNavDate(std::string_view field) {
+  if (field.size() < 10) return "";
+  const std::string_view date = field.substr(0, 10);
+  for (size_t i = 0; i < date.size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? date[i] != '-' : (date[i] < '0' || date[i] > '9')) return "";
+  }
+  const int month = (date[5] - '0') * 10 + (date[6] - '0');
+  const int day = (date[8] - '0') * 10 + (date[9] - '0');
+  if (date < "1990-01-01" || month < 1 || month > 12 || day < 1 || day > 31) return "";
+  return std::string(date);
+}
+
+// A net value that is a positive number (0.0000 is the service's "none").
+bool PositiveNumber(const std::string& number) {
+  return number != kNoQuoteNumber && number.find_first_of("123456789") != std::string::npos &&
+         number.front() != '-';
+}
+
 // The date, yyyymmdd, at the start of field 30 in the market's form; 0 when it is not one.
 int QuoteTimeDate(std::string_view field, TMarket market) {
   const bool compact = market == TMarket::AShare;
@@ -116,13 +192,65 @@ size_t NextRecordStart(std::string_view text, size_t from) {
   return text.size();
 }
 
+// A field of the record, cleaned as a number; empty when the record has no such field.
+std::string OptionalNumber(const std::vector<std::string>& fields, size_t index) {
+  if (index == kNoField || index >= fields.size() || fields[index].empty()) return "";
+  return QuoteNumberText(fields[index]);
+}
+
+// Fills a fund entry from its record; false when the record lacks the net value or its date.
+bool FillFund(const std::vector<std::string>& fields, TStockInfo& item) {
+  if (fields.size() <= kFundDateField) return false;
+  const std::string nav = QuoteNumberText(fields[kFundNavField]);
+  std::string date = FundNavDate(fields[kFundDateField]);
+  if (!PositiveNumber(nav) || date.empty()) return false;
+  item.CurPrice = nav;
+  item.NavDate = std::move(date);
+  if (std::string name = QuoteNameText(fields[kFundNameField]); !name.empty())
+    item.StockName = std::move(name);
+  const std::string& change = fields[kFundChangePercentField];
+  item.CurOver = change.empty() ? kNoQuoteNumber : QuoteNumberText(change);
+  item.CurChange.clear();
+  item.QuoteCode.clear();
+  item.NoTrade = false;
+  item.GetResult = true;
+  return true;
+}
+
+// The day's figures of a full record, by the market's layout.
+void TakeFullFigures(const std::vector<std::string>& fields, TStockInfo& item) {
+  const TFullLayout& layout = FullLayout(item.Market());
+  item.Volume = OptionalNumber(fields, layout.Volume);
+  item.Amount = OptionalNumber(fields, layout.Amount);
+  item.TurnoverRate = OptionalNumber(fields, layout.TurnoverRate);
+  item.Amplitude = OptionalNumber(fields, layout.Amplitude);
+  item.LimitUp = OptionalNumber(fields, layout.LimitUp);
+  item.LimitDown = OptionalNumber(fields, layout.LimitDown);
+}
+
+void ClearFullFigures(TStockInfo& item) {
+  item.Volume.clear();
+  item.Amount.clear();
+  item.TurnoverRate.clear();
+  item.Amplitude.clear();
+  item.LimitUp.clear();
+  item.LimitDown.clear();
+}
+
 // Fills the entry a quote record answers; false when the record answers an entry but lacks a
 // field it needs (nothing of it is then taken).
 bool FillFromRecord(const TStockAPI_TX::TRecord& record, TShowStockList& List) {
   const std::vector<std::string> fields = TStockAPI_TX::SplitPieces(record.Value, '~');
   for (auto& item : List.StockList) {
-    if (record.Name != "v_" + TStockAPI_TX::RequestCode(item->StockNum)) continue;
-    if (fields.size() <= kChangePercentField) return false;
+    if (record.Name != "v_" + TStockAPI_TX::RequestCode(item->StockNum, List.FullQuotes)) continue;
+    if (item->IsFund()) {
+      if (fields.empty() || fields[kFundCodeField] != item->RealStock6Num()) continue;
+      return FillFund(fields, *item);
+    }
+    const bool full = List.FullQuotes;
+    const size_t changeField = full ? kFullChangeField : kChangeField;
+    const size_t percentField = full ? kFullChangePercentField : kChangePercentField;
+    if (fields.size() <= percentField) return false;
     if (!CodeFieldMatches(*item, fields[kCodeField])) continue;
     // Prices keep the decimals the service sends (HK three, US two to four).
     item->CurPrice = QuoteNumberText(fields[kPriceField]);
@@ -131,12 +259,16 @@ bool FillFromRecord(const TStockAPI_TX::TRecord& record, TShowStockList& List) {
     // A record without a name leaves the entry's own (stored) name.
     if (std::string name = QuoteNameText(fields[kNameField]); !name.empty())
       item->StockName = std::move(name);
-    // The change against the previous close in the price's unit (the layouts above: [4]
-    // change); a short record may leave it empty.
-    item->CurChange = !fields[kChangeField].empty() ? QuoteNumberText(fields[kChangeField]) : "";
-    item->CurOver = QuoteNumberText(fields[kChangePercentField]);
-    // Older short records may lack the volume.
+    // The change against the previous close in the price's unit (the layouts above); a short
+    // record may leave it empty.
+    item->CurChange = !fields[changeField].empty() ? QuoteNumberText(fields[changeField]) : "";
+    item->CurOver = QuoteNumberText(fields[percentField]);
+    // Older short records may lack the volume; field 6 is the volume in both forms.
     item->NoTrade = fields.size() > kVolumeField && IsZeroVolume(fields[kVolumeField]);
+    if (full)
+      TakeFullFigures(fields, *item);
+    else
+      ClearFullFigures(*item);
     item->GetResult = true;
     return true;  // one entry per record
   }
@@ -163,13 +295,17 @@ std::vector<std::string> TStockAPI_TX::SplitPieces(std::string_view Text, char S
   return pieces;
 }
 
-std::string TStockAPI_TX::RequestCode(const std::string& StockNum) {
-  return (MarketOfStockNum(StockNum) == TMarket::HongKong ? "s_r_" : "s_") + StockNum;
+std::string TStockAPI_TX::RequestCode(const std::string& StockNum, bool Full) {
+  if (IsFundStockNum(StockNum)) return StockNum;  // jj000001: the fund record
+  const bool hongKong = MarketOfStockNum(StockNum) == TMarket::HongKong;
+  if (Full) return (hongKong ? "r_" : "") + StockNum;
+  return (hongKong ? "s_r_" : "s_") + StockNum;
 }
 
 std::string TStockAPI_TX::RequestUrl(const TShowStockList& List) const {
-  return FBaseUrl + "/q=" + JoinRequestedCodes(List, [](const std::string& code) {
-           return RTUrlPiece(RequestCode(code));
+  const bool full = List.FullQuotes;
+  return FBaseUrl + "/q=" + JoinRequestedCodes(List, [full](const std::string& code) {
+           return RTUrlPiece(RequestCode(code, full));
          });
 }
 

@@ -7,6 +7,10 @@
 //   s_r_hkHSI    v_s_r_hkHSI="100~恒生指数~HSI~21999.62~80.00~0.36~3786222.9447~...";
 //   s_usAAPL     v_s_usAAPL="200~苹果~AAPL.OQ~134.18~5.14~3.98~152470142~20266788153~...";
 //   s_usBRK.B    field 2 "BRK.B.N";  s_usINX: field 2 ".INX"
+// The full form (the code without "s_": sh600519, r_hk00700, usAAPL) answers a longer record
+// with the day's trading figures, laid out per market above field 30; a fund (jj000001) has a
+// record of its own, its official net value and that value's date. Each is named with its
+// source in StockAPI_TX.cpp.
 // The "r_" form of a Hong Kong code asks for the real-time quote (without it the service
 // answers one delayed by 15 minutes or more). A code the service does not know is answered by
 // v_pv_none_match="1"; in its place. The fields used are the same in all three layouts; each
@@ -36,11 +40,14 @@ class TStockAPI_TX : public TBaseAPI {
   ~TStockAPI_TX() override;
 
   // The request address for List: "/q=" and the request code (RequestCode) of the first ten
-  // visible entries.
+  // visible entries, in the full form while List.FullQuotes is set.
   std::string RequestUrl(const TShowStockList& List) const;
 
-  // The code that asks the service for StockNum: "s_sh600519", "s_r_hk00700", "s_usAAPL".
-  static std::string RequestCode(const std::string& StockNum);
+  // The code that asks the service for StockNum: the short record "s_sh600519",
+  // "s_r_hk00700", "s_usAAPL", or with Full the full record "sh600519", "r_hk00700", "usAAPL"
+  // (the day's volume, amount, turnover, amplitude and price limits); a fund's is its own
+  // record in either form, "jj000001" (its official net value and its date).
+  static std::string RequestCode(const std::string& StockNum, bool Full = false);
 
   // One record of an answer, v_<name>="<value>"; as framed: Name is "v_s_sh600519" or
   // "v_pv_none_match", Value the text between the quotes (a ";" in it, as in the name

@@ -79,6 +79,15 @@ TStockCodeInput ParseStockCode(std::string_view text) {
     return Accept(TMarket::AShare, std::string(s));
   }
   if (AllDigits(s, 5)) return Accept(TMarket::HongKong, "hk" + std::string(s));
+  // An open-end fund: "jj" and six digits, or six digits and ".OF" (either in any case).
+  std::string_view fund;
+  if (s.size() == 8 && SameTextAscii(s.substr(0, 2), "jj")) fund = s.substr(2);
+  if (s.size() == 9 && SameTextAscii(s.substr(6), ".of")) fund = s.substr(0, 6);
+  if (AllDigits(fund, 6)) {
+    TStockCodeInput r = Accept(TMarket::AShare, "jj" + std::string(fund));
+    r.Fund = true;
+    return r;
+  }
 
   std::string code;
   const std::string_view head = s.substr(0, 2);

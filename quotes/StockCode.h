@@ -8,6 +8,9 @@
 //                           ("." and one or two letters), any case: usAAPL, usBRK.B
 //   usAAPL, usbrk.b         a lower-case "us" and a ticker: usAAPL, usBRK.B
 //   usDJI, usIXIC, usINX    the US indices: usDJI, usIXIC, usINX
+//   jj000001, JJ000001      an open-end fund by its six digits ("jj" in any case): jj000001
+//   000001.OF, 000001.of    the same fund in the ".OF" form of the fund markets: jj000001
+// Six bare digits stay an A-share code.
 // A lower-case "hk" or "us" is always the market prefix, as stored codes write it ("usb" is
 // usB, "hkd" is refused). Otherwise a text that is a valid ticker as a whole is a ticker:
 // "USB" is usUSB, "HKD" is usHKD; "USAAPL", too long for a ticker, is usAAPL. Everything else
@@ -25,8 +28,9 @@ inline constexpr size_t MaxStockCodeInputChars = 12;
 struct TStockCodeInput {
   bool Ok = false;
   TMarket Market = TMarket::AShare;
-  // A-shares: the six digits (the market prefix comes from the lookup). Hong Kong and US: the
-  // code to store, e.g. "hk00700", "usBRK.B".
+  // A-shares: the six digits (the market prefix comes from the lookup). Hong Kong, US and
+  // funds: the code to store, e.g. "hk00700", "usBRK.B", "jj000001".
+  bool Fund = false;
   std::string Code;
   // Why the text was refused, in Chinese, fit to show beside the field; empty when Ok.
   std::string Error;

@@ -51,18 +51,45 @@ class TStockInfo {
   // from the last Tencent quote (the other source leaves it as it was); the US minute line is
   // asked for with it (quotes/MinuteLine.h).
   std::string QuoteCode;
+  // The day's trading figures of the full Tencent record (asked for only while a column shows
+  // one, TShowStockList::FullQuotes), as the service sent them (QuoteNumberText); empty when
+  // the last fill did not carry them (a short record, the other source, a market whose record
+  // has no such field):
+  //   Volume        A-shares in lots (手, 100 shares), Hong Kong and US in shares
+  //   Amount        A-shares in units of 10,000 yuan (万元), Hong Kong and US in the currency
+  //   TurnoverRate  turnover in percent of the shares in circulation
+  //   Amplitude     (high - low) / previous close, in percent
+  //   LimitUp, LimitDown  an A-share's price limits of the day (涨停价, 跌停价)
+  std::string Volume;
+  std::string Amount;
+  std::string TurnoverRate;
+  std::string Amplitude;
+  std::string LimitUp;
+  std::string LimitDown;
+  // A fund (IsFundStockNum): the date of its official net value (CurPrice), yyyy-MM-dd; the
+  // change (CurOver) is that day's. Empty for other entries and before a fill.
+  std::string NavDate;
 
   // The code without its market prefix, as the window shows it: the last six characters of
   // an A-share StockNum (all of it when shorter), the part after "hk" or "us" of a Hong Kong
   // or US one (00700, HSI, AAPL, BRK.B).
   std::string RealStock6Num() const;
   TMarket Market() const { return MarketOfStockNum(StockNum); }
+  // Whether the entry is an open-end fund, priced by its official net value.
+  bool IsFund() const { return IsFundStockNum(StockNum); }
+  // Copies the quote a fetch filled in (price, change, name, the day's figures, the net
+  // value's date, the code the service qualifies) from other; the user's fields stay.
+  void TakeQuote(const TStockInfo& other);
   // The alias when one is set, else the name, cleaned by QuoteNameText (the alias cut to
   // MaxAliasChars): every path that shows a name (the window's columns, --print) takes it
   // from here, so a stored or fetched name with markup, control characters or thousands of
   // characters reaches no screen or terminal as it is.
   std::string DisplayName() const;
   void Assign(const TStockInfo& other);
+  // Where an A-share's price stands against its limits of the day (LimitUp, LimitDown): 1 at
+  // the limit-up price (涨停), -1 at the limit-down price (跌停), 0 otherwise - and for an entry
+  // without a quote or its limits, one that did not trade today, a fund, or another market.
+  int LimitState() const;
 };
 
 class TShowStockList {
@@ -78,6 +105,10 @@ class TShowStockList {
   // StockListTable.h); none for a list not read from a store. The store refuses to write the
   // list over stored rows that another writer changed since.
   std::optional<uint64_t> StoredDigest;
+  // Whether a fetch asks for the full quote records (the day's volume, amount, turnover,
+  // amplitude and an A-share's price limits) in place of the short ones: set while the window
+  // shows a column that needs them. Still one request per fetch.
+  bool FullQuotes = false;
 
   // Whether the window shows the entry: ticked, and in the shown group.
   bool Shows(const TStockInfo& item) const {

@@ -21,6 +21,16 @@ inline TMarket MarketOfStockNum(std::string_view stockNum) {
   return TMarket::AShare;
 }
 
+// Whether a stored code names an open-end fund, "jj" + six digits (jj000001): a mainland fund
+// priced once a day by its official net value. Fund entries belong to the A-share market
+// (MarketOfStockNum): their days and clock are Shanghai's.
+inline bool IsFundStockNum(std::string_view stockNum) {
+  if (stockNum.size() != 8 || stockNum.substr(0, 2) != "jj") return false;
+  for (char c : stockNum.substr(2))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // The market's short Chinese name as the window shows it: "A股", "港股", "美股".
 inline const char* MarketName(TMarket market) {
   switch (market) {

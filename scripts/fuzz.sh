@@ -8,7 +8,7 @@
 #   bash scripts/fuzz.sh 1800 tencent_answer  # a long run of one target (half an hour)
 #   bash scripts/fuzz.sh 3600                 # the long run before a release: an hour each
 #
-# Targets: tencent_answer show_mode announcement xueqiu_answer decipher remote_page
+# Targets: tencent_answer tencent_full_answer show_mode announcement xueqiu_answer decipher remote_page
 # minute_answer money suggest_answer. Each runs with a dictionary of its input's tokens
 # (tests/fuzz/dict/).
 # Inputs found on the way are kept in build-fuzz/corpus/<target>/, so later runs go on from
@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 SECONDS_PER_TARGET=${1:-60}
 shift || true
-ALL_TARGETS=(tencent_answer show_mode announcement xueqiu_answer decipher remote_page
+ALL_TARGETS=(tencent_answer tencent_full_answer show_mode announcement xueqiu_answer decipher remote_page
   minute_answer money suggest_answer kline_answer)
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
@@ -46,7 +46,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The tokens of each target's input (tests/fuzz/dict/), joined into one dictionary per target.
 dicts_of() {
   case "$1" in
-    tencent_answer) echo tencent_answer ;;
+    tencent_answer | tencent_full_answer) echo tencent_answer ;;
     show_mode | announcement | xueqiu_answer | minute_answer | kline_answer) echo json ;;
     suggest_answer) echo suggest_answer ;;
     decipher) echo cipher ;;

@@ -161,6 +161,18 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   moneyChecks->addStretch(1);
   grid->addWidget(NewRowLabel(QStringLiteral("持仓与盈亏"), page), 8, 0);
   grid->addLayout(moneyChecks, 8, 1);
+  // The day's trading figures, beside the money columns.
+  auto* dayChecks = new QHBoxLayout;
+  dayChecks->setSpacing(18);
+  const char* dayCaptions[] = {"成交量", "成交额", "换手率", "振幅"};
+  for (size_t i = 0; i < chk_DayFigures.size(); ++i) {
+    chk_DayFigures[i] = new QCheckBox(QString::fromUtf8(dayCaptions[i]), page);
+    chk_DayFigures[i]->setFont(YaHeiFont(15));
+    dayChecks->addWidget(chk_DayFigures[i]);
+  }
+  dayChecks->addStretch(1);
+  grid->addWidget(NewRowLabel(QStringLiteral("成交"), page), 9, 0);
+  grid->addLayout(dayChecks, 9, 1);
   chk_HideMoney = new QCheckBox(QStringLiteral("隐藏金额"), page);
   chk_HideMoney->setFont(YaHeiFont(15));
   edtMoneyKey = new TKeyChordEdit(page);
@@ -187,23 +199,23 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   connect(btnDayGainAlert, &QPushButton::clicked, this,
           [this] { Guarded([this] { ShowDayGainAlertDialog(FGlobal, this); }); });
   moneyRow->addWidget(btnDayGainAlert);
-  grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 9, 0);
-  grid->addLayout(moneyRow, 9, 1);
+  grid->addWidget(NewRowLabel(QStringLiteral("金额"), page), 10, 0);
+  grid->addLayout(moneyRow, 10, 1);
   edtGroupKey = new TKeyChordEdit(page);
   edtGroupKey->setFixedWidth(220);
   edtGroupKey->setFont(YaHeiFont(15));
-  grid->addWidget(NewRowLabel(QStringLiteral("切换分组快捷键"), page), 10, 0);
-  grid->addWidget(edtGroupKey, 10, 1, Qt::AlignLeft);
-  grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 11, 0);
-  grid->addLayout(CreateTrayIconRow(), 11, 1);
+  grid->addWidget(NewRowLabel(QStringLiteral("切换分组快捷键"), page), 11, 0);
+  grid->addWidget(edtGroupKey, 11, 1, Qt::AlignLeft);
+  grid->addWidget(NewRowLabel(QStringLiteral("托盘"), page), 12, 0);
+  grid->addLayout(CreateTrayIconRow(), 12, 1);
   // The settings of discretion in a dialog of their own, on a row below the others.
   btnDiscretion = new QPushButton(QStringLiteral("低调与隐藏…"), page);
   btnDiscretion->setFont(YaHeiFont(15));
   btnDiscretion->setAutoDefault(false);
   connect(btnDiscretion, &QPushButton::clicked, this,
           [this] { TFrm_Discretion::ShowModal(FSettings, this); });
-  grid->addWidget(NewRowLabel(QStringLiteral("低调与隐藏"), page), 12, 0);
-  grid->addWidget(btnDiscretion, 12, 1, Qt::AlignLeft);
+  grid->addWidget(NewRowLabel(QStringLiteral("低调与隐藏"), page), 13, 0);
+  grid->addWidget(btnDiscretion, 13, 1, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
 
   // The handlers are connected before the controls are filled (Load): the events that filling
@@ -213,6 +225,8 @@ TSysConfigBasicPage::TSysConfigBasicPage(TGlobal& global, TAppSettings& settings
   for (QCheckBox* c : chk_MoneyColumns)
     connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
   connect(chk_ExtendedColumn, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
+  for (QCheckBox* c : chk_DayFigures)
+    connect(c, &QCheckBox::toggled, this, [this] { chk_ShowCodeClick(); });
   connect(chk_HideMoney, &QCheckBox::toggled, this, [this] { chk_HideMoneyClick(); });
   // The mask changes from outside too (the money key, --toggle-money): the tick follows it.
   FHideMoneySubscription = FSettings.Subscribe(TSetting::HideMoney, [this] {
@@ -304,6 +318,9 @@ void TSysConfigBasicPage::Load() {
   for (size_t i = 0; i < chk_MoneyColumns.size(); ++i)
     chk_MoneyColumns[i]->setChecked(s.Bool(money[i]));
   chk_ExtendedColumn->setChecked(s.Bool(TSetting::ShowExtended));
+  const TSetting day[] = {TSetting::ShowVolume, TSetting::ShowAmount, TSetting::ShowTurnover,
+                          TSetting::ShowAmplitude};
+  for (size_t i = 0; i < chk_DayFigures.size(); ++i) chk_DayFigures[i]->setChecked(s.Bool(day[i]));
   chk_HideMoney->setChecked(s.Bool(TSetting::HideMoney));
   FFilling = false;
 }
@@ -336,6 +353,10 @@ void TSysConfigBasicPage::chk_ShowCodeClick() {
         {TSetting::ShowTotalGain, chk_MoneyColumns[3]},
         {TSetting::ShowGainRate, chk_MoneyColumns[4]},
         {TSetting::ShowExtended, chk_ExtendedColumn},
+        {TSetting::ShowVolume, chk_DayFigures[0]},
+        {TSetting::ShowAmount, chk_DayFigures[1]},
+        {TSetting::ShowTurnover, chk_DayFigures[2]},
+        {TSetting::ShowAmplitude, chk_DayFigures[3]},
     };
     for (const auto& [setting, box] : boxes) FSettings.SetBool(setting, box->isChecked());
   });

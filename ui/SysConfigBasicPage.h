@@ -51,6 +51,8 @@ class TSysConfigBasicPage : public QWidget {
   QCheckBox* ShowZFBox() const { return chk_ShowZF; }
   // The tick of a column from Col_Change to Col_GainRate (QuoteView.h).
   QCheckBox* MoneyColumnBox(int column) const { return chk_MoneyColumns.at(column - 4); }
+  // The day's figures: 0 成交量, 1 成交额, 2 换手率, 3 振幅.
+  QCheckBox* DayFigureBox(size_t index) const { return chk_DayFigures.at(index); }
   QCheckBox* HideMoneyBox() const { return chk_HideMoney; }
   TKeyChordEdit* MoneyKeyEdit() const { return edtMoneyKey; }
   // The key that shows the next watch group.
@@ -112,6 +114,7 @@ class TSysConfigBasicPage : public QWidget {
   QCheckBox* chk_ShowZF = nullptr;
   std::array<QCheckBox*, 5> chk_MoneyColumns{};  // Col_Change .. Col_GainRate
   QCheckBox* chk_ExtendedColumn = nullptr;       // "盘前/盘后"
+  std::array<QCheckBox*, 4> chk_DayFigures{};    // 成交量, 成交额, 换手率, 振幅
   QCheckBox* chk_HideMoney = nullptr;
   TKeyChordEdit* edtMoneyKey = nullptr;
   QPushButton* btnDayGainAlert = nullptr;

@@ -16,6 +16,7 @@
 #include "db/StockListTable.h"
 #include "model/BackgroundRead.h"
 #include "model/DayProbeRunner.h"
+#include "model/FundRows.h"
 #include "model/Global.h"
 #include "model/Holdings.h"
 #include "model/PriceAlerts.h"
@@ -264,7 +265,7 @@ void TFrmMain::ApplyColumnSwitches() {
     FArrayLable[c]->setVisible(ColumnShown(m, static_cast<TQuoteColumn>(c)));
 }
 
-void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
+void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets, bool funds) {
   if (FQuotesHidden) {
     // Nothing is fetched while hidden, unless price alerts wait for quotes (they still
     // tell through the desktop notification); showing again fetches and lays out.
@@ -281,8 +282,10 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
   if (!FFetch)
     FFetch =
         std::make_unique<TQuoteFetchRunner>(FGlobal.CurStockAPI(), TUiThreadPost::Poster(FPost));
+  // The full records only while a column shows their figures; still one request.
+  list.FullQuotes = FGlobal.ShowMode()->AnyDayFigureShown();
   if (!FFetch->Start(
-          list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets)) {
+          list, TimeShow, [this, calcWH] { FetchApplied(calcWH); }, markets, funds)) {
     // A fetch is in flight: this one is skipped; its layout request runs when that one ends.
     if (calcWH) FLayoutPending = true;
     return;
@@ -290,6 +293,7 @@ void TFrmMain::RefreshStock(bool calcWH, const TMarketFlags& markets) {
   // The next refresh falls due counted from this start; the timer is armed for it when the
   // fetch ends.
   FLastStartTick = TRTClock::Instance().TickCount();
+  if (funds) FFundsAskedMs = TRTClock::Instance().UnixMs();
   ScheduleTimer1();
 }
 
@@ -335,6 +339,7 @@ TRowOptions TFrmMain::RowOptions() {
   o.UpDownChoice = UpDownChoice();
   o.Money = MoneyView();
   o.Extended = FExtendedQuotes;
+  o.DayFigures = FGlobal.ShowMode()->AnyDayFigureShown();
   return o;
 }
 

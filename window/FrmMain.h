@@ -61,7 +61,8 @@ class TFrmMain : public QWidget, public ISettingsHost {
   // out when the running one ends). The window is laid out again whenever a column's size
   // changed.
   // Fetches the quotes of the entries of the flagged markets (by default all of them).
-  void RefreshStock(bool calcWH, const TMarketFlags& markets = kAllMarkets);
+  // The entries of the markets flagged (all by default), the fund entries with funds.
+  void RefreshStock(bool calcWH, const TMarketFlags& markets = kAllMarkets, bool funds = true);
   // Releases every global key of the window (close, show/hide, money) while suspended, and
   // takes the stored ones again when the suspension ends: a key field of the settings dialog
   // records a chord meanwhile, and a press of the close key must reach it, not end the
@@ -335,6 +336,7 @@ class TFrmMain : public QWidget, public ISettingsHost {
   bool FLayoutPending = false;
   bool FHaveQuotes = false;     // a fetch result has been shown
   uint32_t FLastStartTick = 0;  // the tick count at which the last refresh started
+  int64_t FFundsAskedMs = 0;    // when the fund rows were last asked (0: not yet)
   std::string FHoldingsError;   // the failure to read the holdings last logged
   std::shared_ptr<TUiThreadPost> FPost;
   std::unique_ptr<TQuoteFetchRunner> FFetch;

@@ -23,7 +23,8 @@ void TFrmMain::SubscribeSettings() {
   for (TSetting id : {TSetting::ShowCode, TSetting::ShowName, TSetting::ShowPrice, TSetting::ShowZF,
                       TSetting::ShowHead, TSetting::FontSize, TSetting::ShowChange,
                       TSetting::ShowQuantity, TSetting::ShowTodayGain, TSetting::ShowTotalGain,
-                      TSetting::ShowGainRate, TSetting::ShowExtended})
+                      TSetting::ShowGainRate, TSetting::ShowExtended, TSetting::ShowVolume,
+                      TSetting::ShowAmount, TSetting::ShowTurnover, TSetting::ShowAmplitude})
     on(id, [this] { RefreshStock(true); });
   on(TSetting::UpDownColor, [this] { RefreshStock(false); });
   on(TSetting::RefreshTime, [this] { ScheduleTimer1(); });  // the next refresh moves

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "model/DayProbeRunner.h"
+#include "model/FundRows.h"
 #include "model/Global.h"
 #include "model/QuoteView.h"
 #include "model/ShowMode.h"
@@ -28,17 +29,19 @@ void TFrmMain::Timer1Timer() {
   if (fetches && RefreshIntervalPassed(NoticeMode(), clock.TickCount(), FLastStartTick,
                                        FGlobal.ShowMode()->RefreshTime)) {
     // Each market on its own clock: only the entries of the markets that are due are fetched
-    // (still one request); nothing at all when none is.
-    const TMarketFlags shown = MarketsShown(list);
+    // (still one request); nothing at all when none is. Fund rows are asked a few times a day
+    // (FundRows.h), in the same request when they fall due with the others.
+    const TShownRows shown = ShownRowsOf(list);
     TMarketFlags due{};
     bool anyDue = false;
     for (int i = 0; i < kMarketCount; ++i) {
       const auto market = static_cast<TMarket>(i);
-      due[i] =
-          shown[i] && FMarket.RefreshDue(market, MarketTime(market, unixMs), list.LastGetTime != 0);
+      due[i] = shown.StockMarkets[i] &&
+               FMarket.RefreshDue(market, MarketTime(market, unixMs), list.LastGetTime != 0);
       anyDue = anyDue || due[i];
     }
-    if (anyDue) RefreshStock(false, due);
+    const bool funds = shown.Funds && FundRefreshDue(FFundsAskedMs, unixMs, shown.FundWithoutValue);
+    if (anyDue || funds) RefreshStock(false, due, funds);
   }
   UpdateFullScreenPoll();
   ScheduleTimer1();
@@ -60,7 +63,12 @@ void TFrmMain::ScheduleTimer1() {
   s.ProbesDays = fetches && !NoticeMode() && !(FDayProbe && FDayProbe->Busy());
   if (FSettings->Bool(TSetting::HideBySchedule))
     s.HideHours = THideHours{FSettings->Int(TSetting::HideFrom), FSettings->Int(TSetting::HideTo)};
-  const int64_t wait = std::clamp<int64_t>(NextWakeMs(FMarket, s) - s.NowMs, 0, INT_MAX);
+  int64_t wake = NextWakeMs(FMarket, s);
+  // The fund rows' next ask, once the refresh interval allows it.
+  if (const TShownRows rows = ShownRowsOf(list); rows.Funds && s.Refreshes)
+    wake = std::min(wake, std::max(NextFundRefreshMs(FFundsAskedMs, rows.FundWithoutValue),
+                                   s.NowMs + s.RefreshWaitMs));
+  const int64_t wait = std::clamp<int64_t>(wake - s.NowMs, 0, INT_MAX);
   Timer1->start(static_cast<int>(wait));
 }
 

@@ -9,11 +9,17 @@ samples show them; quotes/StockAPI_TX.h):
   s_r_hk00700  v_s_r_hk00700="100~腾讯控股~00700~478.800~-0.400~-0.08~16319939.0~...";
   s_usAAPL     v_s_usAAPL="200~苹果~AAPL.OQ~134.18~5.14~3.98~152470142~...";
   s_usINX      v_s_usINX="200~标普500~.INX~7744.06~25.12~0.33~3428090891~...";
-A code asked without "s_" (sh000001, r_hkHSI, usINX) gets the full record, 50 fields, whose
+A code asked without "s_" (sh000001, r_hkHSI, usINX) gets the full record, 70 fields, whose
 field 30 stamps the latest quote in its market's form (quotes/StockAPI_TX.cpp):
 "20270308150003", "2027/03/08 16:08:10", "2027-03-08 16:00:01"; its date is the one
 (yyyymmdd) in the file FAKE_TENCENT_QUOTE_DATE names, read at each request, else today's on the
-market's own clock.
+market's own clock. Its day's figures stand where each market's layout has them (the published
+records of tests/quotes/fixtures/full_and_fund_records.txt): [31] change 0.01, [32] change %,
+[36] volume 19108, [37] amount 229360, [38] turnover 0.15 (Hong Kong [59]), [43] amplitude
+1.63, and for an A-share [47]/[48] its price limits, +-10 % of the price (LIMITS names others:
+sz002103 stands at its limit-up price).
+A fund code jj<six digits> of FUNDS gets the fund record as peers published it:
+v_jj000001="000001~华夏成长混合~0.0000~0.0000~~0.9510~3.5240~0.7415~2026-11-17~";
 Besides the codes of NAMES it knows every six-digit A-share code of sh, sz and bj (named
 "测试" and the code's last four digits), so that any watch list of A-shares fills.
 GET /appstock/app/minute/query?code=<code> is the minute-line service (quotes/MinuteLine.h): for
@@ -59,6 +65,13 @@ NAMES = {
     "usAAPL": ("苹果", "134.18", "3.98"),
     "usBRK.B": ("伯克希尔B", "497.9500", "-0.88"),
     "usINX": ("标普500", "7744.06", "0.33"),
+    "sz002103": ("广博股份", "9.09", "10.04"),
+}
+# The day's limit prices (limit-up, limit-down) of the A-shares that do not have +-10 %.
+LIMITS = {"sz002103": ("9.09", "7.43")}
+# Funds: name, net value, the day's change in percent, the value's date.
+FUNDS = {
+    "jj000001": ("华夏成长混合", "0.9510", "0.7415", "2026-11-17"),
 }
 # Pinyin initials (or names, percent-encoded as they are asked) and their matches.
 SUGGEST = {
@@ -98,14 +111,25 @@ def full_record(asked, num, name, price, zf):
             zoneinfo.ZoneInfo(ZONES.get(market, "Asia/Shanghai"))).strftime("%Y%m%d")
     y, m, d = date[:4], date[4:6], date[6:8]
     stamp = {"hk": "%s/%s/%s 16:08:10", "us": "%s-%s-%s 16:00:01"}.get(market, "%s%s%s150003")
-    fields = ["1", name, num[2:], price, price, price] + [str(i) for i in range(6, 50)]
+    fields = ["1", name, num[2:], price, price, price] + [str(i) for i in range(6, 70)]
     fields[30] = stamp % (y, m, d)
+    fields[31] = "0.01"
     fields[32] = zf
+    fields[36], fields[37], fields[38], fields[43] = "19108", "229360", "0.15", "1.63"
+    if market == "hk":
+        fields[38], fields[59] = "0", "0.23"
+    elif market == "sh":
+        p = float(price)
+        fields[47], fields[48] = LIMITS.get(num, ("%.2f" % (p * 1.1), "%.2f" % (p * 0.9)))
     return 'v_%s="%s";\n' % (asked, "~".join(fields))
 
 
 def record(asked, table):
     """The record answering the request code asked (s_sh600519, s_r_hk00700, s_usAAPL)."""
+    if asked in FUNDS:
+        name, nav, zf, date = FUNDS[asked]
+        return 'v_%s="%s~%s~0.0000~0.0000~~%s~3.5240~%s~%s~";\n' % (
+            asked, asked[2:], name, nav, zf, date)
     if not asked.startswith("s_"):
         num = asked[2:] if asked.startswith("r_") else asked
         if num not in table and not A_SHARE.match(num):

@@ -484,9 +484,51 @@ int FuzzSuggestAnswer(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int FuzzTencentFullAnswer(const uint8_t* data, size_t size) {
+  const std::string text = RTDecodeLenient(Bytes(data, size), "GBK");
+  auto list = MakeList({"sh600519", "sz002103", "bj430047", "hk00700", "hkHSI", "usAAPL",
+                        "jj000001", "jj005827", "-jj161725"});
+  list->FullQuotes = true;
+  TStockAPI_TX::ParseAnswer(text, *list);
+  if (list->LastErrorCode != E_None)
+    Check(!AnyFilled(*list), "an answer refused as a whole filled an entry");
+  for (const auto& item : list->StockList) {
+    if (!item->GetResult) {
+      Check(item->NavDate.empty() && item->Volume.empty(), "an unfilled entry carries figures");
+      continue;
+    }
+    Check(text.find("v_" + TStockAPI_TX::RequestCode(item->StockNum, true) + "=") !=
+              std::string::npos,
+          "an entry was filled without a record of its own");
+    Check(QuoteNameText(item->StockName) == item->StockName, "a filled name is not clean");
+    // Every figure is a clean number or empty; nothing of a record can split a row.
+    for (const std::string* f :
+         {&item->CurPrice, &item->CurOver, &item->Volume, &item->Amount, &item->TurnoverRate,
+          &item->Amplitude, &item->LimitUp, &item->LimitDown})
+      Check(f->empty() || QuoteNumberText(*f) == *f, "a filled figure is not clean");
+    const int limit = item->LimitState();
+    Check(limit >= -1 && limit <= 1, "a limit state out of range");
+    if (item->IsFund()) {
+      // A fund's value is dated, positive and never carries the day's trading figures.
+      const std::string& d = item->NavDate;
+      Check(d.size() == 10 && d[4] == '-' && d[7] == '-', "a fund value without its date");
+      Check(item->CurPrice != "--" && item->CurPrice.front() != '-' && item->Volume.empty() &&
+                limit == 0,
+            "a fund value that is no positive net value");
+    } else {
+      Check(item->NavDate.empty(), "a stock carries a net value's date");
+      if (item->Market() != TMarket::AShare)
+        Check(item->LimitUp.empty() && item->LimitDown.empty() && limit == 0,
+              "a market without limits carries one");
+    }
+  }
+  return 0;
+}
+
 const std::vector<TFuzzEntry>& FuzzEntries() {
   static const std::vector<TFuzzEntry> entries = {
       {"tencent_answer", FuzzTencentAnswer},
+      {"tencent_full_answer", FuzzTencentFullAnswer},
       {"show_mode", FuzzShowMode},
       {"announcement", FuzzAnnouncement},
       {"xueqiu_answer", FuzzXueQiuAnswer},

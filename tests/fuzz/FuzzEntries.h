@@ -22,6 +22,9 @@ const std::vector<TFuzzEntry>& FuzzEntries();
 // A Tencent answer body: GBK bytes decoded as the source does, split and parsed against a
 // small watch list.
 int FuzzTencentAnswer(const uint8_t* data, size_t size);
+// A Tencent answer to a request of full records and fund records: the day's figures, the
+// price limits and the funds' dated net values, against a small watch list.
+int FuzzTencentFullAnswer(const uint8_t* data, size_t size);
 // A stored display-settings text, read as at start-up.
 int FuzzShowMode(const uint8_t* data, size_t size);
 // The announcement JSON (as stored, and as the remote page carries it).

@@ -443,3 +443,36 @@ TEST_F(PriceAlertsTest, UsAlertCountsNewYorksTradingDate) {
 }
 
 }  // namespace
+
+// A fund's alert judges its net value: each value once, on the value's date, whenever a
+// refresh brings it (values come after the sessions, in the evening); a value without a date
+// fires nothing.
+TEST_F(PriceAlertsTest, AFundsAlertJudgesEachNetValueOnceOnItsDate) {
+  TGlobal& g = NewGlobal();
+  TPriceAlert a;
+  a.StockNum = "jj000001";
+  a.Upper = 0.95;
+  g.PriceAlerts().Set(g.SQLiteDB(), a);
+  TShowStockList list;
+  auto item = std::make_unique<TStockInfo>();
+  item->StockNum = "jj000001";
+  item->StockName = "华夏成长混合";
+  item->bVisible = true;
+  item->GetResult = true;
+  item->CurPrice = "0.9510";
+  item->CurOver = "0.7415";
+  list.StockList.push_back(std::move(item));
+  TStockInfo& fund = *list.StockList[0];
+  // 20:30 on a Tuesday, outside every session: the day's value fires.
+  const int64_t evening = ShanghaiWallToUnixMs(TLocalTime{2026, 11, 17, 20, 30, 0, 0, 2});
+  EXPECT_TRUE(g.PriceAlerts().Evaluate(list, evening).empty()) << "no date, no value";
+  fund.NavDate = "2026-11-17";
+  EXPECT_EQ(g.PriceAlerts().Evaluate(list, evening).size(), 1u);
+  EXPECT_TRUE(fund.AlertFiredToday);
+  // The same value read again the next morning fires nothing; the next day's value does.
+  const int64_t morning = ShanghaiWallToUnixMs(TLocalTime{2026, 11, 18, 9, 0, 0, 0, 3});
+  EXPECT_TRUE(g.PriceAlerts().Evaluate(list, morning).empty());
+  fund.NavDate = "2026-11-18";
+  fund.CurPrice = "0.9602";
+  EXPECT_EQ(g.PriceAlerts().Evaluate(list, morning + 12 * 3600 * 1000LL).size(), 1u);
+}

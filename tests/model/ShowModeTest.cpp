@@ -13,7 +13,8 @@ TEST(ShowModeJson, DefaultRecordWritesTheDefaultTextExactly) {
             "{\"ShowCode\":0,\"ShowName\":0,\"ShowPrice\":0,\"ShowZF\":0,\"ShowHead\":0,"
             "\"FontSize\":0,\"AlphaBlendValue\":0,\"RefreshTime\":0,\"UpDownColor\":0,"
             "\"ShowChange\":0,\"ShowQuantity\":0,\"ShowTodayGain\":0,\"ShowTotalGain\":0,"
-            "\"ShowGainRate\":0,\"HideMoney\":0,\"ShowExtended\":0}");
+            "\"ShowGainRate\":0,\"HideMoney\":0,\"ShowExtended\":0,\"ShowVolume\":0,"
+            "\"ShowAmount\":0,\"ShowTurnover\":0,\"ShowAmplitude\":0}");
 }
 
 // The up/down colour choice: stored texts from before it existed load "不显示"; a stored
@@ -56,6 +57,20 @@ TEST(ShowModeJson, MoneyMembersDefaultOffAndRoundTrip) {
   EXPECT_EQ(back.ShowExtended, 1);
   EXPECT_EQ(back.ShowTotalGain, 0);
   EXPECT_EQ(back.UpDownColor, 1);
+}
+
+// The day's figures: off in texts stored before them; any one of them asks for the full records.
+TEST(ShowModeJson, DayFigureMembersDefaultOffAndAskForTheFullRecords) {
+  TShowMode m = TShowMode::FromStoredJson("{\"ShowCode\":1,\"HideMoney\":1}");
+  EXPECT_FALSE(m.AnyDayFigureShown());
+  for (int32_t TShowMode::*member : {&TShowMode::ShowVolume, &TShowMode::ShowAmount,
+                                     &TShowMode::ShowTurnover, &TShowMode::ShowAmplitude}) {
+    TShowMode one = m;
+    one.*member = 1;
+    const TShowMode back = TShowMode::FromStoredJson(one.toJson());
+    EXPECT_TRUE(back.AnyDayFigureShown());
+    EXPECT_EQ(back.*member, 1);
+  }
 }
 
 struct TLoadCase {

@@ -339,6 +339,8 @@ TEST(StockCodeForms, StoredAndPlainFormsGiveTheStoredCode) {
                                                        {"AAPL", "usAAPL"},
                                                        {"brk.b", "usBRK.B"},
                                                        {"usINX", "usINX"},
+                                                       {"jj000001", "jj000001"},
+                                                       {"161725.OF", "jj161725"},
                                                        {"usBRK.BB", "usBRK.BB"},
                                                        {"ABCDEFGHI", ""},
                                                        {"usBRK.BBB", ""},

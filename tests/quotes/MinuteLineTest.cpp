@@ -191,7 +191,8 @@ TEST(MinuteLine, RequestCodesPerMarket) {
       {"usAAPL", "AAPL.OQ", "usAAPL.OQ"},
       {"usBRK.B", "BRK.B.N", "usBRK.B.N"},
       {"usSPY", "SPY.AM", "usSPY.AM"},
-      {"usAAPL", "", ""},  // no Tencent quote yet
+      {"usAAPL", "", ""},    // no Tencent quote yet
+      {"jj000001", "", ""},  // a fund: one net value a day
       {"usAAPL", "AAPL", ""},
       {"usINX", ".INX", ""},  // an index: no published form
       {"usAAPL", "AAPX.OQ", ""},

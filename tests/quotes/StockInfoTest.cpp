@@ -49,13 +49,23 @@ TEST(StockInfo, RealStock6NumAndAssign) {
                  .GetResult = true,
                  .StockCustomName = "万科",
                  .CurChange = "-0.04",
-                 .QuoteCode = "000002"};
+                 .QuoteCode = "000002",
+                 .Volume = "249026",
+                 .Amount = "28717",
+                 .TurnoverRate = "7.96",
+                 .Amplitude = "3.88",
+                 .LimitUp = "12.32",
+                 .LimitDown = "10.08",
+                 .NavDate = ""};
   TStockInfo b;
   b.Assign(a);
   EXPECT_EQ(b.CurOver, "-0.39");
   EXPECT_EQ(b.CurChange, "-0.04");
   EXPECT_EQ(b.QuoteCode, "000002");
   EXPECT_EQ(b.CurPrice, "11.2");
+  // The day's figures go with the quote (the fetch's copy and back).
+  EXPECT_EQ(b.Volume + b.Amount + b.TurnoverRate + b.Amplitude, "249026287177.963.88");
+  EXPECT_EQ(b.LimitUp + "/" + b.LimitDown, "12.32/10.08");
   EXPECT_EQ(b.OrderPos, 7);
   EXPECT_TRUE(b.bVisible);
   EXPECT_EQ(b.StockNum, "sz000002");

@@ -260,6 +260,28 @@ class TStealthSettingsTest : public QObject, TSettingsFixture {
     QVERIFY(FWindow->Compact());
   }
 
+  // The ticks of the day's figures (beside the money columns): off at first, each stored under
+  // its own member, its column shown at once, read back by the next start.
+  void dayFigureTicksAreStoredAndShown() {
+    TFrm_SysConfig& dlg = Open();
+    for (size_t i = 0; i < 4; ++i) QVERIFY(!BasicPage(dlg).DayFigureBox(i)->isChecked());
+    BasicPage(dlg).DayFigureBox(0)->setChecked(true);
+    BasicPage(dlg).DayFigureBox(3)->setChecked(true);
+    const TShowMode stored =
+        TShowMode::FromStoredJson(G().SQLiteDB().GetSysConfigValueByKey(kShowModeKey, ""));
+    QCOMPARE(stored.ShowVolume, 1);
+    QCOMPARE(stored.ShowAmount, 0);
+    QCOMPARE(stored.ShowTurnover, 0);
+    QCOMPARE(stored.ShowAmplitude, 1);
+    QVERIFY(!FWindow->ColumnLabel(Col_Volume)->isHidden());
+    QVERIFY(FWindow->ColumnLabel(Col_Amount)->isHidden());
+    QVERIFY(!FWindow->ColumnLabel(Col_Amplitude)->isHidden());
+    Restart();
+    TFrm_SysConfig& again = Open(false);
+    QVERIFY(BasicPage(again).DayFigureBox(0)->isChecked());
+    QVERIFY(!BasicPage(again).DayFigureBox(2)->isChecked());
+  }
+
   // The holding's column ticks and 隐藏金额: stored, shown in the window at once, and read
   // back by the next start.
   void moneyTicksAndTheMaskAreStoredAndShown() {

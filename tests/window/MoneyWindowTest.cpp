@@ -12,6 +12,7 @@
 #include "db/HoldingTable.h"
 #include "db/SQLiteDB.h"
 #include "db/StockListTable.h"
+#include "model/AppSettings.h"
 #include "model/DayGainAlerts.h"
 #include "model/Global.h"
 #include "model/QuoteView.h"
@@ -201,6 +202,58 @@ class MoneyWindowTest : public QObject, TQuoteWindowFixture {
     QCOMPARE(Lines(Col_Change), (QStringList{"  -11.94 ", "  99.05 "}));
     QCOMPARE(Lines(Col_TodayGain), (QStringList{"   ", "   "}));
     QVERIFY(!frm.toolTip().contains(QStringLiteral("合计")));
+  }
+
+  // A fund held beside a share at its limit price: the fund's value shows with its date and
+  // its holding's gains (份额 x net value); ticking 成交量 asks the next refresh for the full
+  // records, shows the column and the share's 涨停 mark; the money mask leaves the day's
+  // figures shown.
+  void aFundsHoldingAndTheDaysFigures() {
+    TFrmMain& frm = NewWindow([](TSQLiteDB& db) {
+      db.UpdateSysValue(kShowModeKey, R"({"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,
+        "ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":10,"ShowTodayGain":1,
+        "ShowTotalGain":1})");
+      TShowStockList list;
+      for (const char* code : {"sz002103", "jj000001"}) {
+        auto item = std::make_unique<TStockInfo>();
+        item->StockNum = code;
+        item->bVisible = true;
+        list.StockList.push_back(std::move(item));
+      }
+      SaveToDB(list, db);
+      SaveHoldingRow(db, {"jj000001", "10000", "0.9"});
+    });
+    FSource->Quotes = {
+        {"sz002103",
+         {"广博股份", "9.09", "10.04", "56947", "4646", "1.47", "1.94", "9.09", "7.43", ""}},
+        {"jj000001", {"华夏成长混合", "0.9510", "0.7415", "", "", "", "", "", "", "2026-11-17"}}};
+    frm.show();
+    Settle();
+    QVERIFY(!FSource->LastFull);
+    QCOMPARE(Lines(Col_Price), (QStringList{" 当前价 ", " 9.09 ", " 0.9510 11-17 ", "  "}));
+    QCOMPARE(Lines(Col_TodayGain), (QStringList{"  今日盈亏 ", "   ", "  +70.00 ", "  +70.00 "}));
+    QCOMPARE(Lines(Col_TotalGain), (QStringList{"  持仓盈亏 ", "   ", "  +510.00 ", "  +510.00 "}));
+    // The short records carry no limits: no mark yet.
+    QCOMPARE(Lines(Col_Name)[1], QStringLiteral(" 广博股份 "));
+    QVERIFY(frm.ColumnLabel(Col_Volume)->isHidden());
+
+    frm.Settings().SetBool(TSetting::ShowVolume, true);
+    Settle();
+    QVERIFY(FSource->LastFull);
+    QVERIFY(!frm.ColumnLabel(Col_Volume)->isHidden());
+    QVERIFY(frm.ColumnLabel(Col_Amount)->isHidden());
+    QCOMPARE(Lines(Col_Volume), (QStringList{"  成交量 ", "  5.69万手 ", "  -- ", "   "}));
+    QCOMPARE(Lines(Col_Name)[1], QStringLiteral(" 广博股份 涨停 "));
+    frm.ToggleMoneyHidden();
+    QCOMPARE(Lines(Col_Volume)[1], QStringLiteral("  5.69万手 "));
+    QCOMPARE(Lines(Col_TodayGain)[2], QStringLiteral("  **** "));
+    frm.ToggleMoneyHidden();
+
+    // Unticked: the next refresh asks for the short records again.
+    frm.Settings().SetBool(TSetting::ShowVolume, false);
+    Settle();
+    QVERIFY(!FSource->LastFull);
+    QVERIFY(frm.ColumnLabel(Col_Volume)->isHidden());
   }
 };
 

@@ -13,6 +13,10 @@
 
 struct TQuote {
   std::string Name, Price, ZF;
+  // The full record's day figures (given only to a fetch that asks for the full records, as
+  // the Tencent source does) and a fund's value date.
+  std::string Volume = {}, Amount = {}, Turnover = {}, Amplitude = {}, LimitUp = {}, LimitDown = {},
+              NavDate = {};
 };
 
 class TScriptedSource : public TBaseAPI {
@@ -20,6 +24,7 @@ class TScriptedSource : public TBaseAPI {
   std::map<std::string, TQuote> Quotes;
   int Fetches = 0;
   std::vector<std::string> LastCodes;  // the visible entries of the last fetch
+  bool LastFull = false;               // whether the last fetch asked for the full records
   std::function<void()> DuringFetch;
   // The date its markets' latest quotes carry (yyyymmdd; 0: none), and the probes asked.
   std::atomic<int> QuoteYmd{0};
@@ -34,6 +39,7 @@ class TScriptedSource : public TBaseAPI {
  protected:
   void InnerShowStockList(TShowStockList& List, TQueryMode) override {
     ++Fetches;
+    LastFull = List.FullQuotes;
     LastCodes.clear();
     for (const auto& s : List.StockList)
       if (s->bVisible) LastCodes.push_back(s->StockNum);
@@ -44,6 +50,15 @@ class TScriptedSource : public TBaseAPI {
       s->StockName = it->second.Name;
       s->CurPrice = it->second.Price;
       s->CurOver = it->second.ZF;
+      s->NavDate = it->second.NavDate;
+      const bool full = List.FullQuotes;
+      const TQuote& q = it->second;
+      s->Volume = full ? q.Volume : "";
+      s->Amount = full ? q.Amount : "";
+      s->TurnoverRate = full ? q.Turnover : "";
+      s->Amplitude = full ? q.Amplitude : "";
+      s->LimitUp = full ? q.LimitUp : "";
+      s->LimitDown = full ? q.LimitDown : "";
       s->GetResult = true;
     }
     if (Quotes.empty()) List.LastErrorCode = E_Data;
