@@ -163,9 +163,10 @@ class XueQiuStallCase(Case):
 
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
-        self.min_ticks = 2
         # A refresh may wait out the budget twice (the cookie page, then the quote), and the
-        # timer fires again when it has ended.
+        # timer fires again when it has ended: in a run of two budgets and a few seconds, one
+        # stalled refresh may take all but those seconds, so one tick after it is what is sure.
+        self.min_ticks = 1
         self.gap_bound_ms = 2 * XUEQIU_BUDGET_S * 1000 + GAP_BOUND_MS
 
     def check(self):
