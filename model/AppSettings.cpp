@@ -120,38 +120,7 @@ const TSettingDef& SettingDef(TSetting id) {
   return RowOf(id).Def;
 }
 
-struct TSettingSubscription::TListeners {
-  uint64_t Next = 1;
-  std::map<uint64_t, std::pair<TSetting, std::function<void()>>> Entries;
-};
-
-TSettingSubscription::TSettingSubscription(TSettingSubscription&& other) noexcept
-    : FListeners(std::move(other.FListeners)), FId(other.FId) {
-  other.FId = 0;
-}
-
-TSettingSubscription& TSettingSubscription::operator=(TSettingSubscription&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    FListeners = std::move(other.FListeners);
-    FId = other.FId;
-    other.FId = 0;
-  }
-  return *this;
-}
-
-TSettingSubscription::~TSettingSubscription() {
-  Reset();
-}
-
-void TSettingSubscription::Reset() {
-  if (auto listeners = FListeners.lock()) listeners->Entries.erase(FId);
-  FListeners.reset();
-  FId = 0;
-}
-
-TAppSettings::TAppSettings(TSQLiteDB& db, TShowMode& display)
-    : FDB(db), FDisplay(display), FListeners(std::make_shared<TSettingSubscription::TListeners>()) {
+TAppSettings::TAppSettings(TSQLiteDB& db, TShowMode& display) : FDB(db), FDisplay(display) {
   for (const TRow& row : Table())
     if (!row.Def.InShowMode) FValues[static_cast<size_t>(row.Def.Id)] = row.Def.Default;
 }
@@ -267,22 +236,12 @@ void TAppSettings::Store(TSetting id) {
 }
 
 void TAppSettings::Notify(TSetting id) {
-  // By number, looked up again before each call: a callback may end its own subscription or
-  // another's.
-  std::vector<uint64_t> ids;
-  for (const auto& [key, entry] : FListeners->Entries)
-    if (entry.first == id) ids.push_back(key);
-  for (uint64_t key : ids) {
-    auto it = FListeners->Entries.find(key);
-    if (it == FListeners->Entries.end()) continue;
-    const std::function<void()> callback = it->second.second;
-    callback();
-  }
+  FListeners.ForEach([id](const std::pair<TSetting, std::function<void()>>& entry) {
+    if (entry.first == id) entry.second();
+  });
 }
 
 TSettingSubscription TAppSettings::Subscribe(TSetting id, std::function<void()> callback) {
   RowOf(id);
-  const uint64_t key = FListeners->Next++;
-  FListeners->Entries.emplace(key, std::make_pair(id, std::move(callback)));
-  return TSettingSubscription(FListeners, key);
+  return FListeners.Add(std::make_pair(id, std::move(callback)));
 }

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "model/KeyChord.h"
+#include "rt/Subscription.h"
 
 class TSQLiteDB;
 class TShowMode;
@@ -134,24 +135,7 @@ class TAppSettings;
 
 // A change subscription: the callback runs until this object is destroyed or reset (also when
 // the service is gone first).
-class TSettingSubscription {
- public:
-  TSettingSubscription() = default;
-  TSettingSubscription(TSettingSubscription&& other) noexcept;
-  TSettingSubscription& operator=(TSettingSubscription&& other) noexcept;
-  TSettingSubscription(const TSettingSubscription&) = delete;
-  TSettingSubscription& operator=(const TSettingSubscription&) = delete;
-  ~TSettingSubscription();
-  void Reset();
-
- private:
-  friend class TAppSettings;
-  struct TListeners;
-  TSettingSubscription(std::weak_ptr<TListeners> listeners, uint64_t id)
-      : FListeners(std::move(listeners)), FId(id) {}
-  std::weak_ptr<TListeners> FListeners;
-  uint64_t FId = 0;
-};
+using TSettingSubscription = TSubscription;
 
 class TAppSettings {
  public:
@@ -202,5 +186,5 @@ class TAppSettings {
   TShowMode& FDisplay;
   std::array<int, kSettingCount> FValues{};  // own-key Bool and Int settings
   std::array<TKeyChord, kSettingCount> FChords{};
-  std::shared_ptr<TSettingSubscription::TListeners> FListeners;
+  TListenerTable<std::pair<TSetting, std::function<void()>>> FListeners;
 };

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "rt/Subscription.h"
+
 enum class TWatchListChange : uint8_t {
   Entries = 1 << 0,     // entries added, deleted, ticked, reordered or moved into another group
   Aliases = 1 << 1,     // an entry's alias
@@ -62,28 +64,9 @@ constexpr TWatchListChanges operator|(TWatchListChange a, TWatchListChange b) {
   return TWatchListChanges(a) | b;
 }
 
-class TWatchListNotices;
-
 // A subscription to the notices: the callback runs until this object is destroyed or reset
 // (also when the notices are gone first).
-class TWatchListSubscription {
- public:
-  TWatchListSubscription() = default;
-  TWatchListSubscription(TWatchListSubscription&& other) noexcept;
-  TWatchListSubscription& operator=(TWatchListSubscription&& other) noexcept;
-  TWatchListSubscription(const TWatchListSubscription&) = delete;
-  TWatchListSubscription& operator=(const TWatchListSubscription&) = delete;
-  ~TWatchListSubscription();
-  void Reset();
-
- private:
-  friend class TWatchListNotices;
-  struct TListeners;
-  TWatchListSubscription(std::weak_ptr<TListeners> listeners, uint64_t id)
-      : FListeners(std::move(listeners)), FId(id) {}
-  std::weak_ptr<TListeners> FListeners;
-  uint64_t FId = 0;
-};
+using TWatchListSubscription = TSubscription;
 
 // The subscribers of one watch list (the context holds it beside the list).
 class TWatchListNotices {
@@ -101,5 +84,5 @@ class TWatchListNotices {
   void Notify(TWatchListChanges changes);
 
  private:
-  std::shared_ptr<TWatchListSubscription::TListeners> FListeners;
+  TListenerTable<TListener> FListeners;
 };
