@@ -27,9 +27,7 @@ work=$(mktemp -d /tmp/quovix-cadence-XXXXXX)
 source tests/e2e/e2e_lib.sh
 export FAKE_TENCENT_TIMES=$work/times.log
 start_session "$FAKE"
-libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
-[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
-export TZ=UTC
+use_fake_clock "2026-01-13 02:00:00"  # 10:00 in Shanghai, for the program only (CLOCK)
 "$CONFIG" list sh600519 sz000001 || fail "could not store the watch list"
 
 printf '%-8s %9s %8s %8s %8s %8s %10s\n' setting intervals median q1 q3 min max
@@ -37,8 +35,7 @@ for s in "${settings[@]}"; do
   want=${INTERVALS:-$((60 / s > 8 ? 60 / s : 8))}
   store_show_mode "{\"ShowCode\":1,\"ShowName\":1,\"ShowPrice\":1,\"ShowZF\":1,\"ShowHead\":1,\"FontSize\":15,\"AlphaBlendValue\":255,\"RefreshTime\":$s}"
   : >"$FAKE_TENCENT_TIMES"
-  env LD_PRELOAD="$libfaketime" FAKETIME="@2026-01-13 02:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    "$QUOVIX" >"$work/quovix-$s.out" 2>&1 &
+  "${CLOCK[@]}" "$QUOVIX" >"$work/quovix-$s.out" 2>&1 &
   pid=$!
   pids+=("$pid")
   enough() { [ "$(grep -c ' /q=' "$FAKE_TENCENT_TIMES")" -gt "$want" ]; }

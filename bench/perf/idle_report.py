@@ -220,26 +220,13 @@ class Report:
         return rows
 
     # ---- phase 2: first paint on two font sets
-    @staticmethod
-    def quoted(out):
-        try:
-            with open(out) as f:
-                for line in f:
-                    if line.startswith("ROW ") and not line.startswith("ROW 0 "):
-                        fields = line.split(" ", 3)[3].split("|")
-                        if len(fields) > 2 and fields[2].strip() not in ("", "-", "--"):
-                            return True
-        except OSError:
-            pass
-        return False
-
     def first_paint(self, s, argv, env, quotes=None):
         t0 = time.time_ns()
         p, out = s.start_program(argv, env)
         ok = L.wait_for(lambda: L.trace(out)[0] is not None or p.poll() is not None, 30, 0.005)
         first = L.trace(out)[0]
         if quotes is not None and ok and first is not None:
-            if L.wait_for(lambda: self.quoted(out), 10, 0.002):
+            if L.wait_for(lambda: L.quoted(out), 10, 0.002):
                 quotes.append((time.time_ns() - t0) / 1e6)
         time.sleep(0.2)
         s.stop(p)

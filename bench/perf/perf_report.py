@@ -86,20 +86,6 @@ class Report:
         print("# " + text, file=sys.stderr, flush=True)
 
     # ---- phase 1: start to first paint
-    @staticmethod
-    def quoted(out):
-        """Whether the trace shows a row (not the heading) with a price: the first quotes."""
-        try:
-            with open(out) as f:
-                for line in f:
-                    if line.startswith("ROW ") and not line.startswith("ROW 0 "):
-                        fields = line.split(" ", 3)[3].split("|")
-                        if len(fields) > 2 and fields[2].strip() not in ("", "-", "--"):
-                            return True
-        except OSError:
-            pass
-        return False
-
     def first_paint(self, argv, env, quotes=None):
         """Start to first paint in ms (None when none came); with quotes (a list), the start to
         the first quotes on screen is appended to it (the trace is watched every millisecond,
@@ -116,7 +102,7 @@ class Report:
                 if size == seen[0]:
                     return False
                 seen[0] = size
-                return self.quoted(out)
+                return L.quoted(out)
             if L.wait_for(grown_and_quoted, 10, 0.001):
                 quotes.append((time.time_ns() - t0) / 1e6)
         time.sleep(0.3)

@@ -31,9 +31,7 @@ work=$(mktemp -d /tmp/quovix-threads-XXXXXX)
 source tests/e2e/e2e_lib.sh
 export FAKE_TENCENT_TIMES=$work/times.log
 start_session "$FAKE"
-libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$')
-[ -n "$libfaketime" ] || fail "libfaketime is not installed (bash scripts/setup.sh installs it)"
-export TZ=UTC
+use_fake_clock  # finds libfaketime and sets TZ; strace hands it to the program alone
 "$CONFIG" list sh600519 sz000001 || fail "could not store the watch list"
 store_show_mode '{"ShowCode":1,"ShowName":1,"ShowPrice":1,"ShowZF":1,"ShowHead":1,"FontSize":15,"AlphaBlendValue":255,"RefreshTime":3}'
 : >"$FAKE_TENCENT_TIMES"

@@ -170,6 +170,20 @@ def trace(path):
     return first, ticks
 
 
+def quoted(path):
+    """Whether a trace file shows a row (not the heading) with a price: the first quotes."""
+    try:
+        with open(path) as f:
+            for line in f:
+                if line.startswith("ROW ") and not line.startswith("ROW 0 "):
+                    fields = line.split(" ", 3)[3].split("|")
+                    if len(fields) > 2 and fields[2].strip() not in ("", "-", "--"):
+                        return True
+    except OSError:
+        pass
+    return False
+
+
 def requests(log, prefix=""):
     """Times (unix ns) of the logged requests whose target starts with prefix."""
     out = []
