@@ -27,11 +27,11 @@ class TClockJumpWatchLinux : public IClockJumpWatch {
 
   // Arms the timer kAheadSec from the clock's present reading.
   static bool Arm(int fd) {
-    itimerspec spec{};
+    itimerspec deadline{};
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    spec.it_value.tv_sec = now.tv_sec + kAheadSec;
-    if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0)
+    deadline.it_value.tv_sec = now.tv_sec + kAheadSec;
+    if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &deadline, nullptr) == 0)
       return true;
     std::fprintf(stderr, "quovix: the clock watch could not be armed: %s\n", std::strerror(errno));
     return false;
